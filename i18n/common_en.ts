@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name></name>
+    <message id="common.ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="common.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="common.yes">
+        <source>YES</source>
+        <translation>YES</translation>
+    </message>
+    <message id="common.no">
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+</context>
+</TS>
