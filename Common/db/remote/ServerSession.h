@@ -1,0 +1,81 @@
+#pragma once
+
+// One remote session of the engine server. It lives on a thread of its own, owns its socket and its
+// database connection, and answers one request at a time.
+
+#include "Common/db/remote/EngineServer.h"
+#include "Common/db/remote/RemoteProtocol.h"
+
+#include <QFile>
+#include <QObject>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QTcpSocket;
+
+namespace kvl {
+
+class ServerSession : public QObject {
+    Q_OBJECT
+public:
+    ServerSession(qintptr socketDescriptor, std::shared_ptr<const EngineServerOptions> options,
+                  int number);
+    ~ServerSession() override;
+
+    // Handles one complete request payload and returns the reply frame (empty for requests that
+    // have none). Public so that tests and the fuzz target can drive a session without a socket.
+    QByteArray handle(const QByteArray& payload);
+    bool closing() const { return closing_; }
+
+public slots:
+    void start();
+    // Closes the socket and the database connection; emits finished().
+    void shutdown();
+
+signals:
+    void finished();
+    void event(const QString& text);
+
+private:
+    void onReadyRead();
+    void onTimeout();
+    void send(const QByteArray& frame);
+    void drain();
+    // Refuses a request with an error and, when the stream cannot be trusted any more, closes.
+    QByteArray refuse(const QString& text, bool close);
+
+    QByteArray hello();
+    QByteArray login(remote::WireReader& in);
+    QByteArray dispatch(remote::WireReader& in);
+    QByteArray prepare(remote::WireReader& in);
+    QByteArray execute(remote::WireReader& in, bool prepared);
+    QByteArray fetch(remote::WireReader& in);
+    void appendRows(remote::WireWriter& out, QSqlQuery& q, quint32 maxRows);
+    QByteArray transaction(remote::Op op);
+    QByteArray describe(remote::WireReader& in);
+
+    QSqlDatabase database();
+    void closeDatabase();
+    QString peer() const;
+
+    QTcpSocket* socket_ = nullptr;
+    qintptr descriptor_;
+    std::shared_ptr<const EngineServerOptions> options_;
+    int number_;
+    QString connectionName_;
+    bool dbOpen_ = false;
+    bool loggedIn_ = false;
+    bool closing_ = false;
+    bool draining_ = false;
+    bool finished_ = false;
+    QString user_;
+    QByteArray nonce_;
+    remote::FrameBuffer frames_;
+    QTimer timer_;
+    std::map<quint32, std::unique_ptr<QSqlQuery>> statements_;
+};
+
+} // namespace kvl
