@@ -1,5 +1,7 @@
 #include "Common/db/remote/EngineServer.h"
 
+#include "Common/db/DbError.h"
+
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/ServerSession.h"
 
@@ -16,7 +18,8 @@ namespace kvl {
 class EngineServerHost : public QTcpServer {
 public:
     EngineServerHost(EngineServer* owner, EngineServerOptions options)
-        : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))) {}
+        : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))) {
+    }
 
     ~EngineServerHost() override { endSessions(); }
 
@@ -62,8 +65,9 @@ protected:
         session->moveToThread(thread);
         connect(thread, &QThread::started, session, &ServerSession::start);
         connect(session, &ServerSession::event, owner_, &EngineServer::sessionEvent);
-        connect(session, &ServerSession::finished, this, [this, session] { reap(session); },
-                Qt::QueuedConnection);
+        connect(
+            session, &ServerSession::finished, this, [this, session] { reap(session); },
+            Qt::QueuedConnection);
         sessions_.push_back({thread, session});
         count_ = int(sessions_.size());
         thread->start();
@@ -108,15 +112,17 @@ EngineServer::EngineServer(EngineServerOptions options, QObject* parent)
 EngineServer::~EngineServer() {
     stop();
     EngineServerHost* host = host_;
-    QMetaObject::invokeMethod(host, [host] { delete host; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host, [host] { delete host; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
 }
 
 void EngineServer::start() {
     const EngineServerOptions& o = host_->options();
-    if (!o.openConnection)
-        throw Error(QStringLiteral("The database server has no database to serve"));
+    if (!o.session)
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("The database server has no database to serve"));
     QString error;
     QMetaObject::invokeMethod(
         host_,
@@ -130,10 +136,11 @@ void EngineServer::start() {
         },
         Qt::BlockingQueuedConnection);
     if (!error.isEmpty()) {
-        throw Error(QStringLiteral("#505 The database server cannot listen on %1 port %2: %3")
-                        .arg(o.address.toString())
-                        .arg(o.port)
-                        .arg(error));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("#505 The database server cannot listen on %1 port %2: %3")
+                          .arg(o.address.toString())
+                          .arg(o.port)
+                          .arg(error));
     }
     listening_ = true;
 }

@@ -5,6 +5,7 @@
 // connection, so its temporary tables, last identity, transactions and scripts are its own, exactly
 // as for a program that opens the database file itself.
 
+#include "Common/db/Session.h"
 #include "Common/db/remote/EngineLogin.h"
 
 #include <QHostAddress>
@@ -24,13 +25,9 @@ class EngineServerHost;
 struct EngineServerOptions {
     QHostAddress address = QHostAddress::Any;
     quint16 port = 12010;
-    // The database name that clients ask for (compared without regard to case).
-    QString databaseName = QStringLiteral("Korvalin");
-    // Opens the connection of one remote session under the given connection name, on the calling
-    // (session) thread; throws kvl::Error when it cannot. Required.
-    std::function<QSqlDatabase(const QString& connectionName)> openConnection;
-    // Closes what openConnection opened (the default removes the QtSql connection).
-    std::function<void(const QString& connectionName)> closeConnection;
+    // The database served, with its stores. Each remote session takes a connection of its own
+    // from it on its thread. Required.
+    std::shared_ptr<Session> session;
     EngineLogin login = EngineLogin::fromSettings();
     int maxSessions = 64;
     // A client must log in within this time after connecting.
@@ -45,7 +42,7 @@ public:
     explicit EngineServer(EngineServerOptions options, QObject* parent = nullptr);
     ~EngineServer() override;
 
-    // Starts listening. Throws kvl::Error with "#505" in its text when the address cannot be served
+    // Starts listening. Throws DbError with "#505" in its text when the address cannot be served
     // (typically: another program already serves this port), the text the hosting programs test.
     void start();
     // Ends every session (each finishes the request it is running) and stops listening.

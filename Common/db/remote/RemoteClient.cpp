@@ -1,5 +1,7 @@
 #include "Common/db/remote/RemoteClient.h"
 
+#include "Common/db/DbError.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -124,7 +126,8 @@ void RemoteClient::post(const WireWriter& message) {
         pending_.append(message.frame());
 }
 
-RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs) {
+RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs,
+                                       const Progress& progress) {
     Reply out;
     if (!isOpen()) {
         out.error = QSqlError(QStringLiteral("Not connected to the database server"), QString(),
@@ -137,11 +140,21 @@ RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs)
         if (socket_->write(bytes) != bytes.size())
             fail(QStringLiteral("The connection to the database server was lost: %1")
                      .arg(socket_->errorString()));
-        WireReader reply(readFrame(timeoutMs > 0 ? timeoutMs : options_.replyTimeoutMs));
+        const int wait = timeoutMs > 0 ? timeoutMs : options_.replyTimeoutMs;
+        WireReader reply(readFrame(wait));
+        while (reply.op() == Op::Progress) {
+            const quint8 kind = reply.u8();
+            const QString text = reply.text();
+            if (progress)
+                progress(kind, text);
+            reply = WireReader(readFrame(wait));
+        }
         if (reply.op() == Op::Error) {
             out.error = reply.error();
             if (reply.boolean())
                 close(); // the server ends the connection after this refusal
+            const quint8 kind = reply.u8();
+            out.kind = kind == remote::kNoKind ? -1 : kind;
             return out;
         }
         if (reply.op() != Op::Ok)
@@ -156,6 +169,17 @@ RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs)
                               QString(), QSqlError::ConnectionError);
     }
     return out;
+}
+
+WireReader RemoteClient::request(const WireWriter& request, int timeoutMs,
+                                 const Progress& progress) {
+    Reply reply = call(request, timeoutMs, progress);
+    if (!reply.ok) {
+        if (reply.kind >= 0 && reply.kind <= int(DbError::Kind::Other))
+            throw DbError(DbError::Kind(reply.kind), reply.error.text());
+        throw DbError::fromSql(reply.error);
+    }
+    return std::move(*reply.body);
 }
 
 } // namespace kvl

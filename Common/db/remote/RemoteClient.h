@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QSqlError>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +42,7 @@ public:
     struct Reply {
         bool ok = false;
         QSqlError error;                        // when not ok
+        int kind = -1;                          // when not ok: DbError::Kind of engine work
         std::optional<remote::WireReader> body; // when ok: the reply after its operation code
     };
 
@@ -57,9 +60,16 @@ public:
     // prepared again.
     quint64 generation() const { return generation_; }
 
+    // Called with the progress messages that long engine work sends before its reply.
+    using Progress = std::function<void(quint8 kind, const QString& text)>;
+
     // Sends a request and waits for its reply. A broken connection or a missing reply closes the
-    // connection and comes back as a ConnectionError.
-    Reply call(const remote::WireWriter& request, int timeoutMs = 0);
+    // connection and comes back as a ConnectionError. Each progress message restarts the wait.
+    Reply call(const remote::WireWriter& request, int timeoutMs = 0,
+               const Progress& progress = {});
+    // As call(), for engine work: a failure is thrown as DbError of the server's kind.
+    remote::WireReader request(const remote::WireWriter& request, int timeoutMs = 0,
+                               const Progress& progress = {});
     // Queues a message that has no reply; it leaves with the next request.
     void post(const remote::WireWriter& message);
 

@@ -365,6 +365,35 @@ FrameBuffer::State FrameBuffer::next(QByteArray& payload) {
     return State::Frame;
 }
 
+// ---- engine records
+
+void WriteBackupInfo(WireWriter& out, const BackupInfo& info) {
+    out.text(info.name).text(info.description).i64(info.created.toMSecsSinceEpoch());
+    out.text(info.store).boolean(info.readable);
+}
+
+BackupInfo ReadBackupInfo(WireReader& in) {
+    BackupInfo info;
+    info.name = in.text();
+    info.description = in.text();
+    info.created = QDateTime::fromMSecsSinceEpoch(in.i64());
+    info.store = in.text();
+    info.readable = in.boolean();
+    return info;
+}
+
+void WriteStoreFile(WireWriter& out, const StoreFile& file) {
+    out.text(file.name).i64(file.size).i64(file.modified.toMSecsSinceEpoch());
+}
+
+StoreFile ReadStoreFile(WireReader& in) {
+    StoreFile f;
+    f.name = in.text();
+    f.size = in.i64();
+    f.modified = QDateTime::fromMSecsSinceEpoch(in.i64());
+    return f;
+}
+
 // ---- login
 
 QByteArray ClientProof(const QString& password, const QByteArray& serverNonce,

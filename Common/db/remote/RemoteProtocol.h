@@ -13,6 +13,8 @@
 // the password); the server answers Ok with its own proof over the nonces, so each side knows the
 // other holds the password and the password itself never crosses the network.
 
+#include "Common/db/Backup.h"
+#include "Common/db/Store.h"
 #include "Common/util/Error.h"
 
 #include <QByteArray>
@@ -40,6 +42,8 @@ constexpr int kBatchBytes = 1024 * 1024;
 // Rows sent with the reply of an execution; later batches are fetched on demand.
 constexpr quint32 kFirstBatchRows = 256;
 constexpr quint32 kFetchBatchRows = 4096;
+// Error frames: the engine error kind (DbError::Kind) of a failed engine operation, or none.
+constexpr quint8 kNoKind = 0xff;
 // Size of the pieces in which store files travel.
 constexpr int kFileChunkBytes = 1024 * 1024;
 constexpr int kNonceBytes = 32;
@@ -63,21 +67,31 @@ enum class Op : quint8 {
     Record = 31,       // table
     PrimaryIndex = 32, // table
     StoreNames = 40,
-    StoreList = 41,       // store
-    StoreRead = 42,       // store, file, offset, length
+    StoreList = 41,       // store, pattern
+    StoreReadBegin = 42,  // store, file
     StoreWriteBegin = 43, // store, file
     StoreWriteChunk = 44, // bytes
     StoreWriteEnd = 45,   // commit
     StoreDelete = 46,     // store, file
-    StoreDeleteAll = 47,  // store
-    BackupCreate = 50,    // name, store, description
-    BackupList = 51,      // store
-    BackupRestore = 52,   // name, store
-    BackupDelete = 53,    // name, store
+    StoreDeleteAll = 47,  // store, pattern
+    StoreReadChunk = 48,
+    StoreContains = 49, // store, file
+    BackupCreate = 50,  // store, name, description
+    BackupList = 51,    // store
+    BackupRestore = 52, // store, name, reset published
+    BackupDelete = 53,  // store, name
+    TableExport = 54,   // table, store, file
+    TableImport = 55,   // table, store, file, format
+    Repair = 56,        // repair (progress frames precede the reply)
+    Publish = 57,       // tables
+    Unpublish = 58,
+    SaveUpdates = 59, // store, name, tables
+    LoadUpdates = 60, // store
     // server to client
     Hello = 100,
     Ok = 101,
-    Error = 102,
+    Error = 102,    // error, closing, engine error kind (kNoKind for plain SQL errors)
+    Progress = 103, // kind, text or percent: sent during long engine work, before its reply
 };
 
 // A request or reply that does not follow the wire form.
@@ -171,6 +185,12 @@ private:
     QByteArray buf_;
     quint32 max_;
 };
+
+// Engine records on the wire.
+void WriteBackupInfo(WireWriter& out, const BackupInfo& info);
+BackupInfo ReadBackupInfo(WireReader& in);
+void WriteStoreFile(WireWriter& out, const StoreFile& file);
+StoreFile ReadStoreFile(WireReader& in);
 
 // Proofs of the login. `password` is the shared secret, never sent.
 QByteArray ClientProof(const QString& password, const QByteArray& serverNonce,

@@ -1,5 +1,8 @@
 #include "Common/db/remote/ServerSession.h"
 
+#include "Common/db/DbError.h"
+#include "Common/db/Store.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -20,8 +23,8 @@ constexpr quint32 kMaxLoginFrame = 4096;
 constexpr int kDrainMs = 500;
 
 // `closing`: the server ends the connection after this reply.
-QByteArray ErrorFrame(const QSqlError& e, bool closing = false) {
-    return WireWriter(Op::Error).error(e).boolean(closing).frame();
+QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
+    return WireWriter(Op::Error).error(e).boolean(closing).u8(kind).frame();
 }
 
 std::atomic<int> sessionNames{0};
@@ -176,6 +179,9 @@ QByteArray ServerSession::handle(const QByteArray& payload) {
     } catch (const remote::ProtocolError& e) {
         emit event(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
         return refuse(e.message(), true);
+    } catch (const DbError& e) {
+        return ErrorFrame(QSqlError(e.message(), QString(), QSqlError::UnknownError), false,
+                          quint8(e.kind()));
     } catch (const Error& e) {
         return ErrorFrame(QSqlError(e.message(), QString(), QSqlError::UnknownError));
     } catch (const std::exception& e) {
@@ -206,12 +212,12 @@ QByteArray ServerSession::login(WireReader& in) {
         emit event(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
         return refuse(QStringLiteral("Login failed: invalid user name or password"), true);
     }
-    if (database.compare(options_->databaseName, Qt::CaseInsensitive) != 0)
+    if (database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
         return refuse(QStringLiteral("The database %1 does not exist on this server").arg(database),
                       true);
     try {
-        options_->openConnection(connectionName_);
         dbOpen_ = true;
+        this->database();
     } catch (const Error& e) {
         return refuse(QStringLiteral("The database cannot be opened: %1").arg(e.message()), true);
     }
@@ -224,20 +230,45 @@ QByteArray ServerSession::login(WireReader& in) {
 }
 
 QSqlDatabase ServerSession::database() {
-    return QSqlDatabase::database(connectionName_, false);
+    QSqlDatabase db = options_->session->database(connectionName_);
+    if (db.driver() != driver_) {
+        for (auto& [id, st] : statements_)
+            st.query.reset();
+        driver_ = db.driver();
+    }
+    return db;
 }
 
 void ServerSession::closeDatabase() {
     statements_.clear();
+    download_.reset();
+    upload_.reset();
+    uploadDir_.reset();
     if (!dbOpen_)
         return;
     dbOpen_ = false;
-    if (options_->closeConnection) {
-        options_->closeConnection(connectionName_);
-    } else {
-        database().close();
-        QSqlDatabase::removeDatabase(connectionName_);
+    options_->session->closeDatabase(connectionName_);
+}
+
+QSqlQuery* ServerSession::statement(quint32 id, QSqlError* error) {
+    QSqlDatabase db = database();
+    const auto it = statements_.find(id);
+    if (it == statements_.end() || (!it->second.query && it->second.sql.isEmpty())) {
+        *error = QSqlError(QStringLiteral("The statement is not prepared"), QString(),
+                           QSqlError::StatementError);
+        return nullptr;
     }
+    Statement& st = it->second;
+    if (!st.query) {
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(st.sql)) {
+            *error = q->lastError();
+            return nullptr;
+        }
+        st.query = std::move(q);
+    }
+    return st.query.get();
 }
 
 QByteArray ServerSession::dispatch(WireReader& in) {
@@ -256,8 +287,8 @@ QByteArray ServerSession::dispatch(WireReader& in) {
     case Op::Finish: {
         const quint32 id = in.u32();
         in.expectEnd();
-        if (auto it = statements_.find(id); it != statements_.end())
-            it->second->finish();
+        if (auto it = statements_.find(id); it != statements_.end() && it->second.query)
+            it->second.query->finish();
         return {};
     }
     case Op::Free: {
@@ -275,6 +306,29 @@ QByteArray ServerSession::dispatch(WireReader& in) {
     case Op::Record:
     case Op::PrimaryIndex:
         return describe(in);
+    case Op::StoreNames:
+    case Op::StoreList:
+    case Op::StoreReadBegin:
+    case Op::StoreReadChunk:
+    case Op::StoreWriteBegin:
+    case Op::StoreWriteChunk:
+    case Op::StoreWriteEnd:
+    case Op::StoreDelete:
+    case Op::StoreDeleteAll:
+    case Op::StoreContains:
+        return storeWork(in);
+    case Op::BackupCreate:
+    case Op::BackupList:
+    case Op::BackupRestore:
+    case Op::BackupDelete:
+    case Op::TableExport:
+    case Op::TableImport:
+    case Op::Repair:
+    case Op::Publish:
+    case Op::Unpublish:
+    case Op::SaveUpdates:
+    case Op::LoadUpdates:
+        return engineWork(in);
     case Op::Login:
         return refuse(QStringLiteral("Request refused: already logged in"), false);
     default:
@@ -289,16 +343,14 @@ QByteArray ServerSession::prepare(WireReader& in) {
     in.expectEnd();
     if (statements_.find(id) == statements_.end() &&
         statements_.size() >= size_t(remote::kMaxStatements))
-        return ErrorFrame(QSqlError(QStringLiteral("Too many prepared statements in this session"),
+        return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
                                     QString(), QSqlError::StatementError));
+    statements_.erase(id);
     auto q = std::make_unique<QSqlQuery>(database());
     q->setForwardOnly(true);
-    if (!q->prepare(sql)) {
-        const QSqlError e = q->lastError();
-        statements_.erase(id);
-        return ErrorFrame(e);
-    }
-    statements_[id] = std::move(q);
+    if (!q->prepare(sql))
+        return ErrorFrame(q->lastError());
+    statements_[id] = Statement{std::move(q), sql};
     return OkFrame();
 }
 
@@ -311,11 +363,10 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
     if (prepared) {
         const QVariantList values = in.values();
         in.expectEnd();
-        const auto it = statements_.find(id);
-        if (it == statements_.end())
-            return ErrorFrame(QSqlError(QStringLiteral("The statement is not prepared"), QString(),
-                                        QSqlError::StatementError));
-        q = it->second.get();
+        QSqlError error;
+        q = statement(id, &error);
+        if (!q)
+            return ErrorFrame(error);
         q->setNumericalPrecisionPolicy(precision);
         for (int i = 0; i < values.size(); ++i)
             q->bindValue(i, values[i]);
@@ -331,7 +382,7 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
         fresh->setForwardOnly(true);
         fresh->setNumericalPrecisionPolicy(precision);
         q = fresh.get();
-        statements_[id] = std::move(fresh);
+        statements_[id] = Statement{std::move(fresh), QString()};
         ok = q->exec(sql);
     }
     if (!ok)
@@ -351,12 +402,18 @@ QByteArray ServerSession::fetch(WireReader& in) {
     const quint32 id = in.u32();
     const quint32 rows = std::min(in.u32(), remote::kFetchBatchRows);
     in.expectEnd();
+    database();
     const auto it = statements_.find(id);
-    if (it == statements_.end())
+    WireWriter out(Op::Ok);
+    if (it == statements_.end() || !it->second.query) {
+        // Its connection was replaced (a restore): the rows it had are gone.
+        if (it != statements_.end())
+            return ErrorFrame(QSqlError(QStringLiteral("The database was restored meanwhile"),
+                                        QString(), QSqlError::StatementError));
         return ErrorFrame(QSqlError(QStringLiteral("The statement is not prepared"), QString(),
                                     QSqlError::StatementError));
-    WireWriter out(Op::Ok);
-    appendRows(out, *it->second, rows);
+    }
+    appendRows(out, *it->second.query, rows);
     return out.frame();
 }
 
@@ -407,6 +464,270 @@ QByteArray ServerSession::describe(WireReader& in) {
             out.record(db.record(table));
         else
             out.index(db.primaryIndex(table));
+    }
+    return out.frame();
+}
+
+} // namespace kvl
+
+namespace kvl {
+
+namespace {
+
+// A wildcard pattern of file names: it may not reach outside the store's folder.
+QString CheckPattern(const QString& pattern) {
+    if (pattern.contains(u'/') || pattern.contains(u'\\') || pattern.contains(QChar(0)) ||
+        pattern.size() > 255)
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("Invalid file name pattern \"%1\"").arg(pattern));
+    return pattern.isEmpty() ? QStringLiteral("*") : pattern;
+}
+
+} // namespace
+
+std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
+    StoreCatalog& catalog = options_->session->stores();
+    const auto info = catalog.find(name);
+    if (!info)
+        throw DbError(DbError::Kind::NotFound,
+                      QStringLiteral("The store %1 does not exist on the database server").arg(name));
+    // Only the server's own folders are served: a store that points elsewhere is not followed.
+    std::unique_ptr<Store> store = info->remote ? nullptr : catalog.open(name);
+    auto* local = dynamic_cast<LocalStore*>(store.get());
+    if (!local)
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("The store %1 is not a store of the database server").arg(name));
+    store.release();
+    return std::unique_ptr<LocalStore>(local);
+}
+
+void ServerSession::progress(quint8 kind, const QString& text) {
+    if (socket_) {
+        socket_->write(WireWriter(Op::Progress).u8(kind).text(text).frame());
+        socket_->flush();
+    }
+}
+
+QByteArray ServerSession::storeWork(WireReader& in) {
+    WireWriter out(Op::Ok);
+    switch (in.op()) {
+    case Op::StoreNames: {
+        in.expectEnd();
+        const QList<StoreInfo> stores = options_->session->stores().list();
+        out.u32(quint32(stores.size()));
+        for (const StoreInfo& s : stores)
+            out.text(s.name).boolean(s.remote);
+        break;
+    }
+    case Op::StoreList: {
+        const QString store = in.text();
+        const QString pattern = CheckPattern(in.text());
+        in.expectEnd();
+        const QList<StoreFile> files = localStore(store)->files(pattern);
+        out.u32(quint32(files.size()));
+        for (const StoreFile& f : files)
+            remote::WriteStoreFile(out, f);
+        break;
+    }
+    case Op::StoreContains: {
+        const QString store = in.text();
+        const QString file = in.text();
+        in.expectEnd();
+        CheckStoreFileName(file);
+        out.boolean(localStore(store)->contains(file));
+        break;
+    }
+    case Op::StoreReadBegin: {
+        const QString store = in.text();
+        const QString file = in.text();
+        in.expectEnd();
+        CheckStoreFileName(file);
+        download_.reset();
+        auto f = std::make_unique<QFile>(localStore(store)->filePath(file));
+        if (!f->open(QIODevice::ReadOnly))
+            throw DbError(DbError::Kind::NotFound,
+                          QStringLiteral("The file %1 is not in store %2").arg(file, store));
+        out.i64(f->size());
+        download_ = std::move(f);
+        break;
+    }
+    case Op::StoreReadChunk: {
+        in.expectEnd();
+        if (!download_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being read"));
+        const QByteArray chunk = download_->read(remote::kFileChunkBytes);
+        if (download_->error() != QFileDevice::NoError) {
+            const QString why = download_->errorString();
+            download_.reset();
+            throw DbError(DbError::Kind::Other, QStringLiteral("Read failed: %1").arg(why));
+        }
+        if (chunk.isEmpty())
+            download_.reset();
+        out.bytes(chunk);
+        break;
+    }
+    case Op::StoreWriteBegin: {
+        uploadStore_ = in.text();
+        uploadName_ = in.text();
+        in.expectEnd();
+        CheckStoreFileName(uploadName_);
+        localStore(uploadStore_);
+        upload_.reset();
+        uploadDir_ = std::make_unique<QTemporaryDir>();
+        upload_ = std::make_unique<QFile>(uploadDir_->filePath(QStringLiteral("upload")));
+        if (!uploadDir_->isValid() || !upload_->open(QIODevice::WriteOnly))
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("The database server cannot take the file %1").arg(uploadName_));
+        break;
+    }
+    case Op::StoreWriteChunk: {
+        const QByteArray chunk = in.bytes();
+        in.expectEnd();
+        if (!upload_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being written"));
+        if (upload_->write(chunk) != chunk.size()) {
+            const QString why = upload_->errorString();
+            upload_.reset();
+            uploadDir_.reset();
+            throw DbError(DbError::Kind::Other, QStringLiteral("Write failed: %1").arg(why));
+        }
+        break;
+    }
+    case Op::StoreWriteEnd: {
+        const bool commit = in.boolean();
+        in.expectEnd();
+        if (!upload_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being written"));
+        const QString path = upload_->fileName();
+        upload_.reset(); // closes it
+        if (commit)
+            localStore(uploadStore_)->copyIn(path, uploadName_);
+        uploadDir_.reset();
+        break;
+    }
+    case Op::StoreDelete: {
+        const QString store = in.text();
+        const QString file = in.text();
+        in.expectEnd();
+        CheckStoreFileName(file);
+        localStore(store)->remove(file);
+        break;
+    }
+    case Op::StoreDeleteAll: {
+        const QString store = in.text();
+        const QString pattern = CheckPattern(in.text());
+        in.expectEnd();
+        out.i32(localStore(store)->removeAll(pattern));
+        break;
+    }
+    default:
+        break;
+    }
+    return out.frame();
+}
+
+QByteArray ServerSession::engineWork(WireReader& in) {
+    Session& session = *options_->session;
+    WireWriter out(Op::Ok);
+    switch (in.op()) {
+    case Op::BackupCreate: {
+        const QString store = in.text();
+        const QString name = in.text();
+        const QString description = in.text();
+        in.expectEnd();
+        CheckStoreFileName(name);
+        localStore(store);
+        remote::WriteBackupInfo(out, session.backupDatabase(store, name, description));
+        emit event(QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
+        break;
+    }
+    case Op::BackupList: {
+        const QString store = in.text();
+        in.expectEnd();
+        localStore(store);
+        const QList<BackupInfo> list = session.listBackups(store);
+        out.u32(quint32(list.size()));
+        for (const BackupInfo& b : list)
+            remote::WriteBackupInfo(out, b);
+        break;
+    }
+    case Op::BackupRestore: {
+        const QString store = in.text();
+        const QString name = in.text();
+        const bool reset = in.boolean();
+        in.expectEnd();
+        CheckStoreFileName(name);
+        localStore(store);
+        session.restoreDatabase(store, name, reset);
+        emit event(QStringLiteral("Session %1: restore of %2 from store %3").arg(number_).arg(name, store));
+        break;
+    }
+    case Op::BackupDelete: {
+        const QString store = in.text();
+        const QString name = in.text();
+        in.expectEnd();
+        CheckStoreFileName(name);
+        localStore(store);
+        session.deleteBackup(store, name);
+        break;
+    }
+    case Op::TableExport:
+    case Op::TableImport: {
+        const QString table = in.text();
+        const QString store = in.text();
+        const QString file = in.text();
+        const quint8 format = in.op() == Op::TableImport ? in.u8() : 0;
+        in.expectEnd();
+        CheckStoreFileName(file);
+        localStore(store);
+        if (in.op() == Op::TableExport)
+            out.i64(session.exportTable(table, store, file));
+        else
+            out.i64(session.importTable(table, store, file,
+                                        format == 1 ? TableFileFormat::Csv : TableFileFormat::Xml));
+        break;
+    }
+    case Op::Repair: {
+        const bool repair = in.boolean();
+        in.expectEnd();
+        RepairCallbacks callbacks;
+        callbacks.progress = [this](int percent) { progress(0, QString::number(percent)); };
+        callbacks.log = [this](const QString& line) { progress(1, line); };
+        callbacks.status = [this](const QString& text) { progress(2, text); };
+        const RepairResult r = session.repairDatabase(repair, callbacks);
+        out.i32(r.tables).i32(r.damaged).i32(r.repaired);
+        break;
+    }
+    case Op::Publish: {
+        const QStringList tables = in.texts();
+        in.expectEnd();
+        session.publishTables(tables);
+        break;
+    }
+    case Op::Unpublish:
+        in.expectEnd();
+        session.unpublishDatabase();
+        break;
+    case Op::SaveUpdates: {
+        const QString store = in.text();
+        const QString name = in.text();
+        const QStringList tables = in.texts();
+        in.expectEnd();
+        CheckStoreFileName(name);
+        localStore(store);
+        out.text(session.saveUpdates(store, name, tables));
+        break;
+    }
+    case Op::LoadUpdates: {
+        const QString store = in.text();
+        in.expectEnd();
+        localStore(store);
+        const UpdateLoadReport r = session.loadUpdates(store);
+        out.texts(r.applied).texts(r.skipped).texts(r.failed);
+        break;
+    }
+    default:
+        break;
     }
     return out.frame();
 }

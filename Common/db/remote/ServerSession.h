@@ -7,6 +7,7 @@
 #include "Common/db/remote/RemoteProtocol.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QObject>
 #include <QSqlQuery>
 #include <QTimer>
@@ -17,6 +18,8 @@
 class QTcpSocket;
 
 namespace kvl {
+
+class LocalStore;
 
 class ServerSession : public QObject {
     Q_OBJECT
@@ -56,8 +59,16 @@ private:
     void appendRows(remote::WireWriter& out, QSqlQuery& q, quint32 maxRows);
     QByteArray transaction(remote::Op op);
     QByteArray describe(remote::WireReader& in);
+    QByteArray storeWork(remote::WireReader& in);
+    QByteArray engineWork(remote::WireReader& in);
+    // A local store of the served database's catalogue; throws DbError otherwise.
+    std::unique_ptr<LocalStore> localStore(const QString& name);
+    void progress(quint8 kind, const QString& text);
 
+    // The session's connection. A connection replaced since the last call (after a restore) drops
+    // the statements prepared on the old one; they are prepared again when next executed.
     QSqlDatabase database();
+    QSqlQuery* statement(quint32 id, QSqlError* error);
     void closeDatabase();
     QString peer() const;
 
@@ -75,7 +86,17 @@ private:
     QByteArray nonce_;
     remote::FrameBuffer frames_;
     QTimer timer_;
-    std::map<quint32, std::unique_ptr<QSqlQuery>> statements_;
+    struct Statement {
+        std::unique_ptr<QSqlQuery> query; // null once its connection was replaced
+        QString sql;                      // of a prepared statement
+    };
+    std::map<quint32, Statement> statements_;
+    const QSqlDriver* driver_ = nullptr;
+    std::unique_ptr<QFile> download_;
+    std::unique_ptr<QTemporaryDir> uploadDir_;
+    std::unique_ptr<QFile> upload_;
+    QString uploadStore_;
+    QString uploadName_;
 };
 
 } // namespace kvl

@@ -3,7 +3,9 @@
 // A served database for the tests: a SQLite file in the test's KORVALIN_HOME, an engine server on
 // 127.0.0.1 with a port of the system's choosing, and helpers to open local and remote sessions.
 
+#include "Common/db/LocalSession.h"
 #include "Common/db/remote/EngineServer.h"
+#include "Common/db/remote/RemoteSession.h"
 #include "Common/db/remote/RemoteDriver.h"
 #include "Common/util/Paths.h"
 
@@ -18,15 +20,11 @@
 
 namespace kvl::test {
 
-inline QSqlDatabase OpenLocalFile(const QString& path, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw Error(db.lastError().text());
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    return db;
+// A local session on "<configuration folder>/<folder>/Korvalin.db".
+inline std::shared_ptr<LocalSession> NewLocalSession(const QString& folder) {
+    LocalSession::Options o;
+    o.configFolder = QDir(Paths::configDir()).filePath(folder);
+    return std::make_shared<LocalSession>(o);
 }
 
 inline EngineLogin TestLogin() {
@@ -35,15 +33,13 @@ inline EngineLogin TestLogin() {
 
 class ServedDatabase {
 public:
-    explicit ServedDatabase(const QString& fileName = QStringLiteral("served.sqlite"),
+    explicit ServedDatabase(const QString& folder = QStringLiteral("served"),
                             EngineServerOptions options = {})
-        : path_(QDir(Paths::configDir()).filePath(fileName)) {
-        QDir().mkpath(Paths::configDir());
+        : local_(NewLocalSession(folder)) {
         options.address = QHostAddress::LocalHost;
         options.port = 0;
         options.login = TestLogin();
-        const QString path = path_;
-        options.openConnection = [path](const QString& name) { return OpenLocalFile(path, name); };
+        options.session = local_;
         server_ = std::make_unique<EngineServer>(std::move(options));
         server_->start();
     }
@@ -51,7 +47,8 @@ public:
     ~ServedDatabase() { server_.reset(); }
 
     EngineServer& server() { return *server_; }
-    const QString& path() const { return path_; }
+    LocalSession& local() { return *local_; }
+    std::shared_ptr<LocalSession> localShared() { return local_; }
     quint16 port() const { return server_->serverPort(); }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
@@ -59,9 +56,12 @@ public:
                             const EngineLogin& login = TestLogin()) const {
         return OpenRemoteDatabase(connectionName, address(), login);
     }
+    std::unique_ptr<RemoteSession> remoteSession() const {
+        return std::make_unique<RemoteSession>(RemoteSession::forAddress(address(), TestLogin()));
+    }
 
 private:
-    QString path_;
+    std::shared_ptr<LocalSession> local_;
     std::unique_ptr<EngineServer> server_;
 };
 

@@ -237,7 +237,7 @@ TEST_F(RemoteSecurityTest, SlowAndSilentPeersAreDroppedByTheirDeadlines) {
     EngineServerOptions o;
     o.loginTimeoutMs = 200;
     o.frameTimeoutMs = 200;
-    ServedDatabase strict(QStringLiteral("strict.sqlite"), o);
+    ServedDatabase strict(QStringLiteral("strict"), o);
 
     RawPeer silent(strict.port());
     EXPECT_TRUE(silent.errorReply().contains("Time-out"));
@@ -254,7 +254,7 @@ TEST_F(RemoteSecurityTest, SlowAndSilentPeersAreDroppedByTheirDeadlines) {
 TEST_F(RemoteSecurityTest, SessionsBeyondTheLimitAreRefusedWithAReason) {
     EngineServerOptions o;
     o.maxSessions = 2;
-    ServedDatabase small(QStringLiteral("small.sqlite"), o);
+    ServedDatabase small(QStringLiteral("small"), o);
     QSqlDatabase one = small.openRemote(connections_.add("one"));
     QSqlDatabase two = small.openRemote(connections_.add("two"));
     try {

@@ -109,9 +109,8 @@ protected:
 };
 
 TEST_F(RemoteSessionTest, SameOperationsGiveTheSameRowsLocallyAndRemotely) {
-    QDir().mkpath(Paths::configDir());
-    const Transcript local = Exercise(OpenLocalFile(
-        QDir(Paths::configDir()).filePath("local.sqlite"), connections_.add("local")));
+    auto localSession = NewLocalSession("local");
+    const Transcript local = Exercise(localSession->database());
     ServedDatabase served;
     const Transcript remote = Exercise(served.openRemote(connections_.add("remote")));
 
@@ -172,7 +171,7 @@ TEST_F(RemoteSessionTest, LargeResultsArriveWholeInOrderAndCanBeWalkedBothWays) 
     ASSERT_TRUE(half.exec("SELECT n FROM passaggi"));
     ASSERT_TRUE(half.next());
     half.finish();
-    QSqlDatabase local = OpenLocalFile(served.path(), connections_.add("local"));
+    QSqlDatabase local = served.local().database();
     QSqlQuery(local).exec("INSERT INTO passaggi VALUES (-1, NULL)");
     QSqlQuery count(db);
     ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM passaggi"));
@@ -184,7 +183,7 @@ TEST_F(RemoteSessionTest, TransactionsTemporaryTablesAndIdentitiesBelongToTheirS
     ServedDatabase served;
     QSqlDatabase a = served.openRemote(connections_.add("a"));
     QSqlDatabase b = served.openRemote(connections_.add("b"));
-    QSqlDatabase local = OpenLocalFile(served.path(), connections_.add("local"));
+    QSqlDatabase local = served.local().database();
     QSqlQuery(local).exec("CREATE TABLE nomi (id INTEGER PRIMARY KEY, nome TEXT)");
 
     ASSERT_TRUE(a.transaction());
@@ -216,7 +215,7 @@ TEST_F(RemoteSessionTest, TransactionsTemporaryTablesAndIdentitiesBelongToTheirS
 
 TEST_F(RemoteSessionTest, TableModelsSeeTheSameCatalogue) {
     ServedDatabase served;
-    QSqlDatabase local = OpenLocalFile(served.path(), connections_.add("local"));
+    QSqlDatabase local = served.local().database();
     QSqlQuery(local).exec("CREATE TABLE imposta (campo TEXT PRIMARY KEY, valore TEXT, valb BLOB)");
     QSqlQuery(local).exec("CREATE VIEW v AS SELECT campo FROM imposta");
     QSqlDatabase remote = served.openRemote(connections_.add("remote"));
@@ -246,7 +245,7 @@ TEST_F(RemoteSessionTest, TableModelsSeeTheSameCatalogue) {
 
 TEST_F(RemoteSessionTest, ALostServerFailsTheNextCallAndTheSessionCanReconnect) {
     auto served = std::make_unique<ServedDatabase>();
-    const QString path = served->path();
+    const auto local = served->localShared();
     QSqlDatabase db = served->openRemote(connections_.add("remote"));
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE t (n INTEGER)"));
@@ -265,7 +264,7 @@ TEST_F(RemoteSessionTest, ALostServerFailsTheNextCallAndTheSessionCanReconnect) 
     o.address = QHostAddress::LocalHost;
     o.port = 0;
     o.login = TestLogin();
-    o.openConnection = [path](const QString& name) { return OpenLocalFile(path, name); };
+    o.session = local;
     EngineServer again(o);
     again.start();
     db.setPort(again.serverPort());
@@ -282,7 +281,7 @@ TEST_F(RemoteSessionTest, AnAddressAlreadyServedGivesTheErrorTheHostsExpect) {
     EngineServerOptions o;
     o.address = QHostAddress::LocalHost;
     o.port = served.port();
-    o.openConnection = [](const QString&) { return QSqlDatabase(); };
+    o.session = served.localShared();
     EngineServer second(o);
     try {
         second.start();
