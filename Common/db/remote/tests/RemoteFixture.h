@@ -21,9 +21,10 @@
 namespace kvl::test {
 
 // A local session on "<configuration folder>/<folder>/Korvalin.db".
-inline std::shared_ptr<LocalSession> NewLocalSession(const QString& folder) {
+inline std::shared_ptr<LocalSession> NewLocalSession(const QString& folder, int busyTimeoutMs = 10000) {
     LocalSession::Options o;
     o.configFolder = QDir(Paths::configDir()).filePath(folder);
+    o.busyTimeoutMs = busyTimeoutMs;
     return std::make_shared<LocalSession>(o);
 }
 
@@ -34,8 +35,8 @@ inline EngineLogin TestLogin() {
 class ServedDatabase {
 public:
     explicit ServedDatabase(const QString& folder = QStringLiteral("served"),
-                            EngineServerOptions options = {})
-        : local_(NewLocalSession(folder)) {
+                            EngineServerOptions options = {}, int busyTimeoutMs = 10000)
+        : local_(NewLocalSession(folder, busyTimeoutMs)) {
         options.address = QHostAddress::LocalHost;
         options.port = 0;
         options.login = TestLogin();
