@@ -65,8 +65,7 @@ public:
 
     // Sends a request and waits for its reply. A broken connection or a missing reply closes the
     // connection and comes back as a ConnectionError. Each progress message restarts the wait.
-    Reply call(const remote::WireWriter& request, int timeoutMs = 0,
-               const Progress& progress = {});
+    Reply call(const remote::WireWriter& request, int timeoutMs = 0, const Progress& progress = {});
     // As call(), for engine work: a failure is thrown as DbError of the server's kind.
     remote::WireReader request(const remote::WireWriter& request, int timeoutMs = 0,
                                const Progress& progress = {});

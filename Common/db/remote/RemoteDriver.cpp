@@ -164,6 +164,7 @@ private:
     }
 
     void clearRows() {
+        setAt(QSql::BeforeFirstRow);
         rows_.clear();
         base_ = 0;
         serverDone_ = true;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The Qt SQL driver of remote sessions ("KVLREMOTE"): code written for a local session runs unchanged
-// on a database served by an engine server. Prepared statements with bound values, rows with blobs,
-// the last identity, transactions and errors behave as on a local connection; the values are bound
-// and read by the server's own local connection.
+// The Qt SQL driver of remote sessions ("KVLREMOTE"): code written for a local session runs
+// unchanged on a database served by an engine server. Prepared statements with bound values, rows
+// with blobs, the last identity, transactions and errors behave as on a local connection; the
+// values are bound and read by the server's own local connection.
 //
 //   RegisterRemoteDriver();
 //   QSqlDatabase db = QSqlDatabase::addDatabase(kRemoteDriverName, "Korvalin");
@@ -42,8 +42,8 @@ public:
     ~RemoteDriver() override;
 
     bool hasFeature(DriverFeature feature) const override;
-    bool open(const QString& db, const QString& user, const QString& password,
-              const QString& host, int port, const QString& connectOptions) override;
+    bool open(const QString& db, const QString& user, const QString& password, const QString& host,
+              int port, const QString& connectOptions) override;
     void close() override;
     QSqlResult* createResult() const override;
 

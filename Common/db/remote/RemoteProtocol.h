@@ -2,16 +2,16 @@
 
 // The wire form of remote database sessions, shared by the engine server and the client driver.
 //
-// Every message is one frame: a 4-byte big-endian payload length, then the payload. A payload starts
-// with a one-byte operation code followed by the operation's fields. Numbers are big-endian, texts
-// are a 4-byte length and UTF-8, byte strings a 4-byte length and the bytes. The client sends one
-// request and waits for its reply (Ok or Error); Finish and Free carry no reply. An Error carries
-// the error and whether the server closes the connection after it.
+// Every message is one frame: a 4-byte big-endian payload length, then the payload. A payload
+// starts with a one-byte operation code followed by the operation's fields. Numbers are big-endian,
+// texts are a 4-byte length and UTF-8, byte strings a 4-byte length and the bytes. The client sends
+// one request and waits for its reply (Ok or Error); Finish and Free carry no reply. An Error
+// carries the error and whether the server closes the connection after it.
 //
-// Login: on connect the server sends Hello (magic, version, a fresh random nonce). The client answers
-// with Login (user, database, its own nonce, and the HMAC-SHA256 of both nonces and the user under
-// the password); the server answers Ok with its own proof over the nonces, so each side knows the
-// other holds the password and the password itself never crosses the network.
+// Login: on connect the server sends Hello (magic, version, a fresh random nonce). The client
+// answers with Login (user, database, its own nonce, and the HMAC-SHA256 of both nonces and the
+// user under the password); the server answers Ok with its own proof over the nonces, so each side
+// knows the other holds the password and the password itself never crosses the network.
 
 #include "Common/db/Backup.h"
 #include "Common/db/Store.h"
@@ -166,8 +166,8 @@ private:
     Op op_ = Op::Error;
 };
 
-// Collects frames from a byte stream. A declared length above the limit (or of zero) is refused at once, so the
-// peer's oversized body is never buffered.
+// Collects frames from a byte stream. A declared length above the limit (or of zero) is refused at
+// once, so the peer's oversized body is never buffered.
 class FrameBuffer {
 public:
     enum class State { NeedMore, Frame, Refused };

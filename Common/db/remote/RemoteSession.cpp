@@ -53,9 +53,9 @@ public:
 
     std::unique_ptr<Store> open(const QString& name) const override {
         if (!find(name))
-            throw DbError(DbError::Kind::NotFound,
-                          QStringLiteral("The store %1 does not exist on the database server")
-                              .arg(name));
+            throw DbError(
+                DbError::Kind::NotFound,
+                QStringLiteral("The store %1 does not exist on the database server").arg(name));
         return std::make_unique<RemoteStore>(name, session_.options().server, name);
     }
 
@@ -138,8 +138,7 @@ QSqlDatabase RemoteSession::database(const QString& connectionName) {
     const QString qtName =
         QStringLiteral("%1:%2:%3").arg(id_, connectionName).arg(quintptr(thread));
     RegisterRemoteDriver();
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QString::fromLatin1(kRemoteDriverName), qtName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(kRemoteDriverName), qtName);
     db.setHostName(options_.server.host);
     db.setPort(options_.server.port);
     db.setDatabaseName(options_.server.database);

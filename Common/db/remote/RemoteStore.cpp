@@ -63,8 +63,9 @@ void RemoteStore::copyIn(RemoteClient& client, const QString& store, const QStri
         while (!in.atEnd()) {
             const QByteArray piece = in.read(remote::kFileChunkBytes);
             if (in.error() != QFileDevice::NoError)
-                throw DbError(DbError::Kind::Other,
-                              QStringLiteral("Cannot read %1: %2").arg(localFile, in.errorString()));
+                throw DbError(
+                    DbError::Kind::Other,
+                    QStringLiteral("Cannot read %1: %2").arg(localFile, in.errorString()));
             client.request(WireWriter(Op::StoreWriteChunk).bytes(piece), kPieceTimeoutMs);
         }
     } catch (...) {

@@ -82,8 +82,8 @@ void ServerSession::shutdown() {
     emit finished();
 }
 
-// After a refusal the peer may still be sending (a huge request): its bytes are read and dropped for
-// a moment so that it receives our error before the connection goes, instead of a reset.
+// After a refusal the peer may still be sending (a huge request): its bytes are read and dropped
+// for a moment so that it receives our error before the connection goes, instead of a reset.
 void ServerSession::drain() {
     if (draining_ || finished_)
         return;
@@ -157,9 +157,9 @@ void ServerSession::onReadyRead() {
 QByteArray ServerSession::refuse(const QString& text, bool close) {
     if (close)
         closing_ = true;
-    return ErrorFrame(QSqlError(text, QString(),
-                                close ? QSqlError::ConnectionError : QSqlError::StatementError),
-                      close);
+    return ErrorFrame(
+        QSqlError(text, QString(), close ? QSqlError::ConnectionError : QSqlError::StatementError),
+        close);
 }
 
 QByteArray ServerSession::hello() {
@@ -226,7 +226,9 @@ QByteArray ServerSession::login(WireReader& in) {
     frames_.setMaxFrame(remote::kMaxFrameBytes);
     timer_.stop();
     emit event(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
-    return WireWriter(Op::Ok).bytes(remote::ServerProof(password, serverNonce, clientNonce)).frame();
+    return WireWriter(Op::Ok)
+        .bytes(remote::ServerProof(password, serverNonce, clientNonce))
+        .frame();
 }
 
 QSqlDatabase ServerSession::database() {
@@ -489,14 +491,16 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
     StoreCatalog& catalog = options_->session->stores();
     const auto info = catalog.find(name);
     if (!info)
-        throw DbError(DbError::Kind::NotFound,
-                      QStringLiteral("The store %1 does not exist on the database server").arg(name));
+        throw DbError(
+            DbError::Kind::NotFound,
+            QStringLiteral("The store %1 does not exist on the database server").arg(name));
     // Only the server's own folders are served: a store that points elsewhere is not followed.
     std::unique_ptr<Store> store = info->remote ? nullptr : catalog.open(name);
     auto* local = dynamic_cast<LocalStore*>(store.get());
     if (!local)
-        throw DbError(DbError::Kind::BadInput,
-                      QStringLiteral("The store %1 is not a store of the database server").arg(name));
+        throw DbError(
+            DbError::Kind::BadInput,
+            QStringLiteral("The store %1 is not a store of the database server").arg(name));
     store.release();
     return std::unique_ptr<LocalStore>(local);
 }
@@ -576,8 +580,9 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         uploadDir_ = std::make_unique<QTemporaryDir>();
         upload_ = std::make_unique<QFile>(uploadDir_->filePath(QStringLiteral("upload")));
         if (!uploadDir_->isValid() || !upload_->open(QIODevice::WriteOnly))
-            throw DbError(DbError::Kind::Other,
-                          QStringLiteral("The database server cannot take the file %1").arg(uploadName_));
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("The database server cannot take the file %1").arg(uploadName_));
         break;
     }
     case Op::StoreWriteChunk: {
@@ -638,7 +643,8 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         CheckStoreFileName(name);
         localStore(store);
         remote::WriteBackupInfo(out, session.backupDatabase(store, name, description));
-        emit event(QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
+        emit event(
+            QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
         break;
     }
     case Op::BackupList: {
@@ -659,7 +665,9 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         CheckStoreFileName(name);
         localStore(store);
         session.restoreDatabase(store, name, reset);
-        emit event(QStringLiteral("Session %1: restore of %2 from store %3").arg(number_).arg(name, store));
+        emit event(QStringLiteral("Session %1: restore of %2 from store %3")
+                       .arg(number_)
+                       .arg(name, store));
         break;
     }
     case Op::BackupDelete: {

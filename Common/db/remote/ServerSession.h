@@ -7,9 +7,9 @@
 #include "Common/db/remote/RemoteProtocol.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <map>

@@ -97,8 +97,8 @@ TEST_F(KvldbRemote, FilesTravelThroughTheServersStores) {
     f.close();
 
     ASSERT_EQ(remote({"put", "fileIO", local}).code, 0);
-    EXPECT_TRUE(remote({"files", "fileIO"}).out.startsWith("transp.csv\t" +
-                                                            QString::number(content.size())));
+    EXPECT_TRUE(remote({"files", "fileIO"})
+                    .out.startsWith("transp.csv\t" + QString::number(content.size())));
     const QString back = QDir(kvl::Paths::dataDir()).filePath("back.csv");
     ASSERT_EQ(remote({"get", "fileIO", "transp.csv", back}).code, 0);
     QFile b(back);

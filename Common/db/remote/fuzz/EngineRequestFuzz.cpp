@@ -28,12 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             kvl::remote::WireReader r(bytes);
             switch (data[0] % 6) {
-            case 0: r.values(); break;
-            case 1: r.record(); break;
-            case 2: r.index(); break;
-            case 3: r.error(); break;
-            case 4: r.texts(); break;
-            default: r.value(); break;
+            case 0:
+                r.values();
+                break;
+            case 1:
+                r.record();
+                break;
+            case 2:
+                r.index();
+                break;
+            case 3:
+                r.error();
+                break;
+            case 4:
+                r.texts();
+                break;
+            default:
+                r.value();
+                break;
             }
         } catch (const kvl::remote::ProtocolError&) {
         }

@@ -39,8 +39,8 @@ QStringList Names(const QSqlDatabase& db, const QString& sql) {
 class RemoteEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        served_ = std::make_unique<ServedDatabase>(QStringLiteral("served"), EngineServerOptions{},
-                                                   200);
+        served_ =
+            std::make_unique<ServedDatabase>(QStringLiteral("served"), EngineServerOptions{}, 200);
         local_ = served_->local().database();
         Exec(local_, "CREATE TABLE giri (idx TEXT PRIMARY KEY, prog INTEGER, nome TEXT)");
         served_->local().stores().createLocal("bk", "store");
@@ -58,8 +58,9 @@ TEST_F(RemoteEngineTest, BackupAndRestoreRunOnTheServerAndTheSessionGoesOn) {
     const BackupInfo b = session_->backupDatabase("bk", "KVL_1", "before the race");
     EXPECT_EQ(b.name, "KVL_1");
     EXPECT_EQ(b.description, "before the race");
-    EXPECT_TRUE(QFile::exists(served_->local().localStores().folderOf(*served_->local().stores().find("bk")) +
-                              "/KVL_1" + BackupFileExtension()));
+    EXPECT_TRUE(QFile::exists(
+        served_->local().localStores().folderOf(*served_->local().stores().find("bk")) + "/KVL_1" +
+        BackupFileExtension()));
     session_->backupDatabase("bk", "KVL_2", "later");
     const QList<BackupInfo> list = session_->listBackups("bk");
     ASSERT_EQ(list.size(), 2);
@@ -86,15 +87,17 @@ TEST_F(RemoteEngineTest, BackupAndRestoreRunOnTheServerAndTheSessionGoesOn) {
 TEST_F(RemoteEngineTest, ErrorsKeepTheirKindsAndCodes) {
     QSqlDatabase db = session_->database();
     Exec(db, "INSERT INTO giri VALUES ('{A}', 1, 'x')");
-    ExpectKind(DbError::Kind::Constraint, [&] { Exec(db, "INSERT INTO giri VALUES ('{A}', 2, 'y')"); },
-               "#1004");
+    ExpectKind(
+        DbError::Kind::Constraint, [&] { Exec(db, "INSERT INTO giri VALUES ('{A}', 2, 'y')"); },
+        "#1004");
 
     // A local writer holds the database: the remote writer is told "#300" after the busy time-out.
     {
         Transaction busy(local_);
         Exec(local_, "INSERT INTO giri VALUES ('{B}', 3, 'local')");
-        ExpectKind(DbError::Kind::Busy, [&] { Exec(db, "INSERT INTO giri VALUES ('{C}', 4, 'r')"); },
-                   "#300");
+        ExpectKind(
+            DbError::Kind::Busy, [&] { Exec(db, "INSERT INTO giri VALUES ('{C}', 4, 'r')"); },
+            "#300");
         busy.commit();
     }
     Exec(db, "INSERT INTO giri VALUES ('{C}', 4, 'r')");
@@ -114,7 +117,8 @@ TEST_F(RemoteEngineTest, ErrorsKeepTheirKindsAndCodes) {
 
 TEST_F(RemoteEngineTest, NoRequestReachesOutsideTheServersStores) {
     ExpectKind(DbError::Kind::BadInput, [&] { session_->backupDatabase("bk", "../escaped", ""); });
-    ExpectKind(DbError::Kind::BadInput, [&] { session_->exportTable("giri", "bk", "/tmp/giri.xml"); });
+    ExpectKind(DbError::Kind::BadInput,
+               [&] { session_->exportTable("giri", "bk", "/tmp/giri.xml"); });
     ExpectKind(DbError::Kind::NotFound, [&] { session_->listBackups("../store"); });
     ExpectKind(DbError::Kind::NotFound, [&] { session_->stores().open("nowhere"); });
     ExpectKind(DbError::Kind::Other, [&] { session_->stores().createLocal("evil", "/etc"); });

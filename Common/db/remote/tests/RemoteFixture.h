@@ -5,8 +5,8 @@
 
 #include "Common/db/LocalSession.h"
 #include "Common/db/remote/EngineServer.h"
-#include "Common/db/remote/RemoteSession.h"
 #include "Common/db/remote/RemoteDriver.h"
+#include "Common/db/remote/RemoteSession.h"
 #include "Common/util/Paths.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@
 namespace kvl::test {
 
 // A local session on "<configuration folder>/<folder>/Korvalin.db".
-inline std::shared_ptr<LocalSession> NewLocalSession(const QString& folder, int busyTimeoutMs = 10000) {
+inline std::shared_ptr<LocalSession> NewLocalSession(const QString& folder,
+                                                     int busyTimeoutMs = 10000) {
     LocalSession::Options o;
     o.configFolder = QDir(Paths::configDir()).filePath(folder);
     o.busyTimeoutMs = busyTimeoutMs;

@@ -26,8 +26,8 @@ struct Transcript {
         rows.append(r);
     }
     void note(const QString& what, const QVariant& v) {
-        notes.append(QStringLiteral("%1=%2:%3").arg(what, v.typeName() ? v.typeName() : "invalid",
-                                                   v.toString()));
+        notes.append(QStringLiteral("%1=%2:%3")
+                         .arg(what, v.typeName() ? v.typeName() : "invalid", v.toString()));
     }
 };
 
@@ -87,6 +87,16 @@ Transcript Exercise(QSqlDatabase db) {
     upd.addBindValue(7);
     Check(upd.exec(), upd);
     t.note("updated", upd.numRowsAffected());
+
+    // A prepared query executed again starts again from its first row.
+    QSqlQuery byTransp(db);
+    Check(byTransp.prepare("SELECT nome FROM giri WHERE transp >= ? ORDER BY id"), byTransp);
+    for (const int from : {7, 9, 7}) {
+        byTransp.addBindValue(from);
+        Check(byTransp.exec(), byTransp);
+        while (byTransp.next())
+            t.row(byTransp);
+    }
 
     QSqlQuery agg(db);
     Check(agg.exec("SELECT COUNT(*), SUM(transp), MAX(tempo), LENGTH(foto) FROM giri"
