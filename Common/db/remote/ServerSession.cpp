@@ -505,6 +505,15 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
     return std::unique_ptr<LocalStore>(local);
 }
 
+ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in) {
+    const QString store = in.text();
+    StoreFileRef ref;
+    ref.file = in.text();
+    CheckStoreFileName(ref.file);
+    ref.store = localStore(store);
+    return ref;
+}
+
 void ServerSession::progress(quint8 kind, const QString& text) {
     if (socket_) {
         socket_->write(WireWriter(Op::Progress).u8(kind).text(text).frame());
@@ -534,25 +543,22 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         break;
     }
     case Op::StoreContains: {
-        const QString store = in.text();
-        const QString file = in.text();
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
-        CheckStoreFileName(file);
-        out.boolean(localStore(store)->contains(file));
+        out.boolean(f.store->contains(f.file));
         break;
     }
     case Op::StoreReadBegin: {
-        const QString store = in.text();
-        const QString file = in.text();
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
-        CheckStoreFileName(file);
         download_.reset();
-        auto f = std::make_unique<QFile>(localStore(store)->filePath(file));
-        if (!f->open(QIODevice::ReadOnly))
-            throw DbError(DbError::Kind::NotFound,
-                          QStringLiteral("The file %1 is not in store %2").arg(file, store));
-        out.i64(f->size());
-        download_ = std::move(f);
+        auto file = std::make_unique<QFile>(f.store->filePath(f.file));
+        if (!file->open(QIODevice::ReadOnly))
+            throw DbError(
+                DbError::Kind::NotFound,
+                QStringLiteral("The file %1 is not in store %2").arg(f.file, f.store->name()));
+        out.i64(file->size());
+        download_ = std::move(file);
         break;
     }
     case Op::StoreReadChunk: {
@@ -571,11 +577,10 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         break;
     }
     case Op::StoreWriteBegin: {
-        uploadStore_ = in.text();
-        uploadName_ = in.text();
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
-        CheckStoreFileName(uploadName_);
-        localStore(uploadStore_);
+        uploadStore_ = f.store->name();
+        uploadName_ = f.file;
         upload_.reset();
         uploadDir_ = std::make_unique<QTemporaryDir>();
         upload_ = std::make_unique<QFile>(uploadDir_->filePath(QStringLiteral("upload")));
@@ -611,11 +616,9 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         break;
     }
     case Op::StoreDelete: {
-        const QString store = in.text();
-        const QString file = in.text();
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
-        CheckStoreFileName(file);
-        localStore(store)->remove(file);
+        f.store->remove(f.file);
         break;
     }
     case Op::StoreDeleteAll: {
@@ -636,12 +639,10 @@ QByteArray ServerSession::engineWork(WireReader& in) {
     WireWriter out(Op::Ok);
     switch (in.op()) {
     case Op::BackupCreate: {
-        const QString store = in.text();
-        const QString name = in.text();
+        const StoreFileRef f = storeFile(in);
         const QString description = in.text();
         in.expectEnd();
-        CheckStoreFileName(name);
-        localStore(store);
+        const QString &store = f.store->name(), &name = f.file;
         remote::WriteBackupInfo(out, session.backupDatabase(store, name, description));
         emit event(
             QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
@@ -658,12 +659,10 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         break;
     }
     case Op::BackupRestore: {
-        const QString store = in.text();
-        const QString name = in.text();
+        const StoreFileRef f = storeFile(in);
         const bool reset = in.boolean();
         in.expectEnd();
-        CheckStoreFileName(name);
-        localStore(store);
+        const QString &store = f.store->name(), &name = f.file;
         session.restoreDatabase(store, name, reset);
         emit event(QStringLiteral("Session %1: restore of %2 from store %3")
                        .arg(number_)
@@ -671,23 +670,18 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         break;
     }
     case Op::BackupDelete: {
-        const QString store = in.text();
-        const QString name = in.text();
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
-        CheckStoreFileName(name);
-        localStore(store);
-        session.deleteBackup(store, name);
+        session.deleteBackup(f.store->name(), f.file);
         break;
     }
     case Op::TableExport:
     case Op::TableImport: {
         const QString table = in.text();
-        const QString store = in.text();
-        const QString file = in.text();
+        const StoreFileRef f = storeFile(in);
         const quint8 format = in.op() == Op::TableImport ? in.u8() : 0;
         in.expectEnd();
-        CheckStoreFileName(file);
-        localStore(store);
+        const QString &store = f.store->name(), &file = f.file;
         if (in.op() == Op::TableExport)
             out.i64(session.exportTable(table, store, file));
         else
@@ -717,13 +711,10 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         session.unpublishDatabase();
         break;
     case Op::SaveUpdates: {
-        const QString store = in.text();
-        const QString name = in.text();
+        const StoreFileRef f = storeFile(in);
         const QStringList tables = in.texts();
         in.expectEnd();
-        CheckStoreFileName(name);
-        localStore(store);
-        out.text(session.saveUpdates(store, name, tables));
+        out.text(session.saveUpdates(f.store->name(), f.file, tables));
         break;
     }
     case Op::LoadUpdates: {

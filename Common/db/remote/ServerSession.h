@@ -63,6 +63,12 @@ private:
     QByteArray engineWork(remote::WireReader& in);
     // A local store of the served database's catalogue; throws DbError otherwise.
     std::unique_ptr<LocalStore> localStore(const QString& name);
+    // A store name and a plain file name, read from a request and checked.
+    struct StoreFileRef {
+        std::unique_ptr<LocalStore> store;
+        QString file;
+    };
+    StoreFileRef storeFile(remote::WireReader& in);
     void progress(quint8 kind, const QString& text);
 
     // The session's connection. A connection replaced since the last call (after a restore) drops
