@@ -8,6 +8,9 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -284,6 +287,70 @@ TEST_F(RemoteSessionTest, ALostServerFailsTheNextCallAndTheSessionCanReconnect) 
     ASSERT_TRUE(q.exec("SELECT n FROM t"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+// A server that logs the client in and then never answers: the client gives up after its reply
+// time-out, with an error, and the connection is closed rather than left out of step.
+TEST_F(RemoteSessionTest, AServerThatStopsAnsweringGivesAnErrorNotAHang) {
+    QThread serverThread;
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    mute.moveToThread(&serverThread);
+    QObject::connect(&mute, &QTcpServer::newConnection, &mute, [&mute] {
+        QTcpSocket* s = mute.nextPendingConnection();
+        const QByteArray nonce = remote::NewNonce();
+        s->write(remote::WireWriter(remote::Op::Hello)
+                     .u32(remote::kMagic)
+                     .u16(remote::kVersion)
+                     .bytes(nonce)
+                     .frame());
+        auto* frames = new remote::FrameBuffer;
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, frames, nonce] {
+            frames->append(s->readAll());
+            QByteArray payload;
+            while (frames->next(payload) == remote::FrameBuffer::State::Frame) {
+                remote::WireReader in(payload);
+                if (in.op() != remote::Op::Login)
+                    continue; // requests after the login are never answered
+                in.u16();
+                in.text();
+                in.text();
+                const QByteArray theirs = in.bytes();
+                s->write(remote::WireWriter(remote::Op::Ok)
+                             .bytes(remote::ServerProof(TestLogin().password, nonce, theirs))
+                             .frame());
+            }
+        });
+        QObject::connect(s, &QObject::destroyed, [frames] { delete frames; });
+    });
+    serverThread.start();
+
+    RegisterRemoteDriver();
+    QSqlDatabase db = QSqlDatabase::addDatabase(kRemoteDriverName, connections_.add("mute"));
+    db.setHostName("127.0.0.1");
+    db.setPort(mute.serverPort());
+    db.setUserName(TestLogin().user);
+    db.setPassword(TestLogin().password);
+    db.setConnectOptions("KVL_REPLY_TIMEOUT=300");
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery q(db);
+    EXPECT_FALSE(q.exec("SELECT 1"));
+    EXPECT_EQ(q.lastError().type(), QSqlError::ConnectionError);
+    EXPECT_TRUE(q.lastError().text().contains("did not answer in time"));
+    EXPECT_FALSE(q.exec("SELECT 1")); // at once: the connection is closed, not out of step
+    EXPECT_TRUE(q.lastError().text().contains("Not connected"));
+
+    QThread* here = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &mute,
+        [&mute, here] {
+            mute.close();
+            qDeleteAll(mute.findChildren<QTcpSocket*>());
+            mute.moveToThread(here); // so that it is destroyed where it was made
+        },
+        Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
 }
 
 TEST_F(RemoteSessionTest, AnAddressAlreadyServedGivesTheErrorTheHostsExpect) {
