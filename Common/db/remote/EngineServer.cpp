@@ -64,7 +64,7 @@ protected:
         auto* session = new ServerSession(descriptor, options_, ++counter_);
         session->moveToThread(thread);
         connect(thread, &QThread::started, session, &ServerSession::start);
-        connect(session, &ServerSession::event, owner_, &EngineServer::sessionEvent);
+        connect(session, &ServerSession::logLine, owner_, &EngineServer::sessionEvent);
         connect(
             session, &ServerSession::finished, this, [this, session] { reap(session); },
             Qt::QueuedConnection);

@@ -76,7 +76,7 @@ void ServerSession::shutdown() {
         socket_->deleteLater();
         socket_ = nullptr;
         if (loggedIn_)
-            emit event(QStringLiteral("Session %1 closed (%2)").arg(number_).arg(user_));
+            emit logLine(QStringLiteral("Session %1 closed (%2)").arg(number_).arg(user_));
     }
     closeDatabase();
     emit finished();
@@ -108,8 +108,9 @@ void ServerSession::onTimeout() {
         shutdown();
         return;
     }
-    emit event(loggedIn_ ? QStringLiteral("Session %1: request not completed in time").arg(number_)
-                         : QStringLiteral("Connection from %1 closed: no login").arg(peer()));
+    emit logLine(loggedIn_
+                     ? QStringLiteral("Session %1: request not completed in time").arg(number_)
+                     : QStringLiteral("Connection from %1 closed: no login").arg(peer()));
     send(ErrorFrame(QSqlError(QStringLiteral("Time-out: the request did not arrive in time"),
                               QString(), QSqlError::ConnectionError),
                     true));
@@ -130,10 +131,10 @@ void ServerSession::onReadyRead() {
         if (state == remote::FrameBuffer::State::NeedMore)
             break;
         if (state == remote::FrameBuffer::State::Refused) {
-            emit event(QStringLiteral("Session %1 from %2: refused a request of %3 bytes")
-                           .arg(number_)
-                           .arg(peer())
-                           .arg(frames_.declaredLength()));
+            emit logLine(QStringLiteral("Session %1 from %2: refused a request of %3 bytes")
+                             .arg(number_)
+                             .arg(peer())
+                             .arg(frames_.declaredLength()));
             send(refuse(QStringLiteral("Request refused: %1 bytes exceed the limit")
                             .arg(frames_.declaredLength()),
                         true));
@@ -177,7 +178,7 @@ QByteArray ServerSession::handle(const QByteArray& payload) {
         }
         return dispatch(in);
     } catch (const remote::ProtocolError& e) {
-        emit event(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
+        emit logLine(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
         return refuse(e.message(), true);
     } catch (const DbError& e) {
         return ErrorFrame(QSqlError(e.message(), QString(), QSqlError::UnknownError), false,
@@ -209,7 +210,7 @@ QByteArray ServerSession::login(WireReader& in) {
     const QByteArray serverNonce = nonce_;
     nonce_.clear();
     if (!userOk || !proofOk) {
-        emit event(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
+        emit logLine(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
         return refuse(QStringLiteral("Login failed: invalid user name or password"), true);
     }
     if (database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
@@ -225,7 +226,7 @@ QByteArray ServerSession::login(WireReader& in) {
     user_ = user;
     frames_.setMaxFrame(remote::kMaxFrameBytes);
     timer_.stop();
-    emit event(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
+    emit logLine(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
     return WireWriter(Op::Ok)
         .bytes(remote::ServerProof(password, serverNonce, clientNonce))
         .frame();
@@ -644,7 +645,7 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         in.expectEnd();
         const QString &store = f.store->name(), &name = f.file;
         remote::WriteBackupInfo(out, session.backupDatabase(store, name, description));
-        emit event(
+        emit logLine(
             QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
         break;
     }
@@ -664,9 +665,9 @@ QByteArray ServerSession::engineWork(WireReader& in) {
         in.expectEnd();
         const QString &store = f.store->name(), &name = f.file;
         session.restoreDatabase(store, name, reset);
-        emit event(QStringLiteral("Session %1: restore of %2 from store %3")
-                       .arg(number_)
-                       .arg(name, store));
+        emit logLine(QStringLiteral("Session %1: restore of %2 from store %3")
+                         .arg(number_)
+                         .arg(name, store));
         break;
     }
     case Op::BackupDelete: {

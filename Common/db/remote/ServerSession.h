@@ -40,7 +40,7 @@ public slots:
 
 signals:
     void finished();
-    void event(const QString& text);
+    void logLine(const QString& text);
 
 private:
     void onReadyRead();
