@@ -134,6 +134,15 @@ RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs,
                               QSqlError::ConnectionError);
         return out;
     }
+    if (request.payloadSize() > int(remote::kMaxFrameBytes)) {
+        // Refused here, so the connection stays usable: the server would close it.
+        out.error = QSqlError(QStringLiteral("The request is too large for the database server "
+                                             "(%1 bytes, at most %2)")
+                                  .arg(request.payloadSize())
+                                  .arg(remote::kMaxFrameBytes),
+                              QString(), QSqlError::StatementError);
+        return out;
+    }
     try {
         pending_.append(request.frame());
         const QByteArray bytes = std::exchange(pending_, QByteArray());

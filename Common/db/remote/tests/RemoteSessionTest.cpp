@@ -179,6 +179,13 @@ TEST_F(RemoteSessionTest, LargeResultsArriveWholeInOrderAndCanBeWalkedBothWays) 
     EXPECT_EQ(scroll.value(0).toInt(), 0);
     EXPECT_FALSE(scroll.seek(rows));
 
+    // A value beyond the frame limit is refused before it is sent; the session stays usable.
+    QSqlQuery huge(db);
+    ASSERT_TRUE(huge.prepare("INSERT INTO passaggi VALUES (-2, ?)"));
+    huge.addBindValue(QByteArray(int(remote::kMaxFrameBytes) + 1, 'x'));
+    EXPECT_FALSE(huge.exec());
+    EXPECT_TRUE(huge.lastError().text().contains("too large"));
+
     // A result abandoned half way does not pin the session to an old snapshot.
     QSqlQuery half(db);
     ASSERT_TRUE(half.exec("SELECT n FROM passaggi"));
