@@ -85,18 +85,18 @@ void LocalSession::configureConnection(QSqlDatabase& db) {
     exec(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName, int busyTimeoutMs) {
+namespace {
+
+// Opens a QSQLITE connection; on failure nothing of it is left behind.
+QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options, bool configure) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open()) {
-        const DbError err = DbError::fromSql(db.lastError(), file);
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw err;
-    }
+    db.setConnectOptions(options);
     try {
-        configureConnection(db);
+        if (!db.open())
+            throw DbError::fromSql(db.lastError(), file);
+        if (configure)
+            LocalSession::configureConnection(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -104,6 +104,12 @@ QSqlDatabase LocalSession::openFile(const QString& file, const QString& connecti
         throw;
     }
     return db;
+}
+
+} // namespace
+
+QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName, int busyTimeoutMs) {
+    return openRaw(file, connectionName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
 }
 
 QSqlDatabase LocalSession::database(const QString& connectionName) {
@@ -197,19 +203,9 @@ void LocalSession::closeDatabase(const QString& connectionName) {
 
 PrivateConnection::PrivateConnection(const QString& file, int busyTimeoutMs, bool readOnly)
     : name_(QStringLiteral("kvl_private_%1").arg(nextSessionId.fetchAndAddRelaxed(1))) {
-    if (!readOnly) {
-        db_ = LocalSession::openFile(file, name_, busyTimeoutMs);
-        return;
-    }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(file);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db_.open()) {
-        const DbError err = DbError::fromSql(db_.lastError(), file);
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw err;
-    }
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    db_ = readOnly ? openRaw(file, name_, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), false)
+                   : openRaw(file, name_, options, true);
 }
 
 PrivateConnection::~PrivateConnection() {

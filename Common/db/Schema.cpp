@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "LocalSession.h"
 #include "Script.h"
+#include "SqlLexer.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -38,32 +39,23 @@ QString normalize(const QString& sql) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
-        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
+        qsizetype end = i;
+        const sqllex::Part part = sqllex::skip(sql, i, end);
+        if (part == sqllex::Part::Comment) {
             pendingSpace = true;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(sql.at(i) == u'*' && sql.at(i + 1) == u'/'))
-                ++i;
-            ++i;
-            pendingSpace = true;
+            i = end;
+        } else if (part == sqllex::Part::Quoted && c == u'\'') {
+            put(c);
+            out.append(sql.mid(i + 1, end - i)); // a string literal keeps its letter case
+            i = end;
+        } else if (part == sqllex::Part::Quoted) {
+            // A quoted identifier: the name alone decides.
+            put(QChar());
+            out.chop(1);
+            out.append(sql.mid(i + 1, end - i - 1).toUpper());
+            i = end;
         } else if (c.isSpace()) {
             pendingSpace = true;
-        } else if (c == u'\'') {
-            put(c);
-            for (++i; i < n; ++i) {
-                out.append(sql.at(i));
-                if (sql.at(i) == u'\'') {
-                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
-                        out.append(sql.at(++i));
-                        continue;
-                    }
-                    break;
-                }
-            }
-        } else if (c == u'"' || c == u'`' || c == u'[' || c == u']') {
-            // identifier quotes: the name alone decides
         } else {
             // No blank needed around punctuation.
             if (c == u'(' || c == u')' || c == u',' || c == u';')
@@ -83,24 +75,14 @@ QStringList splitTopLevel(const QString& text) {
     QStringList parts;
     int depth = 0;
     qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype end = i;
+        if (sqllex::skip(text, i, end) != sqllex::Part::None) {
+            i = end;
+            continue;
+        }
         const QChar c = text.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            for (++i; i < n && text.at(i) != c; ++i) {
-            }
-        } else if (c == u'[') {
-            while (i < n && text.at(i) != u']')
-                ++i;
-        } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
-            while (i < n && text.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(text.at(i) == u'*' && text.at(i + 1) == u'/'))
-                ++i;
-            ++i;
-        } else if (c == u'(') {
+        if (c == u'(') {
             ++depth;
         } else if (c == u')') {
             --depth;
@@ -116,28 +98,19 @@ QStringList splitTopLevel(const QString& text) {
 // Removes comments, keeping the text otherwise as written.
 QString stripComments(const QString& sql) {
     QString out;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            out.append(c);
-            for (++i; i < n; ++i) {
-                out.append(sql.at(i));
-                if (sql.at(i) == c)
-                    break;
-            }
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            out.append(QLatin1Char('\n'));
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(sql.at(i) == u'*' && sql.at(i + 1) == u'/'))
-                ++i;
-            ++i;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        qsizetype end = i;
+        switch (sqllex::skip(sql, i, end)) {
+        case sqllex::Part::Comment:
             out.append(QLatin1Char(' '));
-        } else {
-            out.append(c);
+            i = end;
+            break;
+        case sqllex::Part::Quoted:
+            out.append(sql.mid(i, end - i + 1));
+            i = end;
+            break;
+        case sqllex::Part::None:
+            out.append(sql.at(i));
         }
     }
     return out;
@@ -183,11 +156,13 @@ std::optional<TableDef> parseTable(const QString& name, const QString& sql) {
     int depth = 0;
     qsizetype close = -1;
     for (qsizetype i = open; i < clean.size(); ++i) {
+        qsizetype end = i;
+        if (sqllex::skip(clean, i, end) != sqllex::Part::None) {
+            i = end;
+            continue;
+        }
         const QChar c = clean.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            for (++i; i < clean.size() && clean.at(i) != c; ++i) {
-            }
-        } else if (c == u'(') {
+        if (c == u'(') {
             ++depth;
         } else if (c == u')' && --depth == 0) {
             close = i;
