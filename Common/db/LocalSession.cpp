@@ -56,7 +56,8 @@ LocalSession::~LocalSession() {
 }
 
 QString LocalSession::databaseFile() const {
-    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName + QStringLiteral(".db"));
+    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName +
+                           QStringLiteral(".db"));
 }
 
 bool LocalSession::databaseExists() const {
@@ -64,7 +65,10 @@ bool LocalSession::databaseExists() const {
         return false;
     try {
         PrivateConnection probe(databaseFile(), options_.busyTimeoutMs, true);
-        return Value(probe.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+        return Value(
+                   probe.db(),
+                   QStringLiteral(
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
             .isValid();
     } catch (const Error&) {
         return false;
@@ -88,7 +92,8 @@ void LocalSession::configureConnection(QSqlDatabase& db) {
 namespace {
 
 // Opens a QSQLITE connection; on failure nothing of it is left behind.
-QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options, bool configure) {
+QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options,
+                     bool configure) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     db.setConnectOptions(options);
@@ -108,8 +113,10 @@ QSqlDatabase openRaw(const QString& file, const QString& connectionName, const Q
 
 } // namespace
 
-QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName, int busyTimeoutMs) {
-    return openRaw(file, connectionName, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
+QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName,
+                                    int busyTimeoutMs) {
+    return openRaw(file, connectionName,
+                   QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
 }
 
 QSqlDatabase LocalSession::database(const QString& connectionName) {
@@ -155,8 +162,9 @@ QSqlDatabase LocalSession::database(const QString& connectionName) {
     }
     if (firstOfThread) {
         // A thread that ends takes its connections with it.
-        QObject::connect(thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
+            Qt::DirectConnection);
     }
     return db;
 }
@@ -233,13 +241,16 @@ QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& 
 
 } // namespace
 
-BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name, const QString& description) {
+BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name,
+                                        const QString& description) {
     auto s = catalog_->open(store);
     PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return BackupDatabase(w.db(), *s, name, description);
 }
 
-QList<BackupInfo> LocalSession::listBackups(const QString& store) { return ListBackups(*catalog_->open(store)); }
+QList<BackupInfo> LocalSession::listBackups(const QString& store) {
+    return ListBackups(*catalog_->open(store));
+}
 
 void LocalSession::restoreDatabase(const QString& store, const QString& name, bool resetPublished) {
     auto s = catalog_->open(store);
@@ -250,9 +261,12 @@ void LocalSession::restoreDatabase(const QString& store, const QString& name, bo
     reopenAll();
 }
 
-void LocalSession::deleteBackup(const QString& store, const QString& name) { DeleteBackup(*catalog_->open(store), name); }
+void LocalSession::deleteBackup(const QString& store, const QString& name) {
+    DeleteBackup(*catalog_->open(store), name);
+}
 
-qint64 LocalSession::exportTable(const QString& table, const QString& store, const QString& fileName) {
+qint64 LocalSession::exportTable(const QString& table, const QString& store,
+                                 const QString& fileName) {
     CheckStoreFileName(fileName);
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
@@ -263,8 +277,8 @@ qint64 LocalSession::exportTable(const QString& table, const QString& store, con
     return rows;
 }
 
-qint64 LocalSession::importTable(const QString& table, const QString& store, const QString& fileName,
-                                 TableFileFormat format) {
+qint64 LocalSession::importTable(const QString& table, const QString& store,
+                                 const QString& fileName, TableFileFormat format) {
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
     const QString path = fileInStore(*s, fileName, tmp);
@@ -287,7 +301,8 @@ void LocalSession::unpublishDatabase() {
     UnpublishDatabase(w.db());
 }
 
-QString LocalSession::saveUpdates(const QString& store, const QString& name, const QStringList& tables) {
+QString LocalSession::saveUpdates(const QString& store, const QString& name,
+                                  const QStringList& tables) {
     auto s = catalog_->open(store);
     PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return SaveUpdates(w.db(), *s, name, tables);

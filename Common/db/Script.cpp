@@ -109,7 +109,9 @@ void ExecStatements(const QSqlDatabase& db, const QStringList& statements) {
     }
 }
 
-void ExecSqlText(const QSqlDatabase& db, const QString& text) { ExecStatements(db, SplitSqlStatements(text)); }
+void ExecSqlText(const QSqlDatabase& db, const QString& text) {
+    ExecStatements(db, SplitSqlStatements(text));
+}
 
 // ---- Transaction ----
 
@@ -149,7 +151,8 @@ void Transaction::rollback() {
 
 // ---- Script ----
 
-QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in, QVariantMap* partial) const {
+QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in,
+                            QVariantMap* partial) const {
     ScriptRun run(db, in);
     try {
         Transaction tx(db);
@@ -167,7 +170,9 @@ QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in, QVari
     return run.outputs();
 }
 
-QVariantMap Script::run(const QSqlDatabase& db, const QVariantMap& in) const { return execute(db, in, nullptr); }
+QVariantMap Script::run(const QSqlDatabase& db, const QVariantMap& in) const {
+    return execute(db, in, nullptr);
+}
 
 QVariantMap Script::tryRun(const QSqlDatabase& db, const QVariantMap& in, QString* error) const {
     QVariantMap partial;
