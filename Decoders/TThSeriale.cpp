@@ -39,8 +39,10 @@ public:
 
     void Start(const ReaderOptions& o) {
         options = o;
-        if (serial)
+        if (serial) {
             connect(serial, &QSerialPort::readyRead, this, [this] { ReadAll(serial); });
+            ReadAll(serial); // what came between opening and now was signalled to nobody
+        }
         if (!options.tcpHost.isEmpty()) {
             tcp = new QTcpSocket(this);
             connect(tcp, &QTcpSocket::readyRead, this, [this] { ReadAll(tcp); });
