@@ -20,7 +20,8 @@ void AtFrameReader::Feed(const char* data, qsizetype size, std::vector<Item>& ou
         if (c == '\n') {
             if (buf_.isEmpty() || buf_.at(0) != '@') {
                 garbage_ += buf_.size() + 1;
-                out.push_back({{}, QStringLiteral("line without at sign (%1 bytes)").arg(garbage_)});
+                out.push_back(
+                    {{}, QStringLiteral("line without at sign (%1 bytes)").arg(garbage_)});
                 garbage_ = 0;
             } else if (!buf_.endsWith('\r')) {
                 out.push_back({{}, QStringLiteral("frame without CR before LF")});
@@ -96,6 +97,8 @@ Amb20Frame DecodeAmb20(const QByteArray& frame) {
     return f;
 }
 
-int DecodeCompatible(const QByteArray& frame) { return ReadField2(frame, 1); }
+int DecodeCompatible(const QByteArray& frame) {
+    return ReadField2(frame, 1);
+}
 
 } // namespace kvl::decoders

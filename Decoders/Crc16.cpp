@@ -11,7 +11,8 @@ constexpr std::array<uint16_t, 256> MakeTable() {
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t a = static_cast<uint16_t>(i << 8);
         for (int k = 0; k < 8; ++k)
-            a = (a & 0x8000) ? static_cast<uint16_t>((a << 1) ^ 0x1021) : static_cast<uint16_t>(a << 1);
+            a = (a & 0x8000) ? static_cast<uint16_t>((a << 1) ^ 0x1021)
+                             : static_cast<uint16_t>(a << 1);
         t[i] = a;
     }
     return t;
@@ -35,7 +36,8 @@ uint16_t Crc16(const uint8_t* bytes, size_t count) {
 uint16_t Crc16Text(const char* text) {
     uint16_t crc = 0xFFFF;
     for (; *text; ++text)
-        crc = Step(crc, static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(*text))));
+        crc =
+            Step(crc, static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(*text))));
     return crc;
 }
 

@@ -43,8 +43,8 @@ std::unique_ptr<TThSeriale> CreateDecoderFamily(const DecoderArgs& a) {
     case dtX2:
     case dtXtra:
     case dtMyWer:
-        throw kvl::Error(QStringLiteral("Decoder type %1 is not available in this build!")
-                             .arg(a.decoderType));
+        throw kvl::Error(
+            QStringLiteral("Decoder type %1 is not available in this build!").arg(a.decoderType));
     default:
         return std::make_unique<TThTastiera>();
     }

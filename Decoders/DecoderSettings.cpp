@@ -24,10 +24,13 @@ std::array<uint32_t, 4> P3AuthKey() {
 }
 
 uint32_t P3ApplicationNumber() {
-    return static_cast<uint32_t>(Registry().readString(QStringLiteral("p3AppNumber"), "0").toUInt());
+    return static_cast<uint32_t>(
+        Registry().readString(QStringLiteral("p3AppNumber"), "0").toUInt());
 }
 
-QString DefaultDeviceUser() { return Registry().readString(QStringLiteral("deviceUser"), defaultLogin); }
+QString DefaultDeviceUser() {
+    return Registry().readString(QStringLiteral("deviceUser"), defaultLogin);
+}
 
 QString DefaultDevicePassword() {
     return Registry().readString(QStringLiteral("devicePassword"), defaultLogin);

@@ -17,13 +17,15 @@ struct Line {
         auto col = [](const std::optional<int64_t>& v) {
             return v ? QString::number(*v) : QStringLiteral("-");
         };
-        return QStringList{kind,     col(decoder),  col(input), col(transp),
-                           col(usRx), col(hits), col(strength), col(flags)}
+        return QStringList{kind,      col(decoder), col(input),    col(transp),
+                           col(usRx), col(hits),    col(strength), col(flags)}
             .join(QLatin1Char(' '));
     }
 };
 
-QString Rejected(const QString& reason) { return QStringLiteral("rejected ") + reason; }
+QString Rejected(const QString& reason) {
+    return QStringLiteral("rejected ") + reason;
+}
 
 class AtDump : public DumpDecoder {
 public:

@@ -352,7 +352,9 @@ uint64_t AuthAnswer(uint64_t challenge, const std::array<uint32_t, 4>& k) {
     return (static_cast<uint64_t>(v0) << 32) | v1;
 }
 
-QByteArray GetTimeRequest() { return Empty({0x04, 0x01}, mtGetTime); }
+QByteArray GetTimeRequest() {
+    return Empty({0x04, 0x01}, mtGetTime);
+}
 
 QByteArray VersionRequest(bool discovery) {
     return discovery ? Empty({0x01, 0x02, 0x03, 0x04, 0x0C}, mtVersion)
@@ -363,10 +365,13 @@ QByteArray InfoRequest(bool discovery) {
     return discovery ? Empty({0x01, 0x02}, mtInfo) : Empty({0x01, 0x02, 0x04, 0x07}, mtInfo);
 }
 
-QByteArray AuthRequest() { return Empty({0x01}, mtAuth); }
+QByteArray AuthRequest() {
+    return Empty({0x01}, mtAuth);
+}
 
 QByteArray AuthAnswerMessage(uint64_t answer, uint32_t applicationNumber) {
-    return MessageBytes(mtAuth, {{0x02, FromInt(answer, 8)}, {0x03, FromInt(applicationNumber, 4)}});
+    return MessageBytes(mtAuth,
+                        {{0x02, FromInt(answer, 8)}, {0x03, FromInt(applicationNumber, 4)}});
 }
 
 QByteArray ResendRequest(uint32_t first, uint32_t last, bool lastGiven) {
@@ -381,8 +386,12 @@ QByteArray NetworkSettingsRequest() {
 }
 
 namespace {
-QByteArray Bytes(const uint8_t* p, int n) { return QByteArray(reinterpret_cast<const char*>(p), n); }
-QByteArray IdField(const uint8_t id[3]) { return Bytes(id, 3) + QByteArray(1, '\0'); }
+QByteArray Bytes(const uint8_t* p, int n) {
+    return QByteArray(reinterpret_cast<const char*>(p), n);
+}
+QByteArray IdField(const uint8_t id[3]) {
+    return Bytes(id, 3) + QByteArray(1, '\0');
+}
 } // namespace
 
 QByteArray SetAddressMessage(const uint8_t id[3], const uint8_t address[4], const uint8_t mask[4]) {

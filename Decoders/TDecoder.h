@@ -14,8 +14,8 @@ namespace kvl::decoders {
 
 // Everything a family constructor may need; a family takes what it uses.
 struct DecoderArgs {
-    QString host;  // address (network families), "usb" (USB variant), otherwise empty
-    int port = 0;  // COM port number; 0 or -1 with the meanings of the network families
+    QString host; // address (network families), "usb" (USB variant), otherwise empty
+    int port = 0; // COM port number; 0 or -1 with the meanings of the network families
     int decoderType = 0;
     int decoderNumber = 0;
     bool myWerFilterOff = false;

@@ -10,7 +10,9 @@ TThSerAMB20::TThSerAMB20(int port, int number)
     StartReader(ReaderOptions::Every(40));
 }
 
-TThSerAMB20::~TThSerAMB20() { Shutdown(); }
+TThSerAMB20::~TThSerAMB20() {
+    Shutdown();
+}
 
 void TThSerAMB20::StartUp() {
     if (!HasPort())
@@ -57,6 +59,8 @@ void TThSerAMB20::OnBytes(const QByteArray& data) {
     }
 }
 
-void TThSerAMB20::OnIdle() { PostManualPassing(RaceMs(), true); }
+void TThSerAMB20::OnIdle() {
+    PostManualPassing(RaceMs(), true);
+}
 
 } // namespace kvl::decoders

@@ -38,9 +38,13 @@ TThSerAMBrc3::TThSerAMBrc3(int port, int number)
     StartReader(ReaderOptions::Every(40));
 }
 
-TThSerAMBrc3::~TThSerAMBrc3() { Shutdown(); }
+TThSerAMBrc3::~TThSerAMBrc3() {
+    Shutdown();
+}
 
-bool TThSerAMBrc3::SendMessage(const QByteArray& message) { return Write(Frame(message)); }
+bool TThSerAMBrc3::SendMessage(const QByteArray& message) {
+    return Write(Frame(message));
+}
 
 void TThSerAMBrc3::OnBytes(const QByteArray& data) {
     std::vector<FrameReader::Item> items;
@@ -98,8 +102,8 @@ void TThSerAMBrc3::DecodeMessage(const Message& m) {
         if (m.Has(0x01)) {
             challenge_ = m.Int(0x01);
             if (authStep_)
-                SendMessage(AuthAnswerMessage(AuthAnswer(challenge_, P3AuthKey()),
-                                              P3ApplicationNumber()));
+                SendMessage(
+                    AuthAnswerMessage(AuthAnswer(challenge_, P3AuthKey()), P3ApplicationNumber()));
         }
         break;
     case mtGetTime: {
@@ -246,7 +250,9 @@ int64_t TThSerAMBrc3::StartTiming() {
     return timeBase_;
 }
 
-void TThSerAMBrc3::StopTiming() { timing = false; }
+void TThSerAMBrc3::StopTiming() {
+    timing = false;
+}
 
 int64_t TThSerAMBrc3::GetDecoderTime() {
     timeQuery_ = 0;
@@ -255,7 +261,9 @@ int64_t TThSerAMBrc3::GetDecoderTime() {
     return timeQuery_;
 }
 
-void TThSerAMBrc3::SendRawCommand(const QByteArray& text) { SendMessage(text); }
+void TThSerAMBrc3::SendRawCommand(const QByteArray& text) {
+    SendMessage(text);
+}
 
 void TThSerAMBrc3::ResendPassings(uint32_t first, uint32_t last, bool lastGiven, int64_t startUs,
                                   QIODevice* stream) {
@@ -341,7 +349,8 @@ void TThSerAMBrc3::StartDiscovery() {
             return;
         }
         discoveryList_.clear();
-        for (const QByteArray& msg : {VersionRequest(true), InfoRequest(true), NetworkSettingsRequest()})
+        for (const QByteArray& msg :
+             {VersionRequest(true), InfoRequest(true), NetworkSettingsRequest()})
             udp_->writeDatagram(Frame(msg), endpoints_.discoveryTarget,
                                 endpoints_.discoveryRemotePort);
         discoveryStart_ = TickCount();

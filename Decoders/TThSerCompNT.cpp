@@ -8,7 +8,9 @@ TThSerCompNT::TThSerCompNT(int port, int number)
     StartReader(ReaderOptions::Every(10));
 }
 
-TThSerCompNT::~TThSerCompNT() { Shutdown(); }
+TThSerCompNT::~TThSerCompNT() {
+    Shutdown();
+}
 
 int64_t TThSerCompNT::StartTiming() {
     if (!HasPort())

@@ -165,7 +165,9 @@ qint32 BaudOf(int baud) {
 
 } // namespace
 
-TThSeriale::TThSeriale() { CreateThread(); }
+TThSeriale::TThSeriale() {
+    CreateThread();
+}
 
 TThSeriale::TThSeriale(int type, const SerialLine& line, int number) {
     decoderType = type;
@@ -175,7 +177,9 @@ TThSeriale::TThSeriale(int type, const SerialLine& line, int number) {
         OpenSerial(line);
 }
 
-TThSeriale::~TThSeriale() { Shutdown(); }
+TThSeriale::~TThSeriale() {
+    Shutdown();
+}
 
 void TThSeriale::CreateThread() {
     thread_ = std::make_unique<QThread>();
@@ -183,8 +187,8 @@ void TThSeriale::CreateThread() {
     worker_->moveToThread(thread_.get());
     ReaderWorker* w = worker_;
     // The port and socket belong to the reader thread: they are freed there as it ends.
-    QObject::connect(thread_.get(), &QThread::finished, w, [w] { w->Cleanup(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        thread_.get(), &QThread::finished, w, [w] { w->Cleanup(); }, Qt::DirectConnection);
     relay_ = std::make_unique<kvl::MessagePort>(nullptr);
 }
 
@@ -350,9 +354,13 @@ void TThSeriale::PostClock(int hour, int minute, int second, int milli) {
     Deliver(dkClock, &rec);
 }
 
-void TThSeriale::PostDiscovery(const QStringList& lines) { Deliver(dkDiscovery, &lines); }
+void TThSeriale::PostDiscovery(const QStringList& lines) {
+    Deliver(dkDiscovery, &lines);
+}
 
-quint32 TThSeriale::RaceMs() const { return TickDiff(TickCount(), startTick); }
+quint32 TThSeriale::RaceMs() const {
+    return TickDiff(TickCount(), startTick);
+}
 
 void TThSeriale::ResetRaceClock() {
     startTick = TickCount();
@@ -408,7 +416,8 @@ bool TThSeriale::Write(const QByteArray& data) {
     if (!portOpen_ && !linkUp_)
         return false;
     ReaderWorker* w = worker_;
-    QMetaObject::invokeMethod(w, [w, data] { w->WriteNow(data); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w, data] { w->WriteNow(data); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -439,9 +448,13 @@ void TThSeriale::RunOnReader(std::function<void()> fn) {
     QMetaObject::invokeMethod(worker_, std::move(fn), Qt::QueuedConnection);
 }
 
-QObject* TThSeriale::ReaderContext() const { return worker_; }
+QObject* TThSeriale::ReaderContext() const {
+    return worker_;
+}
 
-bool TThSeriale::OnReaderThread() const { return QThread::currentThread() == thread_.get(); }
+bool TThSeriale::OnReaderThread() const {
+    return QThread::currentThread() == thread_.get();
+}
 
 bool TThSeriale::WaitFor(const std::function<bool()>& done, int timeoutMs, int stepMs) {
     QElapsedTimer clock;
@@ -457,17 +470,27 @@ bool TThSeriale::WaitFor(const std::function<bool()>& done, int timeoutMs, int s
 }
 
 // Base behaviour of the operations a family does not override.
-void TThSeriale::SetManualTransponder(int32_t transponder) { manualTransponder = transponder; }
+void TThSeriale::SetManualTransponder(int32_t transponder) {
+    manualTransponder = transponder;
+}
 void TThSeriale::StartUp() {}
-int64_t TThSeriale::StartTiming() { return 0; }
+int64_t TThSeriale::StartTiming() {
+    return 0;
+}
 void TThSeriale::StopTiming() {}
-int64_t TThSeriale::GetDecoderTime() { return 0; }
-int32_t TThSeriale::SetDecoderClockConfirmed(int64_t) { return 0; }
+int64_t TThSeriale::GetDecoderTime() {
+    return 0;
+}
+int32_t TThSeriale::SetDecoderClockConfirmed(int64_t) {
+    return 0;
+}
 void TThSeriale::SetDecoderClock(const QDateTime&) {}
 void TThSeriale::RestartDecoder() {}
 void TThSeriale::SendRawCommand(const QByteArray&) {}
 void TThSeriale::ResendPassings(uint32_t, uint32_t, bool, int64_t, QIODevice*) {}
-QString TThSeriale::ConnectionText() const { return QStringLiteral("Com: %1").arg(comPort); }
+QString TThSeriale::ConnectionText() const {
+    return QStringLiteral("Com: %1").arg(comPort);
+}
 QString TThSeriale::DescriptionText() const {
     QMutexLocker lock(&textMutex_);
     return description_;
@@ -481,8 +504,12 @@ void TThSeriale::SetDecoderAddress(const uint8_t*, const uint8_t*, const uint8_t
 void TThSeriale::SetSensitivity(int32_t, int32_t) {}
 void TThSeriale::GetSensitivity(int32_t&, int32_t&) {}
 void TThSeriale::GetDeviceValues(int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) {}
-int32_t TThSeriale::SetSquelch(int32_t) { return 0; }
-int32_t TThSeriale::SetPhotocells(int32_t, int32_t, bool, int32_t) { return 0; }
+int32_t TThSeriale::SetSquelch(int32_t) {
+    return 0;
+}
+int32_t TThSeriale::SetPhotocells(int32_t, int32_t, bool, int32_t) {
+    return 0;
+}
 
 void TThSeriale::OnBytes(const QByteArray&) {}
 void TThSeriale::OnIdle() {}

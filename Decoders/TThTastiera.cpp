@@ -8,9 +8,13 @@ TThTastiera::TThTastiera() {
     StartReader(ReaderOptions::Every(15));
 }
 
-TThTastiera::~TThTastiera() { Shutdown(); }
+TThTastiera::~TThTastiera() {
+    Shutdown();
+}
 
-void TThTastiera::StartUp() { PostStatus(true, -1, -1, -1, false, -1); }
+void TThTastiera::StartUp() {
+    PostStatus(true, -1, -1, -1, false, -1);
+}
 
 int64_t TThTastiera::StartTiming() {
     ResetRaceClock();
@@ -18,9 +22,13 @@ int64_t TThTastiera::StartTiming() {
     return 0;
 }
 
-void TThTastiera::StopTiming() { timing = false; }
+void TThTastiera::StopTiming() {
+    timing = false;
+}
 
-QString TThTastiera::ConnectionText() const { return QStringLiteral("Kbd"); }
+QString TThTastiera::ConnectionText() const {
+    return QStringLiteral("Kbd");
+}
 
 void TThTastiera::OnIdle() {
     // Before the first StartTiming the time counts from the PC's tick origin.

@@ -22,8 +22,8 @@ TEST(ReadField2, ReadsLikePercentD) {
         int pos;
         int want;
     } cases[] = {
-        {"@07", 1, 7}, {"@ 7", 1, 7}, {"@-3", 1, -3}, {"@+4", 1, 4}, {"@x1", 1, 0},
-        {"@1", 1, 1},  {"@", 1, 0},   {"@12345", 3, 34},
+        {"@07", 1, 7}, {"@ 7", 1, 7}, {"@-3", 1, -3}, {"@+4", 1, 4},
+        {"@x1", 1, 0}, {"@1", 1, 1},  {"@", 1, 0},    {"@12345", 3, 34},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadField2(c.frame, c.pos), c.want) << c.frame << " at " << c.pos;
@@ -63,11 +63,11 @@ TEST(Amb20Frame, ClockAndPassing) {
 }
 
 TEST(AtFrameReader, KeepsGoodFramesAroundBadBytes) {
-    const auto items = Split("xx@07120304567800\r\n"   // garbage, then a frame
-                             "@08120305000100\n"       // no CR: dropped
-                             "@09120306000200\r\n"     // good
-                             "noise\r\n"               // a line without at sign
-                             "@10120307000300\r\n");   // good
+    const auto items = Split("xx@07120304567800\r\n" // garbage, then a frame
+                             "@08120305000100\n"     // no CR: dropped
+                             "@09120306000200\r\n"   // good
+                             "noise\r\n"             // a line without at sign
+                             "@10120307000300\r\n"); // good
     std::vector<QByteArray> frames;
     int rejects = 0;
     for (const auto& i : items) {

@@ -189,8 +189,8 @@ TEST_F(P3Fixture, ResendFiltersByNumberAndEndsWithTheAnswer) {
 
 TEST_F(P3Fixture, ReplayOfARecordedStream) {
     auto d = Connect();
-    QByteArray recorded = "xx" + FakeP3::Passing(5, 55, T0 + 10000000) +
-                          FakeP3::Passing(6, 66, T0 + 20000000);
+    QByteArray recorded =
+        "xx" + FakeP3::Passing(5, 55, T0 + 10000000) + FakeP3::Passing(6, 66, T0 + 20000000);
     QBuffer stream(&recorded);
     stream.open(QIODevice::ReadOnly);
     stream.seek(5);

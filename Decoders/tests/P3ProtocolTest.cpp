@@ -1,7 +1,7 @@
 // P3 frames byte for byte: escaping, CRC, fields, stream reassembly, message decoding.
 
-#include "Crc16.h"
 #include "P3Protocol.h"
+#include "Crc16.h"
 
 #include <QList>
 
@@ -12,7 +12,9 @@ using namespace kvl::decoders::p3;
 
 namespace {
 
-QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
 
 // A passing of number 150, transponder 0x8E8E (escaped on the wire), decoder time
 // 1,000,005,123,456 us, strength 120, hits 33, flags 1; computed independently of this code.
@@ -29,11 +31,11 @@ TEST(P3Frame, EscapesTheReservedBytes) {
     const QByteArray wire = Hex(passingWire);
     EXPECT_TRUE(wire.contains(Hex("8dae8dae")));
     const QByteArray msg = MessageBytes(mtPassing, {{0x01, FromInt(150, 4)},
-                                                   {0x03, FromInt(0x8E8E, 4)},
-                                                   {0x04, FromInt(1000005123456ull, 8)},
-                                                   {0x05, FromInt(120, 2)},
-                                                   {0x06, FromInt(33, 2)},
-                                                   {0x08, FromInt(1, 2)}});
+                                                    {0x03, FromInt(0x8E8E, 4)},
+                                                    {0x04, FromInt(1000005123456ull, 8)},
+                                                    {0x05, FromInt(120, 2)},
+                                                    {0x06, FromInt(33, 2)},
+                                                    {0x08, FromInt(1, 2)}});
     EXPECT_EQ(Frame(msg), wire);
 
     // 0x8D 0xAF on the wire stands for 0x8F.
@@ -75,13 +77,20 @@ TEST(P3Frame, WideLengthsAndTruncatedFields) {
     // 0x03 whose length runs past the frame's end and is not read.
     auto raw = [](const QByteArray& flagsAndMessage) {
         QByteArray f = Hex("8e0200000000") + flagsAndMessage + Hex("8f");
-        const uint16_t crc = kvl::decoders::Crc16(reinterpret_cast<const uint8_t*>(f.constData()),
-                                                  f.size());
+        const uint16_t crc =
+            kvl::decoders::Crc16(reinterpret_cast<const uint8_t*>(f.constData()), f.size());
         f[4] = static_cast<char>(crc & 0xFF);
         f[5] = static_cast<char>(crc >> 8);
         return Escape(f);
     };
-    const auto m = ParseFrame(raw(Hex("0100" "0200" "01" "01000000" "07" "03" "09000000" "01")));
+    const auto m = ParseFrame(raw(Hex("0100"
+                                      "0200"
+                                      "01"
+                                      "01000000"
+                                      "07"
+                                      "03"
+                                      "09000000"
+                                      "01")));
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->type, mtStatus);
     ASSERT_EQ(m->fields.size(), 1u);
@@ -198,7 +207,8 @@ TEST(P3Messages, RequestsCarryTheirFields) {
     EXPECT_EQ(resend->Int(0x02), 200u);
     EXPECT_FALSE(ParseFrame(Frame(ResendRequest(100, 0, false)))->Has(0x02));
 
-    const uint8_t id[3] = {0x56, 0x34, 0x12}, addr[4] = {10, 1, 168, 192}, mask[4] = {0, 255, 255, 255};
+    const uint8_t id[3] = {0x56, 0x34, 0x12}, addr[4] = {10, 1, 168, 192},
+                  mask[4] = {0, 255, 255, 255};
     const auto set = ParseFrame(Frame(SetAddressMessage(id, addr, mask)));
     ASSERT_TRUE(set);
     EXPECT_EQ(set->Find(0x02)->value, Hex("0a01a8c0"));

@@ -28,7 +28,7 @@ TEST(Amb20, HandsOverPassingsAndClocksAroundBadBytes) {
     Settle();
     EXPECT_TRUE(owner.got.empty());
 
-    pty.Write("junk@07120304");       // garbage, then half a frame ...
+    pty.Write("junk@07120304"); // garbage, then half a frame ...
     Settle(50);
     pty.Write("567800\r\n@0012030400\r\n@08120305000100\n@09120306100200\r\n");
     ASSERT_TRUE(owner.WaitFor(dkPassing, 2));

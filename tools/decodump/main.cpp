@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
         err << "decodump: one file at most\n";
         return 2;
     }
-    const bool opened = files.isEmpty() ? in.open(stdin, QIODevice::ReadOnly)
-                                        : (in.setFileName(files.first()), in.open(QIODevice::ReadOnly));
+    const bool opened = files.isEmpty()
+                            ? in.open(stdin, QIODevice::ReadOnly)
+                            : (in.setFileName(files.first()), in.open(QIODevice::ReadOnly));
     if (!opened) {
         err << "decodump: cannot read " << (files.isEmpty() ? "standard input" : files.first())
             << ": " << in.errorString() << "\n";

@@ -71,7 +71,9 @@ std::optional<Family> FamilyByName(const QString& name) {
 
 namespace {
 
-QByteArray TwoDigits(qint64 v) { return QByteArray::number(v % 100).rightJustified(2, '0'); }
+QByteArray TwoDigits(qint64 v) {
+    return QByteArray::number(v % 100).rightJustified(2, '0');
+}
 
 QByteArray DayTime(quint64 clockUs, bool hundredths) {
     const quint64 ms = clockUs / 1000;
@@ -112,9 +114,9 @@ QByteArray Simulator::Heartbeat(quint64 clockUs) const {
     case Family::Amb20:
         return "@00" + DayTime(clockUs, false) + "\r\n";
     case Family::P3:
-        return p3::Frame(p3::mtStatus, {{0x01, p3::FromInt(20, 2)},
-                                        {0x07, p3::FromInt(31, 1)},
-                                        {0x0C, p3::FromInt(124, 2)}});
+        return p3::Frame(
+            p3::mtStatus,
+            {{0x01, p3::FromInt(20, 2)}, {0x07, p3::FromInt(31, 1)}, {0x0C, p3::FromInt(124, 2)}});
     case Family::Compatible:
         break;
     }
@@ -150,11 +152,12 @@ QByteArray Simulator::AnswerMessage(const p3::Message& m, quint64 clockUs) {
         return Frame(mtInfo, {{0x01, "Simulated"}, {0x02, FromInt(1, 1)}, {0x04, FromInt(1, 1)}});
     case mtAuth:
         // The simulator takes any answer; it only asks so that the hand-shake runs.
-        return m.Has(0x02) ? QByteArray() : Frame(mtAuth, {{0x01, FromInt(0x1122334455667788ull, 8)}});
+        return m.Has(0x02) ? QByteArray()
+                           : Frame(mtAuth, {{0x01, FromInt(0x1122334455667788ull, 8)}});
     case mtResend: {
         const uint32_t first = static_cast<uint32_t>(m.Int(0x01));
-        const uint32_t last = m.Has(0x02) ? static_cast<uint32_t>(m.Int(0x02))
-                                          : static_cast<uint32_t>(sent_.size());
+        const uint32_t last =
+            m.Has(0x02) ? static_cast<uint32_t>(m.Int(0x02)) : static_cast<uint32_t>(sent_.size());
         QByteArray out;
         for (uint32_t n = std::max<uint32_t>(first, 1); n <= last && n <= sent_.size(); ++n)
             out += sent_[n - 1];

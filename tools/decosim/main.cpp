@@ -42,10 +42,13 @@ int main(int argc, char** argv) {
         "[strength]\", \"#\" comments; without a script a few karts lap for five minutes."));
     cli.addHelpOption();
     cli.addOptions({
-        {QStringLiteral("family"), QStringLiteral("amb20, compatible or p3."), QStringLiteral("name")},
+        {QStringLiteral("family"), QStringLiteral("amb20, compatible or p3."),
+         QStringLiteral("name")},
         {QStringLiteral("script"), QStringLiteral("Script file."), QStringLiteral("file")},
-        {QStringLiteral("pty"), QStringLiteral("Talk over a new pseudo-terminal (prints its path).")},
-        {QStringLiteral("com"), QStringLiteral("With --pty: bind this COM number to it in the settings."),
+        {QStringLiteral("pty"),
+         QStringLiteral("Talk over a new pseudo-terminal (prints its path).")},
+        {QStringLiteral("com"),
+         QStringLiteral("With --pty: bind this COM number to it in the settings."),
          QStringLiteral("n")},
         {QStringLiteral("tcp"), QStringLiteral("P3: listen on this TCP port (0 = any; prints it)."),
          QStringLiteral("port")},
@@ -121,7 +124,8 @@ int main(int argc, char** argv) {
         const int port = cli.value(QStringLiteral("tcp")).toInt(&ok);
         if (!ok || port < 0 || port > 65535)
             return Fail(QStringLiteral("bad --tcp port"));
-        if (!server.listen(QHostAddress(cli.value(QStringLiteral("listen"))), static_cast<quint16>(port)))
+        if (!server.listen(QHostAddress(cli.value(QStringLiteral("listen"))),
+                           static_cast<quint16>(port)))
             return Fail(QStringLiteral("cannot listen: %1").arg(server.errorString()));
         out << "decosim: listening on " << server.serverAddress().toString() << ":"
             << server.serverPort() << Qt::endl;

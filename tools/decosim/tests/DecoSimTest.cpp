@@ -16,7 +16,8 @@ using namespace kvl::decoders::testkit;
 
 TEST(DecoSimScript, ParsesAndRejectsLines) {
     QString error;
-    const auto ok = ParseScript("# warm-up\n0 11\n1500 12 30\n\n1500 13 30 80 # same time\n", &error);
+    const auto ok =
+        ParseScript("# warm-up\n0 11\n1500 12 30\n\n1500 13 30 80 # same time\n", &error);
     ASSERT_TRUE(ok) << error.toStdString();
     ASSERT_EQ(ok->size(), 3u);
     EXPECT_EQ((*ok)[1].atMs, 1500);
@@ -26,8 +27,11 @@ TEST(DecoSimScript, ParsesAndRejectsLines) {
     struct Bad {
         const char* text;
         const char* where;
-    } bad[] = {{"100\n", "line 1"},        {"0 1\nabc 2\n", "line 2"}, {"0 -4\n", "line 1"},
-               {"500 1\n400 2\n", "line 2"}, {"0 1 2 3 4\n", "line 1"}};
+    } bad[] = {{"100\n", "line 1"},
+               {"0 1\nabc 2\n", "line 2"},
+               {"0 -4\n", "line 1"},
+               {"500 1\n400 2\n", "line 2"},
+               {"0 1 2 3 4\n", "line 1"}};
     for (const auto& b : bad) {
         EXPECT_FALSE(ParseScript(b.text, &error)) << b.text;
         EXPECT_TRUE(error.startsWith(b.where)) << error.toStdString();
