@@ -1,12 +1,9 @@
 #include "TThSerAMB20.h"
 
-#include "Common/util/TickCount.h"
-
 namespace kvl::decoders {
 
 TThSerAMB20::TThSerAMB20(int port, int number)
-    : TThSeriale(dtAmb20, SerialLine{port, 9600, 'N', 8, 2}, number) {
-    ready = true;
+    : TThSerAtReceiver(dtAmb20, SerialLine{port, 9600, 'N', 8, 2}, number) {
     StartReader(ReaderOptions::Every(40));
 }
 
@@ -26,37 +23,14 @@ void TThSerAMB20::StartUp() {
     startingUp_ = false;
 }
 
-int64_t TThSerAMB20::StartTiming() {
-    if (!HasPort())
-        return 0;
-    SetRts(true);
-    ResetRaceClock();
-    timing = true;
-    return 0;
-}
-
-void TThSerAMB20::StopTiming() {
-    if (!HasPort())
+void TThSerAMB20::OnFrame(const QByteArray& frame) {
+    if (startingUp_)
         return;
-    SetRts(false);
-    timing = false;
-}
-
-void TThSerAMB20::OnBytes(const QByteArray& data) {
-    std::vector<AtFrameReader::Item> items;
-    reader_.Feed(data.constData(), data.size(), items);
-    for (const auto& item : items) {
-        if (item.frame.isEmpty())
-            continue;
-        connected = true;
-        if (startingUp_)
-            continue;
-        const Amb20Frame f = DecodeAmb20(item.frame);
-        if (f.clock)
-            PostClock(f.rec.hour, f.rec.minute, f.rec.second, 0);
-        else
-            PostPassing(f.rec);
-    }
+    const Amb20Frame f = DecodeAmb20(frame);
+    if (f.clock)
+        PostClock(f.rec.hour, f.rec.minute, f.rec.second, 0);
+    else
+        PostPassing(f.rec);
 }
 
 void TThSerAMB20::OnIdle() {

@@ -2,25 +2,18 @@
 // Compatible receiver on a serial port (9600 8N1): sends only the transponder code; the PC
 // clock gives the time.
 
-#include "AtFrames.h"
-#include "TThSeriale.h"
+#include "TThSerAtReceiver.h"
 
 namespace kvl::decoders {
 
-class TThSerCompNT : public TThSeriale {
+class TThSerCompNT : public TThSerAtReceiver {
 public:
     TThSerCompNT(int port, int decoderNumber);
     ~TThSerCompNT() override;
 
-    int64_t StartTiming() override;
-    void StopTiming() override;
-
 protected:
-    void OnBytes(const QByteArray& data) override;
+    void OnFrame(const QByteArray& frame) override;
     void OnIdle() override;
-
-private:
-    AtFrameReader reader_;
 };
 
 } // namespace kvl::decoders
