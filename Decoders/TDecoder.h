@@ -41,12 +41,14 @@ public:
     // freed as soon as that hand-over returned.
     ~TDecoder() override;
 
-    bool IsReady() const { return family_->IsReady(); }
-    bool IsConnected() const { return family_->IsConnected(); }
-    int DecoderType() const { return family_->DecoderTypeCode(); }
-    int32_t LastError() const { return family_->LastError(); }
+    // Forwarded to the family, also when reached through a TThSeriale pointer.
+    bool IsReady() const override { return family_->IsReady(); }
+    bool IsConnected() const override { return family_->IsConnected(); }
+    int DecoderTypeCode() const override { return family_->DecoderTypeCode(); }
+    int DecoderType() const { return DecoderTypeCode(); }
+    int32_t LastError() const override { return family_->LastError(); }
     // The port-opening failure to show the user; empty when there was none.
-    QString LastErrorText() const { return family_->LastErrorText(); }
+    QString LastErrorText() const override { return family_->LastErrorText(); }
     TThSeriale* Family() const { return family_.get(); }
 
     static void ListComPorts(QStringList& list);

@@ -103,14 +103,14 @@ public:
     virtual int32_t SetPhotocells(int32_t minInterruption, int32_t rearm, bool normallyClosed,
                                   int32_t photocell);
 
-    bool IsReady() const { return ready; }
-    bool IsConnected() const { return connected; }
+    virtual bool IsReady() const { return ready; }
+    virtual bool IsConnected() const { return connected; }
     bool IsTiming() const { return timing; }
-    int DecoderTypeCode() const { return decoderType; }
+    virtual int DecoderTypeCode() const { return decoderType; }
     int DecoderNumber() const { return decoderNumber; }
     int ComPort() const { return comPort; }
-    int32_t LastError() const { return lastError; }
-    QString LastErrorText() const;
+    virtual int32_t LastError() const { return lastError; }
+    virtual QString LastErrorText() const;
 
     // Receiver of the hand-overs (main thread). Null drops records without a call.
     void SetOwnerWindow(kvl::MessagePort* owner);
