@@ -36,16 +36,22 @@ void copyPages(sqlite3* to, sqlite3* from, const QString& what) {
     }
     const int finish = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
-        throw DbError(DbError::kindOfSqliteCode(rc), QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(" (") + what + QLatin1Char(')'));
+        throw DbError(DbError::kindOfSqliteCode(rc), QString::fromUtf8(sqlite3_errstr(rc)) +
+                                                         QStringLiteral(" (") + what +
+                                                         QLatin1Char(')'));
     if (finish != SQLITE_OK)
         throw DbError::fromSqlite(to, finish, what);
 }
 
 BackupInfo readInfo(const QSqlDatabase& db) {
     BackupInfo info;
-    if (!Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_backup_info'")).isValid())
+    if (!Value(db,
+               QStringLiteral(
+                   "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_backup_info'"))
+             .isValid())
         throw DbError(DbError::Kind::BadInput, QStringLiteral("not a backup"));
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT name, description, created FROM kvl_backup_info"));
+    QSqlQuery q =
+        Exec(db, QStringLiteral("SELECT name, description, created FROM kvl_backup_info"));
     if (!q.next())
         throw DbError(DbError::Kind::BadInput, QStringLiteral("not a backup"));
     info.name = q.value(0).toString();
@@ -62,13 +68,17 @@ void checkIntact(const QSqlDatabase& db, const QString& what) {
 
 } // namespace
 
-QString BackupFileExtension() { return QStringLiteral(".kvlbk"); }
-
-QString NewBackupName() {
-    return QStringLiteral("KVL_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+QString BackupFileExtension() {
+    return QStringLiteral(".kvlbk");
 }
 
-BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name, const QString& description) {
+QString NewBackupName() {
+    return QStringLiteral("KVL_") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
+                          const QString& description) {
     const QString fileName = name + BackupFileExtension();
     CheckStoreFileName(fileName);
     QTemporaryDir tmp;
@@ -82,10 +92,13 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
     info.store = store.name();
     {
         PrivateConnection copy(file);
-        copyPages(SqliteHandle(copy.db()), SqliteHandle(source), QStringLiteral("backup %1").arg(name));
+        copyPages(SqliteHandle(copy.db()), SqliteHandle(source),
+                  QStringLiteral("backup %1").arg(name));
         // One self-contained file: no write-ahead log beside it.
         Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
-        Exec(copy.db(), QStringLiteral("CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
+        Exec(copy.db(),
+             QStringLiteral(
+                 "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
         Exec(copy.db(), QStringLiteral("INSERT INTO kvl_backup_info VALUES (:n, :d, :c)"),
              {{QStringLiteral("n"), name},
               {QStringLiteral("d"), description},
@@ -105,7 +118,9 @@ QList<BackupInfo> ListBackups(const Store& store) {
         info.store = store.name();
         info.created = f.modified;
         try {
-            QString path = store.localFolder().isEmpty() ? QString() : QDir(store.localFolder()).filePath(f.name);
+            QString path = store.localFolder().isEmpty()
+                               ? QString()
+                               : QDir(store.localFolder()).filePath(f.name);
             if (path.isEmpty()) {
                 path = tmp.filePath(f.name);
                 store.copyOut(f.name, path);
@@ -128,11 +143,14 @@ QList<BackupInfo> ListBackups(const Store& store) {
     return out;
 }
 
-void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QString& name, bool resetPublished) {
+void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QString& name,
+                     bool resetPublished) {
     const QString fileName = name + BackupFileExtension();
     CheckStoreFileName(fileName);
     if (!store.contains(fileName))
-        throw DbError(DbError::Kind::NotFound, QStringLiteral("Backup \"%1\" not found in store %2").arg(name, store.name()));
+        throw DbError(
+            DbError::Kind::NotFound,
+            QStringLiteral("Backup \"%1\" not found in store %2").arg(name, store.name()));
     QTemporaryDir tmp;
     if (!tmp.isValid())
         throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the restore"));
@@ -145,7 +163,8 @@ void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QStri
     Exec(copy.db(), QStringLiteral("DROP TABLE kvl_backup_info"));
     if (resetPublished)
         UnpublishDatabase(copy.db());
-    copyPages(SqliteHandle(target), SqliteHandle(copy.db()), QStringLiteral("restore %1").arg(name));
+    copyPages(SqliteHandle(target), SqliteHandle(copy.db()),
+              QStringLiteral("restore %1").arg(name));
 }
 
 void DeleteBackup(Store& store, const QString& name) {

@@ -18,7 +18,7 @@
 namespace kvl {
 
 struct BackupInfo {
-    QString name;        // without the extension
+    QString name; // without the extension
     QString description;
     QDateTime created;
     QString store;
@@ -30,12 +30,14 @@ QString BackupFileExtension(); // ".kvlbk"
 QString NewBackupName();
 
 // Backs up the database of `source` as `name` into `store`, replacing a backup of that name.
-BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name, const QString& description);
+BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
+                          const QString& description);
 // The backups of a store, newest first.
 QList<BackupInfo> ListBackups(const Store& store);
 // Restores backup `name` of `store` into the database of `target`. With `resetPublished` the
 // restored copy publishes nothing and carries no captured changes.
-void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QString& name, bool resetPublished = false);
+void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QString& name,
+                     bool resetPublished = false);
 void DeleteBackup(Store& store, const QString& name);
 
 } // namespace kvl

@@ -7,7 +7,8 @@ namespace kvl {
 bool HeatIsFree(const QSqlDatabase& db, const QString& idBatt) {
     if (idBatt.isEmpty())
         return false;
-    const QVariant inUso = Value(db, QStringLiteral("SELECT inUso FROM batt WHERE idBatt = :id"), {{QStringLiteral("id"), idBatt}});
+    const QVariant inUso = Value(db, QStringLiteral("SELECT inUso FROM batt WHERE idBatt = :id"),
+                                 {{QStringLiteral("id"), idBatt}});
     return !inUso.toBool();
 }
 

@@ -56,7 +56,8 @@ LocalSession::~LocalSession() {
 }
 
 QString LocalSession::databaseFile() const {
-    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName + QStringLiteral(".db"));
+    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName +
+                           QStringLiteral(".db"));
 }
 
 bool LocalSession::databaseExists() const {
@@ -64,7 +65,10 @@ bool LocalSession::databaseExists() const {
         return false;
     try {
         PrivateConnection probe(databaseFile(), options_.busyTimeoutMs, true);
-        return Value(probe.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+        return Value(
+                   probe.db(),
+                   QStringLiteral(
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
             .isValid();
     } catch (const Error&) {
         return false;
@@ -85,18 +89,19 @@ void LocalSession::configureConnection(QSqlDatabase& db) {
     exec(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName, int busyTimeoutMs) {
+namespace {
+
+// Opens a QSQLITE connection; on failure nothing of it is left behind.
+QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options,
+                     bool configure) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open()) {
-        const DbError err = DbError::fromSql(db.lastError(), file);
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw err;
-    }
+    db.setConnectOptions(options);
     try {
-        configureConnection(db);
+        if (!db.open())
+            throw DbError::fromSql(db.lastError(), file);
+        if (configure)
+            LocalSession::configureConnection(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -104,6 +109,14 @@ QSqlDatabase LocalSession::openFile(const QString& file, const QString& connecti
         throw;
     }
     return db;
+}
+
+} // namespace
+
+QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName,
+                                    int busyTimeoutMs) {
+    return openRaw(file, connectionName,
+                   QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
 }
 
 QSqlDatabase LocalSession::database(const QString& connectionName) {
@@ -149,8 +162,9 @@ QSqlDatabase LocalSession::database(const QString& connectionName) {
     }
     if (firstOfThread) {
         // A thread that ends takes its connections with it.
-        QObject::connect(thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
+            Qt::DirectConnection);
     }
     return db;
 }
@@ -197,19 +211,9 @@ void LocalSession::closeDatabase(const QString& connectionName) {
 
 PrivateConnection::PrivateConnection(const QString& file, int busyTimeoutMs, bool readOnly)
     : name_(QStringLiteral("kvl_private_%1").arg(nextSessionId.fetchAndAddRelaxed(1))) {
-    if (!readOnly) {
-        db_ = LocalSession::openFile(file, name_, busyTimeoutMs);
-        return;
-    }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(file);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db_.open()) {
-        const DbError err = DbError::fromSql(db_.lastError(), file);
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw err;
-    }
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    db_ = readOnly ? openRaw(file, name_, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), false)
+                   : openRaw(file, name_, options, true);
 }
 
 PrivateConnection::~PrivateConnection() {
@@ -237,13 +241,16 @@ QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& 
 
 } // namespace
 
-BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name, const QString& description) {
+BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name,
+                                        const QString& description) {
     auto s = catalog_->open(store);
     PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return BackupDatabase(w.db(), *s, name, description);
 }
 
-QList<BackupInfo> LocalSession::listBackups(const QString& store) { return ListBackups(*catalog_->open(store)); }
+QList<BackupInfo> LocalSession::listBackups(const QString& store) {
+    return ListBackups(*catalog_->open(store));
+}
 
 void LocalSession::restoreDatabase(const QString& store, const QString& name, bool resetPublished) {
     auto s = catalog_->open(store);
@@ -254,9 +261,12 @@ void LocalSession::restoreDatabase(const QString& store, const QString& name, bo
     reopenAll();
 }
 
-void LocalSession::deleteBackup(const QString& store, const QString& name) { DeleteBackup(*catalog_->open(store), name); }
+void LocalSession::deleteBackup(const QString& store, const QString& name) {
+    DeleteBackup(*catalog_->open(store), name);
+}
 
-qint64 LocalSession::exportTable(const QString& table, const QString& store, const QString& fileName) {
+qint64 LocalSession::exportTable(const QString& table, const QString& store,
+                                 const QString& fileName) {
     CheckStoreFileName(fileName);
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
@@ -267,8 +277,8 @@ qint64 LocalSession::exportTable(const QString& table, const QString& store, con
     return rows;
 }
 
-qint64 LocalSession::importTable(const QString& table, const QString& store, const QString& fileName,
-                                 TableFileFormat format) {
+qint64 LocalSession::importTable(const QString& table, const QString& store,
+                                 const QString& fileName, TableFileFormat format) {
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
     const QString path = fileInStore(*s, fileName, tmp);
@@ -291,7 +301,8 @@ void LocalSession::unpublishDatabase() {
     UnpublishDatabase(w.db());
 }
 
-QString LocalSession::saveUpdates(const QString& store, const QString& name, const QStringList& tables) {
+QString LocalSession::saveUpdates(const QString& store, const QString& name,
+                                  const QStringList& tables) {
     auto s = catalog_->open(store);
     PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return SaveUpdates(w.db(), *s, name, tables);

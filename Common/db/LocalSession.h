@@ -39,17 +39,21 @@ public:
     void reopenAll() override;
     StoreCatalog& stores() override { return *catalog_; }
 
-    BackupInfo backupDatabase(const QString& store, const QString& name, const QString& description) override;
+    BackupInfo backupDatabase(const QString& store, const QString& name,
+                              const QString& description) override;
     QList<BackupInfo> listBackups(const QString& store) override;
-    void restoreDatabase(const QString& store, const QString& name, bool resetPublished = false) override;
+    void restoreDatabase(const QString& store, const QString& name,
+                         bool resetPublished = false) override;
     void deleteBackup(const QString& store, const QString& name) override;
-    qint64 exportTable(const QString& table, const QString& store, const QString& fileName) override;
+    qint64 exportTable(const QString& table, const QString& store,
+                       const QString& fileName) override;
     qint64 importTable(const QString& table, const QString& store, const QString& fileName,
                        TableFileFormat format) override;
     RepairResult repairDatabase(bool repair, const RepairCallbacks& callbacks = {}) override;
     void publishTables(const QStringList& tables) override;
     void unpublishDatabase() override;
-    QString saveUpdates(const QString& store, const QString& name, const QStringList& tables = {}) override;
+    QString saveUpdates(const QString& store, const QString& name,
+                        const QStringList& tables = {}) override;
     UpdateLoadReport loadUpdates(const QString& store) override;
 
     QString configFolder() const { return options_.configFolder; }
@@ -61,8 +65,10 @@ public:
     // Sets up an already open QSQLITE connection as the sessions do (functions, pragmas).
     static void configureConnection(QSqlDatabase& db);
     // Opens a private connection on `file` with the same set-up (for tools and engine work that
-    // must not share a thread's connection). The caller removes it with QSqlDatabase::removeDatabase.
-    static QSqlDatabase openFile(const QString& file, const QString& connectionName, int busyTimeoutMs = 10000);
+    // must not share a thread's connection). The caller removes it with
+    // QSqlDatabase::removeDatabase.
+    static QSqlDatabase openFile(const QString& file, const QString& connectionName,
+                                 int busyTimeoutMs = 10000);
 
 private:
     struct Entry {
@@ -87,7 +93,8 @@ private:
 // change it). Removed when the object goes.
 class PrivateConnection {
 public:
-    explicit PrivateConnection(const QString& file, int busyTimeoutMs = 10000, bool readOnly = false);
+    explicit PrivateConnection(const QString& file, int busyTimeoutMs = 10000,
+                               bool readOnly = false);
     ~PrivateConnection();
     PrivateConnection(const PrivateConnection&) = delete;
     PrivateConnection& operator=(const PrivateConnection&) = delete;

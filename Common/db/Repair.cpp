@@ -12,7 +12,8 @@ namespace {
 
 QStringList check(const QSqlDatabase& db, const QString& table) {
     QStringList problems;
-    QSqlQuery q = Exec(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(QuoteIdentifier(table)));
+    QSqlQuery q =
+        Exec(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(QuoteIdentifier(table)));
     while (q.next()) {
         const QString line = q.value(0).toString();
         if (line != QLatin1String("ok"))
@@ -21,7 +22,9 @@ QStringList check(const QSqlDatabase& db, const QString& table) {
     return problems;
 }
 
-QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString now() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
@@ -39,7 +42,9 @@ RepairResult RepairDatabase(const QSqlDatabase& db, const QString& databaseName,
     for (int i = 0; i < tables.size(); ++i) {
         const QString& t = tables[i];
         if (cb.status)
-            cb.status((repair ? QStringLiteral("Repairing table ") : QStringLiteral("Verifying table ")) + t);
+            cb.status(
+                (repair ? QStringLiteral("Repairing table ") : QStringLiteral("Verifying table ")) +
+                t);
         QStringList problems = check(db, t);
         if (problems.isEmpty()) {
             log(QStringLiteral("Table %1: ok").arg(t));
@@ -54,7 +59,8 @@ RepairResult RepairDatabase(const QSqlDatabase& db, const QString& databaseName,
                     ++result.repaired;
                     log(QStringLiteral("Table %1: repaired").arg(t));
                 } else {
-                    log(QStringLiteral("Table %1: still damaged (%2)").arg(t, problems.join(QStringLiteral("; "))));
+                    log(QStringLiteral("Table %1: still damaged (%2)")
+                            .arg(t, problems.join(QStringLiteral("; "))));
                 }
             }
         }

@@ -83,7 +83,8 @@ public:
             marks.append(QStringLiteral("?"));
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                                .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", ")));
         if (!q_.prepare(sql))
             throw DbError::fromSql(q_.lastError(), sql);
     }
@@ -98,7 +99,8 @@ private:
     QSqlQuery q_;
 };
 
-QString matchColumn(const QList<ColumnInfo>& cols, const QString& name, const QString& file, int* index = nullptr) {
+QString matchColumn(const QList<ColumnInfo>& cols, const QString& name, const QString& file,
+                    int* index = nullptr) {
     for (int i = 0; i < cols.size(); ++i) {
         if (cols[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
             if (index)
@@ -132,7 +134,8 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
                 throw badFile(file, QStringLiteral("column after the first row"));
             if (fileColumns.size() >= MaxColumns)
                 throw badFile(file, QStringLiteral("too many columns"));
-            const QString c = matchColumn(cols, xml.attributes().value(QStringLiteral("name")).toString(), file);
+            const QString c =
+                matchColumn(cols, xml.attributes().value(QStringLiteral("name")).toString(), file);
             if (fileColumns.contains(c))
                 throw badFile(file, QStringLiteral("column \"%1\" twice").arg(c));
             fileColumns.append(c);
@@ -170,21 +173,26 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
                     else
                         v = text.toDouble(&ok);
                 } else if (kind == u"s") {
-                    v = text.isNull() ? QStringLiteral("") : text; // a null QString would be bound as NULL
+                    v = text.isNull() ? QStringLiteral("")
+                                      : text; // a null QString would be bound as NULL
                 } else if (kind == u"s64") {
-                    const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                    const auto r = QByteArray::fromBase64Encoding(
+                        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                     ok = bool(r);
                     const QString decoded = QString::fromUtf8(*r);
                     v = decoded.isNull() ? QStringLiteral("") : decoded;
                 } else if (kind == u"b") {
-                    const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                    const auto r = QByteArray::fromBase64Encoding(
+                        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                     ok = bool(r);
                     v = *r;
                 } else {
                     ok = false;
                 }
                 if (!ok)
-                    throw badFile(file, QStringLiteral("bad value of column \"%1\" in row %2").arg(c).arg(rows + 1));
+                    throw badFile(file, QStringLiteral("bad value of column \"%1\" in row %2")
+                                            .arg(c)
+                                            .arg(rows + 1));
                 values[at] = v;
             }
             if (xml.hasError())
@@ -195,14 +203,16 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
         }
     }
     if (xml.hasError())
-        throw badFile(file, QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        throw badFile(file,
+                      QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
     if (!root)
         throw badFile(file, QStringLiteral("not a table export"));
     return rows;
 }
 
 // One record of delimited text; false at the end of the input.
-bool readCsvRecord(const QString& text, qsizetype& pos, QStringList& fields, QList<bool>& quoted, const QString& file) {
+bool readCsvRecord(const QString& text, qsizetype& pos, QStringList& fields, QList<bool>& quoted,
+                   const QString& file) {
     fields.clear();
     quoted.clear();
     const qsizetype n = text.size();
@@ -248,7 +258,8 @@ bool readCsvRecord(const QString& text, qsizetype& pos, QStringList& fields, QLi
     return true;
 }
 
-qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file, const QByteArray& data) {
+qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file,
+                 const QByteArray& data) {
     const QList<ColumnInfo> cols = tableColumns(db, table);
     QString text = QString::fromUtf8(data);
     if (text.startsWith(QChar(0xFEFF)))
@@ -276,14 +287,19 @@ qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& fi
         if (fields.size() == 1 && fields[0].isEmpty() && !quoted[0])
             continue; // blank line
         if (fields.size() != names.size())
-            throw badFile(file, QStringLiteral("record %1 has %2 fields, the header %3").arg(line).arg(fields.size()).arg(names.size()));
+            throw badFile(file, QStringLiteral("record %1 has %2 fields, the header %3")
+                                    .arg(line)
+                                    .arg(fields.size())
+                                    .arg(names.size()));
         QVariantList values;
         for (int i = 0; i < fields.size(); ++i) {
             if (fields[i].isEmpty() && !quoted[i]) {
                 values.append(QVariant());
-            } else if (boolean[i] && fields[i].trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            } else if (boolean[i] && fields[i].trimmed().compare(QLatin1String("true"),
+                                                                 Qt::CaseInsensitive) == 0) {
                 values.append(1);
-            } else if (boolean[i] && fields[i].trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            } else if (boolean[i] && fields[i].trimmed().compare(QLatin1String("false"),
+                                                                 Qt::CaseInsensitive) == 0) {
                 values.append(0);
             } else if (fields[i].isEmpty()) {
                 values.append(QStringLiteral("")); // a null QString would be bound as NULL
@@ -303,7 +319,8 @@ qint64 ExportTableXml(const QSqlDatabase& db, const QString& requested, const QS
     const QList<ColumnInfo> cols = tableColumns(db, table);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -321,10 +338,12 @@ qint64 ExportTableXml(const QSqlDatabase& db, const QString& requested, const QS
     Transaction snapshot(db, Transaction::Read); // one consistent state of the table
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(select.join(QStringLiteral(", ")), QuoteIdentifier(table));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                            .arg(select.join(QStringLiteral(", ")), QuoteIdentifier(table));
     if (!q.exec(sql)) {
         // A table without rowid has no rowid to order by.
-        if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), QuoteIdentifier(table))))
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2")
+                        .arg(select.join(QStringLiteral(", ")), QuoteIdentifier(table))))
             throw DbError::fromSql(q.lastError(), sql);
     }
     qint64 rows = 0;
@@ -368,14 +387,17 @@ qint64 ExportTableXml(const QSqlDatabase& db, const QString& requested, const QS
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError() || !out.commit())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
     return rows;
 }
 
-qint64 ImportTable(const QSqlDatabase& db, const QString& requested, const QString& file, TableFileFormat format) {
+qint64 ImportTable(const QSqlDatabase& db, const QString& requested, const QString& file,
+                   TableFileFormat format) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::NotFound, QStringLiteral("Cannot read %1: %2").arg(file, in.errorString()));
+        throw DbError(DbError::Kind::NotFound,
+                      QStringLiteral("Cannot read %1: %2").arg(file, in.errorString()));
     if (in.size() > MaxImportBytes)
         throw badFile(file, QStringLiteral("file too large"));
     Transaction tx(db);

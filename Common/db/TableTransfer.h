@@ -11,9 +11,9 @@
 //       <v c="transp" t="i">123</v>                     integer
 //       <v c="tempo" t="r">0.00104166666666667</v>     real, 17 significant digits; inf, -inf, nan
 //       <v c="rapido" t="s">A1</v>                      text
-//       <v c="nota" t="s64">...</v>                     text holding characters XML cannot carry (base64 of UTF-8)
-//       <v c="valb" t="b">...</v>                       blob (base64)
-//       <v c="note"/>                                   NULL (also a column without <v>)
+//       <v c="nota" t="s64">...</v>                     text holding characters XML cannot carry
+//       (base64 of UTF-8) <v c="valb" t="b">...</v>                       blob (base64) <v
+//       c="note"/>                                   NULL (also a column without <v>)
 //     </row>
 //   </kvltable>
 //
@@ -34,6 +34,7 @@ constexpr qint64 MaxImportBytes = 256LL * 1024 * 1024;
 // Writes every row of `table` to `file` (replaced whole). Returns the number of rows.
 qint64 ExportTableXml(const QSqlDatabase& db, const QString& table, const QString& file);
 // Adds the rows of `file` to `table`. Returns the number of rows added.
-qint64 ImportTable(const QSqlDatabase& db, const QString& table, const QString& file, TableFileFormat format);
+qint64 ImportTable(const QSqlDatabase& db, const QString& table, const QString& file,
+                   TableFileFormat format);
 
 } // namespace kvl

@@ -51,11 +51,14 @@ const char* usageText =
     "                   else the settings' dbAdminPassword\n"
     "\n"
     "Commands:\n"
-    "  create                            make the stores and the database when missing, then upgrade\n"
-    "                                    (the scripts are installed into the data folder when missing)\n"
+    "  create                            make the stores and the database when missing, then "
+    "upgrade\n"
+    "                                    (the scripts are installed into the data folder when "
+    "missing)\n"
     "  upgrade                           bring the structure up to date with Korvalin.sql\n"
     "  compare                           print the statements an upgrade would run\n"
-    "  install-scripts                   write this build's Korvalin.sql and country.sql into the data folder\n"
+    "  install-scripts                   write this build's Korvalin.sql and country.sql into the "
+    "data folder\n"
     "  sql STATEMENT [NAME=VALUE ...]    run one statement with bound values; print its rows\n"
     "  stores                            list the stores\n"
     "  create-store NAME PATH            add a local store\n"
@@ -85,12 +88,15 @@ QString cell(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("NULL");
     if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex().toUpper()) + QLatin1Char('\'');
+        return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex().toUpper()) +
+               QLatin1Char('\'');
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 17);
     QString s = v.toString();
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     return s;
 }
 
@@ -130,8 +136,8 @@ int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& 
     }
     kvl::EngineServer server(o);
     QObject::connect(&server, &kvl::EngineServer::sessionEvent, [](const QString& text) {
-        out() << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) << text
-              << "\n";
+        out() << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss "))
+              << text << "\n";
         out().flush();
     });
     server.start();
@@ -214,7 +220,8 @@ int run(QStringList args) {
             kvl::RemoteSession::forAddress(remoteAddress, login, options.databaseName));
         remoteSession->database(); // connect and log in now, for a clear error
     }
-    kvl::Session& session = remoteSession ? static_cast<kvl::Session&>(*remoteSession) : *localSession;
+    kvl::Session& session =
+        remoteSession ? static_cast<kvl::Session&>(*remoteSession) : *localSession;
     if (cmd == QLatin1String("serve")) {
         if (!localSession->databaseExists())
             throw kvl::DbError(kvl::DbError::Kind::NotFound,
@@ -225,15 +232,18 @@ int run(QStringList args) {
     if (cmd == QLatin1String("create")) {
         need(args, 0, 0);
         kvl::InstallSchemaScripts(dataFolder, true);
-        const kvl::CreateReport r = kvl::CreateDatabase(session, dataFolder, [](const QString& m) { out() << m << "\n"; });
+        const kvl::CreateReport r =
+            kvl::CreateDatabase(session, dataFolder, [](const QString& m) { out() << m << "\n"; });
         kvl::UpgradeDatabase(session, dataFolder);
-        out() << (r.created ? "Database created: " : "Database up to date: ") << localSession->databaseFile() << "\n";
+        out() << (r.created ? "Database created: " : "Database up to date: ")
+              << localSession->databaseFile() << "\n";
         return 0;
     }
     if (localSession && cmd != QLatin1String("stores") && cmd != QLatin1String("create-store") &&
         !localSession->databaseExists())
         throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")").arg(options.databaseName, localSession->configFolder()));
+                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
+                               .arg(options.databaseName, localSession->configFolder()));
     if (cmd == QLatin1String("upgrade")) {
         need(args, 0, 0);
         kvl::UpgradeDatabase(session, dataFolder);
@@ -241,7 +251,8 @@ int run(QStringList args) {
     } else if (cmd == QLatin1String("compare")) {
         need(args, 0, 0);
         const QStringList st = kvl::CompareWithScript(
-            session.database(), kvl::ReadScriptFile(dataFolder + QLatin1Char('/') + kvl::SchemaScriptName()));
+            session.database(),
+            kvl::ReadScriptFile(dataFolder + QLatin1Char('/') + kvl::SchemaScriptName()));
         for (const QString& s : st)
             out() << s << ";\n";
         if (st.isEmpty())
@@ -275,15 +286,19 @@ int run(QStringList args) {
         need(args, 0, 0);
         for (const kvl::StoreInfo& s : session.stores().list())
             out() << s.name << "\t"
-                  << (s.remote    ? QStringLiteral("remote %1:%2 %3").arg(s.host).arg(s.port).arg(s.remoteStore)
+                  << (s.remote ? QStringLiteral("remote %1:%2 %3")
+                                     .arg(s.host)
+                                     .arg(s.port)
+                                     .arg(s.remoteStore)
                       : localSession ? localSession->localStores().folderOf(s)
                                      : QStringLiteral("on the server"))
                   << "\n";
     } else if (cmd == QLatin1String("files")) {
         need(args, 1, 2);
-        for (const kvl::StoreFile& f : session.stores().open(args[0])->files(args.value(1, QStringLiteral("*"))))
-            out() << f.name << "\t" << f.size << "\t" << f.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                  << "\n";
+        for (const kvl::StoreFile& f :
+             session.stores().open(args[0])->files(args.value(1, QStringLiteral("*"))))
+            out() << f.name << "\t" << f.size << "\t"
+                  << f.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "\n";
     } else if (cmd == QLatin1String("put")) {
         need(args, 2, 3);
         const QString name = args.size() > 2 ? args[2] : QFileInfo(args[1]).fileName();
@@ -307,8 +322,10 @@ int run(QStringList args) {
     } else if (cmd == QLatin1String("backups")) {
         need(args, 1, 1);
         for (const kvl::BackupInfo& b : session.listBackups(args[0]))
-            out() << b.name << "\t" << b.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "\t"
-                  << (b.readable ? b.description : QStringLiteral("(not a readable backup)")) << "\n";
+            out() << b.name << "\t" << b.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  << "\t"
+                  << (b.readable ? b.description : QStringLiteral("(not a readable backup)"))
+                  << "\n";
     } else if (cmd == QLatin1String("restore")) {
         need(args, 2, 2);
         session.restoreDatabase(args[0], args[1], flag);
@@ -340,8 +357,11 @@ int run(QStringList args) {
         session.unpublishDatabase();
     } else if (cmd == QLatin1String("save-updates")) {
         need(args, 1, 2);
-        const QString file = session.saveUpdates(args[0], args.size() > 1 ? args[1] : kvl::NewUpdateFileName());
-        out() << (file.isEmpty() ? QStringLiteral("No changes to save") : QStringLiteral("Saved ") + file) << "\n";
+        const QString file =
+            session.saveUpdates(args[0], args.size() > 1 ? args[1] : kvl::NewUpdateFileName());
+        out() << (file.isEmpty() ? QStringLiteral("No changes to save")
+                                 : QStringLiteral("Saved ") + file)
+              << "\n";
     } else if (cmd == QLatin1String("load-updates")) {
         need(args, 1, 1);
         const kvl::UpdateLoadReport r = session.loadUpdates(args[0]);

@@ -33,8 +33,10 @@ void BM_InsertGiri(benchmark::State& state) {
     Db d;
     QSqlDatabase db = d.session->database();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, idPass, tipo, giro, tempo, usRx, transp, "
-                             "hits, strength) VALUES (CURRENT_GUID(), ?, ?, 7, ?, 0, ?, 0.000694, ?, 1234567, 80, 120)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO giri (idx, prog, idBatt, idNome, idPass, tipo, giro, tempo, usRx, transp, "
+        "hits, strength) VALUES (CURRENT_GUID(), ?, ?, 7, ?, 0, ?, 0.000694, ?, 1234567, 80, "
+        "120)"));
     const QString batt = kvl::NewGuid();
     qint64 n = 0;
     for (auto _ : state) {
@@ -55,8 +57,9 @@ void BM_InsertPassaggi(benchmark::State& state) {
     Db d;
     QSqlDatabase db = d.session->database();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO passaggi (idx, nDeco, progDeco, transp, usRx, tempo, tick, hits, strength) "
-                             "VALUES (CURRENT_GUID(), 1, ?, 1234567, ?, 0.5, ?, 80, 120)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO passaggi (idx, nDeco, progDeco, transp, usRx, tempo, tick, hits, strength) "
+        "VALUES (CURRENT_GUID(), 1, ?, 1234567, ?, 0.5, ?, 80, 120)"));
     qint64 n = 0;
     for (auto _ : state) {
         ++n;

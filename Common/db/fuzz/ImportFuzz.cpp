@@ -25,7 +25,9 @@ struct Env {
     std::unique_ptr<kvl::PrivateConnection> conn;
     Env() {
         conn = std::make_unique<kvl::PrivateConnection>(dir.filePath(QStringLiteral("fuzz.db")));
-        kvl::Exec(conn->db(), QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, r REAL, b BLOB, f BOOLEAN)"));
+        kvl::Exec(conn->db(),
+                  QStringLiteral(
+                      "CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, r REAL, b BLOB, f BOOLEAN)"));
     }
 };
 
@@ -45,12 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    const auto format = size > 0 && (data[0] & 1) ? kvl::TableFileFormat::Csv : kvl::TableFileFormat::Xml;
-    const qint64 before = kvl::Value(e.conn->db(), QStringLiteral("SELECT count(*) FROM t")).toLongLong();
+    const auto format =
+        size > 0 && (data[0] & 1) ? kvl::TableFileFormat::Csv : kvl::TableFileFormat::Xml;
+    const qint64 before =
+        kvl::Value(e.conn->db(), QStringLiteral("SELECT count(*) FROM t")).toLongLong();
     try {
         kvl::ImportTable(e.conn->db(), QStringLiteral("t"), file, format);
     } catch (const kvl::Error&) {
-        if (kvl::Value(e.conn->db(), QStringLiteral("SELECT count(*) FROM t")).toLongLong() != before)
+        if (kvl::Value(e.conn->db(), QStringLiteral("SELECT count(*) FROM t")).toLongLong() !=
+            before)
             abort();
     }
     kvl::Exec(e.conn->db(), QStringLiteral("DELETE FROM t"));

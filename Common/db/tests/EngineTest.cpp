@@ -28,7 +28,9 @@ void writeFile(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-QString fileIO() { return kvl::Paths::configDir() + "/fileIO"; }
+QString fileIO() {
+    return kvl::Paths::configDir() + "/fileIO";
+}
 
 } // namespace
 
@@ -43,8 +45,10 @@ TEST_F(BackupTest, BackupTakenDuringWritesRestoresConsistently) {
         // Every transaction adds a lap and raises the counter: a consistent copy has both equal.
         while (!stop && commits < 5000) {
             Transaction tx(d);
-            Exec(d, "INSERT INTO giri (idx, prog, idBatt) VALUES (CURRENT_GUID(), :p, '{B}')", {{"p", commits + 1}});
-            Exec(d, "UPDATE imposta SET valore = CAST(valore AS INTEGER) + 1 WHERE campo = 'count'");
+            Exec(d, "INSERT INTO giri (idx, prog, idBatt) VALUES (CURRENT_GUID(), :p, '{B}')",
+                 {{"p", commits + 1}});
+            Exec(d,
+                 "UPDATE imposta SET valore = CAST(valore AS INTEGER) + 1 WHERE campo = 'count'");
             tx.commit();
             ++commits;
         }
@@ -75,12 +79,14 @@ TEST_F(BackupTest, ListNewestFirstDescriptionsAndDelete) {
     for (const BackupInfo& b : list)
         if (b.readable)
             readable.append(b.name + "=" + b.description);
-    EXPECT_EQ(readable, QStringList({"KVL_20240101110000=l'ultimo \"vero\"", "KVL_20240101100000=first"}));
+    EXPECT_EQ(readable,
+              QStringList({"KVL_20240101110000=l'ultimo \"vero\"", "KVL_20240101100000=first"}));
 
     session->deleteBackup("bk", "KVL_20240101100000");
     EXPECT_EQ(session->listBackups("bk").size(), 2);
     EXPECT_THROW(session->deleteBackup("bk", "KVL_20240101100000"), DbError);
-    EXPECT_THROW(session->deleteBackup("bk", "../Korvalin"), DbError); // names never leave the store
+    EXPECT_THROW(session->deleteBackup("bk", "../Korvalin"),
+                 DbError); // names never leave the store
     EXPECT_THROW(session->backupDatabase("nostore", "x", ""), DbError);
 }
 
@@ -90,7 +96,8 @@ TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {
     Exec(db(), "INSERT INTO nomi (cognome) VALUES ('After')");
 
     // A damaged backup: refused before the live database is touched.
-    writeFile(Paths::configDir() + "/bkauto/broken.kvlbk", QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'x'));
+    writeFile(Paths::configDir() + "/bkauto/broken.kvlbk",
+              QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'x'));
     EXPECT_THROW(session->restoreDatabase("bkauto", "broken"), DbError);
     EXPECT_THROW(session->restoreDatabase("bkauto", "missing"), DbError);
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
@@ -100,7 +107,8 @@ TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {
     session->restoreDatabase("bkauto", "auto1");
     EXPECT_EQ(Value(db(), "SELECT group_concat(cognome) FROM nomi").toString(), "Before");
     EXPECT_EQ(Value(session->database("reader"), "SELECT count(*) FROM nomi").toInt(), 1);
-    EXPECT_FALSE(Value(db(), "SELECT 1 FROM sqlite_master WHERE name = 'kvl_backup_info'").isValid());
+    EXPECT_FALSE(
+        Value(db(), "SELECT 1 FROM sqlite_master WHERE name = 'kvl_backup_info'").isValid());
     EXPECT_EQ(RepairDatabase(db(), "Korvalin", false).damaged, 0);
 }
 
@@ -109,11 +117,14 @@ using TransferTest = DbFixture;
 TEST_F(TransferTest, XmlRoundTripKeepsEveryValueKind) {
     Exec(db(), "CREATE TABLE kinds (i INTEGER, r REAL, t TEXT, b BLOB, n TEXT, any)");
     const QByteArray blob("\x00\x01\xff<&>\"", 7);
-    const QString odd = QString::fromUtf8("ctl\x01\x1f cr\r tab\t nl\n emoji \xF0\x9F\x8F\x81 àé <&>");
+    const QString odd =
+        QString::fromUtf8("ctl\x01\x1f cr\r tab\t nl\n emoji \xF0\x9F\x8F\x81 àé <&>");
     const QVariantList rows[] = {
         {qint64(-9223372036854775807LL - 1), 0.1, QStringLiteral(""), blob, QVariant(), qint64(42)},
-        {qint64(9223372036854775807LL), 1.0 / 3.0, odd, QByteArray(""), QVariant(), QString("12abc")},
-        {qint64(0), std::numeric_limits<double>::infinity(), QString("  spaces  "), QByteArray(), QVariant(), 2.5},
+        {qint64(9223372036854775807LL), 1.0 / 3.0, odd, QByteArray(""), QVariant(),
+         QString("12abc")},
+        {qint64(0), std::numeric_limits<double>::infinity(), QString("  spaces  "), QByteArray(),
+         QVariant(), 2.5},
         {qint64(1), -0.0, QString("x"), QByteArray("y"), QVariant(), QVariant()},
     };
     for (const QVariantList& r : rows) {
@@ -124,12 +135,18 @@ TEST_F(TransferTest, XmlRoundTripKeepsEveryValueKind) {
         ASSERT_TRUE(q.exec());
     }
     EXPECT_EQ(session->exportTable("KINDS", "fileIO", "kinds.xml"), 4);
-    const QString before = Value(db(), "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
-                                       "quote(any) || typeof(any), '|') FROM kinds").toString();
+    const QString before =
+        Value(db(),
+              "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
+              "quote(any) || typeof(any), '|') FROM kinds")
+            .toString();
     Exec(db(), "DELETE FROM kinds");
     EXPECT_EQ(session->importTable("kinds", "fileIO", "kinds.xml", TableFileFormat::Xml), 4);
-    const QString after = Value(db(), "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
-                                      "quote(any) || typeof(any), '|') FROM kinds").toString();
+    const QString after =
+        Value(db(),
+              "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
+              "quote(any) || typeof(any), '|') FROM kinds")
+            .toString();
     EXPECT_EQ(after, before);
 }
 
@@ -151,7 +168,8 @@ TEST_F(TransferTest, ImportIsAllOrNothing) {
         QByteArray content;
     } bad[] = {
         {"unknown column", "<kvltable name='impena' format='1'><column name='nope'/></kvltable>"},
-        {"cut short", "<kvltable name='impena' format='1'><column name='idx'/><row><v c='idx' t='s'>{P3}</v></row><row>"},
+        {"cut short", "<kvltable name='impena' format='1'><column name='idx'/><row><v c='idx' "
+                      "t='s'>{P3}</v></row><row>"},
         {"bad integer", "<kvltable format='1'><column name='idx'/><column name='giri'/>"
                         "<row><v c='idx' t='s'>{P4}</v><v c='giri' t='i'>x</v></row></kvltable>"},
         {"other format", "<kvltable format='9'/>"},
@@ -159,19 +177,24 @@ TEST_F(TransferTest, ImportIsAllOrNothing) {
     };
     for (const auto& b : bad) {
         writeFile(fileIO() + "/bad.xml", b.content);
-        EXPECT_THROW(session->importTable("impena", "fileIO", "bad.xml", TableFileFormat::Xml), DbError) << b.name;
+        EXPECT_THROW(session->importTable("impena", "fileIO", "bad.xml", TableFileFormat::Xml),
+                     DbError)
+            << b.name;
         EXPECT_EQ(Value(db(), "SELECT count(*) FROM impena").toInt(), 2) << b.name;
     }
-    EXPECT_THROW(session->importTable("no_table", "fileIO", "impena.xml", TableFileFormat::Xml), DbError);
+    EXPECT_THROW(session->importTable("no_table", "fileIO", "impena.xml", TableFileFormat::Xml),
+                 DbError);
 }
 
 TEST_F(TransferTest, CsvImportWithHeaders) {
-    writeFile(fileIO() + "/transp.csv", "\xEF\xBB\xBF" "Transp,rapido,descriz\r\n"
-                                       "1234567,A1,\"Kart, rosso\"\r\n"
-                                       "7654321,\"\",\"detto \"\"il lampo\"\"\nsu due righe\"\r\n"
-                                       "99,,\n");
+    writeFile(fileIO() + "/transp.csv", "\xEF\xBB\xBF"
+                                        "Transp,rapido,descriz\r\n"
+                                        "1234567,A1,\"Kart, rosso\"\r\n"
+                                        "7654321,\"\",\"detto \"\"il lampo\"\"\nsu due righe\"\r\n"
+                                        "99,,\n");
     EXPECT_EQ(session->importTable("transp", "fileIO", "transp.csv", TableFileFormat::Csv), 3);
-    QSqlQuery q = Exec(db(), "SELECT transp, typeof(transp), quote(rapido), descriz FROM transp ORDER BY idx");
+    QSqlQuery q = Exec(
+        db(), "SELECT transp, typeof(transp), quote(rapido), descriz FROM transp ORDER BY idx");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1234567);
     EXPECT_EQ(q.value(1).toString(), "integer");
@@ -185,12 +208,15 @@ TEST_F(TransferTest, CsvImportWithHeaders) {
     q.finish(); // an unfinished SELECT would keep this connection on its old snapshot
 
     writeFile(fileIO() + "/more.csv", "transp,rapido\n5,B\n6,C,extra\n");
-    EXPECT_THROW(session->importTable("transp", "fileIO", "more.csv", TableFileFormat::Csv), DbError);
+    EXPECT_THROW(session->importTable("transp", "fileIO", "more.csv", TableFileFormat::Csv),
+                 DbError);
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 3);
 
     writeFile(fileIO() + "/flags.csv", "idx,flTeam,cognome\n10,TRUE,Team A\n11,false,Solo\n");
     EXPECT_EQ(session->importTable("nomi", "fileIO", "flags.csv", TableFileFormat::Csv), 2);
-    EXPECT_EQ(Value(db(), "SELECT group_concat(idx || typeof(flTeam) || flTeam) FROM nomi").toString(), "10integer1,11integer0");
+    EXPECT_EQ(
+        Value(db(), "SELECT group_concat(idx || typeof(flTeam) || flTeam) FROM nomi").toString(),
+        "10integer1,11integer0");
 }
 
 using MaintenanceTest = DbFixture;

@@ -29,9 +29,12 @@ protected:
     }
 
     QString dump(const QSqlDatabase& d) {
-        return Value(d, "SELECT (SELECT group_concat(idBatt || descriz, ';') FROM (SELECT * FROM batt ORDER BY idBatt)) || '/' ||"
-                        " (SELECT group_concat(idNome || '@' || nPilota, ';') FROM (SELECT * FROM linkBatt ORDER BY idNome)) || '/' ||"
-                        " (SELECT group_concat(idx || ':' || giro || ':' || tempo || ':' || usRx, ';') FROM (SELECT * FROM giri ORDER BY idx))")
+        return Value(d, "SELECT (SELECT group_concat(idBatt || descriz, ';') FROM (SELECT * FROM "
+                        "batt ORDER BY idBatt)) || '/' ||"
+                        " (SELECT group_concat(idNome || '@' || nPilota, ';') FROM (SELECT * FROM "
+                        "linkBatt ORDER BY idNome)) || '/' ||"
+                        " (SELECT group_concat(idx || ':' || giro || ':' || tempo || ':' || usRx, "
+                        "';') FROM (SELECT * FROM giri ORDER BY idx))")
             .toString();
     }
 
@@ -43,10 +46,16 @@ protected:
 TEST_F(UpdateFilesTest, ChangesTravelOnceAndAreNotCapturedAgain) {
     const QSqlDatabase l2 = db();
     Exec(l2, "INSERT INTO batt (idBatt, descriz) VALUES ('{B1}', 'Final [L2]')");
-    Exec(l2, "INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{B1}', 7, 1), ('{B1}', 8, 2)");
+    Exec(l2,
+         "INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{B1}', 7, 1), ('{B1}', 8, 2)");
     for (int i = 1; i <= 3; ++i)
-        Exec(l2, "INSERT INTO giri (idx, prog, idBatt, idNome, giro, tempo, usRx) VALUES (:x, :p, '{B1}', 7, :p, :t, :u)",
-             {{"x", QString("{G%1}").arg(i)}, {"p", i}, {"t", 0.0007 + i * 1e-9}, {"u", qint64(1) << 40}});
+        Exec(l2,
+             "INSERT INTO giri (idx, prog, idBatt, idNome, giro, tempo, usRx) VALUES (:x, :p, "
+             "'{B1}', 7, :p, :t, :u)",
+             {{"x", QString("{G%1}").arg(i)},
+              {"p", i},
+              {"t", 0.0007 + i * 1e-9},
+              {"u", qint64(1) << 40}});
     Exec(l2, "UPDATE giri SET giro = 20 WHERE idx = '{G2}'");
     Exec(l2, "DELETE FROM giri WHERE idx = '{G3}'");
     Exec(l2, "DELETE FROM linkBatt WHERE idNome = 8");

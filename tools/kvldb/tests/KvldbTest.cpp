@@ -15,7 +15,8 @@ Result kvldb(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(KVLDB_PATH), args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -24,7 +25,10 @@ TEST(Kvldb, OperationsFromTheCommandLine) {
     EXPECT_EQ(kvldb({"sql", "SELECT 1"}).code, 1); // no database yet: a clear failure
     ASSERT_EQ(kvldb({"create"}).code, 0);
 
-    EXPECT_EQ(kvldb({"sql", "INSERT INTO nomi (cognome, numGara) VALUES (:c, :n)", "c=D'Amico", "n=  7"}).code, 0);
+    EXPECT_EQ(
+        kvldb({"sql", "INSERT INTO nomi (cognome, numGara) VALUES (:c, :n)", "c=D'Amico", "n=  7"})
+            .code,
+        0);
     const Result rows = kvldb({"sql", "SELECT idx, cognome, numGara, note FROM nomi"});
     EXPECT_EQ(rows.code, 0);
     EXPECT_EQ(rows.out, "idx\tcognome\tnumGara\tnote\n1\tD'Amico\t  7\tNULL\n");
@@ -41,7 +45,8 @@ TEST(Kvldb, OperationsFromTheCommandLine) {
     EXPECT_TRUE(dup.err.contains("#1004")) << dup.err.toStdString();
 
     EXPECT_EQ(kvldb({"publish", "giri"}).code, 0);
-    EXPECT_EQ(kvldb({"sql", "INSERT INTO giri (idx, prog, idBatt) VALUES ('{G}', 1, '{B}')"}).code, 0);
+    EXPECT_EQ(kvldb({"sql", "INSERT INTO giri (idx, prog, idBatt) VALUES ('{G}', 1, '{B}')"}).code,
+              0);
     EXPECT_TRUE(kvldb({"save-updates", "bk", "agg1"}).out.startsWith("Saved agg1"));
     EXPECT_TRUE(kvldb({"compare"}).out.contains("no differences"));
     EXPECT_EQ(kvldb({"verify"}).code, 0);
