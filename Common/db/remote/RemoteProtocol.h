@@ -44,7 +44,7 @@ constexpr quint32 kFirstBatchRows = 256;
 constexpr quint32 kFetchBatchRows = 4096;
 // Error frames: the engine error kind (DbError::Kind) of a failed engine operation, or none.
 constexpr quint8 kNoKind = 0xff;
-// Size of the pieces in which store files travel.
+// Size of the chunks in which store files travel.
 constexpr int kFileChunkBytes = 1024 * 1024;
 constexpr int kNonceBytes = 32;
 // Statements one session may keep prepared on the server at once.

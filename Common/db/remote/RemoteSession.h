@@ -21,7 +21,7 @@ class RemoteSession : public Session {
 public:
     struct Options {
         RemoteOptions server;
-        // Longest wait for one piece of engine work (a backup of a large database, a repair).
+        // Longest wait for one engine operation (a backup of a large database, a repair).
         int engineTimeoutMs = 30 * 60 * 1000;
     };
 

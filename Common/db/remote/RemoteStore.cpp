@@ -15,8 +15,8 @@ using remote::WireWriter;
 
 namespace {
 
-// Copies take longer than queries; each piece still has to come within this time.
-constexpr int kPieceTimeoutMs = 120000;
+// Copies take longer than queries; each chunk still has to come within this time.
+constexpr int kChunkTimeoutMs = 120000;
 
 } // namespace
 
@@ -61,12 +61,12 @@ void RemoteStore::copyIn(RemoteClient& client, const QString& store, const QStri
     client.request(WireWriter(Op::StoreWriteBegin).text(store).text(fileName));
     try {
         while (!in.atEnd()) {
-            const QByteArray piece = in.read(remote::kFileChunkBytes);
+            const QByteArray chunk = in.read(remote::kFileChunkBytes);
             if (in.error() != QFileDevice::NoError)
                 throw DbError(
                     DbError::Kind::Other,
                     QStringLiteral("Cannot read %1: %2").arg(localFile, in.errorString()));
-            client.request(WireWriter(Op::StoreWriteChunk).bytes(piece), kPieceTimeoutMs);
+            client.request(WireWriter(Op::StoreWriteChunk).bytes(chunk), kChunkTimeoutMs);
         }
     } catch (...) {
         // The server drops what it received; nothing half-written reaches the store.
@@ -74,7 +74,7 @@ void RemoteStore::copyIn(RemoteClient& client, const QString& store, const QStri
             client.call(WireWriter(Op::StoreWriteEnd).boolean(false));
         throw;
     }
-    client.request(WireWriter(Op::StoreWriteEnd).boolean(true), kPieceTimeoutMs);
+    client.request(WireWriter(Op::StoreWriteEnd).boolean(true), kChunkTimeoutMs);
 }
 
 void RemoteStore::copyOut(RemoteClient& client, const QString& store, const QString& fileName,
@@ -88,12 +88,12 @@ void RemoteStore::copyOut(RemoteClient& client, const QString& store, const QStr
                       QStringLiteral("Cannot write %1: %2").arg(localFile, out.errorString()));
     qint64 received = 0;
     for (;;) {
-        const QByteArray piece =
-            client.request(WireWriter(Op::StoreReadChunk), kPieceTimeoutMs).bytes();
-        if (piece.isEmpty())
+        const QByteArray chunk =
+            client.request(WireWriter(Op::StoreReadChunk), kChunkTimeoutMs).bytes();
+        if (chunk.isEmpty())
             break;
-        received += piece.size();
-        if (received > size || out.write(piece) != piece.size())
+        received += chunk.size();
+        if (received > size || out.write(chunk) != chunk.size())
             throw DbError(DbError::Kind::Other,
                           QStringLiteral("Copy of %1 from store %2 failed").arg(fileName, store));
     }

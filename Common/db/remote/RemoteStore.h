@@ -1,7 +1,7 @@
 #pragma once
 
 // A store of an engine server, used like a local one: list, copy a file in or out, delete. Files
-// travel in pieces over a connection of the store's own, opened at first use; a copy out appears
+// travel in chunks over a connection of the store's own, opened at first use; a copy out appears
 // whole or not at all, and so does a copy in on the server.
 
 #include "Common/db/Store.h"
