@@ -1,0 +1,94 @@
+#include "ManagerProgram.h"
+
+#include "Manager/data/StartFailure.h"
+#include "Manager/ui/TFormMain.h"
+#include "Manager/ui/TfStartApp.h"
+
+#include "Common/ui/CarbonStyle.h"
+#include "Common/ui/SingleInstance.h"
+#include "Common/util/Error.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/TickCount.h"
+#include "Common/util/Translation.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <exception>
+
+namespace kvlmanager {
+
+namespace {
+
+constexpr quint32 SplashMinimumMs = 3000;
+
+StartFailureUi dialogs() {
+    StartFailureUi ui;
+    ui.ask = [](const QString& title, const QString& prompt, const QString& text) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    ui.warn = [](const QString& text) { QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text); };
+    ui.error = [](const QString& text) { QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text); };
+    return ui;
+}
+
+} // namespace
+
+int RunManagerProgram(int& argc, char** argv, Role role) {
+    QApplication app(argc, argv);
+    const QString programName = role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
+    app.setApplicationName(programName);
+    app.setOrganizationName(QStringLiteral("Tarnwick"));
+    // Italian until the settings say otherwise.
+    kvl::SetLanguage(kvl::LangItalian);
+
+    kvl::ui::SingleInstance instance(programName);
+    if (!instance.tryAcquire()) {
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
+                             kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+        return 0;
+    }
+
+    const quint32 started = kvl::TickCount();
+    auto* splash = new TfStartApp(TDataB::ApplicationTitle());
+    splash->show();
+    splash->repaint();
+    app.processEvents();
+
+    if (!kvl::ui::SetCarbonStyle(app))
+        qWarning("The visual style Carbon could not be set; the default style is used.");
+
+    TDataB dataB(role);
+    dataB.SetErrorPresenter([](const QString& title, const QString& text) {
+        QMessageBox::critical(QApplication::activeWindow(), title, text);
+    });
+    try {
+        dataB.DataBCreate();
+    } catch (const std::exception& e) {
+        splash->hide();
+        const auto* error = dynamic_cast<const kvl::Error*>(&e);
+        HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()), dialogs());
+        splash->close();
+        return 0;
+    }
+
+    TFormMain main(dataB);
+
+    const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
+    if (elapsed < SplashMinimumMs) {
+        QEventLoop wait;
+        QTimer::singleShot(int(SplashMinimumMs - elapsed), &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    splash->close();
+
+    main.show();
+    return app.exec();
+}
+
+} // namespace kvlmanager
