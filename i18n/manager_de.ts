@@ -123,6 +123,10 @@
         <source>%1 is not installed beside this program (%2).</source>
         <translation>%1 ist nicht neben diesem Programm installiert (%2).</translation>
     </message>
+    <message id="datab.creationError">
+        <source>Error in creation table!</source>
+        <translation>Fehler beim Erstellen der Tabellen!</translation>
+    </message>
     <message id="datab.settingNotSaved">
         <source>The setting was not saved:</source>
         <translation>Die Einstellung wurde nicht gespeichert:</translation>

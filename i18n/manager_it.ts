@@ -123,6 +123,10 @@
         <source>%1 is not installed beside this program (%2).</source>
         <translation>%1 non è installato accanto a questo programma (%2).</translation>
     </message>
+    <message id="datab.creationError">
+        <source>Error in creation table!</source>
+        <translation>Errore nella creazione delle tabelle!</translation>
+    </message>
     <message id="datab.settingNotSaved">
         <source>The setting was not saved:</source>
         <translation>Impostazione non salvata:</translation>

@@ -1,5 +1,7 @@
 #include "TDataB.h"
 
+#include "Common/db/Session.h"
+
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
@@ -67,16 +69,6 @@ QString TDataB::ApplicationTitle() { return QStringLiteral("KVL Manager"); }
 
 QString TDataB::ConnectionName() { return QStringLiteral("Korvalin"); }
 
-void TDataB::AttachDatabase(const QString& connectionName) {
-    closeSession();
-    connectionName_ = connectionName;
-    ownsConnection_ = false;
-}
-
-QSqlDatabase TDataB::database() const {
-    return connectionName_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(connectionName_, false);
-}
-
 void TDataB::DataBCreate() {
     // 1-2: formats are fixed by kvl::TimeToText; the version comes from the build.
     const FileVersion v = SplitFileVersion(QStringLiteral(KVL_FILE_VERSION));
@@ -137,26 +129,10 @@ void TDataB::DataBCreate() {
 
 void TDataB::DataBDestroy() { closeSession(); }
 
-void TDataB::closeSession() {
-    if (ownsConnection_ && !connectionName_.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName_);
-    }
-    ownsConnection_ = false;
-    connectionName_.clear();
-}
-
 // ---------------------------------------------------------------- settings store
 
 QString TDataB::readSetting(const QString& key, const QString& def) {
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        throw kvl::Error(QStringLiteral("The race database is not open"));
-    QSqlQuery q(db);
+    QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT valore FROM imposta WHERE campo = :campo COLLATE NOCASE"));
     q.bindValue(QStringLiteral(":campo"), key);
     if (!q.exec())
@@ -175,22 +151,23 @@ QString TDataB::GetSetting(const QString& key, const QString& def) {
 
 bool TDataB::writeSettingColumn(const QString& key, const char* column, const QVariant& value) {
     lastSettingError_.clear();
-    QSqlDatabase db = database();
-    QSqlQuery q(db);
     // The key is the table's case-blind primary key, so a key written in other letters updates the
     // stored row and keeps its spelling; concurrent writers of a new key cannot make two rows.
     const QString sql = QStringLiteral("INSERT INTO imposta (campo, %1) VALUES (:campo, :valore) "
                                        "ON CONFLICT (campo) DO UPDATE SET %1 = excluded.%1")
                             .arg(QLatin1String(column));
-    if (!db.isOpen())
-        lastSettingError_ = QStringLiteral("The race database is not open");
-    else if (!q.prepare(sql))
-        lastSettingError_ = sqlFailure(q, QStringLiteral("imposta %1").arg(key));
-    else {
-        q.bindValue(QStringLiteral(":campo"), key);
-        q.bindValue(QStringLiteral(":valore"), value);
-        if (!q.exec())
+    try {
+        QSqlQuery q(database());
+        if (!q.prepare(sql)) {
             lastSettingError_ = sqlFailure(q, QStringLiteral("imposta %1").arg(key));
+        } else {
+            q.bindValue(QStringLiteral(":campo"), key);
+            q.bindValue(QStringLiteral(":valore"), value);
+            if (!q.exec())
+                lastSettingError_ = sqlFailure(q, QStringLiteral("imposta %1").arg(key));
+        }
+    } catch (const kvl::Error& e) {
+        lastSettingError_ = e.message();
     }
     if (lastSettingError_.isEmpty())
         return true;
@@ -209,19 +186,20 @@ bool TDataB::SetSettingBlob(const QString& key, QIODevice& source) {
 }
 
 bool TDataB::GetSettingBlob(const QString& key, QIODevice& target) {
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT valb FROM imposta WHERE campo = :campo COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":campo"), key);
-    if (!q.exec()) {
-        messageLog().add(sqlFailure(q, QStringLiteral("imposta %1").arg(key)));
+    QByteArray bytes;
+    try {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("SELECT valb FROM imposta WHERE campo = :campo COLLATE NOCASE"));
+        q.bindValue(QStringLiteral(":campo"), key);
+        if (!q.exec())
+            throw kvl::Error(sqlFailure(q, QStringLiteral("imposta %1").arg(key)));
+        if (!q.next())
+            return false;
+        bytes = q.value(0).toByteArray();
+    } catch (const kvl::Error& e) {
+        messageLog().add(e.message());
         return false;
     }
-    if (!q.next())
-        return false;
-    const QByteArray bytes = q.value(0).toByteArray();
     return target.write(bytes) == bytes.size();
 }
 
@@ -375,10 +353,7 @@ void TDataB::BuildNomiCaptions() {
 
 void TDataB::BuildNomiFieldList() {
     nomiFieldList.clear();
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        return;
-    const QSqlRecord columns = db.record(QStringLiteral("nomi"));
+    const QSqlRecord columns = database().record(QStringLiteral("nomi"));
     for (int i = 0; i < columns.count(); ++i) {
         const QString column = columns.fieldName(i);
         QString caption = column;

@@ -21,6 +21,10 @@
 
 class QIODevice;
 
+namespace kvl {
+class Session;
+}
+
 namespace kvlmanager {
 
 // The same program serves the track office and the race secretary's desk.
@@ -49,9 +53,9 @@ public:
     void DataBDestroy();
     bool sessionIsRemote() const { return sessionIsRemote_; }
 
-    // Uses a connection that is already open (tests, and the later steps after a restore).
-    void AttachDatabase(const QString& connectionName);
+    // The main thread's connection; throws kvl::Error when it cannot be opened.
     QSqlDatabase database() const;
+    kvl::Session* session() const { return session_.get(); }
 
     // --- settings table `imposta`; keys are found in any letter case ---
     // The default when the key has no row; an empty text when the database fails.
@@ -76,6 +80,8 @@ public:
     static quint32 TickCount();
     void LogError(int code, const QString& detail, bool show, const QString& heading);
     void SetErrorPresenter(ErrorPresenter presenter) { presenter_ = std::move(presenter); }
+    // Shows a message that goes away by itself (while the database is created).
+    void SetPassingMessage(std::function<void(const QString&)> show) { passingMessage_ = std::move(show); }
     // Shows an error box through the presenter (or only logs it when there is none).
     void ShowError(const QString& text);
 
@@ -133,11 +139,11 @@ private:
 
     Role role_;
     bool sessionIsRemote_ = false;
-    bool ownsConnection_ = false;
-    QString connectionName_;
+    std::unique_ptr<kvl::Session> session_;
     QString lastSettingError_;
     ManagerSettings settings_;
     ErrorPresenter presenter_;
+    std::function<void(const QString&)> passingMessage_;
     std::unique_ptr<kvl::Registry> iniDati_;
     std::unique_ptr<kvl::Registry> iniCommon_;
     std::unique_ptr<kvl::Registry> iniSecre_;

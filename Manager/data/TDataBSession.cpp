@@ -1,23 +1,47 @@
 #include "TDataB.h"
 
+#include "Common/db/DatabaseSetup.h"
+#include "Common/db/LocalSession.h"
 #include "Common/util/Error.h"
-
-#include <QSqlError>
 
 namespace kvlmanager {
 
 void TDataB::openSession(const SessionChoice& choice) {
     if (choice.remote)
-        throw kvl::Error(QStringLiteral("Remote database sessions are not available in this build"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName());
-    db.setDatabaseName(dbConfigFolder + QStringLiteral("Korvalin.db"));
-    if (!db.open())
-        throw kvl::Error(db.lastError().text());
-    connectionName_ = ConnectionName();
-    ownsConnection_ = true;
+        throw kvl::Error(QStringLiteral("Remote database sessions are not available in this build (%1:%2)")
+                             .arg(choice.host.isEmpty() ? choice.ipv4 : choice.host)
+                             .arg(choice.port));
+    kvl::LocalSession::Options options;
+    options.databaseName = ConnectionName();
+    options.configFolder = dbConfigFolder;
+    session_ = std::make_unique<kvl::LocalSession>(options);
+    session_->database(ConnectionName()); // connects now, so that a failure ends the start here
 }
 
-void TDataB::createDatabase() {}
-void TDataB::upgradeDatabase() {}
+void TDataB::closeSession() {
+    if (session_)
+        session_->closeDatabase(ConnectionName());
+    session_.reset();
+}
+
+QSqlDatabase TDataB::database() const {
+    return session_ ? session_->database(ConnectionName()) : QSqlDatabase();
+}
+
+void TDataB::createDatabase() {
+    try {
+        kvl::InstallSchemaScripts(dataFolder);
+        const kvl::CreateReport report = kvl::CreateDatabase(*session_, dataFolder, passingMessage_);
+        exchangeFolder = report.exchangeFolder;
+    } catch (const kvl::Error& e) {
+        //% "Error in creation table!"
+        ShowError(qtTrId("datab.creationError") + u'\n' + e.message());
+    }
+}
+
+void TDataB::upgradeDatabase() {
+    kvl::UpgradeDatabase(*session_, dataFolder);
+    kvl::CreateManagerTempTables(database());
+}
 
 } // namespace kvlmanager

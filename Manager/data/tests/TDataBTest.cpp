@@ -17,6 +17,10 @@
 
 using namespace kvlmanager;
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 // A data module on a database of its own, built by the program's own start-up.
@@ -274,6 +278,7 @@ TEST(DataBServices, MainCaptionWithAndWithoutEventTitle) {
 }
 
 TEST(Launcher, StartsOnlyAnExistingProgramThatIsNotRunning) {
+    kvl::SetLanguage(kvl::LangEnglish);
     TDataB dataB;
     const Launcher missing(kvl::Paths::dataDir() + "/KVLTime", kvl::Paths::dataDir());
     EXPECT_EQ(dataB.StartCompanion(missing), Launcher::Result::Missing);
@@ -326,6 +331,7 @@ TEST(StartFailure, RemoteAsksForAnotherAddressLocalShowsTheError) {
     next.DataBCreate();
     EXPECT_FALSE(next.sessionIsRemote());
 
+    kvl::SetLanguage(kvl::LangEnglish); // the start selected the database's language
     Seen local;
     HandleStartFailure(next, "disk full", ui(local, QString()));
     EXPECT_TRUE(local.asked.isEmpty());

@@ -16,6 +16,10 @@
 
 using namespace kvlmanager;
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 class Forms : public ::testing::Test {
