@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <exception>
@@ -24,6 +25,7 @@ namespace kvlmanager {
 namespace {
 
 constexpr quint32 SplashMinimumMs = 3000;
+constexpr int PassingMessageMs = 2500;
 
 StartFailureUi dialogs() {
     StartFailureUi ui;
@@ -49,6 +51,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
 
     kvl::ui::SingleInstance instance(programName);
     if (!instance.tryAcquire()) {
+        kvl::ui::SetCarbonStyle(app);
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
                              kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
         return 0;
@@ -66,6 +69,20 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     TDataB dataB(role);
     dataB.SetErrorPresenter([](const QString& title, const QString& text) {
         QMessageBox::critical(QApplication::activeWindow(), title, text);
+    });
+    // "Database creation..." and "Creation completed!" on a first start: a box that closes itself.
+    QPointer<QMessageBox> passing;
+    dataB.SetPassingMessage([&](const QString& text) {
+        if (!passing) {
+            passing = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text, QMessageBox::Ok);
+            passing->setAttribute(Qt::WA_DeleteOnClose);
+            passing->setModal(false);
+        }
+        passing->setText(text);
+        passing->show();
+        passing->raise();
+        QTimer::singleShot(PassingMessageMs, passing.data(), &QWidget::close);
+        app.processEvents();
     });
     try {
         dataB.DataBCreate();

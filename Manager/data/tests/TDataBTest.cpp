@@ -1,6 +1,8 @@
 #include "Manager/data/StartFailure.h"
 #include "Manager/data/TDataB.h"
 
+#include "Common/db/DatabaseSetup.h"
+#include "Common/db/Schema.h"
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
@@ -133,13 +135,18 @@ TEST_F(DataB, AFailedWriteIsReportedAndAFailedReadIsEmpty) {
     EXPECT_EQ(dataB->settings().addrTime, "10.1.1.9");
 }
 
-TEST_F(DataB, ClosingAndStartingAgainKeepsTheDatabase) {
+TEST_F(DataB, ClosingAndStartingAgainKeepsTheDatabaseAndUpgradesNothing) {
     ASSERT_TRUE(dataB->SetSetting("evnTitolo", "Kept"));
+    const QString script = kvl::ReadScriptFile(dataB->dataFolder + kvl::SchemaScriptName());
+    EXPECT_EQ(kvl::CompareWithScript(dataB->database(), script), QStringList());
     dataB.reset();
     dataB = std::make_unique<TDataB>();
+    dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
     dataB->DataBCreate();
     EXPECT_EQ(dataB->GetSetting("evnTitolo"), "Kept");
     EXPECT_EQ(dataB->settings().eventTitle, "Kept");
+    EXPECT_EQ(kvl::CompareWithScript(dataB->database(), script), QStringList());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
 TEST_F(DataB, LanguageSettingSelectsTheLanguage) {
