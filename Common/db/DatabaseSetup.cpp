@@ -38,11 +38,13 @@ void ensureStore(StoreCatalog& stores, const QString& name, const QString& path)
 QString SchemaScriptName() { return QStringLiteral("Korvalin.sql"); }
 QString CountryScriptName() { return QStringLiteral("country.sql"); }
 
-void InstallSchemaScripts(const QString& dataFolder) {
+void InstallSchemaScripts(const QString& dataFolder, bool keepExisting) {
     QDir().mkpath(dataFolder);
     for (const QString& name : {SchemaScriptName(), CountryScriptName()}) {
         const QByteArray wanted = builtInScript(name).toUtf8();
         const QString path = QDir(dataFolder).filePath(name);
+        if (keepExisting && QFileInfo::exists(path))
+            continue;
         QFile existing(path);
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted)
             continue;

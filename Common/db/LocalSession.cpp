@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace kvl {
@@ -204,6 +205,105 @@ void LocalSession::closeDatabase(const QString& connectionName) {
 void LocalSession::reopenAll() {
     QMutexLocker lock(&mutex_);
     ++generation_;
+}
+
+// ---- Engine work. Each runs on a private connection of its own, so that it never finds the
+// calling thread's connection inside a transaction or holding statements open.
+
+namespace {
+
+class WorkConnection {
+public:
+    WorkConnection(const QString& file, int busyTimeoutMs)
+        : name_(QStringLiteral("kvl_work_%1").arg(nextSessionId.fetchAndAddRelaxed(1))),
+          db_(LocalSession::openFile(file, name_, busyTimeoutMs)) {}
+    ~WorkConnection() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    WorkConnection(const WorkConnection&) = delete;
+    WorkConnection& operator=(const WorkConnection&) = delete;
+    const QSqlDatabase& db() const { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
+QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& tmp) {
+    CheckStoreFileName(fileName);
+    const QString path = tmp.filePath(fileName);
+    store.copyOut(fileName, path);
+    return path;
+}
+
+} // namespace
+
+BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name, const QString& description) {
+    auto s = catalog_->open(store);
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    return BackupDatabase(w.db(), *s, name, description);
+}
+
+QList<BackupInfo> LocalSession::listBackups(const QString& store) { return ListBackups(*catalog_->open(store)); }
+
+void LocalSession::restoreDatabase(const QString& store, const QString& name, bool resetPublished) {
+    auto s = catalog_->open(store);
+    {
+        WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+        RestoreDatabase(w.db(), *s, name, resetPublished);
+    }
+    reopenAll();
+}
+
+void LocalSession::deleteBackup(const QString& store, const QString& name) { DeleteBackup(*catalog_->open(store), name); }
+
+qint64 LocalSession::exportTable(const QString& table, const QString& store, const QString& fileName) {
+    CheckStoreFileName(fileName);
+    auto s = catalog_->open(store);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(fileName);
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    const qint64 rows = ExportTableXml(w.db(), table, path);
+    s->copyIn(path, fileName);
+    return rows;
+}
+
+qint64 LocalSession::importTable(const QString& table, const QString& store, const QString& fileName,
+                                 TableFileFormat format) {
+    auto s = catalog_->open(store);
+    QTemporaryDir tmp;
+    const QString path = fileInStore(*s, fileName, tmp);
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    return ImportTable(w.db(), table, path, format);
+}
+
+RepairResult LocalSession::repairDatabase(bool repair, const RepairCallbacks& callbacks) {
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    return RepairDatabase(w.db(), options_.databaseName, repair, callbacks);
+}
+
+void LocalSession::publishTables(const QStringList& tables) {
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PublishTables(w.db(), tables);
+}
+
+void LocalSession::unpublishDatabase() {
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    UnpublishDatabase(w.db());
+}
+
+QString LocalSession::saveUpdates(const QString& store, const QString& name, const QStringList& tables) {
+    auto s = catalog_->open(store);
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    return SaveUpdates(w.db(), *s, name, tables);
+}
+
+UpdateLoadReport LocalSession::loadUpdates(const QString& store) {
+    auto s = catalog_->open(store);
+    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    return LoadUpdates(w.db(), *s);
 }
 
 } // namespace kvl

@@ -39,6 +39,19 @@ public:
     void reopenAll() override;
     StoreCatalog& stores() override { return *catalog_; }
 
+    BackupInfo backupDatabase(const QString& store, const QString& name, const QString& description) override;
+    QList<BackupInfo> listBackups(const QString& store) override;
+    void restoreDatabase(const QString& store, const QString& name, bool resetPublished = false) override;
+    void deleteBackup(const QString& store, const QString& name) override;
+    qint64 exportTable(const QString& table, const QString& store, const QString& fileName) override;
+    qint64 importTable(const QString& table, const QString& store, const QString& fileName,
+                       TableFileFormat format) override;
+    RepairResult repairDatabase(bool repair, const RepairCallbacks& callbacks = {}) override;
+    void publishTables(const QStringList& tables) override;
+    void unpublishDatabase() override;
+    QString saveUpdates(const QString& store, const QString& name, const QStringList& tables = {}) override;
+    UpdateLoadReport loadUpdates(const QString& store) override;
+
     QString configFolder() const { return options_.configFolder; }
     QString databaseFile() const;
     // True when the file exists and holds a database made by CreateDatabase.

@@ -126,9 +126,9 @@ void ExecSqlText(const QSqlDatabase& db, const QString& text) { ExecStatements(d
 
 // ---- Transaction ----
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
+Transaction::Transaction(const QSqlDatabase& db, Mode mode) : db_(db) {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(mode == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
         throw DbError::fromSql(q.lastError(), QStringLiteral("BEGIN"));
     open_ = true;
 }

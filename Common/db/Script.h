@@ -41,9 +41,12 @@ void ExecStatements(const QSqlDatabase& db, const QStringList& statements);
 
 // One transaction: BEGIN IMMEDIATE (the write lock is taken at once, so two writers never
 // dead-lock on upgrading a read lock), COMMIT by commit(), ROLLBACK when destroyed uncommitted.
+// A Read transaction (plain BEGIN) only gives one consistent snapshot to read and locks out
+// no writer.
 class Transaction {
 public:
-    explicit Transaction(const QSqlDatabase& db);
+    enum Mode { Write, Read };
+    explicit Transaction(const QSqlDatabase& db, Mode mode = Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

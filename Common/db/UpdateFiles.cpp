@@ -207,7 +207,9 @@ QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, c
     {
         Attachment attach(db, file);
         Exec(db, QStringLiteral("PRAGMA kvl_upd.synchronous = FULL"));
-        Transaction tx(db); // reads one snapshot of the database; writes only the update file
+        // Reads one snapshot of the database and writes only the update file: the writers of the
+        // database go on meanwhile.
+        Transaction tx(db, Transaction::Read);
         QVariantMap names;
         QStringList placeholders;
         for (int i = 0; i < tables.size(); ++i) {
