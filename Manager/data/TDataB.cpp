@@ -1,6 +1,7 @@
 #include "TDataB.h"
 
 #include "Common/db/Session.h"
+#include "Common/db/SettingsTable.h"
 
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
@@ -11,8 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIODevice>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -27,11 +26,6 @@ namespace {
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// The error text of a failed statement, with the statement's purpose.
-QString sqlFailure(const QSqlQuery& q, const QString& what) {
-    return QStringLiteral("%1: %2").arg(what, q.lastError().text());
 }
 
 constexpr int ErrorLogLimit = 500;
@@ -132,12 +126,7 @@ void TDataB::DataBDestroy() { closeSession(); }
 // ---------------------------------------------------------------- settings store
 
 QString TDataB::readSetting(const QString& key, const QString& def) {
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT valore FROM imposta WHERE campo = :campo COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":campo"), key);
-    if (!q.exec())
-        throw kvl::Error(sqlFailure(q, QStringLiteral("imposta %1").arg(key)));
-    return q.next() ? q.value(0).toString() : def;
+    return kvl::GetSetting(database(), key, def);
 }
 
 QString TDataB::GetSetting(const QString& key, const QString& def) {
@@ -149,53 +138,32 @@ QString TDataB::GetSetting(const QString& key, const QString& def) {
     }
 }
 
-bool TDataB::writeSettingColumn(const QString& key, const char* column, const QVariant& value) {
+bool TDataB::settingWritten(const QString& key, const std::function<void()>& write) {
     lastSettingError_.clear();
-    // The key is the table's case-blind primary key, so a key written in other letters updates the
-    // stored row and keeps its spelling; concurrent writers of a new key cannot make two rows.
-    const QString sql = QStringLiteral("INSERT INTO imposta (campo, %1) VALUES (:campo, :valore) "
-                                       "ON CONFLICT (campo) DO UPDATE SET %1 = excluded.%1")
-                            .arg(QLatin1String(column));
     try {
-        QSqlQuery q(database());
-        if (!q.prepare(sql)) {
-            lastSettingError_ = sqlFailure(q, QStringLiteral("imposta %1").arg(key));
-        } else {
-            q.bindValue(QStringLiteral(":campo"), key);
-            q.bindValue(QStringLiteral(":valore"), value);
-            if (!q.exec())
-                lastSettingError_ = sqlFailure(q, QStringLiteral("imposta %1").arg(key));
-        }
-    } catch (const kvl::Error& e) {
-        lastSettingError_ = e.message();
-    }
-    if (lastSettingError_.isEmpty())
+        write();
         return true;
+    } catch (const kvl::Error& e) {
+        lastSettingError_ = QStringLiteral("%1: %2").arg(key, e.message());
+    }
     //% "The setting was not saved:"
     LogError(0, lastSettingError_, false, qtTrId("datab.settingNotSaved"));
     return false;
 }
 
 bool TDataB::SetSetting(const QString& key, const QString& value) {
-    return writeSettingColumn(key, "valore", value);
+    return settingWritten(key, [&] { kvl::SetSetting(database(), key, value); });
 }
 
 bool TDataB::SetSettingBlob(const QString& key, QIODevice& source) {
     const QByteArray bytes = source.readAll();
-    return writeSettingColumn(key, "valb", bytes);
+    return settingWritten(key, [&] { kvl::SetSettingBlob(database(), key, bytes); });
 }
 
 bool TDataB::GetSettingBlob(const QString& key, QIODevice& target) {
     QByteArray bytes;
     try {
-        QSqlQuery q(database());
-        q.prepare(QStringLiteral("SELECT valb FROM imposta WHERE campo = :campo COLLATE NOCASE"));
-        q.bindValue(QStringLiteral(":campo"), key);
-        if (!q.exec())
-            throw kvl::Error(sqlFailure(q, QStringLiteral("imposta %1").arg(key)));
-        if (!q.next())
-            return false;
-        bytes = q.value(0).toByteArray();
+        bytes = kvl::GetSettingBlob(database(), key);
     } catch (const kvl::Error& e) {
         messageLog().add(e.message());
         return false;

@@ -63,7 +63,7 @@ public:
     // False, with the reason in lastSettingError() and a line in the error log, when the row could
     // not be written.
     bool SetSetting(const QString& key, const QString& value);
-    // Appends the key's blob to `target`; false when there is no row or the read failed.
+    // Appends the key's blob to `target` (nothing when there is no row); false when the read failed.
     bool GetSettingBlob(const QString& key, QIODevice& target);
     // Replaces the key's blob by everything from `source`'s current position to its end.
     bool SetSettingBlob(const QString& key, QIODevice& source);
@@ -131,7 +131,8 @@ signals:
 private:
     // The value of `key`, or `def` when there is no row; throws kvl::Error when the read fails.
     QString readSetting(const QString& key, const QString& def);
-    bool writeSettingColumn(const QString& key, const char* column, const QVariant& value);
+    // Runs a write; false, with the reason kept and logged, when it throws.
+    bool settingWritten(const QString& key, const std::function<void()>& write);
     void openSession(const SessionChoice& choice);
     void closeSession();
     void createDatabase();

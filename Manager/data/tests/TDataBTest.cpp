@@ -112,7 +112,7 @@ TEST_F(DataB, BlobIsReplacedWholeAndAppendedAtTheTargetPosition) {
 
     QBuffer none;
     none.open(QIODevice::ReadWrite);
-    EXPECT_FALSE(dataB->GetSettingBlob("pits", none));
+    EXPECT_TRUE(dataB->GetSettingBlob("pits", none));
     EXPECT_TRUE(none.data().isEmpty());
 }
 
