@@ -64,12 +64,12 @@ QString TDataB::ApplicationTitle() { return QStringLiteral("KVL Manager"); }
 QString TDataB::ConnectionName() { return QStringLiteral("Korvalin"); }
 
 void TDataB::DataBCreate() {
-    // 1-2: formats are fixed by kvl::TimeToText; the version comes from the build.
+    // Time and date texts are written by kvl::TimeToText with ':' and dd/MM/yyyy whatever the
+    // locale, so no format settings are kept here. The version comes from the build.
     const FileVersion v = SplitFileVersion(QStringLiteral(KVL_FILE_VERSION));
     versionText = v.versionText;
     buildText = v.buildText;
 
-    // 3
     lapKindNames.clear();
     for (int k = 0; k < 32; ++k)
         lapKindNames << kvl::LapKindName(k, kvl::LapKindList::Manager);
@@ -80,7 +80,6 @@ void TDataB::DataBCreate() {
     for (int t = kvl::ltStart; t <= kvl::ltSpeedTrap; ++t)
         loopTypeNames << kvl::LoopTypeName(t);
 
-    // 4-6
     programFolder = withSlash(kvl::Paths::programDir());
     tempFolder = withSlash(QDir::tempPath());
     dataFolder = withSlash(kvl::Paths::dataDir());
@@ -92,7 +91,6 @@ void TDataB::DataBCreate() {
     if (!QDir().mkpath(dbConfigFolder))
         throw kvl::Error(QStringLiteral("Cannot create the folder %1").arg(dbConfigFolder));
 
-    // 7-10
     closeSession();
     settings_.dbServer = INI_dati().readString(QStringLiteral("dbServer"));
     settings_.abDBServer = INI_common().readBool(QStringLiteral("abDBServer"), false);
@@ -102,21 +100,19 @@ void TDataB::DataBCreate() {
     sessionIsRemote_ = choice.remote;
     openSession(choice);
 
-    // 11: creation reports its own errors; the upgrade and the temporary tables end the start.
+    // Creation reports its own errors; the upgrade and the temporary tables end the start.
     createDatabase();
     upgradeDatabase();
 
-    // 12
     const int language = kvl::ResolveLanguage(GetSetting(QStringLiteral("language"), QStringLiteral("1")),
                                               kvl::CurrentLanguage(), kvl::SystemIsItalian());
     kvl::SetLanguage(language);
 
-    // 13-14
     BuildNomiCaptions();
     LoadSettings();
     BuildNomiFieldList();
 
-    // 15: nothing starts here; the tile menu starts KVLTime, the main window KVLSapp.
+    // Nothing starts here: the tile menu starts KVLTime, the main window KVLSapp.
     LMDStarter1 = Launcher(programFolder + QStringLiteral("KVLTime"), programFolder);
     LMDStarter2 = Launcher(programFolder + QStringLiteral("KVLSapp"), programFolder);
 }
