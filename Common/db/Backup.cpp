@@ -21,43 +21,6 @@ namespace kvl {
 
 namespace {
 
-QAtomicInteger<quint64> nextPrivate{1};
-
-// A private connection on a file, removed when the object goes.
-class PrivateDb {
-public:
-    explicit PrivateDb(const QString& file, bool readOnly = false)
-        : name_(QStringLiteral("kvl_backup_%1").arg(nextPrivate.fetchAndAddRelaxed(1))) {
-        if (!readOnly) {
-            db_ = LocalSession::openFile(file, name_);
-            return;
-        }
-        // Looking must not change the file: no journal mode, no set-up.
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db_.setDatabaseName(file);
-        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db_.open()) {
-            const DbError err = DbError::fromSql(db_.lastError(), file);
-            db_ = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw err;
-        }
-    }
-    ~PrivateDb() {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    PrivateDb(const PrivateDb&) = delete;
-    PrivateDb& operator=(const PrivateDb&) = delete;
-    const QSqlDatabase& db() const { return db_; }
-    void close() { db_.close(); }
-
-private:
-    QString name_;
-    QSqlDatabase db_;
-};
-
 // Copies every page of `from` into `to` in one step (one snapshot of the source, one
 // transaction on the destination); a busy database is waited for, as the busy time-out would.
 void copyPages(sqlite3* to, sqlite3* from, const QString& what) {
@@ -65,7 +28,7 @@ void copyPages(sqlite3* to, sqlite3* from, const QString& what) {
     if (!b)
         throw DbError::fromSqlite(to, sqlite3_errcode(to), what);
     int rc = SQLITE_OK;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         rc = sqlite3_backup_step(b, -1);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
             break;
@@ -118,7 +81,7 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
     info.created = QDateTime::currentDateTime();
     info.store = store.name();
     {
-        PrivateDb copy(file);
+        PrivateConnection copy(file);
         copyPages(SqliteHandle(copy.db()), SqliteHandle(source), QStringLiteral("backup %1").arg(name));
         // One self-contained file: no write-ahead log beside it.
         Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -147,7 +110,7 @@ QList<BackupInfo> ListBackups(const Store& store) {
                 path = tmp.filePath(f.name);
                 store.copyOut(f.name, path);
             }
-            PrivateDb db(path, true);
+            PrivateConnection db(path, 10000, true);
             const BackupInfo stored = readInfo(db.db());
             info.description = stored.description;
             if (stored.created.isValid())
@@ -175,7 +138,7 @@ void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QStri
         throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the restore"));
     const QString file = tmp.filePath(fileName);
     store.copyOut(fileName, file);
-    PrivateDb copy(file);
+    PrivateConnection copy(file);
     // Everything that can fail is checked on the copy, before the live database is touched.
     checkIntact(copy.db(), QStringLiteral("Backup \"%1\"").arg(name));
     readInfo(copy.db());

@@ -1,6 +1,7 @@
 #include "LocalSession.h"
 
 #include "DbError.h"
+#include "Script.h"
 #include "SqlFunctions.h"
 
 #include "Common/util/Paths.h"
@@ -61,21 +62,13 @@ QString LocalSession::databaseFile() const {
 bool LocalSession::databaseExists() const {
     if (!QFileInfo(databaseFile()).isFile())
         return false;
-    const QString name = id_ + QStringLiteral(":probe:") + QString::number(quintptr(QThread::currentThreadId()));
-    bool exists = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databaseFile());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
-        if (db.open()) {
-            QSqlQuery q(db);
-            exists = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'")) &&
-                     q.next();
-        }
-        db.close();
+    try {
+        PrivateConnection probe(databaseFile(), options_.busyTimeoutMs, true);
+        return Value(probe.db(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+            .isValid();
+    } catch (const Error&) {
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return exists;
 }
 
 QString LocalSession::key(QThread* thread, const QString& connectionName) const {
@@ -202,6 +195,29 @@ void LocalSession::closeDatabase(const QString& connectionName) {
     QSqlDatabase::removeDatabase(qtName);
 }
 
+PrivateConnection::PrivateConnection(const QString& file, int busyTimeoutMs, bool readOnly)
+    : name_(QStringLiteral("kvl_private_%1").arg(nextSessionId.fetchAndAddRelaxed(1))) {
+    if (!readOnly) {
+        db_ = LocalSession::openFile(file, name_, busyTimeoutMs);
+        return;
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(file);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db_.open()) {
+        const DbError err = DbError::fromSql(db_.lastError(), file);
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw err;
+    }
+}
+
+PrivateConnection::~PrivateConnection() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
 void LocalSession::reopenAll() {
     QMutexLocker lock(&mutex_);
     ++generation_;
@@ -211,25 +227,6 @@ void LocalSession::reopenAll() {
 // calling thread's connection inside a transaction or holding statements open.
 
 namespace {
-
-class WorkConnection {
-public:
-    WorkConnection(const QString& file, int busyTimeoutMs)
-        : name_(QStringLiteral("kvl_work_%1").arg(nextSessionId.fetchAndAddRelaxed(1))),
-          db_(LocalSession::openFile(file, name_, busyTimeoutMs)) {}
-    ~WorkConnection() {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    WorkConnection(const WorkConnection&) = delete;
-    WorkConnection& operator=(const WorkConnection&) = delete;
-    const QSqlDatabase& db() const { return db_; }
-
-private:
-    QString name_;
-    QSqlDatabase db_;
-};
 
 QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& tmp) {
     CheckStoreFileName(fileName);
@@ -242,7 +239,7 @@ QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& 
 
 BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name, const QString& description) {
     auto s = catalog_->open(store);
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return BackupDatabase(w.db(), *s, name, description);
 }
 
@@ -251,7 +248,7 @@ QList<BackupInfo> LocalSession::listBackups(const QString& store) { return ListB
 void LocalSession::restoreDatabase(const QString& store, const QString& name, bool resetPublished) {
     auto s = catalog_->open(store);
     {
-        WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+        PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
         RestoreDatabase(w.db(), *s, name, resetPublished);
     }
     reopenAll();
@@ -264,7 +261,7 @@ qint64 LocalSession::exportTable(const QString& table, const QString& store, con
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
     const QString path = tmp.filePath(fileName);
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     const qint64 rows = ExportTableXml(w.db(), table, path);
     s->copyIn(path, fileName);
     return rows;
@@ -275,34 +272,34 @@ qint64 LocalSession::importTable(const QString& table, const QString& store, con
     auto s = catalog_->open(store);
     QTemporaryDir tmp;
     const QString path = fileInStore(*s, fileName, tmp);
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return ImportTable(w.db(), table, path, format);
 }
 
 RepairResult LocalSession::repairDatabase(bool repair, const RepairCallbacks& callbacks) {
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return RepairDatabase(w.db(), options_.databaseName, repair, callbacks);
 }
 
 void LocalSession::publishTables(const QStringList& tables) {
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     PublishTables(w.db(), tables);
 }
 
 void LocalSession::unpublishDatabase() {
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     UnpublishDatabase(w.db());
 }
 
 QString LocalSession::saveUpdates(const QString& store, const QString& name, const QStringList& tables) {
     auto s = catalog_->open(store);
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return SaveUpdates(w.db(), *s, name, tables);
 }
 
 UpdateLoadReport LocalSession::loadUpdates(const QString& store) {
     auto s = catalog_->open(store);
-    WorkConnection w(databaseFile(), options_.busyTimeoutMs);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
     return LoadUpdates(w.db(), *s);
 }
 

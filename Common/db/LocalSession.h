@@ -82,4 +82,20 @@ private:
     QObject guard_; // context of the thread-finished connections
 };
 
+// A connection of its own on a file (engine work, tools, files of stores), set up as the
+// sessions' connections are, or opened read-only without any set-up (looking at a file must not
+// change it). Removed when the object goes.
+class PrivateConnection {
+public:
+    explicit PrivateConnection(const QString& file, int busyTimeoutMs = 10000, bool readOnly = false);
+    ~PrivateConnection();
+    PrivateConnection(const PrivateConnection&) = delete;
+    PrivateConnection& operator=(const PrivateConnection&) = delete;
+    const QSqlDatabase& db() const { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
+
 } // namespace kvl

@@ -313,7 +313,6 @@ QStringList rebuildStatements(const TableDef& have, const TableDef& want, const 
     return out;
 }
 
-QAtomicInteger<quint64> nextMemoryDb{1};
 
 } // namespace
 
@@ -479,24 +478,10 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
 }
 
 QStringList CompareWithScript(const QSqlDatabase& db, const QString& scriptText) {
-    const QString name = QStringLiteral("kvl_nuovo_%1").arg(nextMemoryDb.fetchAndAddRelaxed(1));
-    QStringList result;
-    {
-        QSqlDatabase nuovo = LocalSession::openFile(QStringLiteral(":memory:"), name);
-        try {
-            EnsureEngineTables(nuovo);
-            ExecSqlText(nuovo, scriptText);
-            result = CompareSchema(db, nuovo);
-        } catch (...) {
-            nuovo.close();
-            nuovo = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw;
-        }
-        nuovo.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    PrivateConnection nuovo(QStringLiteral(":memory:"));
+    EnsureEngineTables(nuovo.db());
+    ExecSqlText(nuovo.db(), scriptText);
+    return CompareSchema(db, nuovo.db());
 }
 
 void RestartIdentity(const QSqlDatabase& db, const QString& table) {

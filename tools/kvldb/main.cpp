@@ -7,16 +7,26 @@
 #include "Common/db/LocalSession.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
+#include "Common/db/remote/EngineServer.h"
+#include "Common/db/remote/RemoteSession.h"
 #include "Common/util/Paths.h"
+#include "Common/util/TextUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTextStream>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +45,10 @@ const char* usageText =
     "  --config DIR     configuration folder holding the database and its stores\n"
     "  --database NAME  database name (default Korvalin)\n"
     "  --data DIR       data folder with Korvalin.sql and country.sql\n"
+    "  --remote HOST[:PORT]  work on the database of an engine server (port 12010 by default)\n"
+    "  --user NAME      login of the engine server (default: the settings' dbAdminUser)\n"
+    "  --password-file FILE  file whose first line is the password; else $KVLDB_PASSWORD,\n"
+    "                   else the settings' dbAdminPassword\n"
     "\n"
     "Commands:\n"
     "  create                            make the stores and the database when missing, then upgrade\n"
@@ -55,7 +69,13 @@ const char* usageText =
     "  publish TABLE...                  capture the changes of these tables\n"
     "  unpublish                         stop capturing, forget the captured changes\n"
     "  save-updates STORE [NAME]         write the captured changes as an update file\n"
-    "  load-updates STORE                apply the update files of a store, oldest first\n";
+    "  load-updates STORE                apply the update files of a store, oldest first\n"
+    "  files STORE [PATTERN]             list the files of a store, oldest first\n"
+    "  put STORE LOCALFILE [NAME]        copy a file into a store\n"
+    "  get STORE NAME LOCALFILE          copy a file of a store out\n"
+    "  delete-file STORE NAME            delete a file of a store\n"
+    "  serve [ADDRESS[:PORT]]            serve the database to remote sessions until ended\n"
+    "                                    (default every address, port 12010)\n";
 
 struct Usage {
     QString message;
@@ -79,9 +99,62 @@ void need(const QStringList& args, int min, int max = -1) {
         throw Usage{QStringLiteral("wrong number of arguments")};
 }
 
+// A password never goes on the command line, where every user of the PC can read it.
+QString readPasswordFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw kvl::Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    return QString::fromUtf8(f.readLine(4096)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+
+// Serves until SIGINT or SIGTERM, through a pipe so that the handler does nothing but write.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+
+int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& args) {
+    need(args, 0, 1);
+    kvl::EngineServerOptions o;
+    o.session = session;
+    if (!args.isEmpty()) {
+        const kvl::ServerAddress where = kvl::SplitServerAddress(args[0]);
+        if (!where.hostOrIp().isEmpty() && !o.address.setAddress(where.hostOrIp()))
+            throw Usage{QStringLiteral("not an IP address: ") + where.hostOrIp()};
+        if (where.port > 0)
+            o.port = quint16(where.port);
+        else if (args[0].endsWith(QLatin1String(":0")))
+            o.port = 0;
+    }
+    kvl::EngineServer server(o);
+    QObject::connect(&server, &kvl::EngineServer::sessionEvent, [](const QString& text) {
+        out() << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss ")) << text
+              << "\n";
+        out().flush();
+    });
+    server.start();
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        throw kvl::Error(QStringLiteral("Cannot watch for signals"));
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    out() << "Serving " << session->databaseFile() << " on " << o.address.toString() << " port "
+          << server.serverPort() << "\n";
+    out().flush();
+    QCoreApplication::exec();
+    server.stop();
+    out() << "Server stopped\n";
+    return 0;
+}
+
 int run(QStringList args) {
     kvl::LocalSession::Options options;
     QString dataFolder;
+    QString remoteAddress;
+    kvl::EngineLogin login{QString(), qEnvironmentVariable("KVLDB_PASSWORD")};
     while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
         if (opt == QLatin1String("--help")) {
@@ -97,6 +170,12 @@ int run(QStringList args) {
             options.databaseName = value;
         else if (opt == QLatin1String("--data"))
             dataFolder = value;
+        else if (opt == QLatin1String("--remote"))
+            remoteAddress = value;
+        else if (opt == QLatin1String("--user"))
+            login.user = value;
+        else if (opt == QLatin1String("--password-file"))
+            login.password = readPasswordFile(value);
         else
             throw Usage{QStringLiteral("unknown option ") + opt};
     }
@@ -117,18 +196,44 @@ int run(QStringList args) {
         return 0;
     }
 
-    kvl::LocalSession session(options);
+    const kvl::EngineLogin fromSettings = kvl::EngineLogin::fromSettings();
+    if (login.user.isEmpty())
+        login.user = fromSettings.user;
+    if (login.password.isEmpty())
+        login.password = fromSettings.password;
+
+    std::shared_ptr<kvl::LocalSession> localSession;
+    std::unique_ptr<kvl::RemoteSession> remoteSession;
+    if (remoteAddress.isEmpty()) {
+        localSession = std::make_shared<kvl::LocalSession>(options);
+    } else {
+        if (cmd == QLatin1String("create") || cmd == QLatin1String("serve") ||
+            cmd == QLatin1String("create-store"))
+            throw Usage{cmd + QStringLiteral(" works on the PC that holds the database")};
+        remoteSession = std::make_unique<kvl::RemoteSession>(
+            kvl::RemoteSession::forAddress(remoteAddress, login, options.databaseName));
+        remoteSession->database(); // connect and log in now, for a clear error
+    }
+    kvl::Session& session = remoteSession ? static_cast<kvl::Session&>(*remoteSession) : *localSession;
+    if (cmd == QLatin1String("serve")) {
+        if (!localSession->databaseExists())
+            throw kvl::DbError(kvl::DbError::Kind::NotFound,
+                               QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
+                                   .arg(options.databaseName, localSession->configFolder()));
+        return serve(localSession, args);
+    }
     if (cmd == QLatin1String("create")) {
         need(args, 0, 0);
         kvl::InstallSchemaScripts(dataFolder, true);
         const kvl::CreateReport r = kvl::CreateDatabase(session, dataFolder, [](const QString& m) { out() << m << "\n"; });
         kvl::UpgradeDatabase(session, dataFolder);
-        out() << (r.created ? "Database created: " : "Database up to date: ") << session.databaseFile() << "\n";
+        out() << (r.created ? "Database created: " : "Database up to date: ") << localSession->databaseFile() << "\n";
         return 0;
     }
-    if (cmd != QLatin1String("stores") && cmd != QLatin1String("create-store") && !session.databaseExists())
+    if (localSession && cmd != QLatin1String("stores") && cmd != QLatin1String("create-store") &&
+        !localSession->databaseExists())
         throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")").arg(options.databaseName, session.configFolder()));
+                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")").arg(options.databaseName, localSession->configFolder()));
     if (cmd == QLatin1String("upgrade")) {
         need(args, 0, 0);
         kvl::UpgradeDatabase(session, dataFolder);
@@ -168,11 +273,29 @@ int run(QStringList args) {
         }
     } else if (cmd == QLatin1String("stores")) {
         need(args, 0, 0);
-        for (const kvl::StoreInfo& s : session.localStores().list())
+        for (const kvl::StoreInfo& s : session.stores().list())
             out() << s.name << "\t"
-                  << (s.remote ? QStringLiteral("remote %1:%2 %3").arg(s.host).arg(s.port).arg(s.remoteStore)
-                               : session.localStores().folderOf(s))
+                  << (s.remote    ? QStringLiteral("remote %1:%2 %3").arg(s.host).arg(s.port).arg(s.remoteStore)
+                      : localSession ? localSession->localStores().folderOf(s)
+                                     : QStringLiteral("on the server"))
                   << "\n";
+    } else if (cmd == QLatin1String("files")) {
+        need(args, 1, 2);
+        for (const kvl::StoreFile& f : session.stores().open(args[0])->files(args.value(1, QStringLiteral("*"))))
+            out() << f.name << "\t" << f.size << "\t" << f.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  << "\n";
+    } else if (cmd == QLatin1String("put")) {
+        need(args, 2, 3);
+        const QString name = args.size() > 2 ? args[2] : QFileInfo(args[1]).fileName();
+        session.stores().open(args[0])->copyIn(args[1], name);
+        out() << "Copied " << name << " into " << args[0] << "\n";
+    } else if (cmd == QLatin1String("get")) {
+        need(args, 3, 3);
+        session.stores().open(args[0])->copyOut(args[1], args[2]);
+        out() << "Copied " << args[1] << " to " << args[2] << "\n";
+    } else if (cmd == QLatin1String("delete-file")) {
+        need(args, 2, 2);
+        session.stores().open(args[0])->remove(args[1]);
     } else if (cmd == QLatin1String("create-store")) {
         need(args, 2, 2);
         session.stores().createLocal(args[0], args[1]);

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "Common/db/DataServices.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
@@ -173,4 +174,14 @@ TEST(SqlText, SplitsWholeStatementsOnly) {
     EXPECT_TRUE(s[0].endsWith("DEFAULT 'a;b');"));
     EXPECT_TRUE(s[1].startsWith("CREATE TRIGGER") && s[1].endsWith("END;"));
     EXPECT_EQ(s[2], "INSERT INTO a VALUES (\"q;\")");
+}
+
+TEST_F(SessionTest, HeatIsFreeUnlessInUse) {
+    Exec(db(), "INSERT INTO batt (idBatt, descriz, inUso) VALUES ('{A}', 'A', TRUE), ('{B}', 'B', FALSE), "
+               "('{C}', 'C', NULL)");
+    EXPECT_FALSE(HeatIsFree(db(), ""));
+    EXPECT_FALSE(HeatIsFree(db(), "{A}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{B}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{C}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{unknown}"));
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+// The database engine server: serves the database of this PC to the remote sessions of the other
+// PCs (default port 12010). Every remote session runs on a thread of its own with its own database
+// connection, so its temporary tables, last identity, transactions and scripts are its own, exactly
+// as for a program that opens the database file itself.
+
+#include "Common/db/Session.h"
+#include "Common/db/remote/EngineLogin.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSqlDatabase>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace kvl {
+
+class EngineServerHost;
+
+struct EngineServerOptions {
+    QHostAddress address = QHostAddress::Any;
+    quint16 port = 12010;
+    // The database served, with its stores. Each remote session takes a connection of its own
+    // from it on its thread. Required.
+    std::shared_ptr<Session> session;
+    EngineLogin login = EngineLogin::fromSettings();
+    int maxSessions = 64;
+    // A client must log in within this time after connecting.
+    int loginTimeoutMs = 10000;
+    // A request that has begun must arrive whole within this time.
+    int frameTimeoutMs = 30000;
+};
+
+class EngineServer : public QObject {
+    Q_OBJECT
+public:
+    explicit EngineServer(EngineServerOptions options, QObject* parent = nullptr);
+    ~EngineServer() override;
+
+    // Starts listening. Throws DbError with "#505" in its text when the address cannot be served
+    // (typically: another program already serves this port), the text the hosting programs test.
+    void start();
+    // Ends every session (each finishes the request it is running) and stops listening.
+    void stop();
+
+    bool isListening() const;
+    quint16 serverPort() const;
+    int sessionCount() const;
+
+signals:
+    // One line for the host's message log: a session opened, refused or closed.
+    void sessionEvent(const QString& text);
+
+private:
+    // The listener has a thread of its own, so a busy host program never delays a connection.
+    std::unique_ptr<QThread> thread_;
+    EngineServerHost* host_;
+    std::atomic<bool> listening_{false};
+    std::atomic<quint16> port_{0};
+};
+
+} // namespace kvl

@@ -1,0 +1,734 @@
+#include "Common/db/remote/ServerSession.h"
+
+#include "Common/db/DbError.h"
+#include "Common/db/Store.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTcpSocket>
+
+#include <atomic>
+
+namespace kvl {
+
+using remote::Op;
+using remote::WireReader;
+using remote::WireWriter;
+
+namespace {
+
+// What an unauthenticated peer may send: enough for a login, never a large buffer.
+constexpr quint32 kMaxLoginFrame = 4096;
+constexpr int kDrainMs = 500;
+
+// `closing`: the server ends the connection after this reply.
+QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
+    return WireWriter(Op::Error).error(e).boolean(closing).u8(kind).frame();
+}
+
+std::atomic<int> sessionNames{0};
+
+QByteArray OkFrame() {
+    return WireWriter(Op::Ok).frame();
+}
+
+} // namespace
+
+ServerSession::ServerSession(qintptr socketDescriptor,
+                             std::shared_ptr<const EngineServerOptions> options, int number)
+    : descriptor_(socketDescriptor), options_(std::move(options)), number_(number),
+      connectionName_(QStringLiteral("kvlremote-session-%1").arg(++sessionNames)),
+      frames_(kMaxLoginFrame), timer_(this) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &ServerSession::onTimeout);
+}
+
+ServerSession::~ServerSession() {
+    closeDatabase();
+}
+
+void ServerSession::start() {
+    socket_ = new QTcpSocket(this);
+    if (!socket_->setSocketDescriptor(descriptor_)) {
+        shutdown();
+        return;
+    }
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    connect(socket_, &QTcpSocket::readyRead, this, &ServerSession::onReadyRead);
+    connect(socket_, &QTcpSocket::disconnected, this, &ServerSession::shutdown);
+    send(hello());
+    timer_.start(options_->loginTimeoutMs);
+}
+
+void ServerSession::shutdown() {
+    if (finished_)
+        return;
+    finished_ = true;
+    closing_ = true;
+    timer_.stop();
+    if (socket_) {
+        socket_->disconnect(this);
+        if (socket_->bytesToWrite() > 0)
+            socket_->waitForBytesWritten(1000);
+        socket_->abort();
+        socket_->deleteLater();
+        socket_ = nullptr;
+        if (loggedIn_)
+            emit event(QStringLiteral("Session %1 closed (%2)").arg(number_).arg(user_));
+    }
+    closeDatabase();
+    emit finished();
+}
+
+// After a refusal the peer may still be sending (a huge request): its bytes are read and dropped
+// for a moment so that it receives our error before the connection goes, instead of a reset.
+void ServerSession::drain() {
+    if (draining_ || finished_)
+        return;
+    draining_ = true;
+    frames_.clear();
+    if (socket_)
+        socket_->flush();
+    timer_.start(kDrainMs);
+}
+
+QString ServerSession::peer() const {
+    return socket_ ? socket_->peerAddress().toString() : QString();
+}
+
+void ServerSession::send(const QByteArray& frame) {
+    if (socket_ && !frame.isEmpty())
+        socket_->write(frame);
+}
+
+void ServerSession::onTimeout() {
+    if (draining_) {
+        shutdown();
+        return;
+    }
+    emit event(loggedIn_ ? QStringLiteral("Session %1: request not completed in time").arg(number_)
+                         : QStringLiteral("Connection from %1 closed: no login").arg(peer()));
+    send(ErrorFrame(QSqlError(QStringLiteral("Time-out: the request did not arrive in time"),
+                              QString(), QSqlError::ConnectionError),
+                    true));
+    drain();
+}
+
+void ServerSession::onReadyRead() {
+    if (!socket_)
+        return;
+    if (draining_) {
+        socket_->readAll();
+        return;
+    }
+    frames_.append(socket_->readAll());
+    QByteArray payload;
+    while (!closing_) {
+        const auto state = frames_.next(payload);
+        if (state == remote::FrameBuffer::State::NeedMore)
+            break;
+        if (state == remote::FrameBuffer::State::Refused) {
+            emit event(QStringLiteral("Session %1 from %2: refused a request of %3 bytes")
+                           .arg(number_)
+                           .arg(peer())
+                           .arg(frames_.declaredLength()));
+            send(refuse(QStringLiteral("Request refused: %1 bytes exceed the limit")
+                            .arg(frames_.declaredLength()),
+                        true));
+            break;
+        }
+        send(handle(payload));
+    }
+    if (closing_) {
+        drain();
+        return;
+    }
+    // The login deadline runs from the connection; a request's deadline from its first byte.
+    if (loggedIn_) {
+        if (!frames_.partial())
+            timer_.stop();
+        else if (!timer_.isActive())
+            timer_.start(options_->frameTimeoutMs);
+    }
+}
+
+QByteArray ServerSession::refuse(const QString& text, bool close) {
+    if (close)
+        closing_ = true;
+    return ErrorFrame(
+        QSqlError(text, QString(), close ? QSqlError::ConnectionError : QSqlError::StatementError),
+        close);
+}
+
+QByteArray ServerSession::hello() {
+    nonce_ = remote::NewNonce();
+    return WireWriter(Op::Hello).u32(remote::kMagic).u16(remote::kVersion).bytes(nonce_).frame();
+}
+
+QByteArray ServerSession::handle(const QByteArray& payload) {
+    try {
+        WireReader in(payload);
+        if (!loggedIn_) {
+            if (in.op() != Op::Login)
+                return refuse(QStringLiteral("Request refused: log in first"), true);
+            return login(in);
+        }
+        return dispatch(in);
+    } catch (const remote::ProtocolError& e) {
+        emit event(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
+        return refuse(e.message(), true);
+    } catch (const DbError& e) {
+        return ErrorFrame(QSqlError(e.message(), QString(), QSqlError::UnknownError), false,
+                          quint8(e.kind()));
+    } catch (const Error& e) {
+        return ErrorFrame(QSqlError(e.message(), QString(), QSqlError::UnknownError));
+    } catch (const std::exception& e) {
+        return ErrorFrame(
+            QSqlError(QString::fromLocal8Bit(e.what()), QString(), QSqlError::UnknownError));
+    }
+}
+
+QByteArray ServerSession::login(WireReader& in) {
+    const quint16 version = in.u16();
+    const QString user = in.text();
+    const QString database = in.text();
+    const QByteArray clientNonce = in.bytes();
+    const QByteArray proof = in.bytes();
+    in.expectEnd();
+    if (version != remote::kVersion)
+        return refuse(QStringLiteral("Unsupported protocol version %1").arg(version), true);
+    if (clientNonce.size() != remote::kNonceBytes || nonce_.isEmpty())
+        return refuse(QStringLiteral("Malformed login"), true);
+    const QString& password = options_->login.password;
+    const bool userOk = user.compare(options_->login.user, Qt::CaseInsensitive) == 0;
+    const bool proofOk =
+        remote::SameBytes(proof, remote::ClientProof(password, nonce_, clientNonce, user));
+    // A nonce serves one attempt only.
+    const QByteArray serverNonce = nonce_;
+    nonce_.clear();
+    if (!userOk || !proofOk) {
+        emit event(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
+        return refuse(QStringLiteral("Login failed: invalid user name or password"), true);
+    }
+    if (database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
+        return refuse(QStringLiteral("The database %1 does not exist on this server").arg(database),
+                      true);
+    try {
+        dbOpen_ = true;
+        this->database();
+    } catch (const Error& e) {
+        return refuse(QStringLiteral("The database cannot be opened: %1").arg(e.message()), true);
+    }
+    loggedIn_ = true;
+    user_ = user;
+    frames_.setMaxFrame(remote::kMaxFrameBytes);
+    timer_.stop();
+    emit event(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
+    return WireWriter(Op::Ok)
+        .bytes(remote::ServerProof(password, serverNonce, clientNonce))
+        .frame();
+}
+
+QSqlDatabase ServerSession::database() {
+    QSqlDatabase db = options_->session->database(connectionName_);
+    if (db.driver() != driver_) {
+        for (auto& [id, st] : statements_)
+            st.query.reset();
+        driver_ = db.driver();
+    }
+    return db;
+}
+
+void ServerSession::closeDatabase() {
+    statements_.clear();
+    download_.reset();
+    upload_.reset();
+    uploadDir_.reset();
+    if (!dbOpen_)
+        return;
+    dbOpen_ = false;
+    options_->session->closeDatabase(connectionName_);
+}
+
+QSqlQuery* ServerSession::statement(quint32 id, QSqlError* error) {
+    QSqlDatabase db = database();
+    const auto it = statements_.find(id);
+    if (it == statements_.end() || (!it->second.query && it->second.sql.isEmpty())) {
+        *error = QSqlError(QStringLiteral("The statement is not prepared"), QString(),
+                           QSqlError::StatementError);
+        return nullptr;
+    }
+    Statement& st = it->second;
+    if (!st.query) {
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(st.sql)) {
+            *error = q->lastError();
+            return nullptr;
+        }
+        st.query = std::move(q);
+    }
+    return st.query.get();
+}
+
+QByteArray ServerSession::dispatch(WireReader& in) {
+    switch (in.op()) {
+    case Op::Ping:
+        in.expectEnd();
+        return OkFrame();
+    case Op::Prepare:
+        return prepare(in);
+    case Op::ExecPrepared:
+        return execute(in, true);
+    case Op::ExecDirect:
+        return execute(in, false);
+    case Op::Fetch:
+        return fetch(in);
+    case Op::Finish: {
+        const quint32 id = in.u32();
+        in.expectEnd();
+        if (auto it = statements_.find(id); it != statements_.end() && it->second.query)
+            it->second.query->finish();
+        return {};
+    }
+    case Op::Free: {
+        const quint32 id = in.u32();
+        in.expectEnd();
+        statements_.erase(id);
+        return {};
+    }
+    case Op::Begin:
+    case Op::Commit:
+    case Op::Rollback:
+        in.expectEnd();
+        return transaction(in.op());
+    case Op::Tables:
+    case Op::Record:
+    case Op::PrimaryIndex:
+        return describe(in);
+    case Op::StoreNames:
+    case Op::StoreList:
+    case Op::StoreReadBegin:
+    case Op::StoreReadChunk:
+    case Op::StoreWriteBegin:
+    case Op::StoreWriteChunk:
+    case Op::StoreWriteEnd:
+    case Op::StoreDelete:
+    case Op::StoreDeleteAll:
+    case Op::StoreContains:
+        return storeWork(in);
+    case Op::BackupCreate:
+    case Op::BackupList:
+    case Op::BackupRestore:
+    case Op::BackupDelete:
+    case Op::TableExport:
+    case Op::TableImport:
+    case Op::Repair:
+    case Op::Publish:
+    case Op::Unpublish:
+    case Op::SaveUpdates:
+    case Op::LoadUpdates:
+        return engineWork(in);
+    case Op::Login:
+        return refuse(QStringLiteral("Request refused: already logged in"), false);
+    default:
+        return refuse(QStringLiteral("Request refused: unknown operation %1").arg(int(in.op())),
+                      false);
+    }
+}
+
+QByteArray ServerSession::prepare(WireReader& in) {
+    const quint32 id = in.u32();
+    const QString sql = in.text();
+    in.expectEnd();
+    if (statements_.find(id) == statements_.end() &&
+        statements_.size() >= size_t(remote::kMaxStatements))
+        return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
+                                    QString(), QSqlError::StatementError));
+    statements_.erase(id);
+    auto q = std::make_unique<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        return ErrorFrame(q->lastError());
+    statements_[id] = Statement{std::move(q), sql};
+    return OkFrame();
+}
+
+QByteArray ServerSession::execute(WireReader& in, bool prepared) {
+    const quint32 id = in.u32();
+    const auto precision = QSql::NumericalPrecisionPolicy(in.u8());
+    const quint32 firstRows = std::min(in.u32(), remote::kFetchBatchRows);
+    QSqlQuery* q = nullptr;
+    bool ok = false;
+    if (prepared) {
+        const QVariantList values = in.values();
+        in.expectEnd();
+        QSqlError error;
+        q = statement(id, &error);
+        if (!q)
+            return ErrorFrame(error);
+        q->setNumericalPrecisionPolicy(precision);
+        for (int i = 0; i < values.size(); ++i)
+            q->bindValue(i, values[i]);
+        ok = q->exec();
+    } else {
+        const QString sql = in.text();
+        in.expectEnd();
+        if (statements_.find(id) == statements_.end() &&
+            statements_.size() >= size_t(remote::kMaxStatements))
+            return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
+                                        QString(), QSqlError::StatementError));
+        auto fresh = std::make_unique<QSqlQuery>(database());
+        fresh->setForwardOnly(true);
+        fresh->setNumericalPrecisionPolicy(precision);
+        q = fresh.get();
+        statements_[id] = Statement{std::move(fresh), QString()};
+        ok = q->exec(sql);
+    }
+    if (!ok)
+        return ErrorFrame(q->lastError());
+    WireWriter out(Op::Ok);
+    out.boolean(q->isSelect());
+    out.i32(q->numRowsAffected());
+    out.value(q->lastInsertId());
+    if (q->isSelect()) {
+        out.record(q->record());
+        appendRows(out, *q, firstRows);
+    }
+    return out.frame();
+}
+
+QByteArray ServerSession::fetch(WireReader& in) {
+    const quint32 id = in.u32();
+    const quint32 rows = std::min(in.u32(), remote::kFetchBatchRows);
+    in.expectEnd();
+    database();
+    const auto it = statements_.find(id);
+    WireWriter out(Op::Ok);
+    if (it == statements_.end() || !it->second.query) {
+        // Its connection was replaced (a restore): the rows it had are gone.
+        if (it != statements_.end())
+            return ErrorFrame(QSqlError(QStringLiteral("The database was restored meanwhile"),
+                                        QString(), QSqlError::StatementError));
+        return ErrorFrame(QSqlError(QStringLiteral("The statement is not prepared"), QString(),
+                                    QSqlError::StatementError));
+    }
+    appendRows(out, *it->second.query, rows);
+    return out.frame();
+}
+
+void ServerSession::appendRows(WireWriter& out, QSqlQuery& q, quint32 maxRows) {
+    const qsizetype countAt = out.reserveU32();
+    const int columns = q.record().count();
+    quint32 rows = 0;
+    bool atEnd = !q.isActive();
+    while (!atEnd && rows < maxRows && out.payloadSize() < remote::kBatchBytes) {
+        if (!q.next()) {
+            atEnd = true;
+            break;
+        }
+        for (int c = 0; c < columns; ++c)
+            out.value(q.value(c));
+        ++rows;
+        if (out.payloadSize() > int(remote::kMaxFrameBytes) - 4096)
+            throw Error(QStringLiteral("A row is too large for a remote session"));
+    }
+    // Ending the statement ends its read transaction, so the session sees later changes.
+    if (atEnd)
+        q.finish();
+    out.patchU32(countAt, rows);
+    out.boolean(atEnd);
+}
+
+QByteArray ServerSession::transaction(Op op) {
+    QSqlDatabase db = database();
+    const bool ok = op == Op::Begin    ? db.transaction()
+                    : op == Op::Commit ? db.commit()
+                                       : db.rollback();
+    return ok ? OkFrame() : ErrorFrame(db.lastError());
+}
+
+QByteArray ServerSession::describe(WireReader& in) {
+    QSqlDatabase db = database();
+    WireWriter out(Op::Ok);
+    if (in.op() == Op::Tables) {
+        const quint8 type = in.u8();
+        in.expectEnd();
+        if (type < QSql::Tables || type > QSql::AllTables)
+            throw remote::ProtocolError(QStringLiteral("Malformed message: unknown table type"));
+        out.texts(db.tables(QSql::TableType(type)));
+    } else {
+        const QString table = in.text();
+        in.expectEnd();
+        if (in.op() == Op::Record)
+            out.record(db.record(table));
+        else
+            out.index(db.primaryIndex(table));
+    }
+    return out.frame();
+}
+
+} // namespace kvl
+
+namespace kvl {
+
+namespace {
+
+// A wildcard pattern of file names: it may not reach outside the store's folder.
+QString CheckPattern(const QString& pattern) {
+    if (pattern.contains(u'/') || pattern.contains(u'\\') || pattern.contains(QChar(0)) ||
+        pattern.size() > 255)
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("Invalid file name pattern \"%1\"").arg(pattern));
+    return pattern.isEmpty() ? QStringLiteral("*") : pattern;
+}
+
+} // namespace
+
+std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
+    StoreCatalog& catalog = options_->session->stores();
+    const auto info = catalog.find(name);
+    if (!info)
+        throw DbError(
+            DbError::Kind::NotFound,
+            QStringLiteral("The store %1 does not exist on the database server").arg(name));
+    // Only the server's own folders are served: a store that points elsewhere is not followed.
+    std::unique_ptr<Store> store = info->remote ? nullptr : catalog.open(name);
+    auto* local = dynamic_cast<LocalStore*>(store.get());
+    if (!local)
+        throw DbError(
+            DbError::Kind::BadInput,
+            QStringLiteral("The store %1 is not a store of the database server").arg(name));
+    store.release();
+    return std::unique_ptr<LocalStore>(local);
+}
+
+ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in) {
+    const QString store = in.text();
+    StoreFileRef ref;
+    ref.file = in.text();
+    CheckStoreFileName(ref.file);
+    ref.store = localStore(store);
+    return ref;
+}
+
+void ServerSession::progress(quint8 kind, const QString& text) {
+    if (socket_) {
+        socket_->write(WireWriter(Op::Progress).u8(kind).text(text).frame());
+        socket_->flush();
+    }
+}
+
+QByteArray ServerSession::storeWork(WireReader& in) {
+    WireWriter out(Op::Ok);
+    switch (in.op()) {
+    case Op::StoreNames: {
+        in.expectEnd();
+        const QList<StoreInfo> stores = options_->session->stores().list();
+        out.u32(quint32(stores.size()));
+        for (const StoreInfo& s : stores)
+            out.text(s.name).boolean(s.remote);
+        break;
+    }
+    case Op::StoreList: {
+        const QString store = in.text();
+        const QString pattern = CheckPattern(in.text());
+        in.expectEnd();
+        const QList<StoreFile> files = localStore(store)->files(pattern);
+        out.u32(quint32(files.size()));
+        for (const StoreFile& f : files)
+            remote::WriteStoreFile(out, f);
+        break;
+    }
+    case Op::StoreContains: {
+        const StoreFileRef f = storeFile(in);
+        in.expectEnd();
+        out.boolean(f.store->contains(f.file));
+        break;
+    }
+    case Op::StoreReadBegin: {
+        const StoreFileRef f = storeFile(in);
+        in.expectEnd();
+        download_.reset();
+        auto file = std::make_unique<QFile>(f.store->filePath(f.file));
+        if (!file->open(QIODevice::ReadOnly))
+            throw DbError(
+                DbError::Kind::NotFound,
+                QStringLiteral("The file %1 is not in store %2").arg(f.file, f.store->name()));
+        out.i64(file->size());
+        download_ = std::move(file);
+        break;
+    }
+    case Op::StoreReadChunk: {
+        in.expectEnd();
+        if (!download_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being read"));
+        const QByteArray chunk = download_->read(remote::kFileChunkBytes);
+        if (download_->error() != QFileDevice::NoError) {
+            const QString why = download_->errorString();
+            download_.reset();
+            throw DbError(DbError::Kind::Other, QStringLiteral("Read failed: %1").arg(why));
+        }
+        if (chunk.isEmpty())
+            download_.reset();
+        out.bytes(chunk);
+        break;
+    }
+    case Op::StoreWriteBegin: {
+        const StoreFileRef f = storeFile(in);
+        in.expectEnd();
+        uploadStore_ = f.store->name();
+        uploadName_ = f.file;
+        upload_.reset();
+        uploadDir_ = std::make_unique<QTemporaryDir>();
+        upload_ = std::make_unique<QFile>(uploadDir_->filePath(QStringLiteral("upload")));
+        if (!uploadDir_->isValid() || !upload_->open(QIODevice::WriteOnly))
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("The database server cannot take the file %1").arg(uploadName_));
+        break;
+    }
+    case Op::StoreWriteChunk: {
+        const QByteArray chunk = in.bytes();
+        in.expectEnd();
+        if (!upload_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being written"));
+        if (upload_->write(chunk) != chunk.size()) {
+            const QString why = upload_->errorString();
+            upload_.reset();
+            uploadDir_.reset();
+            throw DbError(DbError::Kind::Other, QStringLiteral("Write failed: %1").arg(why));
+        }
+        break;
+    }
+    case Op::StoreWriteEnd: {
+        const bool commit = in.boolean();
+        in.expectEnd();
+        if (!upload_)
+            throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being written"));
+        const QString path = upload_->fileName();
+        upload_.reset(); // closes it
+        if (commit)
+            localStore(uploadStore_)->copyIn(path, uploadName_);
+        uploadDir_.reset();
+        break;
+    }
+    case Op::StoreDelete: {
+        const StoreFileRef f = storeFile(in);
+        in.expectEnd();
+        f.store->remove(f.file);
+        break;
+    }
+    case Op::StoreDeleteAll: {
+        const QString store = in.text();
+        const QString pattern = CheckPattern(in.text());
+        in.expectEnd();
+        out.i32(localStore(store)->removeAll(pattern));
+        break;
+    }
+    default:
+        break;
+    }
+    return out.frame();
+}
+
+QByteArray ServerSession::engineWork(WireReader& in) {
+    Session& session = *options_->session;
+    WireWriter out(Op::Ok);
+    switch (in.op()) {
+    case Op::BackupCreate: {
+        const StoreFileRef f = storeFile(in);
+        const QString description = in.text();
+        in.expectEnd();
+        const QString &store = f.store->name(), &name = f.file;
+        remote::WriteBackupInfo(out, session.backupDatabase(store, name, description));
+        emit event(
+            QStringLiteral("Session %1: backup %2 into store %3").arg(number_).arg(name, store));
+        break;
+    }
+    case Op::BackupList: {
+        const QString store = in.text();
+        in.expectEnd();
+        localStore(store);
+        const QList<BackupInfo> list = session.listBackups(store);
+        out.u32(quint32(list.size()));
+        for (const BackupInfo& b : list)
+            remote::WriteBackupInfo(out, b);
+        break;
+    }
+    case Op::BackupRestore: {
+        const StoreFileRef f = storeFile(in);
+        const bool reset = in.boolean();
+        in.expectEnd();
+        const QString &store = f.store->name(), &name = f.file;
+        session.restoreDatabase(store, name, reset);
+        emit event(QStringLiteral("Session %1: restore of %2 from store %3")
+                       .arg(number_)
+                       .arg(name, store));
+        break;
+    }
+    case Op::BackupDelete: {
+        const StoreFileRef f = storeFile(in);
+        in.expectEnd();
+        session.deleteBackup(f.store->name(), f.file);
+        break;
+    }
+    case Op::TableExport:
+    case Op::TableImport: {
+        const QString table = in.text();
+        const StoreFileRef f = storeFile(in);
+        const quint8 format = in.op() == Op::TableImport ? in.u8() : 0;
+        in.expectEnd();
+        const QString &store = f.store->name(), &file = f.file;
+        if (in.op() == Op::TableExport)
+            out.i64(session.exportTable(table, store, file));
+        else
+            out.i64(session.importTable(table, store, file,
+                                        format == 1 ? TableFileFormat::Csv : TableFileFormat::Xml));
+        break;
+    }
+    case Op::Repair: {
+        const bool repair = in.boolean();
+        in.expectEnd();
+        RepairCallbacks callbacks;
+        callbacks.progress = [this](int percent) { progress(0, QString::number(percent)); };
+        callbacks.log = [this](const QString& line) { progress(1, line); };
+        callbacks.status = [this](const QString& text) { progress(2, text); };
+        const RepairResult r = session.repairDatabase(repair, callbacks);
+        out.i32(r.tables).i32(r.damaged).i32(r.repaired);
+        break;
+    }
+    case Op::Publish: {
+        const QStringList tables = in.texts();
+        in.expectEnd();
+        session.publishTables(tables);
+        break;
+    }
+    case Op::Unpublish:
+        in.expectEnd();
+        session.unpublishDatabase();
+        break;
+    case Op::SaveUpdates: {
+        const StoreFileRef f = storeFile(in);
+        const QStringList tables = in.texts();
+        in.expectEnd();
+        out.text(session.saveUpdates(f.store->name(), f.file, tables));
+        break;
+    }
+    case Op::LoadUpdates: {
+        const QString store = in.text();
+        in.expectEnd();
+        localStore(store);
+        const UpdateLoadReport r = session.loadUpdates(store);
+        out.texts(r.applied).texts(r.skipped).texts(r.failed);
+        break;
+    }
+    default:
+        break;
+    }
+    return out.frame();
+}
+
+} // namespace kvl

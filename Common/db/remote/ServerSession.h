@@ -1,0 +1,108 @@
+#pragma once
+
+// One remote session of the engine server. It lives on a thread of its own, owns its socket and its
+// database connection, and answers one request at a time.
+
+#include "Common/db/remote/EngineServer.h"
+#include "Common/db/remote/RemoteProtocol.h"
+
+#include <QFile>
+#include <QObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QTcpSocket;
+
+namespace kvl {
+
+class LocalStore;
+
+class ServerSession : public QObject {
+    Q_OBJECT
+public:
+    ServerSession(qintptr socketDescriptor, std::shared_ptr<const EngineServerOptions> options,
+                  int number);
+    ~ServerSession() override;
+
+    // Handles one complete request payload and returns the reply frame (empty for requests that
+    // have none). Public so that tests and the fuzz target can drive a session without a socket.
+    QByteArray handle(const QByteArray& payload);
+    bool closing() const { return closing_; }
+
+public slots:
+    void start();
+    // Closes the socket and the database connection; emits finished().
+    void shutdown();
+
+signals:
+    void finished();
+    void event(const QString& text);
+
+private:
+    void onReadyRead();
+    void onTimeout();
+    void send(const QByteArray& frame);
+    void drain();
+    // Refuses a request with an error and, when the stream cannot be trusted any more, closes.
+    QByteArray refuse(const QString& text, bool close);
+
+    QByteArray hello();
+    QByteArray login(remote::WireReader& in);
+    QByteArray dispatch(remote::WireReader& in);
+    QByteArray prepare(remote::WireReader& in);
+    QByteArray execute(remote::WireReader& in, bool prepared);
+    QByteArray fetch(remote::WireReader& in);
+    void appendRows(remote::WireWriter& out, QSqlQuery& q, quint32 maxRows);
+    QByteArray transaction(remote::Op op);
+    QByteArray describe(remote::WireReader& in);
+    QByteArray storeWork(remote::WireReader& in);
+    QByteArray engineWork(remote::WireReader& in);
+    // A local store of the served database's catalogue; throws DbError otherwise.
+    std::unique_ptr<LocalStore> localStore(const QString& name);
+    // A store name and a plain file name, read from a request and checked.
+    struct StoreFileRef {
+        std::unique_ptr<LocalStore> store;
+        QString file;
+    };
+    StoreFileRef storeFile(remote::WireReader& in);
+    void progress(quint8 kind, const QString& text);
+
+    // The session's connection. A connection replaced since the last call (after a restore) drops
+    // the statements prepared on the old one; they are prepared again when next executed.
+    QSqlDatabase database();
+    QSqlQuery* statement(quint32 id, QSqlError* error);
+    void closeDatabase();
+    QString peer() const;
+
+    QTcpSocket* socket_ = nullptr;
+    qintptr descriptor_;
+    std::shared_ptr<const EngineServerOptions> options_;
+    int number_;
+    QString connectionName_;
+    bool dbOpen_ = false;
+    bool loggedIn_ = false;
+    bool closing_ = false;
+    bool draining_ = false;
+    bool finished_ = false;
+    QString user_;
+    QByteArray nonce_;
+    remote::FrameBuffer frames_;
+    QTimer timer_;
+    struct Statement {
+        std::unique_ptr<QSqlQuery> query; // null once its connection was replaced
+        QString sql;                      // of a prepared statement
+    };
+    std::map<quint32, Statement> statements_;
+    const QSqlDriver* driver_ = nullptr;
+    std::unique_ptr<QFile> download_;
+    std::unique_ptr<QTemporaryDir> uploadDir_;
+    std::unique_ptr<QFile> upload_;
+    QString uploadStore_;
+    QString uploadName_;
+};
+
+} // namespace kvl

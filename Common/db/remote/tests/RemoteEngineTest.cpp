@@ -1,0 +1,206 @@
+// Engine work through a remote session and remote stores: it runs on the server, in the server's
+// stores, with the error kinds of a local session.
+
+#include "Common/db/remote/tests/RemoteFixture.h"
+
+#include "Common/db/DbError.h"
+#include "Common/db/Script.h"
+#include "Common/db/remote/RemoteStore.h"
+#include "Common/settings/Registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+void ExpectKind(DbError::Kind kind, const std::function<void()>& work, const char* code = nullptr) {
+    try {
+        work();
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(int(e.kind()), int(kind)) << e.message().toStdString();
+        if (code) {
+            EXPECT_TRUE(e.message().contains(code)) << e.message().toStdString();
+        }
+    }
+}
+
+QStringList Names(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q = Exec(db, sql);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+class RemoteEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        served_ =
+            std::make_unique<ServedDatabase>(QStringLiteral("served"), EngineServerOptions{}, 200);
+        local_ = served_->local().database();
+        Exec(local_, "CREATE TABLE giri (idx TEXT PRIMARY KEY, prog INTEGER, nome TEXT)");
+        served_->local().stores().createLocal("bk", "store");
+        session_ = served_->remoteSession();
+    }
+
+    std::unique_ptr<ServedDatabase> served_;
+    QSqlDatabase local_;
+    std::unique_ptr<RemoteSession> session_;
+};
+
+TEST_F(RemoteEngineTest, BackupAndRestoreRunOnTheServerAndTheSessionGoesOn) {
+    QSqlDatabase db = session_->database();
+    Exec(db, "INSERT INTO giri VALUES ('{A}', 1, 'kept')");
+    const BackupInfo b = session_->backupDatabase("bk", "KVL_1", "before the race");
+    EXPECT_EQ(b.name, "KVL_1");
+    EXPECT_EQ(b.description, "before the race");
+    EXPECT_TRUE(QFile::exists(
+        served_->local().localStores().folderOf(*served_->local().stores().find("bk")) + "/KVL_1" +
+        BackupFileExtension()));
+    session_->backupDatabase("bk", "KVL_2", "later");
+    const QList<BackupInfo> list = session_->listBackups("bk");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name, "KVL_2"); // newest first
+
+    QSqlQuery prepared(db);
+    ASSERT_TRUE(prepared.prepare("SELECT nome FROM giri ORDER BY prog"));
+    Exec(db, "DELETE FROM giri");
+    Exec(db, "CREATE TEMP TABLE repass (n INTEGER)");
+    session_->restoreDatabase("bk", "KVL_1");
+
+    // The statement prepared before the restore runs on the restored database.
+    ASSERT_TRUE(prepared.exec()) << prepared.lastError().text().toStdString();
+    ASSERT_TRUE(prepared.next());
+    EXPECT_EQ(prepared.value(0).toString(), "kept");
+    EXPECT_EQ(Names(local_, "SELECT nome FROM giri"), QStringList{"kept"});
+    // Per-connection state does not survive a restore, as on a local session.
+    EXPECT_FALSE(QSqlQuery(db).exec("SELECT * FROM repass"));
+
+    session_->deleteBackup("bk", "KVL_2");
+    EXPECT_EQ(session_->listBackups("bk").size(), 1);
+}
+
+TEST_F(RemoteEngineTest, ErrorsKeepTheirKindsAndCodes) {
+    QSqlDatabase db = session_->database();
+    Exec(db, "INSERT INTO giri VALUES ('{A}', 1, 'x')");
+    ExpectKind(
+        DbError::Kind::Constraint, [&] { Exec(db, "INSERT INTO giri VALUES ('{A}', 2, 'y')"); },
+        "#1004");
+
+    // A local writer holds the database: the remote writer is told "#300" after the busy time-out.
+    {
+        Transaction busy(local_);
+        Exec(local_, "INSERT INTO giri VALUES ('{B}', 3, 'local')");
+        ExpectKind(
+            DbError::Kind::Busy, [&] { Exec(db, "INSERT INTO giri VALUES ('{C}', 4, 'r')"); },
+            "#300");
+        busy.commit();
+    }
+    Exec(db, "INSERT INTO giri VALUES ('{C}', 4, 'r')");
+
+    // A script over the remote session rolls back whole, with its outputs as far as it came.
+    const Script addTwo("S_addTwo", [](ScriptRun& s) {
+        s.exec("INSERT INTO giri VALUES ('{D}', 5, 'first')");
+        s.setOut("done", 1);
+        s.exec("INSERT INTO giri VALUES ('{A}', 6, 'clash')");
+    });
+    QString error;
+    const QVariantMap out = addTwo.tryRun(db, {}, &error);
+    EXPECT_TRUE(error.contains("#1004")) << error.toStdString();
+    EXPECT_EQ(out.value("done").toInt(), 1);
+    EXPECT_TRUE(Names(local_, "SELECT nome FROM giri WHERE idx = '{D}'").isEmpty());
+}
+
+TEST_F(RemoteEngineTest, NoRequestReachesOutsideTheServersStores) {
+    ExpectKind(DbError::Kind::BadInput, [&] { session_->backupDatabase("bk", "../escaped", ""); });
+    ExpectKind(DbError::Kind::BadInput,
+               [&] { session_->exportTable("giri", "bk", "/tmp/giri.xml"); });
+    ExpectKind(DbError::Kind::NotFound, [&] { session_->listBackups("../store"); });
+    ExpectKind(DbError::Kind::NotFound, [&] { session_->stores().open("nowhere"); });
+    ExpectKind(DbError::Kind::Other, [&] { session_->stores().createLocal("evil", "/etc"); });
+    auto store = session_->stores().open("bk");
+    ExpectKind(DbError::Kind::BadInput, [&] { store->copyOut("../Korvalin.db", "/dev/null"); });
+    ExpectKind(DbError::Kind::BadInput, [&] { store->files("../*"); });
+    ExpectKind(DbError::Kind::NotFound, [&] { store->remove("missing.txt"); });
+
+    // A store of the server's catalogue that points at another server is not followed.
+    StoreInfo elsewhere;
+    elsewhere.name = "relay";
+    elsewhere.remote = true;
+    elsewhere.host = "127.0.0.1";
+    elsewhere.port = served_->port();
+    elsewhere.remoteStore = "bk";
+    served_->local().stores().createRemote(elsewhere);
+    ExpectKind(DbError::Kind::BadInput, [&] { session_->stores().open("relay")->files(); });
+    EXPECT_TRUE(session_->database().isOpen());
+}
+
+TEST_F(RemoteEngineTest, RepairReportsItsProgressFromTheServer) {
+    QList<int> percents;
+    QStringList log;
+    RepairCallbacks cb;
+    cb.progress = [&](int p) { percents << p; };
+    cb.log = [&](const QString& line) { log << line; };
+    const RepairResult r = session_->repairDatabase(false, cb);
+    EXPECT_TRUE(r.ok());
+    EXPECT_GE(r.tables, 1);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(log.first().startsWith("*** "));
+}
+
+// The second timing loop: it fetches the main station's copy through one remote store and sends
+// its changes back through another; the main station loads them exactly once.
+TEST_F(RemoteEngineTest, ASecondLoopExchangesCopiesAndUpdatesThroughRemoteStores) {
+    Registry common;
+    ASSERT_TRUE(common.writeString("dbAdminPassword", TestLogin().password));
+    RegisterRemoteEngine();
+    LocalSession& main = served_->local();
+    main.stores().createLocal("toL2", "toL2");
+    main.stores().createLocal("fromL2", "fromL2");
+    Exec(local_, "INSERT INTO giri VALUES ('{A}', 1, 'main')");
+    main.backupDatabase("toL2", "CopiaL2", "");
+
+    auto loop2 = NewLocalSession("loop2");
+    loop2->stores().createLocal("fromL2", "fromL2");
+    for (const auto& [name, there] : {std::pair{"DaTime", "toL2"}, std::pair{"ToTime", "fromL2"}}) {
+        StoreInfo info;
+        info.name = name;
+        info.remote = true;
+        info.host = "127.0.0.1";
+        info.port = served_->port();
+        info.remoteStore = there;
+        info.user = "Administrator";
+        loop2->stores().createRemote(info);
+    }
+    QTemporaryDir tmp;
+    const QString copy = "CopiaL2" + BackupFileExtension();
+    loop2->stores().open("DaTime")->copyOut(copy, tmp.filePath(copy));
+    loop2->stores().open("fromL2")->copyIn(tmp.filePath(copy), copy);
+    loop2->restoreDatabase("fromL2", "CopiaL2", true);
+    EXPECT_EQ(Names(loop2->database(), "SELECT nome FROM giri"), QStringList{"main"});
+
+    loop2->publishTables({"giri"});
+    Exec(loop2->database(), "INSERT INTO giri VALUES ('{L2}', 2, 'second loop')");
+    const QString file = loop2->saveUpdates("fromL2", NewUpdateFileName());
+    ASSERT_FALSE(file.isEmpty());
+    auto toTime = loop2->stores().open("ToTime");
+    loop2->stores().open("fromL2")->copyOut(file, tmp.filePath(file));
+    toTime->copyIn(tmp.filePath(file), file);
+    EXPECT_EQ(toTime->files().size(), 1);
+
+    // The main station loads them (here through its own remote session, as a relay PC would).
+    UpdateLoadReport report = session_->loadUpdates("fromL2");
+    EXPECT_EQ(report.applied, QStringList{file});
+    EXPECT_TRUE(report.failed.isEmpty());
+    EXPECT_EQ(Names(local_, "SELECT nome FROM giri ORDER BY prog"),
+              QStringList({"main", "second loop"}));
+    EXPECT_TRUE(toTime->files().isEmpty());
+    EXPECT_TRUE(session_->loadUpdates("fromL2").applied.isEmpty());
+}
+
+} // namespace

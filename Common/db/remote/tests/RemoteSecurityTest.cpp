@@ -1,0 +1,269 @@
+// What a hostile or broken peer can do to the engine server: it is refused, and the sessions of
+// everybody else go on.
+
+#include "Common/db/remote/tests/RemoteFixture.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <atomic>
+#include <thread>
+
+using namespace kvl;
+using namespace kvl::remote;
+using namespace kvl::test;
+
+namespace {
+
+// A peer that speaks the wire by hand.
+class RawPeer {
+public:
+    explicit RawPeer(quint16 port) {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket_.waitForConnected(5000));
+        WireReader hello(readFrame());
+        EXPECT_EQ(hello.op(), Op::Hello);
+        hello.u32();
+        hello.u16();
+        nonce_ = hello.bytes();
+    }
+
+    QByteArray readFrame(int timeoutMs = 10000) {
+        QByteArray payload;
+        while (frames_.next(payload) != FrameBuffer::State::Frame) {
+            if (!socket_.waitForReadyRead(timeoutMs) && socket_.bytesAvailable() == 0)
+                return {};
+            frames_.append(socket_.readAll());
+        }
+        return payload;
+    }
+
+    void send(const QByteArray& bytes) {
+        socket_.write(bytes);
+        socket_.waitForBytesWritten(5000);
+    }
+
+    void login(const QString& password) {
+        const QByteArray mine = NewNonce();
+        const QString user = TestLogin().user;
+        send(WireWriter(Op::Login)
+                 .u16(kVersion)
+                 .text(user)
+                 .text("Korvalin")
+                 .bytes(mine)
+                 .bytes(ClientProof(password, nonce_, mine, user))
+                 .frame());
+    }
+
+    // The server's error text, or empty when the reply was not an error.
+    QString errorReply() {
+        const QByteArray payload = readFrame();
+        if (payload.isEmpty())
+            return QStringLiteral("<no reply>");
+        WireReader r(payload);
+        return r.op() == Op::Error ? r.error().text() : QString();
+    }
+
+    // True once the server has closed the connection.
+    bool closedByServer() {
+        for (int i = 0; i < 100 && socket_.state() == QAbstractSocket::ConnectedState; ++i) {
+            socket_.waitForReadyRead(100);
+            socket_.readAll();
+        }
+        return socket_.state() != QAbstractSocket::ConnectedState;
+    }
+
+    QTcpSocket& socket() { return socket_; }
+
+private:
+    QTcpSocket socket_;
+    FrameBuffer frames_;
+    QByteArray nonce_;
+};
+
+QByteArray Header(quint32 length) {
+    QByteArray h(4, '\0');
+    qToBigEndian(length, h.data());
+    return h;
+}
+
+class RemoteSecurityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        served_ = std::make_unique<ServedDatabase>();
+        bystander_ = served_->openRemote(connections_.add("bystander"));
+        QSqlQuery q(bystander_);
+        ASSERT_TRUE(q.exec("CREATE TABLE t (n INTEGER)"));
+    }
+
+    // The session that was open all along still reads and writes.
+    void expectBystanderServed() {
+        QSqlQuery q(bystander_);
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (1)")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t"));
+        ASSERT_TRUE(q.next());
+    }
+
+    Connections connections_;
+    std::unique_ptr<ServedDatabase> served_;
+    QSqlDatabase bystander_;
+};
+
+TEST_F(RemoteSecurityTest, AWrongPasswordOrUserIsRefused) {
+    const EngineLogin wrongPassword{TestLogin().user, "guess"};
+    const EngineLogin wrongUser{"Guest", TestLogin().password};
+    for (const EngineLogin& login : {wrongPassword, wrongUser}) {
+        try {
+            served_->openRemote(connections_.add("intruder-" + login.user), login);
+            FAIL() << "logged in as " << login.user.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("Login failed")) << e.message().toStdString();
+        }
+    }
+    // The user name is not case sensitive, the password is.
+    EXPECT_NO_THROW(served_->openRemote(connections_.add("upper"),
+                                        {TestLogin().user.toUpper(), TestLogin().password}));
+    EXPECT_ANY_THROW(served_->openRemote(connections_.add("case"),
+                                         {TestLogin().user, TestLogin().password.toUpper()}));
+    expectBystanderServed();
+}
+
+TEST_F(RemoteSecurityTest, ThePasswordNeverTravels) {
+    // A fake server that records what a client sends during its login.
+    QTcpServer fake;
+    ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    QObject::connect(&fake, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = fake.nextPendingConnection();
+        s->write(WireWriter(Op::Hello).u32(kMagic).u16(kVersion).bytes(NewNonce()).frame());
+        QObject::connect(s, &QTcpSocket::readyRead, [&, s] { received += s->readAll(); });
+    });
+    RemoteOptions o;
+    o.port = fake.serverPort();
+    o.login = TestLogin();
+    o.connectTimeoutMs = 300;
+    o.replyTimeoutMs = 300;
+    // The client blocks until its reply times out, while the fake server needs this event loop.
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        RemoteClient c;
+        EXPECT_ANY_THROW(c.open(o));
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client.join();
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_FALSE(received.contains(TestLogin().password.toUtf8()));
+    EXPECT_TRUE(received.contains(TestLogin().user.toUtf8()));
+}
+
+TEST_F(RemoteSecurityTest, RequestsBeforeLoginAreRefusedAndTheConnectionClosed) {
+    RawPeer peer(served_->port());
+    peer.send(WireWriter(Op::ExecDirect).u32(1).u8(0).u32(10).text("SELECT * FROM t").frame());
+    EXPECT_TRUE(peer.errorReply().contains("log in first"));
+    EXPECT_TRUE(peer.closedByServer());
+    expectBystanderServed();
+}
+
+TEST_F(RemoteSecurityTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+    };
+    for (const Case c : {Case{"before login", false}, Case{"after login", true}}) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer(served_->port());
+        if (c.loggedIn) {
+            peer.login(TestLogin().password);
+            ASSERT_TRUE(peer.errorReply().isEmpty());
+        }
+        // 100 MB announced; the first megabytes follow as a real client would send them.
+        peer.send(Header(100u * 1024 * 1024) + QByteArray(4 * 1024 * 1024, 'x'));
+        EXPECT_TRUE(peer.errorReply().contains("exceed the limit"));
+        EXPECT_TRUE(peer.closedByServer());
+    }
+    expectBystanderServed();
+}
+
+TEST_F(RemoteSecurityTest, MalformedAndRandomRequestsAreRefused) {
+    QRandomGenerator random(20260517); // fixed seed: the same bytes on every run
+    QList<QByteArray> garbage;
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes(int(random.bounded(1, 3000)), Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(random.bounded(256));
+        garbage.append(bytes);
+    }
+    // Well framed but nonsense: a truncated field, a forged count, a zero-length frame.
+    garbage.append(WireWriter(Op::ExecPrepared).u32(1).frame());
+    garbage.append(WireWriter(Op::ExecPrepared).u32(1).u8(0).u32(1).u32(0x7fffffff).frame());
+    garbage.append(Header(0));
+    for (const bool loggedIn : {false, true}) {
+        for (const QByteArray& bytes : garbage) {
+            RawPeer peer(served_->port());
+            if (loggedIn) {
+                peer.login(TestLogin().password);
+                ASSERT_TRUE(peer.errorReply().isEmpty());
+            }
+            peer.send(bytes);
+            // Either refused at once or, for a frame still incomplete, dropped by its deadline;
+            // the peer ends the wait here by leaving.
+            const QByteArray reply = peer.readFrame(300);
+            if (!reply.isEmpty()) {
+                EXPECT_EQ(WireReader(reply).op(), Op::Error);
+            }
+        }
+    }
+    expectBystanderServed();
+}
+
+TEST_F(RemoteSecurityTest, UnknownOperationsAreRefusedAndTheSessionStays) {
+    RawPeer peer(served_->port());
+    peer.login(TestLogin().password);
+    ASSERT_TRUE(peer.errorReply().isEmpty());
+    QByteArray unknown = WireWriter(Op::Ping).frame();
+    unknown[4] = char(77);
+    peer.send(unknown);
+    EXPECT_TRUE(peer.errorReply().contains("unknown operation"));
+    peer.send(WireWriter(Op::Ping).frame());
+    EXPECT_TRUE(peer.errorReply().isEmpty());
+}
+
+TEST_F(RemoteSecurityTest, SlowAndSilentPeersAreDroppedByTheirDeadlines) {
+    EngineServerOptions o;
+    o.loginTimeoutMs = 200;
+    o.frameTimeoutMs = 200;
+    ServedDatabase strict(QStringLiteral("strict"), o);
+
+    RawPeer silent(strict.port());
+    EXPECT_TRUE(silent.errorReply().contains("Time-out"));
+    EXPECT_TRUE(silent.closedByServer());
+
+    RawPeer slow(strict.port());
+    slow.login(TestLogin().password);
+    ASSERT_TRUE(slow.errorReply().isEmpty());
+    slow.send(Header(1000) + QByteArray(10, 'x')); // and never the rest
+    EXPECT_TRUE(slow.errorReply().contains("Time-out"));
+    EXPECT_TRUE(slow.closedByServer());
+}
+
+TEST_F(RemoteSecurityTest, SessionsBeyondTheLimitAreRefusedWithAReason) {
+    EngineServerOptions o;
+    o.maxSessions = 2;
+    ServedDatabase small(QStringLiteral("small"), o);
+    QSqlDatabase one = small.openRemote(connections_.add("one"));
+    QSqlDatabase two = small.openRemote(connections_.add("two"));
+    try {
+        small.openRemote(connections_.add("three"));
+        FAIL() << "a third session was accepted";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("Too many sessions")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QSqlQuery(one).exec("SELECT 1"));
+}
+
+} // namespace
