@@ -2,7 +2,10 @@
 #include "Manager/data/TDataB.h"
 
 #include "Common/db/DatabaseSetup.h"
+#include "Common/db/LocalSession.h"
 #include "Common/db/Schema.h"
+#include "Common/db/SettingsTable.h"
+#include "Common/db/remote/EngineServer.h"
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
@@ -343,4 +346,30 @@ TEST(StartFailure, RemoteAsksForAnotherAddressLocalShowsTheError) {
     HandleStartFailure(next, "disk full", ui(local, QString()));
     EXPECT_TRUE(local.asked.isEmpty());
     EXPECT_EQ(local.errors, QStringList{"KVL Manager - Error!\ndisk full"});
+}
+
+TEST(DataBStart, RemoteDatabaseThroughAnEngineServer) {
+    // The server's PC: its own database, served on a free port of this machine.
+    kvl::LocalSession::Options local;
+    local.configFolder = kvl::Paths::dataDir() + "/server";
+    auto served = std::make_shared<kvl::LocalSession>(local);
+    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
+    kvl::CreateDatabase(*served, kvl::Paths::dataDir());
+    kvl::EngineServerOptions options;
+    options.address = QHostAddress::LocalHost;
+    options.port = 0;
+    options.session = served;
+    kvl::EngineServer server(options);
+    server.start();
+
+    TDataB dataB;
+    dataB.INI_common().writeBool("abDBServer", true);
+    dataB.INI_dati().writeString("dbServer", QString("LOCALHOST:%1").arg(server.serverPort()));
+    dataB.DataBCreate();
+    EXPECT_TRUE(dataB.sessionIsRemote());
+    EXPECT_FALSE(dataB.databaseOnOtherHost);
+    ASSERT_TRUE(dataB.SetSetting("evnTitolo", "Served"));
+    EXPECT_EQ(kvl::GetSetting(served->database(), "EVNTITOLO"), "Served");
+    dataB.DataBDestroy();
+    server.stop();
 }
