@@ -9,14 +9,22 @@ namespace kvl::ui {
 
 QColor CarbonColor(CarbonRole role) {
     switch (role) {
-    case CarbonRole::Window: return QColor(0x23, 0x27, 0x2b);
-    case CarbonRole::Panel: return QColor(0x2e, 0x33, 0x39);
-    case CarbonRole::Base: return QColor(0x1b, 0x1e, 0x22);
-    case CarbonRole::Text: return QColor(0xdc, 0xe1, 0xe6);
-    case CarbonRole::DimText: return QColor(0x8b, 0x94, 0x9e);
-    case CarbonRole::Accent: return QColor(0xf0, 0x8a, 0x24);
-    case CarbonRole::TreeBackground: return QColor(0x1f, 0x23, 0x27);
-    case CarbonRole::TreeText: return QColor(0xd0, 0xd6, 0xdc);
+    case CarbonRole::Window:
+        return QColor(0x23, 0x27, 0x2b);
+    case CarbonRole::Panel:
+        return QColor(0x2e, 0x33, 0x39);
+    case CarbonRole::Base:
+        return QColor(0x1b, 0x1e, 0x22);
+    case CarbonRole::Text:
+        return QColor(0xdc, 0xe1, 0xe6);
+    case CarbonRole::DimText:
+        return QColor(0x8b, 0x94, 0x9e);
+    case CarbonRole::Accent:
+        return QColor(0xf0, 0x8a, 0x24);
+    case CarbonRole::TreeBackground:
+        return QColor(0x1f, 0x23, 0x27);
+    case CarbonRole::TreeText:
+        return QColor(0xd0, 0xd6, 0xdc);
     }
     return {};
 }

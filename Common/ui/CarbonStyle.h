@@ -12,14 +12,14 @@ class QApplication;
 namespace kvl::ui {
 
 enum class CarbonRole {
-    Window,          // page backgrounds
-    Panel,           // raised panels, tool bars
-    Base,            // editors, grids, trees
-    Text,            // ordinary text
-    DimText,         // secondary text
-    Accent,          // highlight, selection, hovered frames
-    TreeBackground,  // tree-view background
-    TreeText,        // list-item text
+    Window,         // page backgrounds
+    Panel,          // raised panels, tool bars
+    Base,           // editors, grids, trees
+    Text,           // ordinary text
+    DimText,        // secondary text
+    Accent,         // highlight, selection, hovered frames
+    TreeBackground, // tree-view background
+    TreeText,       // list-item text
 };
 
 QColor CarbonColor(CarbonRole role);

@@ -21,7 +21,9 @@ bool SingleInstance::tryAcquire() {
     return lock_->tryLock(0);
 }
 
-QString SingleInstance::lockFilePath() const { return path_; }
+QString SingleInstance::lockFilePath() const {
+    return path_;
+}
 
 QString SingleInstance::refusalText(const QString& title) {
     //% "%1 is already running."

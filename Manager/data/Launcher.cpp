@@ -10,7 +10,9 @@ namespace kvlmanager {
 Launcher::Launcher(QString programFile, QString workingFolder)
     : programFile_(std::move(programFile)), workingFolder_(std::move(workingFolder)) {}
 
-QString Launcher::fileName() const { return QFileInfo(programFile_).fileName(); }
+QString Launcher::fileName() const {
+    return QFileInfo(programFile_).fileName();
+}
 
 Launcher::Result Launcher::StartIfNotRunning(QString* detail) const {
     if (programFile_.isEmpty())

@@ -15,7 +15,8 @@ void HandleStartFailure(TDataB& dataB, const QString& message, const StartFailur
         //% "Connection failed!  Insert new DB address"
         ui.ask(qtTrId("datab.DLG_server.title"),
                //% "If empty, will restart with the local configuration"
-               qtTrId("datab.DLG_server.prompt"), dataB.INI_dati().readString(QStringLiteral("dbServer")));
+               qtTrId("datab.DLG_server.prompt"),
+               dataB.INI_dati().readString(QStringLiteral("dbServer")));
     if (!address)
         return;
     if (!dataB.INI_dati().writeString(QStringLiteral("dbServer"), address->trimmed())) {

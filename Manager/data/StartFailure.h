@@ -15,7 +15,9 @@ class TDataB;
 
 struct StartFailureUi {
     // Asks for a text; nullopt when the operator cancels.
-    std::function<std::optional<QString>(const QString& title, const QString& prompt, const QString& text)> ask;
+    std::function<std::optional<QString>(const QString& title, const QString& prompt,
+                                         const QString& text)>
+        ask;
     std::function<void(const QString& text)> warn;
     std::function<void(const QString& text)> error;
 };

@@ -35,11 +35,16 @@ constexpr int ErrorLogDrop = 10;
 
 QString ManagerSettings::userCaption(int n) const {
     switch (n) {
-    case 1: return userCaption1;
-    case 2: return userCaption2;
-    case 3: return userCaption3;
-    case 4: return userCaption4;
-    default: return QString();
+    case 1:
+        return userCaption1;
+    case 2:
+        return userCaption2;
+    case 3:
+        return userCaption3;
+    case 4:
+        return userCaption4;
+    default:
+        return QString();
     }
 }
 
@@ -53,15 +58,21 @@ TDataB::TDataB(Role role, QObject* parent)
     companyName = QStringLiteral("Tarnwick");
 }
 
-TDataB::~TDataB() { DataBDestroy(); }
+TDataB::~TDataB() {
+    DataBDestroy();
+}
 
 QString TDataB::ProgramKey() const {
     return role_ == Role::Secretary ? QStringLiteral("Secretary") : QStringLiteral("Manager");
 }
 
-QString TDataB::ApplicationTitle() { return QStringLiteral("KVL Manager"); }
+QString TDataB::ApplicationTitle() {
+    return QStringLiteral("KVL Manager");
+}
 
-QString TDataB::ConnectionName() { return QStringLiteral("Korvalin"); }
+QString TDataB::ConnectionName() {
+    return QStringLiteral("Korvalin");
+}
 
 void TDataB::DataBCreate() {
     // Time and date texts are written by kvl::TimeToText with ':' and dd/MM/yyyy whatever the
@@ -104,8 +115,9 @@ void TDataB::DataBCreate() {
     createDatabase();
     upgradeDatabase();
 
-    const int language = kvl::ResolveLanguage(GetSetting(QStringLiteral("language"), QStringLiteral("1")),
-                                              kvl::CurrentLanguage(), kvl::SystemIsItalian());
+    const int language =
+        kvl::ResolveLanguage(GetSetting(QStringLiteral("language"), QStringLiteral("1")),
+                             kvl::CurrentLanguage(), kvl::SystemIsItalian());
     kvl::SetLanguage(language);
 
     BuildNomiCaptions();
@@ -117,7 +129,9 @@ void TDataB::DataBCreate() {
     LMDStarter2 = Launcher(programFolder + QStringLiteral("KVLSapp"), programFolder);
 }
 
-void TDataB::DataBDestroy() { closeSession(); }
+void TDataB::DataBDestroy() {
+    closeSession();
+}
 
 // ---------------------------------------------------------------- settings store
 
@@ -218,19 +232,25 @@ void TDataB::LoadSettings() {
 // ---------------------------------------------------------------- services
 
 QString TDataB::MainCaption() const {
-    return settings_.eventTitle.isEmpty() ? ApplicationTitle()
-                                          : ApplicationTitle() + QStringLiteral(" - ") + settings_.eventTitle;
+    return settings_.eventTitle.isEmpty()
+               ? ApplicationTitle()
+               : ApplicationTitle() + QStringLiteral(" - ") + settings_.eventTitle;
 }
 
-void TDataB::SetMainCaption() { emit mainCaptionChanged(MainCaption()); }
+void TDataB::SetMainCaption() {
+    emit mainCaptionChanged(MainCaption());
+}
 
-quint32 TDataB::TickCount() { return kvl::TickCount(); }
+quint32 TDataB::TickCount() {
+    return kvl::TickCount();
+}
 
 void TDataB::LogError(int code, const QString& detail, bool show, const QString& heading) {
     if (show) {
-        const QString text = code == 0
-                                 ? QStringLiteral("%1\n%2").arg(heading, detail)
-                                 : QStringLiteral("%1: %2\n%3").arg(code, 3, 10, QLatin1Char('0')).arg(heading, detail);
+        const QString text = code == 0 ? QStringLiteral("%1\n%2").arg(heading, detail)
+                                       : QStringLiteral("%1: %2\n%3")
+                                             .arg(code, 3, 10, QLatin1Char('0'))
+                                             .arg(heading, detail);
         if (presenter_)
             presenter_(ApplicationTitle(), text);
     }
@@ -240,7 +260,8 @@ void TDataB::LogError(int code, const QString& detail, bool show, const QString&
                     .arg(heading, detail);
     if (errorLog.size() > ErrorLogLimit)
         errorLog.remove(0, ErrorLogDrop);
-    messageLog().add(QStringLiteral("%1: %2 %3").arg(code, 3, 10, QLatin1Char('0')).arg(heading, detail));
+    messageLog().add(
+        QStringLiteral("%1: %2 %3").arg(code, 3, 10, QLatin1Char('0')).arg(heading, detail));
 }
 
 void TDataB::ShowError(const QString& text) {

@@ -63,7 +63,8 @@ public:
     // False, with the reason in lastSettingError() and a line in the error log, when the row could
     // not be written.
     bool SetSetting(const QString& key, const QString& value);
-    // Appends the key's blob to `target` (nothing when there is no row); false when the read failed.
+    // Appends the key's blob to `target` (nothing when there is no row); false when the read
+    // failed.
     bool GetSettingBlob(const QString& key, QIODevice& target);
     // Replaces the key's blob by everything from `source`'s current position to its end.
     bool SetSettingBlob(const QString& key, QIODevice& source);
@@ -81,7 +82,9 @@ public:
     void LogError(int code, const QString& detail, bool show, const QString& heading);
     void SetErrorPresenter(ErrorPresenter presenter) { presenter_ = std::move(presenter); }
     // Shows a message that goes away by itself (while the database is created).
-    void SetPassingMessage(std::function<void(const QString&)> show) { passingMessage_ = std::move(show); }
+    void SetPassingMessage(std::function<void(const QString&)> show) {
+        passingMessage_ = std::move(show);
+    }
     // Shows an error box through the presenter (or only logs it when there is none).
     void ShowError(const QString& text);
 

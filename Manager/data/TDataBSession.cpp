@@ -37,7 +37,8 @@ QSqlDatabase TDataB::database() const {
 void TDataB::createDatabase() {
     try {
         kvl::InstallSchemaScripts(dataFolder);
-        const kvl::CreateReport report = kvl::CreateDatabase(*session_, dataFolder, passingMessage_);
+        const kvl::CreateReport report =
+            kvl::CreateDatabase(*session_, dataFolder, passingMessage_);
         exchangeFolder = report.exchangeFolder;
     } catch (const kvl::Error& e) {
         //% "Error in creation table!"

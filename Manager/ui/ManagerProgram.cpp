@@ -19,6 +19,11 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
+
+#ifdef KVL_HAVE_TDATANET
+#include "Manager/data/TDataNet.h"
+#endif
 
 namespace kvlmanager {
 
@@ -29,21 +34,47 @@ constexpr int PassingMessageMs = 2500;
 
 StartFailureUi dialogs() {
     StartFailureUi ui;
-    ui.ask = [](const QString& title, const QString& prompt, const QString& text) -> std::optional<QString> {
+    ui.ask = [](const QString& title, const QString& prompt,
+                const QString& text) -> std::optional<QString> {
         bool ok = false;
-        const QString answer = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
+        const QString answer =
+            QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
         return ok ? std::optional<QString>(answer) : std::nullopt;
     };
-    ui.warn = [](const QString& text) { QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text); };
-    ui.error = [](const QString& text) { QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text); };
+    ui.warn = [](const QString& text) {
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text);
+    };
+    ui.error = [](const QString& text) {
+        QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text);
+    };
     return ui;
 }
+
+#ifdef KVL_HAVE_TDATANET
+// The main window starts and stops the network data module's links.
+class NetLinks : public LinkControl {
+public:
+    explicit NetLinks(TDataNet& net) : net_(net) {}
+    void StartTimeLink(const QString& host, kvl::MessagePort* receiver) override {
+        net_.StartTimeLink(host, receiver);
+    }
+    void StartStationLink(const QString& host, kvl::MessagePort* receiver) override {
+        net_.StartStationLink(host, receiver);
+    }
+    void StopTimeLink() override { net_.StopTimeLink(); }
+    void StopStationLink() override { net_.StopStationLink(); }
+
+private:
+    TDataNet& net_;
+};
+#endif
 
 } // namespace
 
 int RunManagerProgram(int& argc, char** argv, Role role) {
     QApplication app(argc, argv);
-    const QString programName = role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
+    const QString programName =
+        role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
     app.setApplicationName(programName);
     app.setOrganizationName(QStringLiteral("Tarnwick"));
     // Italian until the settings say otherwise.
@@ -74,7 +105,8 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     QPointer<QMessageBox> passing;
     dataB.SetPassingMessage([&](const QString& text) {
         if (!passing) {
-            passing = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text, QMessageBox::Ok);
+            passing = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text,
+                                      QMessageBox::Ok);
             passing->setAttribute(Qt::WA_DeleteOnClose);
             passing->setModal(false);
         }
@@ -89,12 +121,22 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     } catch (const std::exception& e) {
         splash->hide();
         const auto* error = dynamic_cast<const kvl::Error*>(&e);
-        HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()), dialogs());
+        HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()),
+                           dialogs());
         splash->close();
         return 0;
     }
 
+#ifdef KVL_HAVE_TDATANET
+    TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")
+                                             : QStringLiteral("MANAGER"));
+    NetLinks links(dataNet);
+#endif
+
     TFormMain main(dataB);
+#ifdef KVL_HAVE_TDATANET
+    main.SetLinkControl(&links);
+#endif
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

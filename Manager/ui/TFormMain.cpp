@@ -195,10 +195,12 @@ void TFormMain::retranslate() {
     //% "please wait..."
     progressPanel_->setToolTip(qtTrId("main.progressHint"));
 
-    const QAction* titles[PageCount] = {nullptr,    ACT_nomi,        ACT_stampe, ACT_setup, ACT_DBTools,
-                                        nullptr,    ACT_importaNomi, ACT_batt,   ACT_vediGara};
+    const QAction* titles[PageCount] = {nullptr,         ACT_nomi,    ACT_stampe,
+                                        ACT_setup,       ACT_DBTools, nullptr,
+                                        ACT_importaNomi, ACT_batt,    ACT_vediGara};
     for (int page = 0; page < PageCount; ++page)
-        if (auto* placeholder = qobject_cast<TFormPlaceholder*>(FRD_main->widget(page)); placeholder && titles[page])
+        if (auto* placeholder = qobject_cast<TFormPlaceholder*>(FRD_main->widget(page));
+            placeholder && titles[page])
             placeholder->SetTitle(titles[page]->text());
 }
 
@@ -220,11 +222,17 @@ void TFormMain::SetPage(int page, QWidget* form) {
         FRD_main->setCurrentIndex(page);
 }
 
-QWidget* TFormMain::PageWidget(int page) const { return FRD_main->widget(page); }
+QWidget* TFormMain::PageWidget(int page) const {
+    return FRD_main->widget(page);
+}
 
-int TFormMain::CurrentPage() const { return FRD_main->currentIndex(); }
+int TFormMain::CurrentPage() const {
+    return FRD_main->currentIndex();
+}
 
-bool TFormMain::SideListShown() const { return !SPN_lista->isHidden(); }
+bool TFormMain::SideListShown() const {
+    return !SPN_lista->isHidden();
+}
 
 void TFormMain::ShowPage(int page) {
     const int from = FRD_main->currentIndex();
@@ -266,15 +274,22 @@ void TFormMain::SetProgress(int value) {
     statusBar()->repaint();
 }
 
-bool TFormMain::ProgressShown() const { return progressPanel_->currentWidget() == progressBar_; }
+bool TFormMain::ProgressShown() const {
+    return progressPanel_->currentWidget() == progressBar_;
+}
 
-int TFormMain::ProgressValue() const { return progressBar_->value(); }
+int TFormMain::ProgressValue() const {
+    return progressBar_->value();
+}
 
 void TFormMain::SetStatusText(int panel, const QString& text, const QString& hintTitle) {
     if (panel < 1 || panel > 4)
         return;
     statusPanels_[panel]->setText(text);
-    statusPanels_[panel]->setToolTip(text.isEmpty() ? QString() : QStringLiteral("<b>%1</b><br>%2").arg(hintTitle.toHtmlEscaped(), text.toHtmlEscaped()));
+    statusPanels_[panel]->setToolTip(
+        text.isEmpty() ? QString()
+                       : QStringLiteral("<b>%1</b><br>%2")
+                             .arg(hintTitle.toHtmlEscaped(), text.toHtmlEscaped()));
 }
 
 QString TFormMain::StatusText(int panel) const {
@@ -295,7 +310,9 @@ void TFormMain::LoadRaceTree(const QString& heatId) {
     TRV_gare->setUpdatesEnabled(true);
 }
 
-int TFormMain::RaceTreeNodeCount() const { return TRV_gare->topLevelItemCount(); }
+int TFormMain::RaceTreeNodeCount() const {
+    return TRV_gare->topLevelItemCount();
+}
 
 void TFormMain::SetNetDataHandler(int code, std::function<void(const QStringList&)> handler) {
     netDataHandlers_[code] = std::move(handler);
@@ -345,19 +362,26 @@ void TFormMain::showEvent(QShowEvent* e) {
 }
 
 void TFormMain::FormShow() {
+    //% "Check the server IP address in configuration."
+    const auto report = [this](const std::exception& e) {
+        dataB_.LogError(108, QString::fromUtf8(e.what()), true, qtTrId("main.IDS32"));
+    };
+    LAB_nota->clear();
+    dataB_.SetMainCaption();
+    // A link that cannot start is reported; the window opens on the tile menu all the same.
     try {
-        LAB_nota->clear();
-        LAB_nota->setStyleSheet(QString());
-        dataB_.SetMainCaption();
         if (links_) {
             links_->StartTimeLink(dataB_.settings().addrTime, port_);
             links_->StartStationLink(dataB_.settings().addrServerP, port_);
         }
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    try {
         ACT_vediGara->setEnabled(false);
         ACT_menu->trigger();
     } catch (const std::exception& e) {
-        //% "Check the server IP address in configuration."
-        dataB_.LogError(108, QString::fromUtf8(e.what()), true, qtTrId("main.IDS32"));
+        report(e);
     }
     // A relay that cannot be started is only a line in the message log.
     dataB_.StartCompanion(dataB_.LMDStarter2);

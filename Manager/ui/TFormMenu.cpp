@@ -67,9 +67,13 @@ void TScrollText::SetLines(const QStringList& lines) {
     update();
 }
 
-void TScrollText::Start(int intervalMs) { timer_->start(intervalMs); }
+void TScrollText::Start(int intervalMs) {
+    timer_->start(intervalMs);
+}
 
-void TScrollText::Stop() { timer_->stop(); }
+void TScrollText::Stop() {
+    timer_->stop();
+}
 
 void TScrollText::Step() {
     step_ = (step_ + 1) % StepsPerPass;
@@ -101,9 +105,21 @@ QPixmap TFormMenu::StatePicture(TileState state, TileSize size) {
     const int side = size == TileSize::Small100 ? 100 : size == TileSize::Middle150 ? 150 : 202;
     QColor top, bottom, edge;
     switch (state) {
-    case TileState::Grey: top = QColor(0x5c, 0x65, 0x6f); bottom = QColor(0x33, 0x39, 0x40); edge = QColor(0x15, 0x18, 0x1b); break;
-    case TileState::Orange: top = QColor(0xfa, 0xb0, 0x55); bottom = QColor(0xd8, 0x70, 0x18); edge = QColor(0x7a, 0x3c, 0x08); break;
-    case TileState::Green: top = QColor(0x7c, 0xd6, 0x64); bottom = QColor(0x37, 0x94, 0x2a); edge = QColor(0x1a, 0x4d, 0x12); break;
+    case TileState::Grey:
+        top = QColor(0x5c, 0x65, 0x6f);
+        bottom = QColor(0x33, 0x39, 0x40);
+        edge = QColor(0x15, 0x18, 0x1b);
+        break;
+    case TileState::Orange:
+        top = QColor(0xfa, 0xb0, 0x55);
+        bottom = QColor(0xd8, 0x70, 0x18);
+        edge = QColor(0x7a, 0x3c, 0x08);
+        break;
+    case TileState::Green:
+        top = QColor(0x7c, 0xd6, 0x64);
+        bottom = QColor(0x37, 0x94, 0x2a);
+        edge = QColor(0x1a, 0x4d, 0x12);
+        break;
     }
     QPixmap pm(side, side);
     pm.fill(Qt::transparent);
@@ -260,18 +276,32 @@ void TFormMenu::LAB_battMouseLeave(TTileLabel* label) {
     setPicture(label, TileState::Grey);
 }
 
-void TFormMenu::LAB_battMouseDown(TTileLabel* label) { setPicture(label, TileState::Green); }
+void TFormMenu::LAB_battMouseDown(TTileLabel* label) {
+    setPicture(label, TileState::Green);
+}
 
-void TFormMenu::LAB_timeClick() { dataB_.StartCompanion(dataB_.LMDStarter1); }
+void TFormMenu::LAB_timeClick() {
+    dataB_.StartCompanion(dataB_.LMDStarter1);
+}
 
-void TFormMenu::LAB_nomiClick() { main_.ShowPage(TFormMain::pgNomi); }
+void TFormMenu::LAB_nomiClick() {
+    main_.ShowPage(TFormMain::pgNomi);
+}
 
-void TFormMenu::LAB_battClick() { main_.ShowPage(TFormMain::pgBatt); }
+void TFormMenu::LAB_battClick() {
+    main_.ShowPage(TFormMain::pgBatt);
+}
 
-void TFormMenu::LAB_stampeClick() { main_.ShowPage(TFormMain::pgStampe); }
+void TFormMenu::LAB_stampeClick() {
+    main_.ShowPage(TFormMain::pgStampe);
+}
 
-void TFormMenu::LAB_setupClick() { main_.ShowPage(TFormMain::pgSetup); }
+void TFormMenu::LAB_setupClick() {
+    main_.ShowPage(TFormMain::pgSetup);
+}
 
-void TFormMenu::LAB_toolsClick() { main_.ACT_DBTools->trigger(); }
+void TFormMenu::LAB_toolsClick() {
+    main_.ACT_DBTools->trigger();
+}
 
 } // namespace kvlmanager

@@ -86,7 +86,9 @@ public:
     TTileLabel* LAB_tools = nullptr;
     TScrollText* LMDScrollText1 = nullptr;
 
-    QList<TTileLabel*> Tiles() const { return {LAB_time, LAB_nomi, LAB_batt, LAB_stampe, LAB_setup, LAB_tools}; }
+    QList<TTileLabel*> Tiles() const {
+        return {LAB_time, LAB_nomi, LAB_batt, LAB_stampe, LAB_setup, LAB_tools};
+    }
 
     void LAB_timeClick();
     void LAB_nomiClick();

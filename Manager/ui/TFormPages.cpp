@@ -25,8 +25,12 @@ TFormPlaceholder::TFormPlaceholder(QWidget* parent) : QFrame(parent), title_(new
     layout->addStretch(1);
 }
 
-void TFormPlaceholder::SetTitle(const QString& title) { title_->setText(title); }
+void TFormPlaceholder::SetTitle(const QString& title) {
+    title_->setText(title);
+}
 
-QString TFormPlaceholder::Title() const { return title_->text(); }
+QString TFormPlaceholder::Title() const {
+    return title_->text();
+}
 
 } // namespace kvlmanager

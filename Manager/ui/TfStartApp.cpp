@@ -46,7 +46,8 @@ QPixmap TfStartApp::Background(const QString& title) {
     small.setBold(false);
     p.setFont(small);
     p.setPen(kvl::ui::CarbonColor(kvl::ui::CarbonRole::DimText));
-    p.drawText(QRect(40, 232, SplashWidth - 80, 30), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Korvalin"));
+    p.drawText(QRect(40, 232, SplashWidth - 80, 30), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Korvalin"));
     p.setPen(QPen(accent.darker(160), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);

@@ -1,5 +1,5 @@
-#include "Manager/data/StartFailure.h"
 #include "Manager/data/TDataB.h"
+#include "Manager/data/StartFailure.h"
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
@@ -23,7 +23,9 @@
 using namespace kvlmanager;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -73,13 +75,14 @@ TEST_F(DataB, LoadSettingsConvertsTextsAndKeepsDefaults) {
         const char* key;
         const char* value;
     };
-    for (const Row& r : {Row{"percBest", "12a"}, Row{"hideFC", "250"}, Row{"flDNxFondo", "1"},
-                         Row{"flAutoCambioE", "TRUE"}, Row{"flnoStartLight", "x"},
-                         Row{"evnTitolo", "Winter Cup"}, Row{"evnLenPista", "1200"},
-                         Row{"textUser1", "Shirt"}})
+    for (const Row& r :
+         {Row{"percBest", "12a"}, Row{"hideFC", "250"}, Row{"flDNxFondo", "1"},
+          Row{"flAutoCambioE", "TRUE"}, Row{"flnoStartLight", "x"}, Row{"evnTitolo", "Winter Cup"},
+          Row{"evnLenPista", "1200"}, Row{"textUser1", "Shirt"}})
         ASSERT_TRUE(dataB->SetSetting(r.key, r.value));
     QString caption;
-    QObject::connect(dataB.get(), &TDataB::mainCaptionChanged, [&](const QString& c) { caption = c; });
+    QObject::connect(dataB.get(), &TDataB::mainCaptionChanged,
+                     [&](const QString& c) { caption = c; });
 
     dataB->LoadSettings();
 
@@ -159,9 +162,11 @@ TEST_F(DataB, LanguageSettingSelectsTheLanguage) {
         int expected;
     };
     const int otherwise = kvl::SystemIsItalian() ? kvl::LangItalian : kvl::LangEnglish;
-    for (const Case& c : {Case{"2", kvl::LangItalian, kvl::LangEnglish}, Case{"3", kvl::LangItalian, kvl::LangGerman},
-                          Case{"5", kvl::LangItalian, kvl::LangItalian}, Case{"0", kvl::LangItalian, kvl::LangItalian},
-                          Case{"x", kvl::LangItalian, otherwise}}) {
+    for (const Case& c :
+         {Case{"2", kvl::LangItalian, kvl::LangEnglish},
+          Case{"3", kvl::LangItalian, kvl::LangGerman},
+          Case{"5", kvl::LangItalian, kvl::LangItalian},
+          Case{"0", kvl::LangItalian, kvl::LangItalian}, Case{"x", kvl::LangItalian, otherwise}}) {
         ASSERT_TRUE(dataB->SetSetting("language", c.setting));
         kvl::SetLanguage(c.before);
         TDataB again;
@@ -247,7 +252,8 @@ TEST(StartupRules, VersionAndValueConversions) {
 TEST(DataBServices, LogErrorFormatsShowsAndBoundsTheLog) {
     TDataB dataB;
     QStringList shown;
-    dataB.SetErrorPresenter([&](const QString& title, const QString& text) { shown << title + "|" + text; });
+    dataB.SetErrorPresenter(
+        [&](const QString& title, const QString& text) { shown << title + "|" + text; });
     dataB.LogError(7, "disk full", true, "Error:");
     dataB.LogError(0, "plain", true, "Error:");
     dataB.LogError(130, "quiet", false, "Error:");
@@ -299,7 +305,8 @@ TEST(Launcher, StartsOnlyAnExistingProgramThatIsNotRunning) {
     const Launcher self(QCoreApplication::applicationFilePath(), kvl::Paths::dataDir());
     EXPECT_EQ(self.StartIfNotRunning(), Launcher::Result::AlreadyRunning);
 
-    const QString copy = kvl::Paths::dataDir() + "/kvl_true_" + QString::number(QCoreApplication::applicationPid());
+    const QString copy =
+        kvl::Paths::dataDir() + "/kvl_true_" + QString::number(QCoreApplication::applicationPid());
     ASSERT_TRUE(QFile::copy("/bin/true", copy));
     EXPECT_EQ(Launcher(copy, kvl::Paths::dataDir()).StartIfNotRunning(), Launcher::Result::Started);
 }

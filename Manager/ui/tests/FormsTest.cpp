@@ -3,6 +3,7 @@
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
 
+#include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
@@ -17,7 +18,9 @@
 using namespace kvlmanager;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -44,7 +47,9 @@ protected:
     int treeLoads = 0;
 };
 
-QImage imageOf(const QLabel* picture) { return picture->pixmap().toImage(); }
+QImage imageOf(const QLabel* picture) {
+    return picture->pixmap().toImage();
+}
 
 } // namespace
 
@@ -59,9 +64,9 @@ TEST_F(Forms, TilesAreLaidOutOnThePage) {
         int top;
         int left;
     };
-    for (const Case& c : {Case{menu->LAB_time, 48, 337}, Case{menu->LAB_nomi, 98, 118}, Case{menu->LAB_batt, 98, 556},
-                          Case{menu->LAB_stampe, 374, 363}, Case{menu->LAB_setup, 324, 509},
-                          Case{menu->LAB_tools, 324, 217}}) {
+    for (const Case& c : {Case{menu->LAB_time, 48, 337}, Case{menu->LAB_nomi, 98, 118},
+                          Case{menu->LAB_batt, 98, 556}, Case{menu->LAB_stampe, 374, 363},
+                          Case{menu->LAB_setup, 324, 509}, Case{menu->LAB_tools, 324, 217}}) {
         SCOPED_TRACE(c.label->objectName().toStdString());
         EXPECT_EQ(c.label->pos(), QPoint(c.left, c.top));
         EXPECT_EQ(c.label->picture()->geometry(), c.label->geometry());
@@ -70,15 +75,21 @@ TEST_F(Forms, TilesAreLaidOutOnThePage) {
 
 TEST_F(Forms, TileHighlightUsesThePictureSizeOfTheTile) {
     using S = TFormMenu::TileSize;
-    for (const auto& [height, size] : {std::pair{100, S::Small100}, {109, S::Small100}, {110, S::Middle150},
-                                       {150, S::Middle150}, {159, S::Middle150}, {160, S::Large}, {202, S::Large}})
+    for (const auto& [height, size] : {std::pair{100, S::Small100},
+                                       {109, S::Small100},
+                                       {110, S::Middle150},
+                                       {150, S::Middle150},
+                                       {159, S::Middle150},
+                                       {160, S::Large},
+                                       {202, S::Large}})
         EXPECT_EQ(TFormMenu::TileSizeForHeight(height), size) << height;
 
     using St = TFormMenu::TileState;
     TTileLabel* tile = menu->LAB_stampe; // 150 high
     const QColor before = tile->CaptionColor();
     menu->LAB_battMouseEnter(tile);
-    EXPECT_EQ(imageOf(tile->picture()), TFormMenu::StatePicture(St::Orange, S::Middle150).toImage());
+    EXPECT_EQ(imageOf(tile->picture()),
+              TFormMenu::StatePicture(St::Orange, S::Middle150).toImage());
     EXPECT_EQ(tile->CaptionColor(), QColor(Qt::black));
     menu->LAB_battMouseDown(tile);
     EXPECT_EQ(imageOf(tile->picture()), TFormMenu::StatePicture(St::Green, S::Middle150).toImage());
@@ -87,7 +98,8 @@ TEST_F(Forms, TileHighlightUsesThePictureSizeOfTheTile) {
     EXPECT_EQ(tile->CaptionColor(), before);
 
     menu->LAB_battMouseEnter(menu->LAB_time); // 202 high
-    EXPECT_EQ(imageOf(menu->LAB_time->picture()), TFormMenu::StatePicture(St::Orange, S::Large).toImage());
+    EXPECT_EQ(imageOf(menu->LAB_time->picture()),
+              TFormMenu::StatePicture(St::Orange, S::Large).toImage());
 }
 
 TEST_F(Forms, TilesOpenTheirPages) {
@@ -97,9 +109,10 @@ TEST_F(Forms, TilesOpenTheirPages) {
         TTileLabel* label;
         int page;
     };
-    for (const Case& c : {Case{menu->LAB_nomi, TFormMain::pgNomi}, Case{menu->LAB_batt, TFormMain::pgBatt},
-                          Case{menu->LAB_stampe, TFormMain::pgStampe}, Case{menu->LAB_setup, TFormMain::pgSetup},
-                          Case{menu->LAB_tools, TFormMain::pgTools}}) {
+    for (const Case& c :
+         {Case{menu->LAB_nomi, TFormMain::pgNomi}, Case{menu->LAB_batt, TFormMain::pgBatt},
+          Case{menu->LAB_stampe, TFormMain::pgStampe}, Case{menu->LAB_setup, TFormMain::pgSetup},
+          Case{menu->LAB_tools, TFormMain::pgTools}}) {
         main->ACT_menu->trigger();
         emit c.label->clicked();
         EXPECT_EQ(main->CurrentPage(), c.page) << c.label->objectName().toStdString();
@@ -107,7 +120,8 @@ TEST_F(Forms, TilesOpenTheirPages) {
     auto* setup = qobject_cast<TFormPlaceholder*>(main->PageWidget(TFormMain::pgSetup));
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->Title(), "Setup");
-    EXPECT_EQ(qobject_cast<TFormPlaceholder*>(main->PageWidget(TFormMain::pgNomi))->Title(), "Driver list");
+    EXPECT_EQ(qobject_cast<TFormPlaceholder*>(main->PageWidget(TFormMain::pgNomi))->Title(),
+              "Driver list");
 }
 
 TEST_F(Forms, TimingTileWithoutTheProgramWritesTheMessageLog) {
@@ -137,9 +151,10 @@ TEST_F(Forms, PagesShowTheSideListAndStatusBarAsTheyNeed) {
         bool sideList;
         bool statusBar;
     };
-    for (const Case& c : {Case{TFormMain::pgStampe, true, true}, Case{TFormMain::pgBatt, true, true},
-                          Case{TFormMain::pgNomi, false, true}, Case{TFormMain::pgTools, false, true},
-                          Case{TFormMain::pgMenu, false, false}}) {
+    for (const Case& c :
+         {Case{TFormMain::pgStampe, true, true}, Case{TFormMain::pgBatt, true, true},
+          Case{TFormMain::pgNomi, false, true}, Case{TFormMain::pgTools, false, true},
+          Case{TFormMain::pgMenu, false, false}}) {
         main->ShowPage(c.page);
         EXPECT_EQ(main->CurrentPage(), c.page);
         EXPECT_EQ(main->SideListShown(), c.sideList) << c.page;
@@ -163,8 +178,13 @@ TEST_F(Forms, PagesShowTheSideListAndStatusBarAsTheyNeed) {
 }
 
 TEST_F(Forms, ProgressBarOnlyBetweenZeroAndHundred) {
-    for (const auto& [value, bar] : {std::pair{-1, false}, {0, false}, {1, true}, {50, true}, {99, true},
-                                     {100, false}, {150, false}}) {
+    for (const auto& [value, bar] : {std::pair{-1, false},
+                                     {0, false},
+                                     {1, true},
+                                     {50, true},
+                                     {99, true},
+                                     {100, false},
+                                     {150, false}}) {
         main->SetProgress(value);
         EXPECT_EQ(main->ProgressShown(), bar) << value;
         if (bar) {
@@ -221,4 +241,44 @@ TEST_F(Forms, CreditLineShowsTheVersionAndScrolls) {
     for (int i = 0; i < TScrollText::StepsPerPass; ++i)
         page.LMDScrollText1->Step();
     EXPECT_EQ(page.LMDScrollText1->CurrentStep(), 0); // one pass
+}
+
+namespace {
+struct FakeLinks : LinkControl {
+    QStringList calls;
+    bool failTimeLink = false;
+    void StartTimeLink(const QString& host, kvl::MessagePort* receiver) override {
+        calls << "time " + host + (receiver ? " port" : "");
+        if (failTimeLink)
+            throw kvl::Error("bad address");
+    }
+    void StartStationLink(const QString& host, kvl::MessagePort*) override {
+        calls << "station " + host;
+    }
+    void StopTimeLink() override { calls << "stop time"; }
+    void StopStationLink() override { calls << "stop station"; }
+};
+} // namespace
+
+TEST_F(Forms, ShowStartsTheLinksAndCloseStopsThem) {
+    FakeLinks links;
+    dataB->settings().addrTime = "10.0.0.7";
+    dataB->settings().addrServerP = "10.0.0.8";
+    main->SetLinkControl(&links);
+    main->show();
+    EXPECT_EQ(links.calls, (QStringList{"time 10.0.0.7 port", "station 10.0.0.8"}));
+    main->close();
+    EXPECT_EQ(links.calls.mid(2), (QStringList{"stop time", "stop station"}));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Forms, ALinkThatCannotStartIsReportedAndTheMenuStillOpens) {
+    FakeLinks links;
+    links.failTimeLink = true;
+    main->SetLinkControl(&links);
+    main->show();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "108: Check the server IP address in configuration.\nbad address");
+    EXPECT_EQ(main->CurrentPage(), TFormMain::pgMenu);
+    EXPECT_TRUE(main->statusBar()->isHidden());
 }
