@@ -1,0 +1,33 @@
+#include "SingleInstance.h"
+
+#include "Common/util/Paths.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+
+namespace kvl::ui {
+
+SingleInstance::SingleInstance(const QString& programName)
+    : path_(kvl::Paths::runtimeDir() + u'/' + programName + QStringLiteral(".lock")) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::tryAcquire() {
+    if (lock_ && lock_->isLocked())
+        return true;
+    lock_ = std::make_unique<QLockFile>(path_);
+    // Never stale by age: a program runs for days. A crashed owner is recognised by its process.
+    lock_->setStaleLockTime(0);
+    return lock_->tryLock(0);
+}
+
+QString SingleInstance::lockFilePath() const {
+    return path_;
+}
+
+QString SingleInstance::refusalText(const QString& title) {
+    //% "%1 is already running."
+    return qtTrId("ui.alreadyRunning").arg(title);
+}
+
+} // namespace kvl::ui

@@ -1,0 +1,153 @@
+#include "ManagerProgram.h"
+
+#include "Manager/data/StartFailure.h"
+#include "Manager/ui/TFormMain.h"
+#include "Manager/ui/TfStartApp.h"
+
+#include "Common/ui/CarbonStyle.h"
+#include "Common/ui/SingleInstance.h"
+#include "Common/util/Error.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/TickCount.h"
+#include "Common/util/Translation.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+#ifdef KVL_HAVE_TDATANET
+#include "Manager/data/TDataNet.h"
+#endif
+
+namespace kvlmanager {
+
+namespace {
+
+constexpr quint32 SplashMinimumMs = 3000;
+constexpr int PassingMessageMs = 2500;
+
+StartFailureUi dialogs() {
+    StartFailureUi ui;
+    ui.ask = [](const QString& title, const QString& prompt,
+                const QString& text) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    ui.warn = [](const QString& text) {
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text);
+    };
+    ui.error = [](const QString& text) {
+        QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text);
+    };
+    return ui;
+}
+
+#ifdef KVL_HAVE_TDATANET
+// The main window starts and stops the network data module's links.
+class NetLinks : public LinkControl {
+public:
+    explicit NetLinks(TDataNet& net) : net_(net) {}
+    void StartTimeLink(const QString& host, kvl::MessagePort* receiver) override {
+        net_.StartTimeLink(host, receiver);
+    }
+    void StartStationLink(const QString& host, kvl::MessagePort* receiver) override {
+        net_.StartStationLink(host, receiver);
+    }
+    void StopTimeLink() override { net_.StopTimeLink(); }
+    void StopStationLink() override { net_.StopStationLink(); }
+
+private:
+    TDataNet& net_;
+};
+#endif
+
+} // namespace
+
+int RunManagerProgram(int& argc, char** argv, Role role) {
+    QApplication app(argc, argv);
+    const QString programName =
+        role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
+    app.setApplicationName(programName);
+    app.setOrganizationName(QStringLiteral("Tarnwick"));
+    // Italian until the settings say otherwise.
+    kvl::SetLanguage(kvl::LangItalian);
+
+    kvl::ui::SingleInstance instance(programName);
+    if (!instance.tryAcquire()) {
+        kvl::ui::SetCarbonStyle(app);
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
+                             kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+        return 0;
+    }
+
+    const quint32 started = kvl::TickCount();
+    auto* splash = new TfStartApp(TDataB::ApplicationTitle());
+    splash->show();
+    splash->repaint();
+    app.processEvents();
+
+    if (!kvl::ui::SetCarbonStyle(app))
+        qWarning("The visual style Carbon could not be set; the default style is used.");
+
+    TDataB dataB(role);
+    dataB.SetErrorPresenter([](const QString& title, const QString& text) {
+        QMessageBox::critical(QApplication::activeWindow(), title, text);
+    });
+    // "Database creation..." and "Creation completed!" on a first start: a box that closes itself.
+    QPointer<QMessageBox> passing;
+    dataB.SetPassingMessage([&](const QString& text) {
+        if (!passing) {
+            passing = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text,
+                                      QMessageBox::Ok);
+            passing->setAttribute(Qt::WA_DeleteOnClose);
+            passing->setModal(false);
+        }
+        passing->setText(text);
+        passing->show();
+        passing->raise();
+        QTimer::singleShot(PassingMessageMs, passing.data(), &QWidget::close);
+        app.processEvents();
+    });
+    try {
+        dataB.DataBCreate();
+    } catch (const std::exception& e) {
+        splash->hide();
+        const auto* error = dynamic_cast<const kvl::Error*>(&e);
+        HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()),
+                           dialogs());
+        splash->close();
+        return 0;
+    }
+
+#ifdef KVL_HAVE_TDATANET
+    TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")
+                                             : QStringLiteral("MANAGER"));
+    NetLinks links(dataNet);
+#endif
+
+    TFormMain main(dataB);
+#ifdef KVL_HAVE_TDATANET
+    main.SetLinkControl(&links);
+#endif
+
+    const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
+    if (elapsed < SplashMinimumMs) {
+        QEventLoop wait;
+        QTimer::singleShot(int(SplashMinimumMs - elapsed), &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    splash->close();
+
+    main.show();
+    return app.exec();
+}
+
+} // namespace kvlmanager

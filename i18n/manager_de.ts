@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name></name>
+    <message id="datab.DLG_server.prompt">
+        <source>If empty, will restart with the local configuration</source>
+        <translation>Wenn leer, startet das Programm mit der lokalen Konfiguration</translation>
+    </message>
+    <message id="datab.DLG_server.title">
+        <source>Connection failed!  Insert new DB address</source>
+        <translation>Verbindung fehlgeschlagen!  Neue DB-Adresse eingeben</translation>
+    </message>
+    <message id="datab.IDS01A">
+        <source>Application will close, please Restart.</source>
+        <translation>Die Anwendung wird geschlossen, bitte neu starten.</translation>
+    </message>
+    <message id="datab.IDS05">
+        <source>Loading boot parameters error!</source>
+        <translation>Fehler beim Laden der Startparameter!</translation>
+    </message>
+    <message id="datab.IDS_N1">
+        <source>Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message id="datab.IDS_N10">
+        <source>Phone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message id="datab.IDS_N12">
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message id="datab.IDS_N14">
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message id="datab.IDS_N15">
+        <source>License</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message id="datab.IDS_N16">
+        <source>Document number</source>
+        <translation>Ausweisnummer</translation>
+    </message>
+    <message id="datab.IDS_N17">
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message id="datab.IDS_N18">
+        <source>Vehicle</source>
+        <translation>Fahrzeug</translation>
+    </message>
+    <message id="datab.IDS_N19">
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message id="datab.IDS_N2">
+        <source>Surname</source>
+        <translation>Nachname</translation>
+    </message>
+    <message id="datab.IDS_N20">
+        <source>Tires</source>
+        <translation>Reifen</translation>
+    </message>
+    <message id="datab.IDS_N21">
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message id="datab.IDS_N22">
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message id="datab.IDS_N23">
+        <source>User1</source>
+        <translation>User1</translation>
+    </message>
+    <message id="datab.IDS_N24">
+        <source>User2</source>
+        <translation>User2</translation>
+    </message>
+    <message id="datab.IDS_N25">
+        <source>User3</source>
+        <translation>User3</translation>
+    </message>
+    <message id="datab.IDS_N26">
+        <source>User4</source>
+        <translation>User4</translation>
+    </message>
+    <message id="datab.IDS_N3">
+        <source>Nickname</source>
+        <translation>Spitzname</translation>
+    </message>
+    <message id="datab.IDS_N4">
+        <source>City</source>
+        <translation>Stadt</translation>
+    </message>
+    <message id="datab.IDS_N5">
+        <source>Nation</source>
+        <translation>Nation</translation>
+    </message>
+    <message id="datab.IDS_N6">
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message id="datab.IDS_N7">
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message id="datab.IDS_N9">
+        <source>Birth place</source>
+        <translation>Geburtsort</translation>
+    </message>
+    <message id="datab.IDS_error">
+        <source>KVL Manager - Error!</source>
+        <translation>KVL Manager - Fehler!</translation>
+    </message>
+    <message id="datab.companionFailed">
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message id="datab.companionMissing">
+        <source>%1 is not installed beside this program (%2).</source>
+        <translation>%1 ist nicht neben diesem Programm installiert (%2).</translation>
+    </message>
+    <message id="datab.creationError">
+        <source>Error in creation table!</source>
+        <translation>Fehler beim Erstellen der Tabellen!</translation>
+    </message>
+    <message id="datab.settingNotSaved">
+        <source>The setting was not saved:</source>
+        <translation>Die Einstellung wurde nicht gespeichert:</translation>
+    </message>
+    <message id="main.ACT_DBTools">
+        <source>Database</source>
+        <translation>Datenbank</translation>
+    </message>
+    <message id="main.ACT_batt">
+        <source>Heat</source>
+        <translation>Batterien</translation>
+    </message>
+    <message id="main.ACT_esci">
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message id="main.ACT_importaNomi">
+        <source>Import drivers</source>
+        <translation>Fahrer importieren</translation>
+    </message>
+    <message id="main.ACT_menu">
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message id="main.ACT_nomi">
+        <source>Driver list</source>
+        <translation>Registrierung</translation>
+    </message>
+    <message id="main.ACT_refresh">
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message id="main.ACT_setup">
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message id="main.ACT_stampe">
+        <source>Reports</source>
+        <translation>Drucke</translation>
+    </message>
+    <message id="main.ACT_vediGara">
+        <source>Show race</source>
+        <translation>Rennen anzeigen</translation>
+    </message>
+    <message id="main.IDS01">
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message id="main.IDS28">
+        <source>Exit program</source>
+        <translation>Programm beenden</translation>
+    </message>
+    <message id="main.IDS32">
+        <source>Check the server IP address in configuration.</source>
+        <translation>Die Server-IP-Adresse im Setup prüfen.</translation>
+    </message>
+    <message id="main.LAB_nota">
+        <source>Note of the selected event</source>
+        <translation>Notiz der gewählten Veranstaltung</translation>
+    </message>
+    <message id="main.PAN_eventi">
+        <source>Races</source>
+        <translation>Rennen</translation>
+    </message>
+    <message id="main.progressHint">
+        <source>please wait...</source>
+        <translation>bitte warten...</translation>
+    </message>
+    <message id="menu.LAB_batt">
+        <source>Heat</source>
+        <translation>Batterien</translation>
+    </message>
+    <message id="menu.LAB_nomi">
+        <source>Driver list</source>
+        <translation>Registrierung</translation>
+    </message>
+    <message id="menu.LAB_stampe">
+        <source>Reports</source>
+        <translation>Drucke</translation>
+    </message>
+    <message id="menu.LAB_time">
+        <source>Timing</source>
+        <translation>Stoppuhr</translation>
+    </message>
+    <message id="menu.LAB_tools">
+        <source>Tools</source>
+        <translation>Werkzeug</translation>
+    </message>
+    <message id="ui.alreadyRunning">
+        <source>%1 is already running.</source>
+        <translation>%1 läuft bereits.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name></name>
+    <message id="datab.DLG_server.prompt">
+        <source>If empty, will restart with the local configuration</source>
+        <translation>If empty, will restart with the local configuration</translation>
+    </message>
+    <message id="datab.DLG_server.title">
+        <source>Connection failed!  Insert new DB address</source>
+        <translation>Connection failed!  Insert new DB address</translation>
+    </message>
+    <message id="datab.IDS01A">
+        <source>Application will close, please Restart.</source>
+        <translation>Application will close, please Restart.</translation>
+    </message>
+    <message id="datab.IDS05">
+        <source>Loading boot parameters error!</source>
+        <translation>Loading boot parameters error!</translation>
+    </message>
+    <message id="datab.IDS_N1">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="datab.IDS_N10">
+        <source>Phone</source>
+        <translation>Phone</translation>
+    </message>
+    <message id="datab.IDS_N12">
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message id="datab.IDS_N14">
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message id="datab.IDS_N15">
+        <source>License</source>
+        <translation>License</translation>
+    </message>
+    <message id="datab.IDS_N16">
+        <source>Document number</source>
+        <translation>Document number</translation>
+    </message>
+    <message id="datab.IDS_N17">
+        <source>Category</source>
+        <translation>Category</translation>
+    </message>
+    <message id="datab.IDS_N18">
+        <source>Vehicle</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message id="datab.IDS_N19">
+        <source>Class</source>
+        <translation>Class</translation>
+    </message>
+    <message id="datab.IDS_N2">
+        <source>Surname</source>
+        <translation>Surname</translation>
+    </message>
+    <message id="datab.IDS_N20">
+        <source>Tires</source>
+        <translation>Tires</translation>
+    </message>
+    <message id="datab.IDS_N21">
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message id="datab.IDS_N22">
+        <source>Club</source>
+        <translation>Club</translation>
+    </message>
+    <message id="datab.IDS_N23">
+        <source>User1</source>
+        <translation>User1</translation>
+    </message>
+    <message id="datab.IDS_N24">
+        <source>User2</source>
+        <translation>User2</translation>
+    </message>
+    <message id="datab.IDS_N25">
+        <source>User3</source>
+        <translation>User3</translation>
+    </message>
+    <message id="datab.IDS_N26">
+        <source>User4</source>
+        <translation>User4</translation>
+    </message>
+    <message id="datab.IDS_N3">
+        <source>Nickname</source>
+        <translation>Nickname</translation>
+    </message>
+    <message id="datab.IDS_N4">
+        <source>City</source>
+        <translation>City</translation>
+    </message>
+    <message id="datab.IDS_N5">
+        <source>Nation</source>
+        <translation>Nation</translation>
+    </message>
+    <message id="datab.IDS_N6">
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message id="datab.IDS_N7">
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message id="datab.IDS_N9">
+        <source>Birth place</source>
+        <translation>Birth place</translation>
+    </message>
+    <message id="datab.IDS_error">
+        <source>KVL Manager - Error!</source>
+        <translation>KVL Manager - Error!</translation>
+    </message>
+    <message id="datab.companionFailed">
+        <source>%1 could not be started: %2</source>
+        <translation>%1 could not be started: %2</translation>
+    </message>
+    <message id="datab.companionMissing">
+        <source>%1 is not installed beside this program (%2).</source>
+        <translation>%1 is not installed beside this program (%2).</translation>
+    </message>
+    <message id="datab.creationError">
+        <source>Error in creation table!</source>
+        <translation>Error in creation table!</translation>
+    </message>
+    <message id="datab.settingNotSaved">
+        <source>The setting was not saved:</source>
+        <translation>The setting was not saved:</translation>
+    </message>
+    <message id="main.ACT_DBTools">
+        <source>Database</source>
+        <translation>Database</translation>
+    </message>
+    <message id="main.ACT_batt">
+        <source>Heat</source>
+        <translation>Heat</translation>
+    </message>
+    <message id="main.ACT_esci">
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message id="main.ACT_importaNomi">
+        <source>Import drivers</source>
+        <translation>Import drivers</translation>
+    </message>
+    <message id="main.ACT_menu">
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message id="main.ACT_nomi">
+        <source>Driver list</source>
+        <translation>Driver list</translation>
+    </message>
+    <message id="main.ACT_refresh">
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message id="main.ACT_setup">
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message id="main.ACT_stampe">
+        <source>Reports</source>
+        <translation>Reports</translation>
+    </message>
+    <message id="main.ACT_vediGara">
+        <source>Show race</source>
+        <translation>Show race</translation>
+    </message>
+    <message id="main.IDS01">
+        <source>Error:</source>
+        <translation>Error:</translation>
+    </message>
+    <message id="main.IDS28">
+        <source>Exit program</source>
+        <translation>Exit program</translation>
+    </message>
+    <message id="main.IDS32">
+        <source>Check the server IP address in configuration.</source>
+        <translation>Check the server IP address in configuration.</translation>
+    </message>
+    <message id="main.LAB_nota">
+        <source>Note of the selected event</source>
+        <translation>Note of the selected event</translation>
+    </message>
+    <message id="main.PAN_eventi">
+        <source>Races</source>
+        <translation>Races</translation>
+    </message>
+    <message id="main.progressHint">
+        <source>please wait...</source>
+        <translation>please wait...</translation>
+    </message>
+    <message id="menu.LAB_batt">
+        <source>Heat</source>
+        <translation>Heat</translation>
+    </message>
+    <message id="menu.LAB_nomi">
+        <source>Driver list</source>
+        <translation>Driver list</translation>
+    </message>
+    <message id="menu.LAB_stampe">
+        <source>Reports</source>
+        <translation>Reports</translation>
+    </message>
+    <message id="menu.LAB_time">
+        <source>Timing</source>
+        <translation>Timing</translation>
+    </message>
+    <message id="menu.LAB_tools">
+        <source>Tools</source>
+        <translation>Tools</translation>
+    </message>
+    <message id="ui.alreadyRunning">
+        <source>%1 is already running.</source>
+        <translation>%1 is already running.</translation>
+    </message>
+</context>
+</TS>

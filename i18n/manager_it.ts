@@ -1,0 +1,223 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it_IT">
+<context>
+    <name></name>
+    <message id="datab.DLG_server.prompt">
+        <source>If empty, will restart with the local configuration</source>
+        <translation>Se vuoto, riparte con la configurazione locale</translation>
+    </message>
+    <message id="datab.DLG_server.title">
+        <source>Connection failed!  Insert new DB address</source>
+        <translation>Connessione fallita!  Inserire il nuovo indirizzo del DB</translation>
+    </message>
+    <message id="datab.IDS01A">
+        <source>Application will close, please Restart.</source>
+        <translation>L'applicazione verrà chiusa, riavviarla.</translation>
+    </message>
+    <message id="datab.IDS05">
+        <source>Loading boot parameters error!</source>
+        <translation>Errore nel caricamento dei parametri di avvio!</translation>
+    </message>
+    <message id="datab.IDS_N1">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="datab.IDS_N10">
+        <source>Phone</source>
+        <translation>Telefono</translation>
+    </message>
+    <message id="datab.IDS_N12">
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message id="datab.IDS_N14">
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message id="datab.IDS_N15">
+        <source>License</source>
+        <translation>Licenza</translation>
+    </message>
+    <message id="datab.IDS_N16">
+        <source>Document number</source>
+        <translation>Numero documento</translation>
+    </message>
+    <message id="datab.IDS_N17">
+        <source>Category</source>
+        <translation>Categoria</translation>
+    </message>
+    <message id="datab.IDS_N18">
+        <source>Vehicle</source>
+        <translation>Mezzo</translation>
+    </message>
+    <message id="datab.IDS_N19">
+        <source>Class</source>
+        <translation>Classe</translation>
+    </message>
+    <message id="datab.IDS_N2">
+        <source>Surname</source>
+        <translation>Cognome</translation>
+    </message>
+    <message id="datab.IDS_N20">
+        <source>Tires</source>
+        <translation>Gomme</translation>
+    </message>
+    <message id="datab.IDS_N21">
+        <source>Group</source>
+        <translation>Gruppo</translation>
+    </message>
+    <message id="datab.IDS_N22">
+        <source>Club</source>
+        <translation>Club</translation>
+    </message>
+    <message id="datab.IDS_N23">
+        <source>User1</source>
+        <translation>User1</translation>
+    </message>
+    <message id="datab.IDS_N24">
+        <source>User2</source>
+        <translation>User2</translation>
+    </message>
+    <message id="datab.IDS_N25">
+        <source>User3</source>
+        <translation>User3</translation>
+    </message>
+    <message id="datab.IDS_N26">
+        <source>User4</source>
+        <translation>User4</translation>
+    </message>
+    <message id="datab.IDS_N3">
+        <source>Nickname</source>
+        <translation>Nick</translation>
+    </message>
+    <message id="datab.IDS_N4">
+        <source>City</source>
+        <translation>Città</translation>
+    </message>
+    <message id="datab.IDS_N5">
+        <source>Nation</source>
+        <translation>Nazione</translation>
+    </message>
+    <message id="datab.IDS_N6">
+        <source>Address</source>
+        <translation>Indirizzo</translation>
+    </message>
+    <message id="datab.IDS_N7">
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message id="datab.IDS_N9">
+        <source>Birth place</source>
+        <translation>Luogo di nascita</translation>
+    </message>
+    <message id="datab.IDS_error">
+        <source>KVL Manager - Error!</source>
+        <translation>KVL Manager - Errore!</translation>
+    </message>
+    <message id="datab.companionFailed">
+        <source>%1 could not be started: %2</source>
+        <translation>Impossibile avviare %1: %2</translation>
+    </message>
+    <message id="datab.companionMissing">
+        <source>%1 is not installed beside this program (%2).</source>
+        <translation>%1 non è installato accanto a questo programma (%2).</translation>
+    </message>
+    <message id="datab.creationError">
+        <source>Error in creation table!</source>
+        <translation>Errore nella creazione delle tabelle!</translation>
+    </message>
+    <message id="datab.settingNotSaved">
+        <source>The setting was not saved:</source>
+        <translation>Impostazione non salvata:</translation>
+    </message>
+    <message id="main.ACT_DBTools">
+        <source>Database</source>
+        <translation>Database</translation>
+    </message>
+    <message id="main.ACT_batt">
+        <source>Heat</source>
+        <translation>Batterie</translation>
+    </message>
+    <message id="main.ACT_esci">
+        <source>Exit</source>
+        <translation>Esci</translation>
+    </message>
+    <message id="main.ACT_importaNomi">
+        <source>Import drivers</source>
+        <translation>Importa concorrenti</translation>
+    </message>
+    <message id="main.ACT_menu">
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message id="main.ACT_nomi">
+        <source>Driver list</source>
+        <translation>Anagrafica</translation>
+    </message>
+    <message id="main.ACT_refresh">
+        <source>Refresh</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message id="main.ACT_setup">
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+    <message id="main.ACT_stampe">
+        <source>Reports</source>
+        <translation>Stampe</translation>
+    </message>
+    <message id="main.ACT_vediGara">
+        <source>Show race</source>
+        <translation>Vedi gara</translation>
+    </message>
+    <message id="main.IDS01">
+        <source>Error:</source>
+        <translation>Errore:</translation>
+    </message>
+    <message id="main.IDS28">
+        <source>Exit program</source>
+        <translation>Chiusura del programma</translation>
+    </message>
+    <message id="main.IDS32">
+        <source>Check the server IP address in configuration.</source>
+        <translation>Verificare l'indirizzo del server nel Setup</translation>
+    </message>
+    <message id="main.LAB_nota">
+        <source>Note of the selected event</source>
+        <translation>Nota dell'evento selezionato</translation>
+    </message>
+    <message id="main.PAN_eventi">
+        <source>Races</source>
+        <translation>Corse</translation>
+    </message>
+    <message id="main.progressHint">
+        <source>please wait...</source>
+        <translation>operazione in corso...</translation>
+    </message>
+    <message id="menu.LAB_batt">
+        <source>Heat</source>
+        <translation>Batterie</translation>
+    </message>
+    <message id="menu.LAB_nomi">
+        <source>Driver list</source>
+        <translation>Anagrafica</translation>
+    </message>
+    <message id="menu.LAB_stampe">
+        <source>Reports</source>
+        <translation>Stampe</translation>
+    </message>
+    <message id="menu.LAB_time">
+        <source>Timing</source>
+        <translation>Cronometro</translation>
+    </message>
+    <message id="menu.LAB_tools">
+        <source>Tools</source>
+        <translation>Utilità</translation>
+    </message>
+    <message id="ui.alreadyRunning">
+        <source>%1 is already running.</source>
+        <translation>%1 è già in esecuzione.</translation>
+    </message>
+</context>
+</TS>
