@@ -15,10 +15,9 @@ namespace kvltime {
 
 using namespace kvl;
 
-int TDM_gara::ProcessPitPassing(const TDatiDecoder &p, int direction, int /*unused*/,
-                                bool /*sameLoop*/)
-{
-    auto &g = r_.gara;
+int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unused*/,
+                                bool /*sameLoop*/) {
+    auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return -1;
     const bool in = direction == 1;
@@ -29,12 +28,12 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder &p, int direction, int /*unus
     const int slot = FindEntryByTransponder(p.transp);
     if (slot < 0 || slot >= kMaxEntries)
         return -1;
-    auto &e = g.entries[slot];
+    auto& e = g.entries[slot];
     const int64_t us = int64_t(p.usRx);
-    AddLapRow(slot, p.transp, false, false, false, false, false, QString(),
-              in ? lkPitIn : lkPitOut, e.laps, 0, us);
-    const double when = DateTimeToDays(QDateTime(QDate(1970, 1, 1), QTime(0, 0))) +
-                        MsToDays(us / 1000);
+    AddLapRow(slot, p.transp, false, false, false, false, false, QString(), in ? lkPitIn : lkPitOut,
+              e.laps, 0, us);
+    const double when =
+        DateTimeToDays(QDateTime(QDate(1970, 1, 1), QTime(0, 0))) + MsToDays(us / 1000);
     if (in) {
         e.pitInTime = when;
         e.pitState = 1;
@@ -47,12 +46,11 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder &p, int direction, int /*unus
     return slot;
 }
 
-void TDM_gara::CloseStint(int slot, bool finishing, int64_t us)
-{
-    auto &g = r_.gara;
+void TDM_gara::CloseStint(int slot, bool finishing, int64_t us) {
+    auto& g = r_.gara;
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
-    auto &e = g.entries[slot];
+    auto& e = g.entries[slot];
     const bool team = g.has(hoTeamRace);
     if (team && e.stintTime != 0) {
         double duration = e.stintTime;
@@ -94,82 +92,83 @@ void TDM_gara::CloseStint(int slot, bool finishing, int64_t us)
     }
 }
 
-void TDM_gara::AddPenalty(int slot, int transponder, const QString &note, int kind, int giro,
-                          double tempo)
-{
-    auto &g = r_.gara;
+void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int kind, int giro,
+                          double tempo) {
+    auto& g = r_.gara;
     const int id = (slot >= 0 && slot < kMaxEntries) ? g.entries[slot].idNome : slot;
-    if (!db_.transaction()) {
-        failed();
-        return;
-    }
-    QSqlQuery q(db_);
-    bool ok = q.prepare(
-        QStringLiteral("SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"));
-    q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-    ok = ok && q.exec() && q.next();
-    const int prog = ok ? q.value(0).toInt() : 0;
-    q.finish();
-    if (ok) {
-        ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idBatt = :idBatt AND "
-                                      "idNome = :idNome AND giro = :giro AND tipo = :tipo"));
+    int prog = 0;
+    const bool done = script([&] {
+        QSqlQuery q(db_);
+        bool ok = q.prepare(
+            QStringLiteral("SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"));
         q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        q.bindValue(QStringLiteral(":idNome"), id);
-        q.bindValue(QStringLiteral(":giro"), giro);
-        q.bindValue(QStringLiteral(":tipo"), kind);
         ok = ok && q.exec() && q.next();
-    }
-    const bool exists = ok && q.value(0).toInt() > 0;
-    q.finish();
-    if (ok && !exists) {
-        ok = q.prepare(QStringLiteral(
-            "INSERT INTO giri (idx, prog, idBatt, tipo, idNome, tempo, transp, giro, nota, usRx, "
-            "idPass) VALUES (:idx, :prog, :idBatt, :tipo, :idNome, :tempo, :transp, :giro, :nota, "
-            "0, '')"));
-        q.bindValue(QStringLiteral(":idx"), QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-        q.bindValue(QStringLiteral(":prog"), prog);
-        q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        q.bindValue(QStringLiteral(":tipo"), kind);
-        q.bindValue(QStringLiteral(":idNome"), id);
-        q.bindValue(QStringLiteral(":tempo"), tempo);
-        q.bindValue(QStringLiteral(":transp"), transponder);
-        q.bindValue(QStringLiteral(":giro"), giro);
-        q.bindValue(QStringLiteral(":nota"), note);
-        ok = ok && q.exec();
-    }
-    if (!ok || !db_.commit()) {
-        db_.rollback();
-        failed();
+        prog = ok ? q.value(0).toInt() : 0;
+        q.finish();
+        if (ok) {
+            ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idBatt = :idBatt AND "
+                                          "idNome = :idNome AND giro = :giro AND tipo = :tipo"));
+            q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+            q.bindValue(QStringLiteral(":idNome"), id);
+            q.bindValue(QStringLiteral(":giro"), giro);
+            q.bindValue(QStringLiteral(":tipo"), kind);
+            ok = ok && q.exec() && q.next();
+        }
+        const bool exists = ok && q.value(0).toInt() > 0;
+        q.finish();
+        if (ok && !exists) {
+            ok = q.prepare(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, idNome, "
+                                          "tempo, transp, giro, nota, usRx, "
+                                          "idPass) VALUES (:idx, :prog, :idBatt, :tipo, :idNome, "
+                                          ":tempo, :transp, :giro, :nota, "
+                                          "0, '')"));
+            q.bindValue(QStringLiteral(":idx"),
+                        QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+            q.bindValue(QStringLiteral(":prog"), prog);
+            q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+            q.bindValue(QStringLiteral(":tipo"), kind);
+            q.bindValue(QStringLiteral(":idNome"), id);
+            q.bindValue(QStringLiteral(":tempo"), tempo);
+            q.bindValue(QStringLiteral(":transp"), transponder);
+            q.bindValue(QStringLiteral(":giro"), giro);
+            q.bindValue(QStringLiteral(":nota"), note);
+            ok = ok && q.exec();
+        }
+        return ok;
+    });
+    if (!done)
         return;
-    }
     lastProg = prog;
     progRaceId = g.idBatt;
 }
 
 // Sectors, speed traps and pit-lane speed zones are routed here by the passing intake; they
 // take no time yet and report that no entry was concerned.
-int TDM_gara::ProcessIntermediate(const TDatiDecoder & /*p*/, int /*sector*/) { return -1; }
+int TDM_gara::ProcessIntermediate(const TDatiDecoder& /*p*/, int /*sector*/) {
+    return -1;
+}
 
 void TDM_gara::AddIntermediate(int /*transponder*/, int /*sector*/, double /*tempo*/) {}
 
-int TDM_gara::ProcessSpeedTrap(const TDatiDecoder & /*p*/, int /*trap*/) { return -1; }
-
-int TDM_gara::ProcessPitSpeed(const TDatiDecoder & /*p*/, int /*zone*/) { return -1; }
-
-void TDM_gara::AddSpeed(int /*slot*/, int /*transponder*/, int /*kind*/, int64_t /*us*/,
-                        float /*speed*/)
-{
+int TDM_gara::ProcessSpeedTrap(const TDatiDecoder& /*p*/, int /*trap*/) {
+    return -1;
 }
 
-void TDM_gara::ProcessYellowLine(const TDatiDecoder &p)
-{
-    auto &g = r_.gara;
+int TDM_gara::ProcessPitSpeed(const TDatiDecoder& /*p*/, int /*zone*/) {
+    return -1;
+}
+
+void TDM_gara::AddSpeed(int /*slot*/, int /*transponder*/, int /*kind*/, int64_t /*us*/,
+                        float /*speed*/) {}
+
+void TDM_gara::ProcessYellowLine(const TDatiDecoder& p) {
+    auto& g = r_.gara;
     if (g.idBatt.isEmpty() || !g.inAttesa || g.inCorso || g.fineGara)
         return;
     const int slot = FindEntryByTransponder(p.transp);
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    auto &e = g.entries[slot];
+    auto& e = g.entries[slot];
     ++e.yellowCount;
     if (e.yellowCount > g.yellowLapMax) {
         g.yellowLapMax = e.yellowCount;
