@@ -2,6 +2,7 @@
 
 #include "Time/engine/RaceLoad.h"
 
+#include "Common/db/Script.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TextUtil.h"
@@ -23,17 +24,6 @@ using namespace kvl;
 
 namespace {
 
-QSqlQuery Run(QSqlDatabase db, const QString& sql, const QVariantMap& values = {}) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw kvl::Error(q.lastError().text());
-    for (auto it = values.begin(); it != values.end(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (!q.exec())
-        throw kvl::Error(q.lastError().text());
-    return q;
-}
-
 QString Time(double days) {
     return TimeToText(days, 0, false, TimeTextVariant::Timing);
 }
@@ -50,47 +40,48 @@ RaceReplay::~RaceReplay() = default;
 
 int RaceReplay::AddCompetitor(const QString& cognome, const QString& nome, const QString& numGara,
                               const QList<int>& transponders, bool flTeam, const QString& team) {
-    QSqlQuery q = Run(db_,
-                      QStringLiteral("INSERT INTO nomi (cognome, nome, numGara, flTeam, team) "
-                                     "VALUES (:c, :n, :g, :t, :team)"),
-                      {{QStringLiteral(":c"), cognome},
-                       {QStringLiteral(":n"), nome},
-                       {QStringLiteral(":g"), numGara.rightJustified(4, QLatin1Char(' '))},
-                       {QStringLiteral(":t"), flTeam ? 1 : 0},
-                       {QStringLiteral(":team"), team}});
-    const int id = q.lastInsertId().toInt();
+    kvl::Exec(db_,
+              QStringLiteral("INSERT INTO nomi (cognome, nome, numGara, flTeam, team) "
+                             "VALUES (:c, :n, :g, :t, :team)"),
+              {{QStringLiteral("c"), cognome},
+               {QStringLiteral("n"), nome},
+               {QStringLiteral("g"), numGara.rightJustified(4, QLatin1Char(' '))},
+               {QStringLiteral("t"), flTeam ? 1 : 0},
+               {QStringLiteral("team"), team}});
+    const int id = int(kvl::LastIdentity(db_));
     int prog = 1;
     for (int t : transponders)
-        Run(db_,
+        kvl::Exec(
+            db_,
             QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, :t, :p)"),
-            {{QStringLiteral(":i"), id},
-             {QStringLiteral(":t"), t},
-             {QStringLiteral(":p"), prog++}});
+            {{QStringLiteral("i"), id}, {QStringLiteral("t"), t}, {QStringLiteral("p"), prog++}});
     return id;
 }
 
 QString RaceReplay::PrepareHeat(const HeatSpec& s, const QList<int>& competitors) {
     const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-    Run(db_,
+    kvl::Exec(
+        db_,
         QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata, tDurata, "
                        "tDurataDrv, tMinimo, tMin, tMax, nMedia) VALUES (:id, :d, :tg, :o, :gd, "
                        ":td, :tdd, :tmi, :tmn, :tmx, :nm)"),
-        {{QStringLiteral(":id"), id},
-         {QStringLiteral(":d"), s.descriz},
-         {QStringLiteral(":tg"), s.tipoG},
-         {QStringLiteral(":o"), EncodeHeatOptions(s.opzioni)},
-         {QStringLiteral(":gd"), s.gDurata},
-         {QStringLiteral(":td"), MsToDays(s.tDurataMs)},
-         {QStringLiteral(":tdd"), MsToDays(s.tDurataDrvMs)},
-         {QStringLiteral(":tmi"), MsToDays(s.tMinimoMs)},
-         {QStringLiteral(":tmn"), MsToDays(s.tMinMs)},
-         {QStringLiteral(":tmx"), MsToDays(s.tMaxMs)},
-         {QStringLiteral(":nm"), s.nMedia}});
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("d"), s.descriz},
+         {QStringLiteral("tg"), s.tipoG},
+         {QStringLiteral("o"), EncodeHeatOptions(s.opzioni)},
+         {QStringLiteral("gd"), s.gDurata},
+         {QStringLiteral("td"), MsToDays(s.tDurataMs)},
+         {QStringLiteral("tdd"), MsToDays(s.tDurataDrvMs)},
+         {QStringLiteral("tmi"), MsToDays(s.tMinimoMs)},
+         {QStringLiteral("tmn"), MsToDays(s.tMinMs)},
+         {QStringLiteral("tmx"), MsToDays(s.tMaxMs)},
+         {QStringLiteral("nm"), s.nMedia}});
     int n = 1;
     for (int c : competitors)
-        Run(db_,
+        kvl::Exec(
+            db_,
             QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES (:b, :i, :n)"),
-            {{QStringLiteral(":b"), id}, {QStringLiteral(":i"), c}, {QStringLiteral(":n"), n++}});
+            {{QStringLiteral("b"), id}, {QStringLiteral("i"), c}, {QStringLiteral("n"), n++}});
     return id;
 }
 
