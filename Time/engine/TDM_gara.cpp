@@ -325,6 +325,14 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
                 failed();
             }
             s.loadTransp.finish();
+            // A team's member carries a transponder the team row does not list: keep it in the
+            // slot too, so its next passing finds the team without a database look-up.
+            if (!e.holds(transponder))
+                for (auto &t : e.transp)
+                    if (t == 0) {
+                        t = transponder;
+                        break;
+                    }
             return other;
         }
     }

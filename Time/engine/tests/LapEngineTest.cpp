@@ -244,6 +244,20 @@ TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry) {
     EXPECT_EQ(LapRows(555).at(0).idNome, -1);
 }
 
+TEST_F(LapEngine, NoFreeSlotLeavesTheUnknownTransponderStoredOnly)
+{
+    Race(Grid(), 1);
+    Green(0);
+    for (int i = 1; i < kMaxEntries; ++i) {
+        g().entries[i].idNome = 1000 + i;
+        g().entries[i].transp[0] = 5000 + i;
+    }
+    Pass(999, 60 * kSec);
+    EXPECT_EQ(m().FindPlaceholderByTransponder(999), -1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi WHERE transp = 999")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkTransp WHERE transp = 999")), 0);
+}
+
 TEST_F(LapEngine, PseudoTranspondersNeverGetAnEntry) {
     Race(Grid(), 1);
     Green(0);

@@ -256,6 +256,30 @@ TEST_F(RaceLife, ArmingResetsTheClockAndStartingSetsEveryLapStart) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE oraInizio IS NOT NULL")), 1);
 }
 
+TEST_F(RaceLife, TeamRaceStartWritesEachTeamsFirstStintRow)
+{
+    const int team = replay->AddCompetitor(QStringLiteral("Blu"), QString(), QStringLiteral("1"),
+                                           {}, true, QStringLiteral("Blu"));
+    const int member = replay->AddCompetitor(QStringLiteral("Gialli"), QStringLiteral("Leo"),
+                                             QStringLiteral("11"), {401}, false,
+                                             QStringLiteral("Blu"));
+    HeatSpec s = Grid();
+    s.tipoG = htTeamRace;
+    s.opzioni |= hoTeamRace;
+    heat = replay->PrepareHeat(s, {team});
+    ASSERT_TRUE(replay->Load(heat, 0));
+    EXPECT_EQ(g().entryCount, 1);
+    Green(1 * kSec);
+    const auto stint = Rows(QStringLiteral("tipo = 14"));
+    ASSERT_EQ(stint.size(), 1u);
+    EXPECT_EQ(stint[0].idNome, team);
+    EXPECT_EQ(slotOf(team).totStint, 1);
+    Pass(401, 61 * kSec); // the member's transponder times the team
+    EXPECT_EQ(slotOf(team).laps, 1);
+    EXPECT_EQ(m().FindEntry(member), -1);
+    EXPECT_TRUE(slotOf(team).holds(401));
+}
+
 TEST_F(RaceLife, LoadEntriesMovesAPlaceholdersLapsToTheCompetitor) {
     const auto ids = Race(Grid(), 1);
     Green(0);
