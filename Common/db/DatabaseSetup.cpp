@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
-static void initSchemaResources() { Q_INIT_RESOURCE(kvl_schema); }
+static void initSchemaResources() {
+    Q_INIT_RESOURCE(kvl_schema);
+}
 
 namespace kvl {
 
@@ -24,7 +26,8 @@ QString builtInScript(const QString& name) {
     initSchemaResources();
     QFile f(QStringLiteral(":/kvl/schema/") + name);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::NotFound, QStringLiteral("This build carries no %1").arg(name));
+        throw DbError(DbError::Kind::NotFound,
+                      QStringLiteral("This build carries no %1").arg(name));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -35,35 +38,47 @@ void ensureStore(StoreCatalog& stores, const QString& name, const QString& path)
 
 } // namespace
 
-QString SchemaScriptName() { return QStringLiteral("Korvalin.sql"); }
-QString CountryScriptName() { return QStringLiteral("country.sql"); }
+QString SchemaScriptName() {
+    return QStringLiteral("Korvalin.sql");
+}
+QString CountryScriptName() {
+    return QStringLiteral("country.sql");
+}
 
-void InstallSchemaScripts(const QString& dataFolder) {
+void InstallSchemaScripts(const QString& dataFolder, bool keepExisting) {
     QDir().mkpath(dataFolder);
     for (const QString& name : {SchemaScriptName(), CountryScriptName()}) {
         const QByteArray wanted = builtInScript(name).toUtf8();
         const QString path = QDir(dataFolder).filePath(name);
+        if (keepExisting && QFileInfo::exists(path))
+            continue;
         QFile existing(path);
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted)
             continue;
         existing.close();
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(wanted) != wanted.size() || !out.commit())
-            throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
     }
 }
 
 QString ReadScriptFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::NotFound, QStringLiteral("Cannot read the script %1: %2").arg(path, f.errorString()));
+        throw DbError(DbError::Kind::NotFound,
+                      QStringLiteral("Cannot read the script %1: %2").arg(path, f.errorString()));
     if (f.size() > MaxScriptBytes)
-        throw DbError(DbError::Kind::BadInput, QStringLiteral("The script %1 is too large").arg(path));
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("The script %1 is too large").arg(path));
     return QString::fromUtf8(f.read(MaxScriptBytes));
 }
 
 bool DatabaseExists(const QSqlDatabase& db) {
-    return Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'")).isValid();
+    return Value(db,
+                 QStringLiteral(
+                     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+        .isValid();
 }
 
 CreateReport CreateDatabase(Session& session, const QString& dataFolder,
@@ -127,7 +142,8 @@ void MigrateBelow109(const QSqlDatabase& db) {
     static const Script S_upgrade1_09(QStringLiteral("S_upgrade1_09"), [](ScriptRun& s) {
         QStringList oldIds;
         {
-            QSqlQuery q = s.exec(QStringLiteral("SELECT idx FROM impostaPuntiT WHERE idx IS NULL OR length(trim(idx)) < 38"));
+            QSqlQuery q = s.exec(QStringLiteral(
+                "SELECT idx FROM impostaPuntiT WHERE idx IS NULL OR length(trim(idx)) < 38"));
             while (q.next())
                 oldIds.append(q.value(0).toString());
         }
@@ -146,20 +162,28 @@ void MigrateBelow109(const QSqlDatabase& db) {
 }
 
 void CreateManagerTempTables(const QSqlDatabase& db) {
-    ExecStatements(db, {
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS class (idNome INTEGER, prog INTEGER, giri INTEGER, "
-                       "tempo REAL, meglio REAL, punti INTEGER, scarto INTEGER, note CHAR(200))"),
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS splitta (idNome INTEGER, f1 REAL, f2 REAL, f3 REAL, "
-                       "t1 REAL, t2 REAL, t3 REAL)"),
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS stampa1 (giro INTEGER, posiz INTEGER, nGara CHAR(4), "
-                       "nome VARCHAR(50))"),
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS stampaPerm (orario TIMESTAMP, tipo SMALLINT, tempo REAL)"),
-    });
+    ExecStatements(
+        db, {
+                QStringLiteral(
+                    "CREATE TEMP TABLE IF NOT EXISTS class (idNome INTEGER, prog INTEGER, giri "
+                    "INTEGER, "
+                    "tempo REAL, meglio REAL, punti INTEGER, scarto INTEGER, note CHAR(200))"),
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS splitta (idNome INTEGER, f1 REAL, "
+                               "f2 REAL, f3 REAL, "
+                               "t1 REAL, t2 REAL, t3 REAL)"),
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS stampa1 (giro INTEGER, posiz "
+                               "INTEGER, nGara CHAR(4), "
+                               "nome VARCHAR(50))"),
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS stampaPerm (orario TIMESTAMP, tipo "
+                               "SMALLINT, tempo REAL)"),
+            });
 }
 
 void CreateTimingTempTables(const QSqlDatabase& db) {
-    Exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS repass (nDeco INTEGER, transp INTEGER, tempo REAL, "
-                            "usRx BIGINT)"));
+    Exec(db,
+         QStringLiteral(
+             "CREATE TEMP TABLE IF NOT EXISTS repass (nDeco INTEGER, transp INTEGER, tempo REAL, "
+             "usRx BIGINT)"));
 }
 
 } // namespace kvl

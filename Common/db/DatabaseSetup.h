@@ -19,8 +19,9 @@ namespace kvl {
 QString SchemaScriptName();  // "Korvalin.sql"
 QString CountryScriptName(); // "country.sql"
 
-// Writes this build's schema scripts into `dataFolder` when missing or different.
-void InstallSchemaScripts(const QString& dataFolder);
+// Writes this build's schema scripts into `dataFolder` when missing, and when different unless
+// `keepExisting`.
+void InstallSchemaScripts(const QString& dataFolder, bool keepExisting = false);
 // Reads a script file (UTF-8, at most 16 MiB); throws DbError NotFound / BadInput.
 QString ReadScriptFile(const QString& path);
 

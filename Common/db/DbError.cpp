@@ -59,14 +59,17 @@ DbError DbError::fromSql(const QSqlError& error, const QString& context) {
     }
     if (text.isEmpty())
         text = QStringLiteral("unknown database error");
-    return DbError(kind, context.isEmpty() ? text : text + QStringLiteral(" (") + context + QLatin1Char(')'));
+    return DbError(
+        kind, context.isEmpty() ? text : text + QStringLiteral(" (") + context + QLatin1Char(')'));
 }
 
 DbError DbError::fromSqlite(sqlite3* handle, int code, const QString& context) {
-    QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(code));
+    QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                          : QString::fromUtf8(sqlite3_errstr(code));
     const int ext = handle ? sqlite3_extended_errcode(handle) : code;
     const Kind kind = kindOfSqliteCode(ext ? ext : code);
-    return DbError(kind, context.isEmpty() ? text : text + QStringLiteral(" (") + context + QLatin1Char(')'));
+    return DbError(
+        kind, context.isEmpty() ? text : text + QStringLiteral(" (") + context + QLatin1Char(')'));
 }
 
 } // namespace kvl

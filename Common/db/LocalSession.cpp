@@ -1,6 +1,7 @@
 #include "LocalSession.h"
 
 #include "DbError.h"
+#include "Script.h"
 #include "SqlFunctions.h"
 
 #include "Common/util/Paths.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace kvl {
@@ -54,27 +56,23 @@ LocalSession::~LocalSession() {
 }
 
 QString LocalSession::databaseFile() const {
-    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName + QStringLiteral(".db"));
+    return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName +
+                           QStringLiteral(".db"));
 }
 
 bool LocalSession::databaseExists() const {
     if (!QFileInfo(databaseFile()).isFile())
         return false;
-    const QString name = id_ + QStringLiteral(":probe:") + QString::number(quintptr(QThread::currentThreadId()));
-    bool exists = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databaseFile());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busyTimeoutMs));
-        if (db.open()) {
-            QSqlQuery q(db);
-            exists = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'")) &&
-                     q.next();
-        }
-        db.close();
+    try {
+        PrivateConnection probe(databaseFile(), options_.busyTimeoutMs, true);
+        return Value(
+                   probe.db(),
+                   QStringLiteral(
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+            .isValid();
+    } catch (const Error&) {
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return exists;
 }
 
 QString LocalSession::key(QThread* thread, const QString& connectionName) const {
@@ -91,18 +89,19 @@ void LocalSession::configureConnection(QSqlDatabase& db) {
     exec(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName, int busyTimeoutMs) {
+namespace {
+
+// Opens a QSQLITE connection; on failure nothing of it is left behind.
+QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options,
+                     bool configure) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!db.open()) {
-        const DbError err = DbError::fromSql(db.lastError(), file);
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw err;
-    }
+    db.setConnectOptions(options);
     try {
-        configureConnection(db);
+        if (!db.open())
+            throw DbError::fromSql(db.lastError(), file);
+        if (configure)
+            LocalSession::configureConnection(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -110,6 +109,14 @@ QSqlDatabase LocalSession::openFile(const QString& file, const QString& connecti
         throw;
     }
     return db;
+}
+
+} // namespace
+
+QSqlDatabase LocalSession::openFile(const QString& file, const QString& connectionName,
+                                    int busyTimeoutMs) {
+    return openRaw(file, connectionName,
+                   QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
 }
 
 QSqlDatabase LocalSession::database(const QString& connectionName) {
@@ -155,8 +162,9 @@ QSqlDatabase LocalSession::database(const QString& connectionName) {
     }
     if (firstOfThread) {
         // A thread that ends takes its connections with it.
-        QObject::connect(thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
+            Qt::DirectConnection);
     }
     return db;
 }
@@ -201,9 +209,109 @@ void LocalSession::closeDatabase(const QString& connectionName) {
     QSqlDatabase::removeDatabase(qtName);
 }
 
+PrivateConnection::PrivateConnection(const QString& file, int busyTimeoutMs, bool readOnly)
+    : name_(QStringLiteral("kvl_private_%1").arg(nextSessionId.fetchAndAddRelaxed(1))) {
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    db_ = readOnly ? openRaw(file, name_, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), false)
+                   : openRaw(file, name_, options, true);
+}
+
+PrivateConnection::~PrivateConnection() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
 void LocalSession::reopenAll() {
     QMutexLocker lock(&mutex_);
     ++generation_;
+}
+
+// ---- Engine work. Each runs on a private connection of its own, so that it never finds the
+// calling thread's connection inside a transaction or holding statements open.
+
+namespace {
+
+QString fileInStore(const Store& store, const QString& fileName, QTemporaryDir& tmp) {
+    CheckStoreFileName(fileName);
+    const QString path = tmp.filePath(fileName);
+    store.copyOut(fileName, path);
+    return path;
+}
+
+} // namespace
+
+BackupInfo LocalSession::backupDatabase(const QString& store, const QString& name,
+                                        const QString& description) {
+    auto s = catalog_->open(store);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    return BackupDatabase(w.db(), *s, name, description);
+}
+
+QList<BackupInfo> LocalSession::listBackups(const QString& store) {
+    return ListBackups(*catalog_->open(store));
+}
+
+void LocalSession::restoreDatabase(const QString& store, const QString& name, bool resetPublished) {
+    auto s = catalog_->open(store);
+    {
+        PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+        RestoreDatabase(w.db(), *s, name, resetPublished);
+    }
+    reopenAll();
+}
+
+void LocalSession::deleteBackup(const QString& store, const QString& name) {
+    DeleteBackup(*catalog_->open(store), name);
+}
+
+qint64 LocalSession::exportTable(const QString& table, const QString& store,
+                                 const QString& fileName) {
+    CheckStoreFileName(fileName);
+    auto s = catalog_->open(store);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(fileName);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    const qint64 rows = ExportTableXml(w.db(), table, path);
+    s->copyIn(path, fileName);
+    return rows;
+}
+
+qint64 LocalSession::importTable(const QString& table, const QString& store,
+                                 const QString& fileName, TableFileFormat format) {
+    auto s = catalog_->open(store);
+    QTemporaryDir tmp;
+    const QString path = fileInStore(*s, fileName, tmp);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    return ImportTable(w.db(), table, path, format);
+}
+
+RepairResult LocalSession::repairDatabase(bool repair, const RepairCallbacks& callbacks) {
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    return RepairDatabase(w.db(), options_.databaseName, repair, callbacks);
+}
+
+void LocalSession::publishTables(const QStringList& tables) {
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    PublishTables(w.db(), tables);
+}
+
+void LocalSession::unpublishDatabase() {
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    UnpublishDatabase(w.db());
+}
+
+QString LocalSession::saveUpdates(const QString& store, const QString& name,
+                                  const QStringList& tables) {
+    auto s = catalog_->open(store);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    return SaveUpdates(w.db(), *s, name, tables);
+}
+
+UpdateLoadReport LocalSession::loadUpdates(const QString& store) {
+    auto s = catalog_->open(store);
+    PrivateConnection w(databaseFile(), options_.busyTimeoutMs);
+    return LoadUpdates(w.db(), *s);
 }
 
 } // namespace kvl

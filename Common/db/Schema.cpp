@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "LocalSession.h"
 #include "Script.h"
+#include "SqlLexer.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -38,32 +39,23 @@ QString normalize(const QString& sql) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
-        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
+        qsizetype end = i;
+        const sqllex::Part part = sqllex::skip(sql, i, end);
+        if (part == sqllex::Part::Comment) {
             pendingSpace = true;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(sql.at(i) == u'*' && sql.at(i + 1) == u'/'))
-                ++i;
-            ++i;
-            pendingSpace = true;
+            i = end;
+        } else if (part == sqllex::Part::Quoted && c == u'\'') {
+            put(c);
+            out.append(sql.mid(i + 1, end - i)); // a string literal keeps its letter case
+            i = end;
+        } else if (part == sqllex::Part::Quoted) {
+            // A quoted identifier: the name alone decides.
+            put(QChar());
+            out.chop(1);
+            out.append(sql.mid(i + 1, end - i - 1).toUpper());
+            i = end;
         } else if (c.isSpace()) {
             pendingSpace = true;
-        } else if (c == u'\'') {
-            put(c);
-            for (++i; i < n; ++i) {
-                out.append(sql.at(i));
-                if (sql.at(i) == u'\'') {
-                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
-                        out.append(sql.at(++i));
-                        continue;
-                    }
-                    break;
-                }
-            }
-        } else if (c == u'"' || c == u'`' || c == u'[' || c == u']') {
-            // identifier quotes: the name alone decides
         } else {
             // No blank needed around punctuation.
             if (c == u'(' || c == u')' || c == u',' || c == u';')
@@ -83,24 +75,14 @@ QStringList splitTopLevel(const QString& text) {
     QStringList parts;
     int depth = 0;
     qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype end = i;
+        if (sqllex::skip(text, i, end) != sqllex::Part::None) {
+            i = end;
+            continue;
+        }
         const QChar c = text.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            for (++i; i < n && text.at(i) != c; ++i) {
-            }
-        } else if (c == u'[') {
-            while (i < n && text.at(i) != u']')
-                ++i;
-        } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
-            while (i < n && text.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(text.at(i) == u'*' && text.at(i + 1) == u'/'))
-                ++i;
-            ++i;
-        } else if (c == u'(') {
+        if (c == u'(') {
             ++depth;
         } else if (c == u')') {
             --depth;
@@ -116,28 +98,19 @@ QStringList splitTopLevel(const QString& text) {
 // Removes comments, keeping the text otherwise as written.
 QString stripComments(const QString& sql) {
     QString out;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            out.append(c);
-            for (++i; i < n; ++i) {
-                out.append(sql.at(i));
-                if (sql.at(i) == c)
-                    break;
-            }
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            out.append(QLatin1Char('\n'));
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(sql.at(i) == u'*' && sql.at(i + 1) == u'/'))
-                ++i;
-            ++i;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        qsizetype end = i;
+        switch (sqllex::skip(sql, i, end)) {
+        case sqllex::Part::Comment:
             out.append(QLatin1Char(' '));
-        } else {
-            out.append(c);
+            i = end;
+            break;
+        case sqllex::Part::Quoted:
+            out.append(sql.mid(i, end - i + 1));
+            i = end;
+            break;
+        case sqllex::Part::None:
+            out.append(sql.at(i));
         }
     }
     return out;
@@ -161,8 +134,8 @@ struct Column {
 struct TableDef {
     QString name;
     QString sql;
-    QString body;        // text between the outer parentheses
-    QString options;     // after the closing parenthesis (WITHOUT ROWID, STRICT)
+    QString body;    // text between the outer parentheses
+    QString options; // after the closing parenthesis (WITHOUT ROWID, STRICT)
     QList<Column> columns;
     QStringList constraints; // normalized table constraints, sorted
     bool autoincrement = false;
@@ -183,11 +156,13 @@ std::optional<TableDef> parseTable(const QString& name, const QString& sql) {
     int depth = 0;
     qsizetype close = -1;
     for (qsizetype i = open; i < clean.size(); ++i) {
+        qsizetype end = i;
+        if (sqllex::skip(clean, i, end) != sqllex::Part::None) {
+            i = end;
+            continue;
+        }
         const QChar c = clean.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            for (++i; i < clean.size() && clean.at(i) != c; ++i) {
-            }
-        } else if (c == u'(') {
+        if (c == u'(') {
             ++depth;
         } else if (c == u')' && --depth == 0) {
             close = i;
@@ -201,14 +176,15 @@ std::optional<TableDef> parseTable(const QString& name, const QString& sql) {
     t.sql = sql;
     t.body = clean.mid(open + 1, close - open - 1);
     t.options = normalize(clean.mid(close + 1));
-    static const QStringList constraintWords = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
-                                                QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
-                                                QStringLiteral("FOREIGN")};
+    static const QStringList constraintWords = {QStringLiteral("CONSTRAINT"),
+                                                QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
+                                                QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
     for (const QString& part : splitTopLevel(t.body)) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty())
             continue;
-        const QString first = trimmed.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+        const QString first =
+            trimmed.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
         if (constraintWords.contains(first)) {
             t.constraints.append(normalize(trimmed));
             continue;
@@ -247,7 +223,8 @@ QList<Object> objects(const QSqlDatabase& db) {
     QSqlQuery q = Exec(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
                                           "WHERE sql IS NOT NULL ORDER BY rowid"));
     while (q.next()) {
-        Object o{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        Object o{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                 q.value(3).toString()};
         if (isEngineName(o.name) || isEngineName(o.table))
             continue;
         out.append(o);
@@ -282,13 +259,14 @@ bool addable(const Column& c) {
     return true;
 }
 
-QStringList rebuildStatements(const TableDef& have, const TableDef& want, const QList<Object>& wantIndexes) {
+QStringList rebuildStatements(const TableDef& have, const TableDef& want,
+                              const QList<Object>& wantIndexes) {
     QStringList out;
     const QString tmp = QStringLiteral("kvl_new_") + want.name;
     // The wanted definition under the temporary name.
-    const QString createSql = QStringLiteral("CREATE TABLE ") + QuoteIdentifier(tmp) + QStringLiteral(" (") +
-                              want.body + QLatin1Char(')') +
-                              (want.options.isEmpty() ? QString() : QLatin1Char(' ') + want.options);
+    const QString createSql =
+        QStringLiteral("CREATE TABLE ") + QuoteIdentifier(tmp) + QStringLiteral(" (") + want.body +
+        QLatin1Char(')') + (want.options.isEmpty() ? QString() : QLatin1Char(' ') + want.options);
     out.append(createSql);
     QStringList common;
     for (const Column& c : want.columns)
@@ -301,19 +279,21 @@ QStringList rebuildStatements(const TableDef& have, const TableDef& want, const 
     }
     if (want.autoincrement && have.autoincrement) {
         // Keep the identity where it was, so that no id of a deleted row comes back.
-        out.append(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1").arg(QuoteString(tmp)));
-        out.append(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT %1, seq FROM sqlite_sequence "
-                                  "WHERE name = %2")
-                       .arg(QuoteString(tmp), QuoteString(have.name)));
+        out.append(
+            QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1").arg(QuoteString(tmp)));
+        out.append(
+            QStringLiteral(
+                "INSERT INTO sqlite_sequence (name, seq) SELECT %1, seq FROM sqlite_sequence "
+                "WHERE name = %2")
+                .arg(QuoteString(tmp), QuoteString(have.name)));
     }
     out.append(QStringLiteral("DROP TABLE ") + QuoteIdentifier(have.name));
-    out.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteIdentifier(tmp), QuoteIdentifier(want.name)));
+    out.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                   .arg(QuoteIdentifier(tmp), QuoteIdentifier(want.name)));
     for (const Object& idx : wantIndexes)
         out.append(idx.sql);
     return out;
 }
-
-QAtomicInteger<quint64> nextMemoryDb{1};
 
 } // namespace
 
@@ -330,20 +310,25 @@ QString QuoteString(const QString& text) {
 }
 
 void EnsureEngineTables(const QSqlDatabase& db) {
-    Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_tables ("
-                            "name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY, version REAL NOT NULL)"));
+    Exec(db, QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS kvl_tables ("
+                 "name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY, version REAL NOT NULL)"));
 }
 
 double TableVersion(const QSqlDatabase& db, const QString& table) {
-    if (!Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'")).isValid())
+    if (!Value(db, QStringLiteral(
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+             .isValid())
         return 0.0;
-    return Value(db, QStringLiteral("SELECT version FROM kvl_tables WHERE name = :n"), {{QStringLiteral("n"), table}})
+    return Value(db, QStringLiteral("SELECT version FROM kvl_tables WHERE name = :n"),
+                 {{QStringLiteral("n"), table}})
         .toDouble();
 }
 
 QStringList UserTables(const QSqlDatabase& db) {
     QStringList out;
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    QSqlQuery q = Exec(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     while (q.next()) {
         const QString n = q.value(0).toString();
         if (!isEngineName(n))
@@ -373,7 +358,8 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
     auto indexesOf = [&](const QString& table) {
         QList<Object> list;
         for (const Object& o : want)
-            if (o.type == QLatin1String("index") && o.table.compare(table, Qt::CaseInsensitive) == 0)
+            if (o.type == QLatin1String("index") &&
+                o.table.compare(table, Qt::CaseInsensitive) == 0)
                 list.append(o);
         return list;
     };
@@ -392,7 +378,8 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
         const auto wt = parseTable(w.name, w.sql);
         const auto ht = parseTable(h->name, h->sql);
         if (!wt || !ht)
-            throw DbError(DbError::Kind::Other, QStringLiteral("Cannot read the structure of table %1").arg(w.name));
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("Cannot read the structure of table %1").arg(w.name));
         bool needRebuild = wt->constraints != ht->constraints || wt->options != ht->options;
         QStringList adds;
         for (const Column& c : ht->columns)
@@ -402,7 +389,8 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
             const Column* hc = ht->column(c.name);
             if (!hc) {
                 if (addable(c))
-                    adds.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QuoteIdentifier(h->name), c.rawDef));
+                    adds.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                    .arg(QuoteIdentifier(h->name), c.rawDef));
                 else
                     needRebuild = true;
             } else if (hc->norm != c.norm) {
@@ -448,7 +436,8 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
             continue;
         const Object* w = findObject(want, h.type, h.name);
         if (anyRebuild || !w || normalize(w->sql) != normalize(h.sql))
-            before.append(QStringLiteral("DROP %1 IF EXISTS %2").arg(h.type.toUpper(), QuoteIdentifier(h.name)));
+            before.append(QStringLiteral("DROP %1 IF EXISTS %2")
+                              .arg(h.type.toUpper(), QuoteIdentifier(h.name)));
     }
     for (const Object& w : want) {
         if (!isViewOrTrigger(w))
@@ -461,50 +450,42 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
 
     // Version numbers.
     QHash<QString, double> haveVersions;
-    if (Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'")).isValid()) {
+    if (Value(db, QStringLiteral(
+                      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kvl_tables'"))
+            .isValid()) {
         QSqlQuery q = Exec(db, QStringLiteral("SELECT name, version FROM kvl_tables"));
         while (q.next())
             haveVersions.insert(q.value(0).toString().toLower(), q.value(1).toDouble());
     }
-    QSqlQuery q = Exec(reference, QStringLiteral("SELECT name, version FROM kvl_tables ORDER BY name"));
+    QSqlQuery q =
+        Exec(reference, QStringLiteral("SELECT name, version FROM kvl_tables ORDER BY name"));
     while (q.next()) {
         const QString name = q.value(0).toString();
         const double v = q.value(1).toDouble();
         const auto it = haveVersions.constFind(name.toLower());
         if (it == haveVersions.constEnd() || *it != v)
-            out.append(QStringLiteral("INSERT OR REPLACE INTO kvl_tables (name, version) VALUES (%1, %2)")
-                           .arg(QuoteString(name), QString::number(v, 'g', 17)));
+            out.append(
+                QStringLiteral("INSERT OR REPLACE INTO kvl_tables (name, version) VALUES (%1, %2)")
+                    .arg(QuoteString(name), QString::number(v, 'g', 17)));
     }
     return out;
 }
 
 QStringList CompareWithScript(const QSqlDatabase& db, const QString& scriptText) {
-    const QString name = QStringLiteral("kvl_nuovo_%1").arg(nextMemoryDb.fetchAndAddRelaxed(1));
-    QStringList result;
-    {
-        QSqlDatabase nuovo = LocalSession::openFile(QStringLiteral(":memory:"), name);
-        try {
-            EnsureEngineTables(nuovo);
-            ExecSqlText(nuovo, scriptText);
-            result = CompareSchema(db, nuovo);
-        } catch (...) {
-            nuovo.close();
-            nuovo = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw;
-        }
-        nuovo.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    PrivateConnection nuovo(QStringLiteral(":memory:"));
+    EnsureEngineTables(nuovo.db());
+    ExecSqlText(nuovo.db(), scriptText);
+    return CompareSchema(db, nuovo.db());
 }
 
 void RestartIdentity(const QSqlDatabase& db, const QString& table) {
     QString stored;
     if (!IsUserTable(db, table, &stored))
         throw DbError(DbError::Kind::NotFound, QStringLiteral("Table %1 not found").arg(table));
-    if (Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isValid())
-        Exec(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :t"), {{QStringLiteral("t"), stored}});
+    if (Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"))
+            .isValid())
+        Exec(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :t"),
+             {{QStringLiteral("t"), stored}});
 }
 
 } // namespace kvl

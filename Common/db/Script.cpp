@@ -1,8 +1,8 @@
 #include "Script.h"
 
 #include "DbError.h"
+#include "SqlLexer.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -16,29 +16,12 @@ QStringList parameterNames(const QString& sql) {
     QStringList names;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            const QChar close = c;
-            for (++i; i < n; ++i) {
-                if (sql.at(i) == close) {
-                    if (i + 1 < n && sql.at(i + 1) == close)
-                        ++i;
-                    else
-                        break;
-                }
-            }
-        } else if (c == u'[') {
-            while (i < n && sql.at(i) != u']')
-                ++i;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            i += 2;
-            while (i + 1 < n && !(sql.at(i) == u'*' && sql.at(i + 1) == u'/'))
-                ++i;
-            ++i;
-        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')) {
+        qsizetype end = i;
+        if (sqllex::skip(sql, i, end) != sqllex::Part::None) {
+            i = end;
+            continue;
+        }
+        if (sql.at(i) == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')) {
             qsizetype j = i + 1;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))
                 ++j;
@@ -101,15 +84,19 @@ QStringList SplitSqlStatements(const QString& text) {
     if (start < n)
         out.append(QString::fromUtf8(utf8.mid(start)));
     QStringList cleaned;
-    for (const QString& s : std::as_const(out)) {
+    for (const QString& st : std::as_const(out)) {
         // Keep a statement only when it holds something besides blanks, comments and ";".
-        QString stripped = s;
-        stripped.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-        stripped.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
-                                           QRegularExpression::DotMatchesEverythingOption));
-        stripped.remove(QLatin1Char(';'));
-        if (!stripped.trimmed().isEmpty())
-            cleaned.append(s.trimmed());
+        bool content = false;
+        for (qsizetype i = 0; i < st.size() && !content; ++i) {
+            qsizetype end = i;
+            const sqllex::Part part = sqllex::skip(st, i, end);
+            if (part == sqllex::Part::Comment)
+                i = end;
+            else if (part == sqllex::Part::Quoted || (!st.at(i).isSpace() && st.at(i) != u';'))
+                content = true;
+        }
+        if (content)
+            cleaned.append(st.trimmed());
     }
     return cleaned;
 }
@@ -122,13 +109,15 @@ void ExecStatements(const QSqlDatabase& db, const QStringList& statements) {
     }
 }
 
-void ExecSqlText(const QSqlDatabase& db, const QString& text) { ExecStatements(db, SplitSqlStatements(text)); }
+void ExecSqlText(const QSqlDatabase& db, const QString& text) {
+    ExecStatements(db, SplitSqlStatements(text));
+}
 
 // ---- Transaction ----
 
-Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
+Transaction::Transaction(const QSqlDatabase& db, Mode mode) : db_(db) {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(mode == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
         throw DbError::fromSql(q.lastError(), QStringLiteral("BEGIN"));
     open_ = true;
 }
@@ -162,7 +151,8 @@ void Transaction::rollback() {
 
 // ---- Script ----
 
-QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in, QVariantMap* partial) const {
+QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in,
+                            QVariantMap* partial) const {
     ScriptRun run(db, in);
     try {
         Transaction tx(db);
@@ -180,7 +170,9 @@ QVariantMap Script::execute(const QSqlDatabase& db, const QVariantMap& in, QVari
     return run.outputs();
 }
 
-QVariantMap Script::run(const QSqlDatabase& db, const QVariantMap& in) const { return execute(db, in, nullptr); }
+QVariantMap Script::run(const QSqlDatabase& db, const QVariantMap& in) const {
+    return execute(db, in, nullptr);
+}
 
 QVariantMap Script::tryRun(const QSqlDatabase& db, const QVariantMap& in, QString* error) const {
     QVariantMap partial;

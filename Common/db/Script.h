@@ -6,9 +6,9 @@
 // Every failure throws DbError (kinds and "#300"/"#1004" codes: DbError.h).
 //
 //   static const kvl::Script S_addGruppo(QStringLiteral("S_addGruppo"), [](kvl::ScriptRun& s) {
-//       QVariant id = s.value("SELECT idGruppo FROM gruppi WHERE gruppo = :g", {{"g", s.in("gruppo")}});
-//       if (id.isNull()) { ...; id = s.lastIdentity(); }
-//       s.setOut("idGruppo", id);
+//       QVariant id = s.value("SELECT idGruppo FROM gruppi WHERE gruppo = :g", {{"g",
+//       s.in("gruppo")}}); if (id.isNull()) { ...; id = s.lastIdentity(); } s.setOut("idGruppo",
+//       id);
 //   });
 //   QVariantMap out = S_addGruppo.run(session.database(), {{"gruppo", name}});
 
@@ -41,9 +41,12 @@ void ExecStatements(const QSqlDatabase& db, const QStringList& statements);
 
 // One transaction: BEGIN IMMEDIATE (the write lock is taken at once, so two writers never
 // dead-lock on upgrading a read lock), COMMIT by commit(), ROLLBACK when destroyed uncommitted.
+// A Read transaction (plain BEGIN) only gives one consistent snapshot to read and locks out
+// no writer.
 class Transaction {
 public:
-    explicit Transaction(const QSqlDatabase& db);
+    enum Mode { Write, Read };
+    explicit Transaction(const QSqlDatabase& db, Mode mode = Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -66,8 +69,12 @@ public:
     QVariant out(const QString& name) const { return out_.value(name); }
     const QVariantMap& outputs() const { return out_; }
 
-    QSqlQuery exec(const QString& sql, const QVariantMap& values = {}) { return Exec(db_, sql, values); }
-    QVariant value(const QString& sql, const QVariantMap& values = {}) { return Value(db_, sql, values); }
+    QSqlQuery exec(const QString& sql, const QVariantMap& values = {}) {
+        return Exec(db_, sql, values);
+    }
+    QVariant value(const QString& sql, const QVariantMap& values = {}) {
+        return Value(db_, sql, values);
+    }
     qint64 lastIdentity() { return LastIdentity(db_); }
     const QSqlDatabase& database() const { return db_; }
 

@@ -9,7 +9,11 @@
 // connections closed. reopenAll() (after a restore) makes every thread's connection close and
 // reopen at its next database() call.
 
+#include "Backup.h"
+#include "Repair.h"
 #include "Store.h"
+#include "TableTransfer.h"
+#include "UpdateFiles.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +38,36 @@ public:
 
     // The stores of the engine that holds the database.
     virtual StoreCatalog& stores() = 0;
+
+    // ---- Engine work, done where the database lives (for a remote session, on its server).
+    // Store names are names of stores(); file and backup names are plain names. Each throws
+    // DbError on failure.
+
+    virtual BackupInfo backupDatabase(const QString& store, const QString& name,
+                                      const QString& description) = 0;
+    // Newest first.
+    virtual QList<BackupInfo> listBackups(const QString& store) = 0;
+    // Replaces the database by the backup (all or nothing), then every connection of the
+    // session is reopened (reopenAll): per-connection temporary tables must be made again.
+    virtual void restoreDatabase(const QString& store, const QString& name,
+                                 bool resetPublished = false) = 0;
+    virtual void deleteBackup(const QString& store, const QString& name) = 0;
+
+    // Table files in a store (TableTransfer.h).
+    virtual qint64 exportTable(const QString& table, const QString& store,
+                               const QString& fileName) = 0;
+    virtual qint64 importTable(const QString& table, const QString& store, const QString& fileName,
+                               TableFileFormat format) = 0;
+
+    virtual RepairResult repairDatabase(bool repair, const RepairCallbacks& callbacks = {}) = 0;
+
+    // Update files (UpdateFiles.h).
+    virtual void publishTables(const QStringList& tables) = 0;
+    virtual void unpublishDatabase() = 0;
+    // Empty result: nothing to save, no file written.
+    virtual QString saveUpdates(const QString& store, const QString& name,
+                                const QStringList& tables = {}) = 0;
+    virtual UpdateLoadReport loadUpdates(const QString& store) = 0;
 };
 
 } // namespace kvl

@@ -11,9 +11,13 @@
 
 namespace kvl {
 
-QString NewGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NewGuid() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
-QString ZeroGuid() { return QStringLiteral("{00000000-0000-0000-0000-000000000000}"); }
+QString ZeroGuid() {
+    return QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+}
 
 bool IsGuid(QStringView text) {
     if (text.size() != 38 || text.front() != u'{' || text.back() != u'}')
@@ -38,7 +42,8 @@ QString InitCap(const QString& text) {
 
 sqlite3* SqliteHandle(const QSqlDatabase& db) {
     if (!db.isValid() || !db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))
-        throw DbError(DbError::Kind::Other, QStringLiteral("not an open local database connection"));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("not an open local database connection"));
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         throw DbError(DbError::Kind::Other, QStringLiteral("the SQLite driver gave no handle"));
@@ -60,9 +65,12 @@ void resultText(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
-void currentGuid(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, NewGuid()); }
+void currentGuid(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, NewGuid());
+}
 
-template <QString (*Fn)(const QString&)> void textFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <QString (*Fn)(const QString&)>
+void textFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -70,8 +78,12 @@ template <QString (*Fn)(const QString&)> void textFunction(sqlite3_context* ctx,
     resultText(ctx, Fn(argText(argv[0])));
 }
 
-QString upper(const QString& s) { return s.toUpper(); }
-QString lower(const QString& s) { return s.toLower(); }
+QString upper(const QString& s) {
+    return s.toUpper();
+}
+QString lower(const QString& s) {
+    return s.toLower();
+}
 
 } // namespace
 
@@ -93,7 +105,8 @@ void RegisterSqlFunctions(sqlite3* handle) {
         const int rc = sqlite3_create_function_v2(handle, f.name, f.args, f.flags, nullptr, f.fn,
                                                   nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw DbError::fromSqlite(handle, rc, QStringLiteral("registering %1").arg(QLatin1String(f.name)));
+            throw DbError::fromSqlite(handle, rc,
+                                      QStringLiteral("registering %1").arg(QLatin1String(f.name)));
     }
 }
 

@@ -19,7 +19,9 @@ namespace {
 QMutex factoryMutex;
 LocalStoreCatalog::RemoteStoreFactory remoteFactory;
 
-DbError notFound(const QString& what) { return DbError(DbError::Kind::NotFound, what); }
+DbError notFound(const QString& what) {
+    return DbError(DbError::Kind::NotFound, what);
+}
 
 } // namespace
 
@@ -27,20 +29,25 @@ void CheckStoreFileName(const QString& fileName) {
     if (fileName.isEmpty() || fileName.size() > 255 || fileName == QLatin1String(".") ||
         fileName == QLatin1String("..") || fileName.contains(QLatin1Char('/')) ||
         fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)))
-        throw DbError(DbError::Kind::BadInput, QStringLiteral("Invalid file name \"%1\"").arg(fileName));
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("Invalid file name \"%1\"").arg(fileName));
 }
 
 void CheckStoreName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     if (!re.match(name).hasMatch())
-        throw DbError(DbError::Kind::BadInput, QStringLiteral("Invalid store name \"%1\"").arg(name));
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("Invalid store name \"%1\"").arg(name));
 }
 
 // ---- LocalStore ----
 
-LocalStore::LocalStore(QString name, QString folder) : name_(std::move(name)), folder_(QDir::cleanPath(folder)) {
+LocalStore::LocalStore(QString name, QString folder)
+    : name_(std::move(name)), folder_(QDir::cleanPath(folder)) {
     if (!QDir().mkpath(folder_))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot create the folder %1 of store %2").arg(folder_, name_));
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("Cannot create the folder %1 of store %2").arg(folder_, name_));
 }
 
 QString LocalStore::filePath(const QString& fileName) const {
@@ -50,8 +57,8 @@ QString LocalStore::filePath(const QString& fileName) const {
 
 QList<StoreFile> LocalStore::files(const QString& pattern) const {
     QList<StoreFile> out;
-    const QFileInfoList infos =
-        QDir(folder_).entryInfoList(QStringList{pattern}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList infos = QDir(folder_).entryInfoList(
+        QStringList{pattern}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& fi : infos) {
         if (fi.fileName().startsWith(QLatin1Char('.'))) // files being written
             continue;
@@ -65,7 +72,9 @@ QList<StoreFile> LocalStore::files(const QString& pattern) const {
     return out;
 }
 
-bool LocalStore::contains(const QString& fileName) const { return QFileInfo(filePath(fileName)).isFile(); }
+bool LocalStore::contains(const QString& fileName) const {
+    return QFileInfo(filePath(fileName)).isFile();
+}
 
 void LocalStore::copyIn(const QString& localFile, const QString& fileName) {
     const QString target = filePath(fileName);
@@ -74,7 +83,8 @@ void LocalStore::copyIn(const QString& localFile, const QString& fileName) {
         throw notFound(QStringLiteral("Cannot read %1: %2").arg(localFile, in.errorString()));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
     QByteArray buf;
     while (!in.atEnd()) {
         buf = in.read(1 << 20);
@@ -84,8 +94,8 @@ void LocalStore::copyIn(const QString& localFile, const QString& fileName) {
             break;
     }
     if (in.error() != QFileDevice::NoError || !out.commit())
-        throw DbError(DbError::Kind::Other,
-                      QStringLiteral("Copy of %1 into store %2 failed: %3").arg(localFile, name_, out.errorString()));
+        throw DbError(DbError::Kind::Other, QStringLiteral("Copy of %1 into store %2 failed: %3")
+                                                .arg(localFile, name_, out.errorString()));
 }
 
 void LocalStore::copyOut(const QString& fileName, const QString& localFile) const {
@@ -94,17 +104,20 @@ void LocalStore::copyOut(const QString& fileName, const QString& localFile) cons
         throw notFound(QStringLiteral("File \"%1\" not found in store %2").arg(fileName, name_));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
     QSaveFile out(localFile);
     if (!out.open(QIODevice::WriteOnly))
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write %1: %2").arg(localFile, out.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write %1: %2").arg(localFile, out.errorString()));
     while (!in.atEnd()) {
         const QByteArray buf = in.read(1 << 20);
         if (out.write(buf) != buf.size())
             break;
     }
     if (in.error() != QFileDevice::NoError || !out.commit())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Copy of %1 to %2 failed").arg(fileName, localFile));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Copy of %1 to %2 failed").arg(fileName, localFile));
 }
 
 void LocalStore::remove(const QString& fileName) {
@@ -113,7 +126,8 @@ void LocalStore::remove(const QString& fileName) {
         throw notFound(QStringLiteral("File \"%1\" not found in store %2").arg(fileName, name_));
     QFile f(path);
     if (!f.remove())
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot delete %1: %2").arg(path, f.errorString()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot delete %1: %2").arg(path, f.errorString()));
 }
 
 int LocalStore::removeAll(const QString& pattern) {
@@ -127,11 +141,14 @@ int LocalStore::removeAll(const QString& pattern) {
 
 // ---- LocalStoreCatalog ----
 
-LocalStoreCatalog::LocalStoreCatalog(QString configFolder) : configFolder_(QDir::cleanPath(configFolder)) {
+LocalStoreCatalog::LocalStoreCatalog(QString configFolder)
+    : configFolder_(QDir::cleanPath(configFolder)) {
     QDir().mkpath(configFolder_);
 }
 
-QString LocalStoreCatalog::file() const { return configFolder_ + QStringLiteral("/Stores.ini"); }
+QString LocalStoreCatalog::file() const {
+    return configFolder_ + QStringLiteral("/Stores.ini");
+}
 
 QList<StoreInfo> LocalStoreCatalog::list() const {
     QSettings s(file(), QSettings::IniFormat);
@@ -179,7 +196,8 @@ void LocalStoreCatalog::write(const StoreInfo& info) {
     s.endGroup();
     s.sync();
     if (s.status() != QSettings::NoError)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write the store catalogue %1").arg(file()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write the store catalogue %1").arg(file()));
 }
 
 void LocalStoreCatalog::createLocal(const QString& name, const QString& path) {
@@ -187,7 +205,8 @@ void LocalStoreCatalog::createLocal(const QString& name, const QString& path) {
     if (path.trimmed().isEmpty())
         throw DbError(DbError::Kind::BadInput, QStringLiteral("Store %1 needs a path").arg(name));
     if (find(name))
-        throw DbError(DbError::Kind::Constraint, QStringLiteral("Store %1 already exists").arg(name));
+        throw DbError(DbError::Kind::Constraint,
+                      QStringLiteral("Store %1 already exists").arg(name));
     StoreInfo info;
     info.name = name;
     info.path = path;
@@ -199,9 +218,11 @@ void LocalStoreCatalog::createRemote(const StoreInfo& info) {
     CheckStoreName(info.name);
     CheckStoreName(info.remoteStore);
     if (info.host.trimmed().isEmpty() || info.port <= 0 || info.port > 65535)
-        throw DbError(DbError::Kind::BadInput, QStringLiteral("Store %1 needs a server address").arg(info.name));
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("Store %1 needs a server address").arg(info.name));
     if (find(info.name))
-        throw DbError(DbError::Kind::Constraint, QStringLiteral("Store %1 already exists").arg(info.name));
+        throw DbError(DbError::Kind::Constraint,
+                      QStringLiteral("Store %1 already exists").arg(info.name));
     StoreInfo copy = info;
     copy.remote = true;
     write(copy);
@@ -227,7 +248,8 @@ void LocalStoreCatalog::drop(const QString& name) {
     s.remove(info->name.toLower());
     s.sync();
     if (s.status() != QSettings::NoError)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Cannot write the store catalogue %1").arg(file()));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot write the store catalogue %1").arg(file()));
 }
 
 QString LocalStoreCatalog::folderOf(const StoreInfo& info) const {
@@ -248,7 +270,8 @@ std::unique_ptr<Store> LocalStoreCatalog::open(const QString& name) const {
         factory = remoteFactory;
     }
     if (!factory)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Remote store %1 cannot be opened here").arg(name));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Remote store %1 cannot be opened here").arg(name));
     return factory(*info);
 }
 

@@ -22,28 +22,36 @@ constexpr int UpdateFormat = 1;
 const QString Attached = QStringLiteral("kvl_upd");
 
 void ensureTables(const QSqlDatabase& db) {
-    ExecStatements(db, {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_published (name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "tbl VARCHAR(128) NOT NULL, pk TEXT NOT NULL)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS kvl_changes_tbl ON kvl_changes (tbl, seq)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_applied_updates (id VARCHAR(38) NOT NULL PRIMARY KEY, "
-                       "file TEXT, applied TIMESTAMP)"),
-    });
+    ExecStatements(
+        db,
+        {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_published (name VARCHAR(128) NOT NULL "
+                           "COLLATE NOCASE PRIMARY KEY)"),
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS kvl_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "tbl VARCHAR(128) NOT NULL, pk TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS kvl_changes_tbl ON kvl_changes (tbl, seq)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS kvl_applied_updates (id VARCHAR(38) NOT "
+                           "NULL PRIMARY KEY, "
+                           "file TEXT, applied TIMESTAMP)"),
+        });
 }
 
-bool hasTable(const QSqlDatabase& db, const QString& name, const QString& schema = QStringLiteral("main")) {
-    return Value(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :n")
-                         .arg(QuoteIdentifier(schema)),
+bool hasTable(const QSqlDatabase& db, const QString& name,
+              const QString& schema = QStringLiteral("main")) {
+    return Value(db,
+                 QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :n")
+                     .arg(QuoteIdentifier(schema)),
                  {{QStringLiteral("n"), name}})
         .isValid();
 }
 
-QStringList columnsOf(const QSqlDatabase& db, const QString& table, const QString& schema = QStringLiteral("main"),
-                      QStringList* keys = nullptr) {
+QStringList columnsOf(const QSqlDatabase& db, const QString& table,
+                      const QString& schema = QStringLiteral("main"), QStringList* keys = nullptr) {
     QStringList cols;
     QList<QPair<int, QString>> pk;
-    QSqlQuery q = Exec(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(QuoteIdentifier(schema), QuoteIdentifier(table)));
+    QSqlQuery q = Exec(db, QStringLiteral("PRAGMA %1.table_info(%2)")
+                               .arg(QuoteIdentifier(schema), QuoteIdentifier(table)));
     while (q.next()) {
         cols.append(q.value(1).toString());
         if (q.value(5).toInt() > 0)
@@ -69,7 +77,9 @@ QString jsonKey(const QStringList& keys, const QString& row) {
 QString keyMatch(const QStringList& keys, const QString& row, const QString& json) {
     QStringList parts;
     for (int i = 0; i < keys.size(); ++i)
-        parts.append(QStringLiteral("%1.%2 = json_extract(%3, '$[%4]')").arg(row, QuoteIdentifier(keys[i]), json).arg(i));
+        parts.append(QStringLiteral("%1.%2 = json_extract(%3, '$[%4]')")
+                         .arg(row, QuoteIdentifier(keys[i]), json)
+                         .arg(i));
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -81,24 +91,30 @@ void installTriggers(const QSqlDatabase& db, const QString& table) {
     QStringList keys;
     columnsOf(db, table, QStringLiteral("main"), &keys);
     if (keys.isEmpty())
-        throw DbError(DbError::Kind::BadInput, QStringLiteral("Table %1 has no primary key and cannot be published").arg(table));
+        throw DbError(
+            DbError::Kind::BadInput,
+            QStringLiteral("Table %1 has no primary key and cannot be published").arg(table));
     const QString t = QuoteIdentifier(table);
     const QString name = QuoteString(table);
     const QString newKey = jsonKey(keys, QStringLiteral("NEW"));
     const QString oldKey = jsonKey(keys, QStringLiteral("OLD"));
-    ExecStatements(db, {
-        QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "ins"),
-        QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "upd"),
-        QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "del"),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN INSERT INTO kvl_changes (tbl, pk) VALUES (%3, %4); END")
-            .arg(triggerName(table, "ins"), t, name, newKey),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN "
-                       "INSERT INTO kvl_changes (tbl, pk) VALUES (%3, %4); "
-                       "INSERT INTO kvl_changes (tbl, pk) SELECT %3, %5 WHERE %5 <> %4; END")
-            .arg(triggerName(table, "upd"), t, name, oldKey, newKey),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN INSERT INTO kvl_changes (tbl, pk) VALUES (%3, %4); END")
-            .arg(triggerName(table, "del"), t, name, oldKey),
-    });
+    ExecStatements(
+        db,
+        {
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "ins"),
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "upd"),
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(table, "del"),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN INSERT INTO kvl_changes "
+                           "(tbl, pk) VALUES (%3, %4); END")
+                .arg(triggerName(table, "ins"), t, name, newKey),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN "
+                           "INSERT INTO kvl_changes (tbl, pk) VALUES (%3, %4); "
+                           "INSERT INTO kvl_changes (tbl, pk) SELECT %3, %5 WHERE %5 <> %4; END")
+                .arg(triggerName(table, "upd"), t, name, oldKey, newKey),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN INSERT INTO kvl_changes "
+                           "(tbl, pk) VALUES (%3, %4); END")
+                .arg(triggerName(table, "del"), t, name, oldKey),
+        });
 }
 
 void dropTriggers(const QSqlDatabase& db, const QString& table) {
@@ -125,10 +141,13 @@ private:
 
 } // namespace
 
-QString UpdateFileExtension() { return QStringLiteral(".kvlupd"); }
+QString UpdateFileExtension() {
+    return QStringLiteral(".kvlupd");
+}
 
 QString NewUpdateFileName() {
-    return QStringLiteral("AggL2") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss-zzz"));
+    return QStringLiteral("AggL2") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH-mm-ss-zzz"));
 }
 
 void PublishTables(const QSqlDatabase& db, const QStringList& tables) {
@@ -137,9 +156,11 @@ void PublishTables(const QSqlDatabase& db, const QStringList& tables) {
     for (const QString& requested : tables) {
         QString table;
         if (!IsUserTable(db, requested, &table))
-            throw DbError(DbError::Kind::NotFound, QStringLiteral("Table %1 not found").arg(requested));
+            throw DbError(DbError::Kind::NotFound,
+                          QStringLiteral("Table %1 not found").arg(requested));
         installTriggers(db, table);
-        Exec(db, QStringLiteral("INSERT OR IGNORE INTO kvl_published (name) VALUES (:n)"), {{QStringLiteral("n"), table}});
+        Exec(db, QStringLiteral("INSERT OR IGNORE INTO kvl_published (name) VALUES (:n)"),
+             {{QStringLiteral("n"), table}});
     }
     tx.commit();
 }
@@ -170,7 +191,8 @@ void RefreshPublishing(const QSqlDatabase& db) {
         if (IsUserTable(db, t, &stored))
             installTriggers(db, stored);
         else
-            Exec(db, QStringLiteral("DELETE FROM kvl_published WHERE name = :n"), {{QStringLiteral("n"), t}});
+            Exec(db, QStringLiteral("DELETE FROM kvl_published WHERE name = :n"),
+                 {{QStringLiteral("n"), t}});
     }
 }
 
@@ -180,7 +202,8 @@ qint64 PendingChanges(const QSqlDatabase& db) {
     return Value(db, QStringLiteral("SELECT count(*) FROM kvl_changes")).toLongLong();
 }
 
-QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, const QStringList& requested) {
+QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name,
+                    const QStringList& requested) {
     const QString fileName = name + UpdateFileExtension();
     CheckStoreFileName(fileName);
     QStringList tables;
@@ -189,10 +212,12 @@ QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, c
         tables = published;
     } else {
         for (const QString& r : requested) {
-            auto it = std::find_if(published.begin(), published.end(),
-                                   [&](const QString& p) { return p.compare(r, Qt::CaseInsensitive) == 0; });
+            auto it = std::find_if(published.begin(), published.end(), [&](const QString& p) {
+                return p.compare(r, Qt::CaseInsensitive) == 0;
+            });
             if (it == published.end())
-                throw DbError(DbError::Kind::NotFound, QStringLiteral("Table %1 is not published").arg(r));
+                throw DbError(DbError::Kind::NotFound,
+                              QStringLiteral("Table %1 is not published").arg(r));
             tables.append(*it);
         }
     }
@@ -201,28 +226,37 @@ QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, c
 
     QTemporaryDir tmp;
     if (!tmp.isValid())
-        throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the update file"));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("No temporary folder for the update file"));
     const QString file = tmp.filePath(fileName);
     qint64 maxSeq = 0;
     {
         Attachment attach(db, file);
         Exec(db, QStringLiteral("PRAGMA kvl_upd.synchronous = FULL"));
-        Transaction tx(db); // reads one snapshot of the database; writes only the update file
+        // Reads one snapshot of the database and writes only the update file: the writers of the
+        // database go on meanwhile.
+        Transaction tx(db, Transaction::Read);
         QVariantMap names;
         QStringList placeholders;
         for (int i = 0; i < tables.size(); ++i) {
             names.insert(QStringLiteral("t%1").arg(i), tables[i]);
             placeholders.append(QStringLiteral(":t%1").arg(i));
         }
-        maxSeq = Value(db, QStringLiteral("SELECT max(seq) FROM kvl_changes WHERE tbl IN (%1)").arg(placeholders.join(QLatin1Char(','))),
+        maxSeq = Value(db,
+                       QStringLiteral("SELECT max(seq) FROM kvl_changes WHERE tbl IN (%1)")
+                           .arg(placeholders.join(QLatin1Char(','))),
                        names)
                      .toLongLong();
         if (maxSeq <= 0)
             return QString();
-        Exec(db, QStringLiteral("CREATE TABLE kvl_upd.kvl_update (id TEXT NOT NULL, created TEXT NOT NULL, "
-                                "format INTEGER NOT NULL, source TEXT)"));
-        Exec(db, QStringLiteral("CREATE TABLE kvl_upd.kvl_deleted (tbl TEXT NOT NULL, pk TEXT NOT NULL)"));
-        Exec(db, QStringLiteral("INSERT INTO kvl_upd.kvl_update (id, created, format, source) VALUES (:id, :c, :f, :s)"),
+        Exec(db, QStringLiteral(
+                     "CREATE TABLE kvl_upd.kvl_update (id TEXT NOT NULL, created TEXT NOT NULL, "
+                     "format INTEGER NOT NULL, source TEXT)"));
+        Exec(db, QStringLiteral(
+                     "CREATE TABLE kvl_upd.kvl_deleted (tbl TEXT NOT NULL, pk TEXT NOT NULL)"));
+        Exec(db,
+             QStringLiteral("INSERT INTO kvl_upd.kvl_update (id, created, format, source) VALUES "
+                            "(:id, :c, :f, :s)"),
              {{QStringLiteral("id"), NewGuid()},
               {QStringLiteral("c"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
               {QStringLiteral("f"), UpdateFormat},
@@ -234,19 +268,27 @@ QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, c
             for (const QString& c : cols)
                 quoted.append(QuoteIdentifier(c));
             // Columns without a type keep every value exactly as stored.
-            Exec(db, QStringLiteral("CREATE TABLE kvl_upd.%1 (%2)").arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", "))));
-            const QString changed = QStringLiteral("(SELECT DISTINCT pk FROM kvl_changes WHERE tbl = :t AND seq <= :m)");
+            Exec(db, QStringLiteral("CREATE TABLE kvl_upd.%1 (%2)")
+                         .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", "))));
+            const QString changed = QStringLiteral(
+                "(SELECT DISTINCT pk FROM kvl_changes WHERE tbl = :t AND seq <= :m)");
             const QVariantMap v{{QStringLiteral("t"), table}, {QStringLiteral("m"), maxSeq}};
             QStringList rowCols;
             for (const QString& c : cols)
                 rowCols.append(QStringLiteral("r.") + QuoteIdentifier(c));
-            Exec(db, QStringLiteral("INSERT INTO kvl_upd.%1 (%2) SELECT %3 FROM %4 c JOIN main.%1 r ON %5")
-                         .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")), rowCols.join(QStringLiteral(", ")),
-                              changed, keyMatch(keys, QStringLiteral("r"), QStringLiteral("c.pk"))),
+            Exec(db,
+                 QStringLiteral(
+                     "INSERT INTO kvl_upd.%1 (%2) SELECT %3 FROM %4 c JOIN main.%1 r ON %5")
+                     .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")),
+                          rowCols.join(QStringLiteral(", ")), changed,
+                          keyMatch(keys, QStringLiteral("r"), QStringLiteral("c.pk"))),
                  v);
-            Exec(db, QStringLiteral("INSERT INTO kvl_upd.kvl_deleted (tbl, pk) SELECT :t, c.pk FROM %1 c "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM main.%2 r WHERE %3)")
-                         .arg(changed, QuoteIdentifier(table), keyMatch(keys, QStringLiteral("r"), QStringLiteral("c.pk"))),
+            Exec(db,
+                 QStringLiteral(
+                     "INSERT INTO kvl_upd.kvl_deleted (tbl, pk) SELECT :t, c.pk FROM %1 c "
+                     "WHERE NOT EXISTS (SELECT 1 FROM main.%2 r WHERE %3)")
+                     .arg(changed, QuoteIdentifier(table),
+                          keyMatch(keys, QStringLiteral("r"), QStringLiteral("c.pk"))),
                  v);
         }
         tx.commit();
@@ -261,7 +303,10 @@ QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, c
         placeholders.append(QStringLiteral(":t%1").arg(i));
     }
     Transaction tx(db);
-    Exec(db, QStringLiteral("DELETE FROM kvl_changes WHERE seq <= :m AND tbl IN (%1)").arg(placeholders.join(QLatin1Char(','))), v);
+    Exec(db,
+         QStringLiteral("DELETE FROM kvl_changes WHERE seq <= :m AND tbl IN (%1)")
+             .arg(placeholders.join(QLatin1Char(','))),
+         v);
     tx.commit();
     return fileName;
 }
@@ -280,7 +325,9 @@ struct PendingFile {
 void applyAttached(const QSqlDatabase& db) {
     QStringList updTables;
     {
-        QSqlQuery q = Exec(db, QStringLiteral("SELECT name FROM kvl_upd.sqlite_master WHERE type = 'table' ORDER BY rowid"));
+        QSqlQuery q = Exec(
+            db, QStringLiteral(
+                    "SELECT name FROM kvl_upd.sqlite_master WHERE type = 'table' ORDER BY rowid"));
         while (q.next()) {
             const QString n = q.value(0).toString();
             if (!n.startsWith(QLatin1String("kvl_")) && !n.startsWith(QLatin1String("sqlite_")))
@@ -293,17 +340,23 @@ void applyAttached(const QSqlDatabase& db) {
         while (q.next()) {
             QString table;
             if (!IsUserTable(db, q.value(0).toString(), &table))
-                throw DbError(DbError::Kind::BadInput, QStringLiteral("unknown table %1").arg(q.value(0).toString()));
+                throw DbError(DbError::Kind::BadInput,
+                              QStringLiteral("unknown table %1").arg(q.value(0).toString()));
             QStringList keys;
             columnsOf(db, table, QStringLiteral("main"), &keys);
-            Exec(db, QStringLiteral("DELETE FROM main.%1 WHERE %2").arg(QuoteIdentifier(table), keyMatch(keys, QStringLiteral("main.") + QuoteIdentifier(table), QStringLiteral(":pk"))),
+            Exec(db,
+                 QStringLiteral("DELETE FROM main.%1 WHERE %2")
+                     .arg(QuoteIdentifier(table),
+                          keyMatch(keys, QStringLiteral("main.") + QuoteIdentifier(table),
+                                   QStringLiteral(":pk"))),
                  {{QStringLiteral("pk"), q.value(1)}});
         }
     }
     for (const QString& updTable : updTables) {
         QString table;
         if (!IsUserTable(db, updTable, &table))
-            throw DbError(DbError::Kind::BadInput, QStringLiteral("unknown table %1").arg(updTable));
+            throw DbError(DbError::Kind::BadInput,
+                          QStringLiteral("unknown table %1").arg(updTable));
         QStringList keys;
         const QStringList mainCols = columnsOf(db, table, QStringLiteral("main"), &keys);
         const QStringList fileCols = columnsOf(db, updTable, Attached);
@@ -314,7 +367,8 @@ void applyAttached(const QSqlDatabase& db) {
                     cols.append(m);
         for (const QString& k : keys)
             if (!cols.contains(k))
-                throw DbError(DbError::Kind::BadInput, QStringLiteral("table %1 lacks its key %2").arg(table, k));
+                throw DbError(DbError::Kind::BadInput,
+                              QStringLiteral("table %1 lacks its key %2").arg(table, k));
         QStringList quoted, sets, keyQuoted;
         for (const QString& c : cols) {
             quoted.append(QuoteIdentifier(c));
@@ -323,11 +377,15 @@ void applyAttached(const QSqlDatabase& db) {
         }
         for (const QString& k : keys)
             keyQuoted.append(QuoteIdentifier(k));
-        const QString onConflict = sets.isEmpty() ? QStringLiteral("DO NOTHING")
-                                                  : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-        Exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM kvl_upd.%3 WHERE true ON CONFLICT (%4) %5")
-                     .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")), QuoteIdentifier(updTable),
-                          keyQuoted.join(QStringLiteral(", ")), onConflict));
+        const QString onConflict =
+            sets.isEmpty() ? QStringLiteral("DO NOTHING")
+                           : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+        Exec(
+            db,
+            QStringLiteral(
+                "INSERT INTO main.%1 (%2) SELECT %2 FROM kvl_upd.%3 WHERE true ON CONFLICT (%4) %5")
+                .arg(QuoteIdentifier(table), quoted.join(QStringLiteral(", ")),
+                     QuoteIdentifier(updTable), keyQuoted.join(QStringLiteral(", ")), onConflict));
     }
 }
 
@@ -342,7 +400,8 @@ UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
     }
     QTemporaryDir tmp;
     if (!tmp.isValid())
-        throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the update files"));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("No temporary folder for the update files"));
 
     // Read every file's header first: the order is the order of creation.
     QList<PendingFile> files;
@@ -353,15 +412,20 @@ UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
         try {
             store.copyOut(f.name, p.localCopy);
             Attachment attach(db, p.localCopy);
-            if (Value(db, QStringLiteral("PRAGMA kvl_upd.quick_check")).toString() != QLatin1String("ok"))
+            if (Value(db, QStringLiteral("PRAGMA kvl_upd.quick_check")).toString() !=
+                QLatin1String("ok"))
                 throw DbError(DbError::Kind::BadInput, QStringLiteral("damaged file"));
-            if (!hasTable(db, QStringLiteral("kvl_update"), Attached) || !hasTable(db, QStringLiteral("kvl_deleted"), Attached))
+            if (!hasTable(db, QStringLiteral("kvl_update"), Attached) ||
+                !hasTable(db, QStringLiteral("kvl_deleted"), Attached))
                 throw DbError(DbError::Kind::BadInput, QStringLiteral("not an update file"));
-            QSqlQuery q = Exec(db, QStringLiteral("SELECT id, created, format FROM kvl_upd.kvl_update"));
+            QSqlQuery q =
+                Exec(db, QStringLiteral("SELECT id, created, format FROM kvl_upd.kvl_update"));
             if (!q.next() || q.value(0).toString().isEmpty())
                 throw DbError(DbError::Kind::BadInput, QStringLiteral("not an update file"));
             if (q.value(2).toInt() != UpdateFormat)
-                throw DbError(DbError::Kind::BadInput, QStringLiteral("unknown update file format %1").arg(q.value(2).toInt()));
+                throw DbError(
+                    DbError::Kind::BadInput,
+                    QStringLiteral("unknown update file format %1").arg(q.value(2).toInt()));
             p.id = q.value(0).toString();
             p.created = q.value(1).toString();
         } catch (const Error& e) {
@@ -385,18 +449,25 @@ UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
             {
                 Attachment attach(db, p.localCopy);
                 Transaction tx(db);
-                already = Value(db, QStringLiteral("SELECT 1 FROM kvl_applied_updates WHERE id = :id"),
-                                {{QStringLiteral("id"), p.id}})
-                              .isValid();
+                already =
+                    Value(db, QStringLiteral("SELECT 1 FROM kvl_applied_updates WHERE id = :id"),
+                          {{QStringLiteral("id"), p.id}})
+                        .isValid();
                 if (!already) {
-                    const qint64 before = Value(db, QStringLiteral("SELECT coalesce(max(seq), 0) FROM kvl_changes")).toLongLong();
+                    const qint64 before =
+                        Value(db, QStringLiteral("SELECT coalesce(max(seq), 0) FROM kvl_changes"))
+                            .toLongLong();
                     applyAttached(db);
                     // What came from another database is not ours to send back.
-                    Exec(db, QStringLiteral("DELETE FROM kvl_changes WHERE seq > :b"), {{QStringLiteral("b"), before}});
-                    Exec(db, QStringLiteral("INSERT INTO kvl_applied_updates (id, file, applied) VALUES (:id, :f, :a)"),
+                    Exec(db, QStringLiteral("DELETE FROM kvl_changes WHERE seq > :b"),
+                         {{QStringLiteral("b"), before}});
+                    Exec(db,
+                         QStringLiteral("INSERT INTO kvl_applied_updates (id, file, applied) "
+                                        "VALUES (:id, :f, :a)"),
                          {{QStringLiteral("id"), p.id},
                           {QStringLiteral("f"), p.name},
-                          {QStringLiteral("a"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}});
+                          {QStringLiteral("a"),
+                           QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}});
                 }
                 tx.commit();
             }

@@ -39,14 +39,15 @@ qint64 PendingChanges(const QSqlDatabase& db);
 // Saves the captured changes of `tables` (all published tables when empty) as a new update file
 // named `name` + UpdateFileExtension() in `store`. With nothing captured, writes nothing and
 // returns an empty text; otherwise returns the file name.
-QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name, const QStringList& tables = {});
+QString SaveUpdates(const QSqlDatabase& db, Store& store, const QString& name,
+                    const QStringList& tables = {});
 // The default name of a new update file: "AggL2" and the local time, without ":".
 QString NewUpdateFileName();
 
 struct UpdateLoadReport {
-    QStringList applied;  // file names applied now, in order
-    QStringList skipped;  // already applied before (deleted from the store)
-    QStringList failed;   // "file: reason"; the files stay in the store
+    QStringList applied; // file names applied now, in order
+    QStringList skipped; // already applied before (deleted from the store)
+    QStringList failed;  // "file: reason"; the files stay in the store
 };
 
 // Applies the update files of `store`, oldest first; applied files are deleted from the store.

@@ -18,36 +18,47 @@ namespace {
 // Every table and column the programs read or write.
 const QMap<QString, QStringList>& expectedTables() {
     static const QMap<QString, QStringList> t{
-        {"batt", {"idBatt", "descriz", "idGruppo", "tipoG", "tipoQ", "valQ", "vediQ", "campoQ", "finale", "nFinale",
-                  "codFinale", "settore", "opzioni", "tMinimo", "tWup", "tMin", "tMax", "tDurata", "gDurata",
-                  "tDurataDrv", "orario", "oraInizio", "oraFine", "nMedia", "tpMerge", "inUso", "note", "temp",
-                  "meteo", "track", "descQ"}},
+        {"batt",
+         {"idBatt",    "descriz", "idGruppo", "tipoG",     "tipoQ",   "valQ",       "vediQ",
+          "campoQ",    "finale",  "nFinale",  "codFinale", "settore", "opzioni",    "tMinimo",
+          "tWup",      "tMin",    "tMax",     "tDurata",   "gDurata", "tDurataDrv", "orario",
+          "oraInizio", "oraFine", "nMedia",   "tpMerge",   "inUso",   "note",       "temp",
+          "meteo",     "track",   "descQ"}},
         {"linkBatt", {"idBatt", "idNome", "nPilota", "tempoPrn", "idRisBatt"}},
-        {"gara", {"idBatt", "idNome", "posiz", "giri", "tempo", "meglio", "nMeglio", "mediaO", "puntiO", "media",
-                  "punti", "gap", "primo", "flDSQ", "flDNS", "flDNQ", "flDNF", "veloce", "nVeloce", "scarto1T",
-                  "scarto1I", "scarto2T", "scarto2I"}},
-        {"giri", {"idx", "prog", "idBatt", "idNome", "idPass", "tipo", "giro", "tempo", "corrT", "usRx", "orario",
-                  "transp", "invalid", "invalidMan", "noTime", "manu", "nota", "hits", "strength", "batLow", "I1",
-                  "I2", "I3", "I4", "V1", "V2", "posiz", "idPilotaT", "hideFC", "wup"}},
-        {"passaggi", {"idx", "nDeco", "progDeco", "transp", "usRx", "orario", "tempo", "tick", "hits", "strength",
-                      "volt", "temp", "batLow"}},
+        {"gara",
+         {"idBatt", "idNome", "posiz",   "giri",     "tempo",    "meglio",   "nMeglio", "mediaO",
+          "puntiO", "media",  "punti",   "gap",      "primo",    "flDSQ",    "flDNS",   "flDNQ",
+          "flDNF",  "veloce", "nVeloce", "scarto1T", "scarto1I", "scarto2T", "scarto2I"}},
+        {"giri",
+         {"idx",   "prog", "idBatt",   "idNome",    "idPass",  "tipo",       "giro",   "tempo",
+          "corrT", "usRx", "orario",   "transp",    "invalid", "invalidMan", "noTime", "manu",
+          "nota",  "hits", "strength", "batLow",    "I1",      "I2",         "I3",     "I4",
+          "V1",    "V2",   "posiz",    "idPilotaT", "hideFC",  "wup"}},
+        {"passaggi",
+         {"idx", "nDeco", "progDeco", "transp", "usRx", "orario", "tempo", "tick", "hits",
+          "strength", "volt", "temp", "batLow"}},
         {"interm", {"idGiro", "idPass", "tipo", "tempo", "corrT", "transp"}},
         {"veloci", {"idPass", "idGiro", "tipo", "vel", "transp", "usRx"}},
-        {"nomi", {"idx", "nome", "cognome", "nick", "citta", "indirizzo", "telefono", "email", "naz", "natoil",
-                  "natoa", "numGara", "note", "tag", "team", "licenza", "docnum", "categ", "mezzo", "classe", "gomme",
-                  "gruppo", "club", "user1", "user2", "user3", "user4", "flTeam", "display", "flNoTempi",
-                  "verificato", "escluso", "idTeam"}},
+        {"nomi",
+         {"idx",     "nome",      "cognome",    "nick",    "citta",   "indirizzo", "telefono",
+          "email",   "naz",       "natoil",     "natoa",   "numGara", "note",      "tag",
+          "team",    "licenza",   "docnum",     "categ",   "mezzo",   "classe",    "gomme",
+          "gruppo",  "club",      "user1",      "user2",   "user3",   "user4",     "flTeam",
+          "display", "flNoTempi", "verificato", "escluso", "idTeam"}},
         {"linkTransp", {"idNome", "transp", "prog"}},
         {"transp", {"transp", "rapido", "descriz", "idx"}},
         {"gruppi", {"idGruppo", "gruppo", "ordine"}},
         {"linkMerge", {"idMerge", "idBatt", "prog"}},
-        {"posto", {"idx", "prog", "idBatt", "idNome", "transp", "tipo", "settore", "giro", "usRx", "corrT", "orario",
-                   "hits", "strength", "volt", "temp", "invalid", "manu", "toSend", "nota", "batLow"}},
-        {"ImportPosto", {"idx", "prog", "idBatt", "idNome", "transp", "tipo", "settore", "giro", "usRx", "corrT",
-                         "orario", "hits", "strength", "volt", "temp", "invalid", "manu", "toSend", "nota", "batLow"}},
+        {"posto", {"idx",  "prog",    "idBatt", "idNome", "transp", "tipo",     "settore",
+                   "giro", "usRx",    "corrT",  "orario", "hits",   "strength", "volt",
+                   "temp", "invalid", "manu",   "toSend", "nota",   "batLow"}},
+        {"ImportPosto", {"idx",  "prog",    "idBatt", "idNome", "transp", "tipo",     "settore",
+                         "giro", "usRx",    "corrT",  "orario", "hits",   "strength", "volt",
+                         "temp", "invalid", "manu",   "toSend", "nota",   "batLow"}},
         {"linkPosto", {"idPosto", "idGiro"}},
         {"imposta", {"campo", "valore", "valb"}},
-        {"impostaPuntiT", {"idx", "descriz", "puntiDSQ", "puntiDNS", "puntiDNF", "puntiDNQ", "cresce"}},
+        {"impostaPuntiT",
+         {"idx", "descriz", "puntiDSQ", "puntiDNS", "puntiDNF", "puntiDNQ", "cresce"}},
         {"impostaPunti", {"idPunti", "posiz", "punti"}},
         {"impena", {"idx", "ordProg", "titolo", "testo", "tempo", "giri", "posiz", "tpAuto"}},
         {"nomiImg", {"idNome", "immagine"}},
@@ -87,7 +98,8 @@ TEST_F(SchemaTest, CreationMakesEveryTableColumnAndStore) {
         EXPECT_TRUE(session->stores().find(s).has_value()) << s;
     EXPECT_TRUE(QDir(session->configFolder() + "/fileIO").exists());
     // Up to date: nothing to change, and a second creation leaves everything alone.
-    EXPECT_TRUE(CompareWithScript(db(), ReadScriptFile(Paths::dataDir() + "/Korvalin.sql")).isEmpty());
+    EXPECT_TRUE(
+        CompareWithScript(db(), ReadScriptFile(Paths::dataDir() + "/Korvalin.sql")).isEmpty());
     EXPECT_FALSE(CreateDatabase(*session, Paths::dataDir()).created);
 }
 
@@ -95,16 +107,20 @@ TEST_F(SchemaTest, KeysAndDefaultsTheProgramsRelyOn) {
     // Settings keys ignore letter case and keep their first spelling.
     Exec(db(), "INSERT INTO imposta (campo, valore) VALUES ('percBest', '12')");
     EXPECT_EQ(Value(db(), "SELECT valore FROM imposta WHERE campo = 'PERCBEST'").toString(), "12");
-    EXPECT_THROW(Exec(db(), "INSERT INTO imposta (campo, valore) VALUES ('PercBest', '1')"), DbError);
+    EXPECT_THROW(Exec(db(), "INSERT INTO imposta (campo, valore) VALUES ('PercBest', '1')"),
+                 DbError);
 
     // Inserted passings and laps get their clock time.
     Exec(db(), "INSERT INTO passaggi (idx, transp, usRx) VALUES (CURRENT_GUID(), 5, 1000)");
     const QString orario = Value(db(), "SELECT orario FROM passaggi").toString();
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$").match(orario).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                    .match(orario)
+                    .hasMatch())
         << orario.toStdString();
     Exec(db(), "INSERT INTO giri (idx, prog, idBatt) VALUES (CURRENT_GUID(), 1, '{B}')");
     EXPECT_EQ(Value(db(), "SELECT invalid = FALSE AND corrT = 0 FROM giri").toInt(), 1);
-    EXPECT_EQ(Value(db(), "SELECT idGiro FROM interm WHERE 0 UNION ALL SELECT '" + ZeroGuid() + "'").toString(),
+    EXPECT_EQ(Value(db(), "SELECT idGiro FROM interm WHERE 0 UNION ALL SELECT '" + ZeroGuid() + "'")
+                  .toString(),
               ZeroGuid());
 }
 
@@ -125,22 +141,29 @@ TEST_F(SchemaTest, OldDatabaseUpgradesAndKeepsItsData) {
     o.databaseName = "Old";
     LocalSession old(o);
     const QSqlDatabase d = old.database();
-    ExecStatements(d, {
-        "CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY, version REAL NOT NULL)",
-        "INSERT INTO kvl_tables VALUES ('nomi', 1.05)",
-        "CREATE TABLE nomi (idx INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(50), cognome VARCHAR(50), "
-        "numGara VARCHAR(10))",
-        "INSERT INTO nomi (nome, cognome, numGara) VALUES ('Ada', 'Neri', '7'), ('Bo', 'Rossi', ' 12  '), "
-        "('Cy', 'Verdi', '12345')",
-        "DELETE FROM nomi WHERE idx = 3", // identity stays at 3
-        "CREATE TABLE giri (idx VARCHAR(38) NOT NULL PRIMARY KEY, prog INTEGER, idBatt VARCHAR(38), "
-        "tempo REAL, vecchio INTEGER)",
-        "INSERT INTO giri VALUES ('{G1}', 1, '{B1}', 0.001, 9)",
-        "CREATE TABLE impostaPuntiT (idx VARCHAR(38) NOT NULL PRIMARY KEY, descriz VARCHAR(100))",
-        "CREATE TABLE impostaPunti (idPunti VARCHAR(38) NOT NULL, posiz INTEGER NOT NULL DEFAULT 0, punti REAL)",
-        "INSERT INTO impostaPuntiT VALUES ('1', 'F1'), ('" + NewGuid() + "', 'Kart')",
-        "INSERT INTO impostaPunti VALUES ('1', 1, 25), ('1', 2, 18)",
-    });
+    ExecStatements(
+        d, {
+               "CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+               "version REAL NOT NULL)",
+               "INSERT INTO kvl_tables VALUES ('nomi', 1.05)",
+               "CREATE TABLE nomi (idx INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(50), "
+               "cognome VARCHAR(50), "
+               "numGara VARCHAR(10))",
+               "INSERT INTO nomi (nome, cognome, numGara) VALUES ('Ada', 'Neri', '7'), ('Bo', "
+               "'Rossi', ' 12  '), "
+               "('Cy', 'Verdi', '12345')",
+               "DELETE FROM nomi WHERE idx = 3", // identity stays at 3
+               "CREATE TABLE giri (idx VARCHAR(38) NOT NULL PRIMARY KEY, prog INTEGER, idBatt "
+               "VARCHAR(38), "
+               "tempo REAL, vecchio INTEGER)",
+               "INSERT INTO giri VALUES ('{G1}', 1, '{B1}', 0.001, 9)",
+               "CREATE TABLE impostaPuntiT (idx VARCHAR(38) NOT NULL PRIMARY KEY, descriz "
+               "VARCHAR(100))",
+               "CREATE TABLE impostaPunti (idPunti VARCHAR(38) NOT NULL, posiz INTEGER NOT NULL "
+               "DEFAULT 0, punti REAL)",
+               "INSERT INTO impostaPuntiT VALUES ('1', 'F1'), ('" + NewGuid() + "', 'Kart')",
+               "INSERT INTO impostaPunti VALUES ('1', 1, 25), ('1', 2, 18)",
+           });
     ASSERT_EQ(UpgradeDatabase(d, Paths::dataDir()), 1);
 
     for (auto it = expectedTables().begin(); it != expectedTables().end(); ++it) {
@@ -150,7 +173,8 @@ TEST_F(SchemaTest, OldDatabaseUpgradesAndKeepsItsData) {
     }
     EXPECT_FALSE(columns(d, "giri").contains("vecchio"));
     EXPECT_EQ(Value(d, "SELECT tempo FROM giri WHERE idx = '{G1}'").toDouble(), 0.001);
-    EXPECT_EQ(Value(d, "SELECT invalid FROM giri WHERE idx = '{G1}'").toInt(), 0); // default of the new column
+    EXPECT_EQ(Value(d, "SELECT invalid FROM giri WHERE idx = '{G1}'").toInt(),
+              0); // default of the new column
     EXPECT_EQ(TableVersion(d, "nomi"), TableVersion(db(), "nomi"));
     EXPECT_TRUE(CompareWithScript(d, ReadScriptFile(Paths::dataDir() + "/Korvalin.sql")).isEmpty());
 
@@ -162,7 +186,9 @@ TEST_F(SchemaTest, OldDatabaseUpgradesAndKeepsItsData) {
     EXPECT_EQ(numbers, QStringList({"   7", "  12"}));
     const QString newId = Value(d, "SELECT idx FROM impostaPuntiT WHERE descriz = 'F1'").toString();
     EXPECT_TRUE(IsGuid(newId));
-    EXPECT_EQ(Value(d, "SELECT count(*) FROM impostaPunti WHERE idPunti = :i", {{"i", newId}}).toInt(), 2);
+    EXPECT_EQ(
+        Value(d, "SELECT count(*) FROM impostaPunti WHERE idPunti = :i", {{"i", newId}}).toInt(),
+        2);
     // The identity kept its place through the rebuild of nomi.
     Exec(d, "INSERT INTO nomi (cognome) VALUES ('Zeta')");
     EXPECT_EQ(LastIdentity(d), 4);

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "Common/db/DataServices.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
@@ -35,10 +36,12 @@ TEST_F(SessionTest, ConnectionIsDurableWalWithFunctions) {
 }
 
 TEST_F(SessionTest, CurrentGuidIsBracedUpperCaseAndUnique) {
-    static const QRegularExpression re("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+    static const QRegularExpression re(
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     QSet<QString> seen;
-    QSqlQuery q = Exec(db(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                             "SELECT CURRENT_GUID() FROM n");
+    QSqlQuery q =
+        Exec(db(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                   "SELECT CURRENT_GUID() FROM n");
     while (q.next()) {
         const QString g = q.value(0).toString();
         ASSERT_TRUE(re.match(g).hasMatch()) << g.toStdString();
@@ -57,7 +60,8 @@ TEST_F(SessionTest, TextFunctionsAreUnicodeAware) {
     } cases[] = {
         {"SELECT UPPER('àèìòù straße')", QString::fromUtf8("ÀÈÌÒÙ STRASSE")},
         {"SELECT LOWER('ÀÈÌ ÇÖ')", QString::fromUtf8("àèì çö")},
-        {"SELECT INITCAP('mario ROSSI-bianchi o''neil élan')", QString::fromUtf8("Mario Rossi-Bianchi O'Neil Élan")},
+        {"SELECT INITCAP('mario ROSSI-bianchi o''neil élan')",
+         QString::fromUtf8("Mario Rossi-Bianchi O'Neil Élan")},
         {"SELECT UPPER(NULL) IS NULL", "1"},
     };
     for (const Case& c : cases)
@@ -67,7 +71,8 @@ TEST_F(SessionTest, TextFunctionsAreUnicodeAware) {
 TEST_F(SessionTest, ErrorKindsCarryTheEngineCodes) {
     Exec(db(), "INSERT INTO gruppi (gruppo, ordine) VALUES ('Junior', 1)");
     try {
-        Exec(db(), "INSERT INTO gruppi (gruppo, ordine) VALUES ('JUNIOR', 2)"); // unique ignoring case
+        Exec(db(),
+             "INSERT INTO gruppi (gruppo, ordine) VALUES ('JUNIOR', 2)"); // unique ignoring case
         FAIL() << "no constraint error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Constraint);
@@ -93,7 +98,8 @@ TEST_F(SessionTest, ScriptCommitsOrRollsBackWithOutputs) {
     const Script S_addGruppo("S_addGruppo", [](ScriptRun& s) {
         QVariant id = s.value("SELECT idGruppo FROM gruppi WHERE gruppo = :gruppo", s.inputs());
         if (!id.isValid()) {
-            s.exec("INSERT INTO gruppi (gruppo, ordine) SELECT :gruppo, coalesce(max(ordine), 0) + 1 FROM gruppi",
+            s.exec("INSERT INTO gruppi (gruppo, ordine) SELECT :gruppo, coalesce(max(ordine), 0) + "
+                   "1 FROM gruppi",
                    s.inputs());
             id = s.lastIdentity();
         }
@@ -107,7 +113,8 @@ TEST_F(SessionTest, ScriptCommitsOrRollsBackWithOutputs) {
     EXPECT_EQ(S_addGruppo.run(db(), vm({{"gruppo", "KART 125"}})).value("idGruppo").toInt(), 1);
 
     QString error;
-    const QVariantMap out = S_addGruppo.tryRun(db(), vm({{"gruppo", "Mini"}, {"fail", true}}), &error);
+    const QVariantMap out =
+        S_addGruppo.tryRun(db(), vm({{"gruppo", "Mini"}, {"fail", true}}), &error);
     EXPECT_TRUE(error.contains("S_addGruppo")) << error.toStdString();
     EXPECT_EQ(out.value("idGruppo").toInt(), 2); // set before the failure
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM gruppi").toInt(), 1);
@@ -163,14 +170,26 @@ TEST_F(SessionTest, EachThreadGetsItsOwnConnectionAndReopensAfterReopenAll) {
 }
 
 TEST(SqlText, SplitsWholeStatementsOnly) {
-    const QStringList s = SplitSqlStatements(
-        "-- heading; with a semicolon\n"
-        "CREATE TABLE a (x TEXT DEFAULT 'a;b');\n"
-        "CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 'y;'; DELETE FROM a WHERE 0; END;\n"
-        "/* only a comment; */ ;\n"
-        "INSERT INTO a VALUES (\"q;\")");
+    const QStringList s = SplitSqlStatements("-- heading; with a semicolon\n"
+                                             "CREATE TABLE a (x TEXT DEFAULT 'a;b');\n"
+                                             "CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE a "
+                                             "SET x = 'y;'; DELETE FROM a WHERE 0; END;\n"
+                                             "/* only a comment; */ ;\n"
+                                             "INSERT INTO a VALUES (\"q;\")");
     ASSERT_EQ(s.size(), 3);
     EXPECT_TRUE(s[0].endsWith("DEFAULT 'a;b');"));
     EXPECT_TRUE(s[1].startsWith("CREATE TRIGGER") && s[1].endsWith("END;"));
     EXPECT_EQ(s[2], "INSERT INTO a VALUES (\"q;\")");
+}
+
+TEST_F(SessionTest, HeatIsFreeUnlessInUse) {
+    Exec(
+        db(),
+        "INSERT INTO batt (idBatt, descriz, inUso) VALUES ('{A}', 'A', TRUE), ('{B}', 'B', FALSE), "
+        "('{C}', 'C', NULL)");
+    EXPECT_FALSE(HeatIsFree(db(), ""));
+    EXPECT_FALSE(HeatIsFree(db(), "{A}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{B}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{C}"));
+    EXPECT_TRUE(HeatIsFree(db(), "{unknown}"));
 }
