@@ -12,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace kvl {
 
@@ -30,30 +29,19 @@ void exec(QSqlDatabase& db, const QString& sql) {
 
 LocalSession::LocalSession() : LocalSession(Options{}) {}
 
-LocalSession::LocalSession(Options options) : options_(std::move(options)) {
+LocalSession::LocalSession(Options options)
+    : options_(std::move(options)),
+      connections_(QStringLiteral("kvl%1").arg(nextSessionId.fetchAndAddRelaxed(1)),
+                   {.open = [this](const QString& qtName) {
+                       return openFile(databaseFile(), qtName, options_.busyTimeoutMs);
+                   }}) {
     if (options_.configFolder.isEmpty())
         options_.configFolder = Paths::configDir();
     QDir().mkpath(options_.configFolder);
     catalog_ = std::make_unique<LocalStoreCatalog>(options_.configFolder);
-    id_ = QStringLiteral("kvl%1").arg(nextSessionId.fetchAndAddRelaxed(1));
 }
 
-LocalSession::~LocalSession() {
-    QList<Entry> all;
-    {
-        QMutexLocker lock(&mutex_);
-        all = entries_.values();
-        entries_.clear();
-    }
-    for (const Entry& e : all) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(e.qtName, false);
-            if (db.isOpen() && e.thread == QThread::currentThread())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(e.qtName);
-    }
-}
+LocalSession::~LocalSession() = default;
 
 QString LocalSession::databaseFile() const {
     return QDir::cleanPath(options_.configFolder + QLatin1Char('/') + options_.databaseName +
@@ -73,10 +61,6 @@ bool LocalSession::databaseExists() const {
     } catch (const Error&) {
         return false;
     }
-}
-
-QString LocalSession::key(QThread* thread, const QString& connectionName) const {
-    return QString::number(quintptr(thread)) + QLatin1Char('/') + connectionName;
 }
 
 void LocalSession::configureConnection(QSqlDatabase& db) {
@@ -119,96 +103,6 @@ QSqlDatabase LocalSession::openFile(const QString& file, const QString& connecti
                    QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs), true);
 }
 
-QSqlDatabase LocalSession::database(const QString& connectionName) {
-    QThread* thread = QThread::currentThread();
-    const QString k = key(thread, connectionName);
-    QString qtName;
-    bool stale = false;
-    bool firstOfThread = false;
-    quint64 generation = 0;
-    {
-        QMutexLocker lock(&mutex_);
-        generation = generation_;
-        auto it = entries_.find(k);
-        if (it != entries_.end()) {
-            qtName = it->qtName;
-            stale = it->generation != generation_;
-        } else {
-            firstOfThread = true;
-            for (const Entry& e : std::as_const(entries_))
-                if (e.thread == thread)
-                    firstOfThread = false;
-        }
-    }
-    if (!qtName.isEmpty() && !stale) {
-        QSqlDatabase db = QSqlDatabase::database(qtName, false);
-        if (db.isOpen())
-            return db;
-    }
-    if (!qtName.isEmpty()) {
-        {
-            QSqlDatabase old = QSqlDatabase::database(qtName, false);
-            old.close();
-        }
-        QSqlDatabase::removeDatabase(qtName);
-        QMutexLocker lock(&mutex_);
-        entries_.remove(k);
-    }
-    qtName = QStringLiteral("%1:%2:%3").arg(id_, connectionName).arg(quintptr(thread));
-    QSqlDatabase db = openFile(databaseFile(), qtName, options_.busyTimeoutMs);
-    {
-        QMutexLocker lock(&mutex_);
-        entries_.insert(k, Entry{qtName, thread, generation});
-    }
-    if (firstOfThread) {
-        // A thread that ends takes its connections with it.
-        QObject::connect(
-            thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
-            Qt::DirectConnection);
-    }
-    return db;
-}
-
-void LocalSession::closeThread(QThread* thread) {
-    QList<QString> names;
-    {
-        QMutexLocker lock(&mutex_);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->thread == thread) {
-                names.append(it->qtName);
-                it = entries_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (const QString& n : names) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(n, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(n);
-    }
-}
-
-void LocalSession::closeDatabase(const QString& connectionName) {
-    const QString k = key(QThread::currentThread(), connectionName);
-    QString qtName;
-    {
-        QMutexLocker lock(&mutex_);
-        auto it = entries_.find(k);
-        if (it == entries_.end())
-            return;
-        qtName = it->qtName;
-        entries_.erase(it);
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(qtName, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(qtName);
-}
-
 PrivateConnection::PrivateConnection(const QString& file, int busyTimeoutMs, bool readOnly)
     : name_(QStringLiteral("kvl_private_%1").arg(nextSessionId.fetchAndAddRelaxed(1))) {
     const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
@@ -220,11 +114,6 @@ PrivateConnection::~PrivateConnection() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
-}
-
-void LocalSession::reopenAll() {
-    QMutexLocker lock(&mutex_);
-    ++generation_;
 }
 
 // ---- Engine work. Each runs on a private connection of its own, so that it never finds the

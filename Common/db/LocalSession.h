@@ -7,14 +7,9 @@
 // (SqlFunctions.h).
 
 #include "Session.h"
-
-#include <QHash>
-#include <QMutex>
-#include <QObject>
+#include "ThreadConnections.h"
 
 #include <memory>
-
-class QThread;
 
 namespace kvl {
 
@@ -34,9 +29,13 @@ public:
 
     QString databaseName() const override { return options_.databaseName; }
     bool isRemote() const override { return false; }
-    QSqlDatabase database(const QString& connectionName = QString()) override;
-    void closeDatabase(const QString& connectionName = QString()) override;
-    void reopenAll() override;
+    QSqlDatabase database(const QString& connectionName = QString()) override {
+        return connections_.database(connectionName);
+    }
+    void closeDatabase(const QString& connectionName = QString()) override {
+        connections_.close(connectionName);
+    }
+    void reopenAll() override { connections_.reopenAll(); }
     StoreCatalog& stores() override { return *catalog_; }
 
     BackupInfo backupDatabase(const QString& store, const QString& name,
@@ -71,21 +70,9 @@ public:
                                  int busyTimeoutMs = 10000);
 
 private:
-    struct Entry {
-        QString qtName;
-        QThread* thread = nullptr;
-        quint64 generation = 0;
-    };
-    QString key(QThread* thread, const QString& connectionName) const;
-    void closeThread(QThread* thread);
-
     Options options_;
     std::unique_ptr<LocalStoreCatalog> catalog_;
-    QString id_;
-    mutable QMutex mutex_;
-    QHash<QString, Entry> entries_;
-    quint64 generation_ = 1;
-    QObject guard_; // context of the thread-finished connections
+    ThreadConnections connections_;
 };
 
 // A connection of its own on a file (engine work, tools, files of stores), set up as the

@@ -5,8 +5,6 @@
 #include "Common/db/remote/RemoteStore.h"
 #include "Common/util/TextUtil.h"
 
-#include <QThread>
-
 #include <atomic>
 
 namespace kvl {
@@ -71,24 +69,25 @@ private:
 } // namespace
 
 RemoteSession::RemoteSession(Options options)
-    : options_(std::move(options)), id_(QStringLiteral("kvlremote%1").arg(++sessionIds)),
-      catalog_(std::make_unique<RemoteStoreCatalog>(*this)) {
+    : options_(std::move(options)), catalog_(std::make_unique<RemoteStoreCatalog>(*this)),
+      connections_(QStringLiteral("kvlremote%1").arg(++sessionIds),
+                   {.open = [this](const QString& qtName) { return open(qtName); },
+                    .usable =
+                        [](const QSqlDatabase& db) {
+                            return static_cast<RemoteDriver*>(db.driver())->client().isOpen();
+                        },
+                    // In place, after a lost connection too: its statements are prepared again
+                    // on their own.
+                    .reopen =
+                        [](QSqlDatabase& db) {
+                            if (!db.open())
+                                throw DbError::fromSql(db.lastError(),
+                                                       QStringLiteral("database server"));
+                        }}) {
     RegisterRemoteEngine();
 }
 
-RemoteSession::~RemoteSession() {
-    QList<Entry> all;
-    {
-        QMutexLocker lock(&mutex_);
-        all = entries_.values();
-        entries_.clear();
-    }
-    for (const Entry& e : all) {
-        if (e.thread == QThread::currentThread())
-            QSqlDatabase::database(e.qtName, false).close();
-        QSqlDatabase::removeDatabase(e.qtName);
-    }
-}
+RemoteSession::~RemoteSession() = default;
 
 RemoteSession::Options RemoteSession::forAddress(const QString& address, const EngineLogin& login,
                                                  const QString& databaseName) {
@@ -101,42 +100,7 @@ RemoteSession::Options RemoteSession::forAddress(const QString& address, const E
     return o;
 }
 
-QSqlDatabase RemoteSession::database(const QString& connectionName) {
-    QThread* thread = QThread::currentThread();
-    const QString key = QString::number(quintptr(thread)) + u'/' + connectionName;
-    Entry entry;
-    bool known = false;
-    bool firstOfThread = true;
-    quint64 generation = 0;
-    {
-        QMutexLocker lock(&mutex_);
-        generation = generation_;
-        for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-            if (it->thread == thread)
-                firstOfThread = false;
-        }
-        if (auto it = entries_.constFind(key); it != entries_.cend()) {
-            entry = *it;
-            known = true;
-        }
-    }
-    if (known) {
-        QSqlDatabase db = QSqlDatabase::database(entry.qtName, false);
-        const bool connected =
-            db.isOpen() && static_cast<RemoteDriver*>(db.driver())->client().isOpen();
-        if (entry.generation == generation && connected)
-            return db;
-        // Reopened on the same QtSql connection (after a lost connection too): its statements
-        // are prepared again on their own.
-        db.close();
-        if (!db.open())
-            throw DbError::fromSql(db.lastError(), QStringLiteral("database server"));
-        QMutexLocker lock(&mutex_);
-        entries_[key].generation = generation;
-        return db;
-    }
-    const QString qtName =
-        QStringLiteral("%1:%2:%3").arg(id_, connectionName).arg(quintptr(thread));
+QSqlDatabase RemoteSession::open(const QString& qtName) {
     RegisterRemoteDriver();
     QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(kRemoteDriverName), qtName);
     db.setHostName(options_.server.host);
@@ -153,56 +117,7 @@ QSqlDatabase RemoteSession::database(const QString& connectionName) {
         QSqlDatabase::removeDatabase(qtName);
         throw error;
     }
-    {
-        QMutexLocker lock(&mutex_);
-        entries_.insert(key, Entry{qtName, thread, generation});
-    }
-    if (firstOfThread) {
-        // A thread that ends takes its connections with it.
-        QObject::connect(
-            thread, &QThread::finished, &guard_, [this, thread] { closeThread(thread); },
-            Qt::DirectConnection);
-    }
     return db;
-}
-
-void RemoteSession::closeThread(QThread* thread) {
-    QStringList names;
-    {
-        QMutexLocker lock(&mutex_);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->thread == thread) {
-                names.append(it->qtName);
-                it = entries_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (const QString& n : names) {
-        QSqlDatabase::database(n, false).close();
-        QSqlDatabase::removeDatabase(n);
-    }
-}
-
-void RemoteSession::closeDatabase(const QString& connectionName) {
-    const QString key = QString::number(quintptr(QThread::currentThread())) + u'/' + connectionName;
-    QString qtName;
-    {
-        QMutexLocker lock(&mutex_);
-        const auto it = entries_.find(key);
-        if (it == entries_.end())
-            return;
-        qtName = it->qtName;
-        entries_.erase(it);
-    }
-    QSqlDatabase::database(qtName, false).close();
-    QSqlDatabase::removeDatabase(qtName);
-}
-
-void RemoteSession::reopenAll() {
-    QMutexLocker lock(&mutex_);
-    ++generation_;
 }
 
 StoreCatalog& RemoteSession::stores() {

@@ -5,15 +5,10 @@
 // (backups, restores, table files, repair, update files) runs on the server, in its stores.
 
 #include "Common/db/Session.h"
+#include "Common/db/ThreadConnections.h"
 #include "Common/db/remote/RemoteClient.h"
 
-#include <QHash>
-#include <QMutex>
-#include <QObject>
-
 #include <memory>
-
-class QThread;
 
 namespace kvl {
 
@@ -36,9 +31,13 @@ public:
 
     QString databaseName() const override { return options_.server.database; }
     bool isRemote() const override { return true; }
-    QSqlDatabase database(const QString& connectionName = QString()) override;
-    void closeDatabase(const QString& connectionName = QString()) override;
-    void reopenAll() override;
+    QSqlDatabase database(const QString& connectionName = QString()) override {
+        return connections_.database(connectionName);
+    }
+    void closeDatabase(const QString& connectionName = QString()) override {
+        connections_.close(connectionName);
+    }
+    void reopenAll() override { connections_.reopenAll(); }
     StoreCatalog& stores() override;
 
     BackupInfo backupDatabase(const QString& store, const QString& name,
@@ -63,22 +62,13 @@ public:
     RemoteClient& client();
 
 private:
-    struct Entry {
-        QString qtName;
-        QThread* thread = nullptr;
-        quint64 generation = 0;
-    };
-    void closeThread(QThread* thread);
+    QSqlDatabase open(const QString& qtName);
     remote::WireReader work(const remote::WireWriter& request,
                             const RemoteClient::Progress& progress = {});
 
     Options options_;
-    QString id_;
     std::unique_ptr<StoreCatalog> catalog_;
-    QMutex mutex_;
-    QHash<QString, Entry> entries_;
-    quint64 generation_ = 1;
-    QObject guard_;
+    ThreadConnections connections_;
 };
 
 } // namespace kvl
