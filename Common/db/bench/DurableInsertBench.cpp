@@ -1,36 +1,19 @@
 // Committed single-row inserts per second into giri and passaggi, each in its own durable
 // transaction (WAL, synchronous FULL), as the lap engine writes them during a race.
 
-#include "Common/db/DatabaseSetup.h"
-#include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
 #include "Common/db/SqlFunctions.h"
+#include "Common/db/bench/BenchDatabase.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-struct Db {
-    QTemporaryDir home;
-    std::unique_ptr<kvl::LocalSession> session;
-    Db() {
-        kvl::InstallSchemaScripts(home.path());
-        kvl::LocalSession::Options o;
-        o.configFolder = home.path() + QStringLiteral("/config");
-        session = std::make_unique<kvl::LocalSession>(o);
-        kvl::CreateDatabase(*session, home.path());
-    }
-};
+using kvlbench::BenchDatabase;
 
 void BM_InsertGiri(benchmark::State& state) {
-    Db d;
+    BenchDatabase d;
     QSqlDatabase db = d.session->database();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
@@ -54,7 +37,7 @@ void BM_InsertGiri(benchmark::State& state) {
 BENCHMARK(BM_InsertGiri)->UseRealTime();
 
 void BM_InsertPassaggi(benchmark::State& state) {
-    Db d;
+    BenchDatabase d;
     QSqlDatabase db = d.session->database();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
@@ -76,9 +59,5 @@ BENCHMARK(BM_InsertPassaggi)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvlbench::RunBenchmarks(argc, argv);
 }

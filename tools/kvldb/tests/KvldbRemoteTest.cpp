@@ -2,6 +2,7 @@
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Paths.h"
+#include "tools/kvldb/tests/KvldbRun.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+using kvldbtest::Kvldb;
+using kvldbtest::Result;
+
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result Kvldb(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(KVLDB_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 class KvldbRemote : public ::testing::Test {
 protected:

@@ -1,35 +1,25 @@
 // Round trip of a one-row query on a remote session against the same query on a local one, and of
 // a durable single-row insert both ways, over loopback.
 
-#include "Common/db/DatabaseSetup.h"
-#include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
+#include "Common/db/bench/BenchDatabase.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteSession.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
 
 struct Served {
-    QTemporaryDir home;
-    std::shared_ptr<kvl::LocalSession> local;
+    kvlbench::BenchDatabase database;
+    std::shared_ptr<kvl::LocalSession> local = database.session;
     std::unique_ptr<kvl::EngineServer> server;
     std::unique_ptr<kvl::RemoteSession> remote;
 
     Served() {
-        kvl::InstallSchemaScripts(home.path());
-        kvl::LocalSession::Options o;
-        o.configFolder = home.path() + QStringLiteral("/config");
-        local = std::make_shared<kvl::LocalSession>(o);
-        kvl::CreateDatabase(*local, home.path());
         kvl::Exec(local->database(),
                   "INSERT INTO nomi (cognome, numGara) VALUES ('Ascari', '  5')");
         kvl::EngineServerOptions so;
@@ -103,9 +93,5 @@ BENCHMARK(BM_DurableInsertRemote);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvlbench::RunBenchmarks(argc, argv);
 }
