@@ -97,8 +97,7 @@ private:
         connectTimer_.stop();
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const auto& o = state_->options;
-        socket_->write(EncodeClientLogin(o.kind, o.pcName,
-                                         LoginValue(QDateTime::currentDateTime()),
+        socket_->write(EncodeClientLogin(o.kind, o.pcName, LoginValue(QDateTime::currentDateTime()),
                                          o.loginFormat.value_or(DefaultLoginFormat(o.kind))));
         {
             QMutexLocker lock(&state_->mutex);
@@ -168,9 +167,13 @@ LinkClient::LinkClient(LinkClientOptions options) : state_(std::make_shared<Stat
     state_->options = std::move(options);
 }
 
-LinkClient::~LinkClient() { stop(); }
+LinkClient::~LinkClient() {
+    stop();
+}
 
-void LinkClient::setHandlers(Handlers handlers) { state_->handlers = std::move(handlers); }
+void LinkClient::setHandlers(Handlers handlers) {
+    state_->handlers = std::move(handlers);
+}
 
 void LinkClient::start(const QString& host, quint16 port) {
     stop();
@@ -203,7 +206,8 @@ void LinkClient::stop() {
     if (!thread)
         return;
     state_->stopping = true;
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->shutdown(); }, Qt::QueuedConnection);
     thread->wait();
     delete thread;
     state_->connected = false;
@@ -215,9 +219,13 @@ bool LinkClient::isActive() const {
     return state_->active;
 }
 
-bool LinkClient::isConnected() const { return state_->connected; }
+bool LinkClient::isConnected() const {
+    return state_->connected;
+}
 
-bool LinkClient::isLoggedIn() const { return state_->loggedIn; }
+bool LinkClient::isLoggedIn() const {
+    return state_->loggedIn;
+}
 
 bool LinkClient::queueMessage(const QStringList& lines) {
     const QByteArray bytes = EncodeLinkLines(lines);
@@ -228,7 +236,8 @@ bool LinkClient::queueMessage(const QStringList& lines) {
     if (state_->connected && !state_->flushScheduled && state_->worker) {
         state_->flushScheduled = true;
         ClientWorker* w = state_->worker;
-        QMetaObject::invokeMethod(w, [w] { w->flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            w, [w] { w->flush(); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -242,6 +251,8 @@ int LinkClient::queuedCount() const {
     return int(state_->queue.size());
 }
 
-const std::atomic_bool* LinkClient::cancelFlag() const { return &state_->stopping; }
+const std::atomic_bool* LinkClient::cancelFlag() const {
+    return &state_->stopping;
+}
 
 } // namespace kvl

@@ -26,24 +26,24 @@
 namespace kvl {
 
 struct LinkClientOptions {
-    QString kind;                  // "MANAGER", "LOOP2", ...
+    QString kind; // "MANAGER", "LOOP2", ...
     QString pcName = QStringLiteral("-");
     std::optional<LoginFormat> loginFormat = std::nullopt; // the kind's own when not set
     int maxQueue = 400;
     int retryMinMs = 100;
     int retryMaxMs = 5000;
     int connectTimeoutMs = 5000;
-    int readTimeoutMs = 6000;      // wait for a message's ETX once it has begun
+    int readTimeoutMs = 6000; // wait for a message's ETX once it has begun
     qsizetype maxMessageBytes = LinkMaxMessageBytes;
 };
 
 class LinkClient {
 public:
     struct Handlers {
-        std::function<void()> connected;                     // login written
-        std::function<void()> disconnected;                  // an established connection ended
-        std::function<void(const LoginReply&)> loginReply;   // the server answered the login
-        std::function<void(const LinkMessage&)> message;     // any other message
+        std::function<void()> connected;                   // login written
+        std::function<void()> disconnected;                // an established connection ended
+        std::function<void(const LoginReply&)> loginReply; // the server answered the login
+        std::function<void(const LinkMessage&)> message;   // any other message
     };
 
     explicit LinkClient(LinkClientOptions options);

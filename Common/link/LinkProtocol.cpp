@@ -20,7 +20,9 @@ QStringView taggedName(QStringView line) {
 
 } // namespace
 
-QStringList LinkMessage::lines() const { return LinkMessageLines(name, body); }
+QStringList LinkMessage::lines() const {
+    return LinkMessageLines(name, body);
+}
 
 bool IsLinkMessageName(QStringView name) {
     if (name.isEmpty())
@@ -72,7 +74,9 @@ QByteArray EncodeLinkLines(const QStringList& lines) {
     return out;
 }
 
-QByteArray EncodeLinkText(const QString& text) { return EncodeLinkLines(SplitLinkLines(text)); }
+QByteArray EncodeLinkText(const QString& text) {
+    return EncodeLinkLines(SplitLinkLines(text));
+}
 
 std::optional<LinkMessage> ParseLinkFrame(QByteArrayView frame) {
     // A quick look at the first byte saves decoding garbage.
@@ -101,7 +105,9 @@ LoginFormat DefaultLoginFormat(const QString& kind) {
     return LoginFormat::LfJoined;
 }
 
-double LoginValue(const QDateTime& localTime) { return DateTimeToDays(localTime) * LinkLoginScale; }
+double LoginValue(const QDateTime& localTime) {
+    return DateTimeToDays(localTime) * LinkLoginScale;
+}
 
 QByteArray EncodeClientLogin(const QString& kind, const QString& pcName, double loginValue,
                              LoginFormat format) {
@@ -141,7 +147,8 @@ LoginCheck CheckClientLogin(const QStringList& body, const QStringList& kinds,
             } else if (key == u"pcname") {
                 check.pcname = values.value(0);
             } else if (key == u"login") {
-                // "." is the only decimal mark; anything unreadable counts as 1, far outside the window.
+                // "." is the only decimal mark; anything unreadable counts as 1, far outside the
+                // window.
                 bool ok = false;
                 double v = values.value(0).toDouble(&ok);
                 if (!ok)

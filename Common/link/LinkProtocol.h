@@ -2,9 +2,9 @@
 
 // The timing link: the one tagged-text protocol the programs of the suite speak over TCP.
 //
-// A message is a list of UTF-8 lines from an opening line "<NAME>" to its closing line "<END_NAME>",
-// each line followed by CR LF, then one ETX byte. A client logs in with CLIENT_LOGIN; the server
-// answers with the request's two tag lines around one "<RO=code,\"text\">" line.
+// A message is a list of UTF-8 lines from an opening line "<NAME>" to its closing line
+// "<END_NAME>", each line followed by CR LF, then one ETX byte. A client logs in with CLIENT_LOGIN;
+// the server answers with the request's two tag lines around one "<RO=code,\"text\">" line.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -89,7 +89,7 @@ struct LoginCheck {
     int clientIndex = -1;  // position of the kind in the server's list; -1 refused or unknown
     QString kind;
     QString pcname;
-    QString roLine;        // "<RO=0,\"OK\">" or "<RO=101,\"LOGIN ERRATO\">"
+    QString roLine; // "<RO=0,\"OK\">" or "<RO=101,\"LOGIN ERRATO\">"
 };
 
 // Judges the body of a CLIENT_LOGIN against the server's kind list (exact comparison) and the

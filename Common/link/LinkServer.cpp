@@ -25,8 +25,8 @@ namespace {
 
 class ConnectionWorker;
 
-// One connection as the broadcasting threads see it. The list lock guards membership; `mutex` (taken
-// after the list lock, never before) guards the queue and the worker pointer.
+// One connection as the broadcasting threads see it. The list lock guards membership; `mutex`
+// (taken after the list lock, never before) guards the queue and the worker pointer.
 struct ClientRecord {
     quint64 id = 0;
     QDateTime connectTime;
@@ -84,8 +84,7 @@ struct LinkServer::Core {
             postMessage(p, msg);
     }
 
-    template <typename Pred>
-    void enqueue(const QByteArray& bytes, Pred wanted);
+    template <typename Pred> void enqueue(const QByteArray& bytes, Pred wanted);
 };
 
 namespace {
@@ -102,7 +101,8 @@ public:
     void begin() {
         socket_ = new QTcpSocket(this);
         if (!socket_->setSocketDescriptor(descriptor_)) {
-            qCWarning(lcLinkServer) << core_->config.name << "cannot take a connection:" << socket_->errorString();
+            qCWarning(lcLinkServer)
+                << core_->config.name << "cannot take a connection:" << socket_->errorString();
             finish();
             return;
         }
@@ -138,8 +138,9 @@ public:
     }
 
     void dropSlowClient() {
-        qCWarning(lcLinkServer) << core_->config.name << "closes a client that does not read:"
-                                << rec_->kind << rec_->pcname;
+        qCWarning(lcLinkServer) << core_->config.name
+                                << "closes a client that does not read:" << rec_->kind
+                                << rec_->pcname;
         shutdown();
     }
 
@@ -200,14 +201,14 @@ private:
             return;
         const QString kind = cfg.kinds.value(rec_->clientIndex);
         if (!allowed->isEmpty() && !allowed->contains(kind)) {
-            qCWarning(lcLinkServer) << cfg.name << "ignores" << msg.name << "from client kind" << kind;
+            qCWarning(lcLinkServer)
+                << cfg.name << "ignores" << msg.name << "from client kind" << kind;
             return;
         }
         if (const auto command = cfg.commands.constFind(msg.name); command != cfg.commands.cend()) {
             if (MessagePort* port = core_->notifyPort()) {
                 const QStringList body = msg.body;
-                sendMessage(port,
-                            {cfg.messageCode, *command, reinterpret_cast<qintptr>(&body), {}},
+                sendMessage(port, {cfg.messageCode, *command, reinterpret_cast<qintptr>(&body), {}},
                             &core_->stopping);
             }
             return;
@@ -278,8 +279,9 @@ protected:
             if (core.stopping || core.connections.size() >= core.config.maxConnections) {
                 listLock.unlock();
                 ::close(int(descriptor));
-                qCWarning(lcLinkServer) << core.config.name << "refuses a connection over the limit of"
-                                        << core.config.maxConnections;
+                qCWarning(lcLinkServer)
+                    << core.config.name << "refuses a connection over the limit of"
+                    << core.config.maxConnections;
                 return;
             }
         }
@@ -318,8 +320,7 @@ private:
 
 } // namespace
 
-template <typename Pred>
-void LinkServer::Core::enqueue(const QByteArray& bytes, Pred wanted) {
+template <typename Pred> void LinkServer::Core::enqueue(const QByteArray& bytes, Pred wanted) {
     QMutexLocker listLock(&listMutex);
     for (const auto& rec : std::as_const(connections)) {
         if (!rec->loggedIn || !wanted(*rec))
@@ -332,15 +333,16 @@ void LinkServer::Core::enqueue(const QByteArray& bytes, Pred wanted) {
             rec->closing = true;
             rec->queue.clear();
             rec->queuedBytes = 0;
-            QMetaObject::invokeMethod(worker, [worker] { worker->dropSlowClient(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                worker, [worker] { worker->dropSlowClient(); }, Qt::QueuedConnection);
             continue;
         }
         rec->queue << bytes;
         rec->queuedBytes += bytes.size();
         if (!rec->flushScheduled) {
             rec->flushScheduled = true;
-            QMetaObject::invokeMethod(worker, [worker] { worker->flush(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                worker, [worker] { worker->flush(); }, Qt::QueuedConnection);
         }
     }
 }
@@ -358,8 +360,10 @@ LinkServerConfig LinkServerConfig::timing() {
     // request saves results and a new competitor enters the race: they come from the management
     // programs, through the relay.
     c.senders.insert(QStringLiteral("L2DB_AGG"), {QStringLiteral("LOOP2")});
-    c.senders.insert(QStringLiteral("EVENT_STATUS"), {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
-    c.senders.insert(QStringLiteral("NEW_NAME"), {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
+    c.senders.insert(QStringLiteral("EVENT_STATUS"),
+                     {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
+    c.senders.insert(QStringLiteral("NEW_NAME"),
+                     {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
     c.senders.insert(QStringLiteral("CMD_FLAG"), {});
     c.messageCode = WM_USER; // the race commands of the console
     return c;
@@ -426,7 +430,9 @@ LinkServer::LinkServer(LinkServerConfig config) : core_(std::make_shared<Core>()
     core_->config = std::move(config);
 }
 
-LinkServer::~LinkServer() { stop(); }
+LinkServer::~LinkServer() {
+    stop();
+}
 
 void LinkServer::start() {
     if (core_->listenThread)
@@ -472,7 +478,8 @@ void LinkServer::stop() {
             for (const auto& rec : std::as_const(core.connections)) {
                 QMutexLocker lock(&rec->mutex);
                 if (ConnectionWorker* w = rec->worker)
-                    QMetaObject::invokeMethod(w, [w] { w->shutdown(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        w, [w] { w->shutdown(); }, Qt::QueuedConnection);
             }
         },
         Qt::BlockingQueuedConnection);
@@ -493,12 +500,15 @@ void LinkServer::stop() {
         if (t->wait(deadline))
             delete t;
         else
-            qCWarning(lcLinkServer) << core.config.name << "left a connection thread that did not end";
+            qCWarning(lcLinkServer)
+                << core.config.name << "left a connection thread that did not end";
     }
     core.boundPort = 0;
 }
 
-bool LinkServer::isActive() const { return core_->listenThread != nullptr; }
+bool LinkServer::isActive() const {
+    return core_->listenThread != nullptr;
+}
 
 void LinkServer::setActive(bool active) {
     if (active == isActive())
@@ -509,16 +519,22 @@ void LinkServer::setActive(bool active) {
         stop();
 }
 
-quint16 LinkServer::serverPort() const { return core_->boundPort; }
+quint16 LinkServer::serverPort() const {
+    return core_->boundPort;
+}
 
 void LinkServer::setNotifyPort(MessagePort* port) {
     QMutexLocker lock(&core_->portMutex);
     core_->port = port;
 }
 
-void LinkServer::setMessageHandler(MessageHandler handler) { core_->handler = std::move(handler); }
+void LinkServer::setMessageHandler(MessageHandler handler) {
+    core_->handler = std::move(handler);
+}
 
-int LinkServer::clientCount() const { return core_->count; }
+int LinkServer::clientCount() const {
+    return core_->count;
+}
 
 QList<LinkPeer> LinkServer::peers() const {
     QList<LinkPeer> list;
@@ -535,7 +551,9 @@ void LinkServer::broadcast(const QStringList& lines) {
     core_->enqueue(EncodeLinkLines(lines), [](const ClientRecord& r) { return r.clientIndex > 0; });
 }
 
-void LinkServer::broadcast(const QString& message) { broadcast(SplitLinkLines(message)); }
+void LinkServer::broadcast(const QString& message) {
+    broadcast(SplitLinkLines(message));
+}
 
 void LinkServer::broadcastToKinds(const QString& message, const QStringList& kinds) {
     core_->enqueue(EncodeLinkText(message), [&](const ClientRecord& r) {
@@ -544,7 +562,8 @@ void LinkServer::broadcastToKinds(const QString& message, const QStringList& kin
 }
 
 void LinkServer::broadcastToLoggedIn(const QString& message) {
-    core_->enqueue(EncodeLinkText(message), [](const ClientRecord& r) { return r.clientIndex >= 0; });
+    core_->enqueue(EncodeLinkText(message),
+                   [](const ClientRecord& r) { return r.clientIndex >= 0; });
 }
 
 } // namespace kvl

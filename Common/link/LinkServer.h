@@ -1,7 +1,8 @@
 #pragma once
 
 // Server side of the timing link, for every program that serves it: the timing program (5133),
-// the timing post (5133), the relay (5132 and its race-data port 5131) and the station server (5134).
+// the timing post (5133), the relay (5132 and its race-data port 5131) and the station server
+// (5134).
 //
 // Threads. The server accepts on a thread of its own and serves every connection on its own thread,
 // so a client that reads slowly or a command that keeps the main window busy holds up only its own
@@ -44,23 +45,23 @@ namespace kvl {
 class MessagePort;
 
 struct LinkServerConfig {
-    QString name = QStringLiteral("link");   // for log lines
+    QString name = QStringLiteral("link"); // for log lines
     QHostAddress address = QHostAddress::Any;
-    quint16 port = 0;                         // 0 picks a free port (tests)
+    quint16 port = 0; // 0 picks a free port (tests)
     int maxConnections = 30;
-    QStringList kinds;                        // index 0 "-": connected but not announced
-    bool loginRequired = true;                // false: every connection counts as kind index 1 at once
-    QHash<QString, QStringList> senders;      // message -> kinds it is taken from (empty: any)
+    QStringList kinds;                   // index 0 "-": connected but not announced
+    bool loginRequired = true;           // false: every connection counts as kind index 1 at once
+    QHash<QString, QStringList> senders; // message -> kinds it is taken from (empty: any)
 
     qsizetype maxMessageBytes = LinkMaxMessageBytes;
-    int readTimeoutMs = 6000;                 // wait for a message's ETX once it has begun
+    int readTimeoutMs = 6000; // wait for a message's ETX once it has begun
     qint64 maxPendingBytes = 16 * 1024 * 1024;
 
-    int messageCode = 0;                      // window message for commands and notices; 0: none
+    int messageCode = 0; // window message for commands and notices; 0: none
     quintptr connectedParam = 1;
     quintptr disconnectedParam = 2;
     bool noticesSynchronous = false;
-    QHash<QString, quintptr> commands;        // message -> wParam of its command
+    QHash<QString, quintptr> commands; // message -> wParam of its command
 
     struct KindNotice {
         QString kind;

@@ -18,9 +18,12 @@ QString jsonLine(const nlohmann::ordered_json& j) {
 TDataNet::TDataNet(QString clientKind)
     : clientKind_(std::move(clientKind)), timePort_(kvl::LinkPortRelay),
       stationPort_(kvl::LinkPortStation) {
-    // The relay reads its answers only from this link; the station link sends nothing but its login.
-    timeLink_ = std::make_unique<kvl::LinkClient>(kvl::LinkClientOptions{.kind = clientKind_, .readTimeoutMs = 1000});
-    stationLink_ = std::make_unique<kvl::LinkClient>(kvl::LinkClientOptions{.kind = clientKind_, .readTimeoutMs = 1000});
+    // The relay reads its answers only from this link; the station link sends nothing but its
+    // login.
+    timeLink_ = std::make_unique<kvl::LinkClient>(
+        kvl::LinkClientOptions{.kind = clientKind_, .readTimeoutMs = 1000});
+    stationLink_ = std::make_unique<kvl::LinkClient>(
+        kvl::LinkClientOptions{.kind = clientKind_, .readTimeoutMs = 1000});
 
     kvl::LinkClient::Handlers time;
     time.connected = [this] { deliver(*timeLink_, timeWindow_, WM_NET_LINK, 1, nullptr); };
@@ -56,7 +59,8 @@ TDataNet::~TDataNet() {
 void TDataNet::deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code, quintptr wParam,
                        const QStringList* body) {
     if (window)
-        kvl::sendMessage(window, {code, wParam, reinterpret_cast<qintptr>(body), {}}, link.cancelFlag());
+        kvl::sendMessage(window, {code, wParam, reinterpret_cast<qintptr>(body), {}},
+                         link.cancelFlag());
 }
 
 void TDataNet::StartTimeLink(const QString& host, kvl::MessagePort* window) {
@@ -67,7 +71,9 @@ void TDataNet::StartTimeLink(const QString& host, kvl::MessagePort* window) {
         timeLink_->start(address, timePort_);
 }
 
-void TDataNet::StopTimeLink() { timeLink_->stop(); }
+void TDataNet::StopTimeLink() {
+    timeLink_->stop();
+}
 
 void TDataNet::StartStationLink(const QString& host, kvl::MessagePort* window) {
     stationLink_->stop();
@@ -77,9 +83,13 @@ void TDataNet::StartStationLink(const QString& host, kvl::MessagePort* window) {
         stationLink_->start(address, stationPort_);
 }
 
-void TDataNet::StopStationLink() { stationLink_->stop(); }
+void TDataNet::StopStationLink() {
+    stationLink_->stop();
+}
 
-void TDataNet::QueueMessage(const QStringList& lines) { timeLink_->queueMessage(lines); }
+void TDataNet::QueueMessage(const QStringList& lines) {
+    timeLink_->queueMessage(lines);
+}
 
 bool TDataNet::SendEventStatus(const QString& heatId) {
     QueueMessage(kvl::LinkMessageLines(QStringLiteral("EVENT_STATUS"),
@@ -98,7 +108,8 @@ void TDataNet::SendScrollMessage(const QString& text, int speed) {
     m["testo"] = text.toStdString();
     m["veloce"] = speed;
     m["sender"] = clientKind_.toStdString();
-    QueueMessage(kvl::LinkMessageLines(QStringLiteral("SCROLL_MSG"), {jsonLine({{"messaggio", m}})}));
+    QueueMessage(
+        kvl::LinkMessageLines(QStringLiteral("SCROLL_MSG"), {jsonLine({{"messaggio", m}})}));
 }
 
 void TDataNet::SendShowMessage(const QString& text, const QString& title, int duration) {
@@ -110,11 +121,17 @@ void TDataNet::SendShowMessage(const QString& text, const QString& title, int du
     QueueMessage(kvl::LinkMessageLines(QStringLiteral("SHOW_MSG"), {jsonLine({{"messaggio", m}})}));
 }
 
-bool TDataNet::loggedIn() const { return timeLink_->isLoggedIn(); }
+bool TDataNet::loggedIn() const {
+    return timeLink_->isLoggedIn();
+}
 
-bool TDataNet::timeLinkActive() const { return timeLink_->isActive(); }
+bool TDataNet::timeLinkActive() const {
+    return timeLink_->isActive();
+}
 
-bool TDataNet::stationLinkActive() const { return stationLink_->isActive(); }
+bool TDataNet::stationLinkActive() const {
+    return stationLink_->isActive();
+}
 
 void TDataNet::setPorts(quint16 timePort, quint16 stationPort) {
     timePort_ = timePort;

@@ -2,8 +2,9 @@
 // arrives as it arrives, and sends messages given on the command line or on standard input.
 //
 //   linkprobe --port 5133 --kind SAPP
-//   linkprobe --port 5132 --kind MANAGER --send '<EVENT_STATUS>\n<idBatt= "{...}">\n<END_EVENT_STATUS>'
-//   printf '<NEW_NAME>\n<idNome= "7">\n<END_NEW_NAME>\n' | linkprobe --port 5133 --kind SAPP --stdin
+//   linkprobe --port 5132 --kind MANAGER --send '<EVENT_STATUS>\n<idBatt=
+//   "{...}">\n<END_EVENT_STATUS>' printf '<NEW_NAME>\n<idNome= "7">\n<END_NEW_NAME>\n' | linkprobe
+//   --port 5133 --kind SAPP --stdin
 //
 // On standard input a message runs from its opening line to its closing line; other lines are
 // skipped. In --send texts the two characters \n also break lines.
@@ -78,7 +79,8 @@ void readStandardInput(LinkClient& client) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Logs in to a timing-link server and shows its traffic."));
+    cli.setApplicationDescription(
+        QStringLiteral("Logs in to a timing-link server and shows its traffic."));
     cli.addHelpOption();
     cli.addOptions({
         {"host", "Server address (default 127.0.0.1).", "host", "127.0.0.1"},
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
     if (cli.isSet("stdin"))
         std::thread([&client] { readStandardInput(client); }).detach();
     if (cli.isSet("timeout-ms"))
-        QTimer::singleShot(cli.value("timeout-ms").toInt(), &app, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(cli.value("timeout-ms").toInt(), &app,
+                           [] { QCoreApplication::exit(0); });
     const int rc = app.exec();
     client.stop();
     std::fflush(stdout);

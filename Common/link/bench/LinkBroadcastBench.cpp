@@ -67,7 +67,8 @@ struct Fixture {
     }
     ~Fixture() {
         server->stop();
-        QMetaObject::invokeMethod(clients, [this] { delete clients; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            clients, [this] { delete clients; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
@@ -79,7 +80,8 @@ struct Fixture {
 void BM_BroadcastTo30Clients(benchmark::State& state) {
     Fixture f;
     // A lap message of about the given size: one JSON line.
-    const QString json = QStringLiteral("{\"drivers\":[%1]}").arg(QString(state.range(0), QChar('x')));
+    const QString json =
+        QStringLiteral("{\"drivers\":[%1]}").arg(QString(state.range(0), QChar('x')));
     const QStringList lines{"<NEW_LAPJS>", json, "<END_NEW_LAPJS>"};
     qint64 expected = f.clients->arrived;
     for (auto _ : state) {
@@ -90,7 +92,12 @@ void BM_BroadcastTo30Clients(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * clientCount * json.size());
 }
-BENCHMARK(BM_BroadcastTo30Clients)->Arg(100)->Arg(20000)->Arg(300000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadcastTo30Clients)
+    ->Arg(100)
+    ->Arg(20000)
+    ->Arg(300000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qint64 now = 0;
     for (qsizetype i = 0; i < bytes.size(); i += step) {
         now += 7;
-        for (const QByteArray& frame : reader.feed(bytes.sliced(i, qMin(step, bytes.size() - i)), now)) {
+        for (const QByteArray& frame :
+             reader.feed(bytes.sliced(i, qMin(step, bytes.size() - i)), now)) {
             if (frame.size() > 4096)
                 __builtin_trap(); // the bound must hold
             const auto msg = kvl::ParseLinkFrame(frame);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QMutex>
-#include <QThread>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <memory>
 
@@ -83,12 +83,17 @@ TEST(LinkClient, LogsInReceivesAndSendsInOrder) {
     EXPECT_TRUE(client.isLoggedIn());
     EXPECT_EQ(seen.all(), QStringList({"up", "RO 0"}));
     for (int i = 0; i < 50; ++i)
-        EXPECT_TRUE(client.queueMessage(QStringLiteral("<EVENT_STATUS>\n<idBatt= \"%1\">\n<END_EVENT_STATUS>").arg(i)));
-    ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&mutex); return received.size() == 50; }));
+        EXPECT_TRUE(client.queueMessage(
+            QStringLiteral("<EVENT_STATUS>\n<idBatt= \"%1\">\n<END_EVENT_STATUS>").arg(i)));
+    ASSERT_TRUE(waitUntil([&] {
+        QMutexLocker lock(&mutex);
+        return received.size() == 50;
+    }));
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(received[i].body, QStringList{QStringLiteral("<idBatt= \"%1\">").arg(i)});
 
-    server.broadcast(QStringList{"<EVENT_STATUS_OK>", "<idBatt= \"{A}\">", "<END_EVENT_STATUS_OK>"});
+    server.broadcast(
+        QStringList{"<EVENT_STATUS_OK>", "<idBatt= \"{A}\">", "<END_EVENT_STATUS_OK>"});
     ASSERT_TRUE(waitUntil([&] { return seen.count("EVENT_STATUS_OK") == 1; }));
     QMutexLocker lock(&seen.mutex);
     EXPECT_EQ(seen.messages[0].body, QStringList{"<idBatt= \"{A}\">"});
@@ -99,7 +104,8 @@ TEST(LinkClient, QueueHoldsFourHundredWhileDownAndSendsThemAfterTheLogin) {
     EXPECT_FALSE(client.queueMessage(QStringList{"<A>", "<END_A>"})); // not started: dropped
     client.start("127.0.0.1", closedPort());
     for (int i = 0; i < 400; ++i)
-        ASSERT_TRUE(client.queueMessage(LinkMessageLines("NEW_NAME", {QStringLiteral("<idNome= \"%1\">").arg(i)})));
+        ASSERT_TRUE(client.queueMessage(
+            LinkMessageLines("NEW_NAME", {QStringLiteral("<idNome= \"%1\">").arg(i)})));
     EXPECT_FALSE(client.queueMessage(LinkMessageLines("NEW_NAME", {"<idNome= \"400\">"})));
     EXPECT_EQ(client.queuedCount(), 400);
 
@@ -114,9 +120,11 @@ TEST(LinkClient, QueueHoldsFourHundredWhileDownAndSendsThemAfterTheLogin) {
         frames << reader.feed(peer->readAll(), 0);
         return frames.size() >= 401;
     }));
-    EXPECT_TRUE(frames[0].startsWith("<CLIENT_LOGIN>\r\n<client=\"MANAGER\"><pcname=\"-\"><login="));
+    EXPECT_TRUE(
+        frames[0].startsWith("<CLIENT_LOGIN>\r\n<client=\"MANAGER\"><pcname=\"-\"><login="));
     for (int i = 0; i < 400; ++i)
-        EXPECT_EQ(ParseLinkFrame(frames[i + 1])->body, QStringList{QStringLiteral("<idNome= \"%1\">").arg(i)});
+        EXPECT_EQ(ParseLinkFrame(frames[i + 1])->body,
+                  QStringList{QStringLiteral("<idNome= \"%1\">").arg(i)});
     EXPECT_EQ(frames.size(), 401);
     EXPECT_EQ(client.queuedCount(), 0);
 }

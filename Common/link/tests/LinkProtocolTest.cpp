@@ -1,5 +1,5 @@
-#include "Common/link/LinkFrameReader.h"
 #include "Common/link/LinkProtocol.h"
+#include "Common/link/LinkFrameReader.h"
 #include "Common/util/TimeConv.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,15 @@ TEST(LinkProtocol, FramesAreMessagesOnlyWhenTheirTagsPair) {
         {"<DB_PRONTO>\r\n<END_DB_PRONTO>\r\n", true, "DB_PRONTO", {}},
         {"<L2_LOAD>\r\n<idBatt= \"{A}\">\r\n<END_L2_LOAD>", true, "L2_LOAD", {"<idBatt= \"{A}\">"}},
         // every break style, and the empty lines of a history body kept
-        {"<HIST_SHOW_MSG>\na\r\rb\r\n\n<END_HIST_SHOW_MSG>\n", true, "HIST_SHOW_MSG", {"a", "", "b", ""}},
-        {"<DB_PRONTO>", false, "", {}},                        // one line
-        {"<DB_PRONTO>\r\n<END_L2_START>\r\n", false, "", {}},  // closing of another name
-        {"<db_pronto>\r\n<END_db_pronto>", false, "", {}},     // not a message name
-        {"x<A>\r\n<END_A>", false, "", {}},                    // text before the opening tag
-        {"<A>\r\n<END_A>\r\nrest", false, "", {}},             // text after the closing tag
+        {"<HIST_SHOW_MSG>\na\r\rb\r\n\n<END_HIST_SHOW_MSG>\n",
+         true,
+         "HIST_SHOW_MSG",
+         {"a", "", "b", ""}},
+        {"<DB_PRONTO>", false, "", {}},                       // one line
+        {"<DB_PRONTO>\r\n<END_L2_START>\r\n", false, "", {}}, // closing of another name
+        {"<db_pronto>\r\n<END_db_pronto>", false, "", {}},    // not a message name
+        {"x<A>\r\n<END_A>", false, "", {}},                   // text before the opening tag
+        {"<A>\r\n<END_A>\r\nrest", false, "", {}},            // text after the closing tag
         {"<>\r\n<END_>", false, "", {}},
         {"", false, "", {}},
     };
@@ -50,8 +53,10 @@ TEST(LinkProtocol, FramesAreMessagesOnlyWhenTheirTagsPair) {
 TEST(LinkProtocol, EncodingEndsEveryLineAndDropsStrayEtx) {
     EXPECT_EQ(EncodeLinkLines(LinkMessageLines("FINE_GARA")),
               QByteArray("<FINE_GARA>\r\n<END_FINE_GARA>\r\n\x03"));
-    EXPECT_EQ(EncodeLinkText(QString::fromUtf8("<SCROLL_MSG>\n{\"testo\":\"caff\xc3\xa8\x03\"}\n<END_SCROLL_MSG>")),
-              QByteArray("<SCROLL_MSG>\r\n{\"testo\":\"caff\xc3\xa8\"}\r\n<END_SCROLL_MSG>\r\n\x03"));
+    EXPECT_EQ(
+        EncodeLinkText(
+            QString::fromUtf8("<SCROLL_MSG>\n{\"testo\":\"caff\xc3\xa8\x03\"}\n<END_SCROLL_MSG>")),
+        QByteArray("<SCROLL_MSG>\r\n{\"testo\":\"caff\xc3\xa8\"}\r\n<END_SCROLL_MSG>\r\n\x03"));
 }
 
 TEST(LinkProtocol, EachClientKindWritesItsOwnLoginBytes) {
@@ -72,9 +77,10 @@ TEST(LinkProtocol, EachClientKindWritesItsOwnLoginBytes) {
         {"SAPP", "<CLIENT_LOGIN>\n", "\n", "<END_CLIENT_LOGIN>\x03"},
     };
     for (const Case& c : cases) {
-        const QByteArray expected = QByteArray(c.open) + QByteArray(body).replace("%1", c.kind) +
-                                    c.afterBody + c.end;
-        EXPECT_EQ(EncodeClientLogin(c.kind, "-", value, DefaultLoginFormat(c.kind)), expected) << c.kind;
+        const QByteArray expected =
+            QByteArray(c.open) + QByteArray(body).replace("%1", c.kind) + c.afterBody + c.end;
+        EXPECT_EQ(EncodeClientLogin(c.kind, "-", value, DefaultLoginFormat(c.kind)), expected)
+            << c.kind;
     }
 }
 
@@ -98,7 +104,7 @@ TEST(LinkProtocol, LoginWindowAndKinds) {
         {loginBody("LOOP2", valueAt(9 * 60000)), true, 2},
         {loginBody("SAPP", valueAt(-9 * 60000)), true, 3},
         {loginBody("-", valueAt(0)), true, 0},
-        {loginBody("SAPP", valueAt(10 * 60000)), true, 3},          // exactly 10 minutes
+        {loginBody("SAPP", valueAt(10 * 60000)), true, 3}, // exactly 10 minutes
         {loginBody("SAPP", valueAt(-10 * 60000)), true, 3},
         {loginBody("SAPP", valueAt(10 * 60000 + 1000)), false, -1}, // 10 minutes and 1 second
         {loginBody("SAPP", valueAt(-11 * 60000)), false, -1},
@@ -135,7 +141,8 @@ TEST(LinkProtocol, LoginReplyIsReadBackByClients) {
 
 TEST(LinkFrameReader, SegmentationDoesNotChangeTheFrames) {
     const QByteArray stream = EncodeLinkLines({"<A>", "<x=1>", "<END_A>"}) +
-                              EncodeLinkLines({"<B>", "<END_B>"}) + EncodeLinkLines({"<C>", "", "<END_C>"});
+                              EncodeLinkLines({"<B>", "<END_B>"}) +
+                              EncodeLinkLines({"<C>", "", "<END_C>"});
     LinkFrameReader whole;
     const QList<QByteArray> expected = whole.feed(stream, 0);
     ASSERT_EQ(expected.size(), 3);
@@ -143,7 +150,8 @@ TEST(LinkFrameReader, SegmentationDoesNotChangeTheFrames) {
         LinkFrameReader reader;
         QList<QByteArray> got;
         for (qsizetype i = 0; i < stream.size(); i += chunk)
-            got << reader.feed(QByteArrayView(stream).sliced(i, qMin<qsizetype>(chunk, stream.size() - i)), 0);
+            got << reader.feed(
+                QByteArrayView(stream).sliced(i, qMin<qsizetype>(chunk, stream.size() - i)), 0);
         EXPECT_EQ(got, expected) << "chunks of " << chunk;
         EXPECT_FALSE(reader.hasPartial());
     }

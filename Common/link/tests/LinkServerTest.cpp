@@ -70,7 +70,8 @@ protected:
 TEST_F(LinkServerTest, LoginRepliesAndWhoReceivesWhat) {
     startServer();
     const QByteArray ok("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
-    const QByteArray refused("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    const QByteArray refused(
+        "<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
     const QByteArray now = QByteArray::number(LoginValue(QDateTime::currentDateTime()), 'f', 9);
     struct Case {
         const char* what;
@@ -80,7 +81,8 @@ TEST_F(LinkServerTest, LoginRepliesAndWhoReceivesWhat) {
         bool loggedIn;  // receives broadcastToLoggedIn()
     };
     auto loginOf = [](const QString& kind, qint64 offsetMs) {
-        return EncodeClientLogin(kind, "-", LoginValue(QDateTime::currentDateTime().addMSecs(offsetMs)),
+        return EncodeClientLogin(kind, "-",
+                                 LoginValue(QDateTime::currentDateTime().addMSecs(offsetMs)),
                                  DefaultLoginFormat(kind));
     };
     const QList<Case> cases = {
@@ -89,11 +91,13 @@ TEST_F(LinkServerTest, LoginRepliesAndWhoReceivesWhat) {
         {"relay, clock 11 min behind", loginOf("SAPP", -11 * 60000), refused, false, false},
         {"unannounced", loginOf("-", 0), ok, false, true},
         {"unknown kind", loginOf("NET", 0), ok, false, false},
-        {"comma decimal", "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\"><login=" +
-                              QByteArray(now).replace('.', ',') + ">\n<END_CLIENT_LOGIN>\x03",
+        {"comma decimal",
+         "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\"><login=" +
+             QByteArray(now).replace('.', ',') + ">\n<END_CLIENT_LOGIN>\x03",
          refused, false, false},
-        {"no login value", "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\">\n<END_CLIENT_LOGIN>\x03",
-         refused, false, false},
+        {"no login value",
+         "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\">\n<END_CLIENT_LOGIN>\x03", refused,
+         false, false},
         {"two-line login", "<CLIENT_LOGIN>\r\n<END_CLIENT_LOGIN>\r\n\x03", refused, false, false},
     };
     std::vector<std::unique_ptr<RawPeer>> peers;
@@ -147,11 +151,13 @@ TEST_F(LinkServerTest, RaceCommandsAreTakenOnlyFromTheKindsThatSendThem) {
     ASSERT_EQ(manager->loginAndWait("MANAGER"), 0);
 
     // The second loop may not save results; its own updates are taken.
-    loop2->send(message("EVENT_STATUS", {"<idBatt= \"{L}\">"}) + message("NEW_NAME", {"<idNome= \"7\">"}) +
-                message("L2DB_AGG"));
+    loop2->send(message("EVENT_STATUS", {"<idBatt= \"{L}\">"}) +
+                message("NEW_NAME", {"<idNome= \"7\">"}) + message("L2DB_AGG"));
     ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
-    // The relay and a manager may not hand in second-loop updates; their results requests are taken.
-    sapp->send(message("L2DB_AGG") + message("UNKNOWN") + message("EVENT_STATUS", {"<idBatt= \"{S}\">"}));
+    // The relay and a manager may not hand in second-loop updates; their results requests are
+    // taken.
+    sapp->send(message("L2DB_AGG") + message("UNKNOWN") +
+               message("EVENT_STATUS", {"<idBatt= \"{S}\">"}));
     ASSERT_TRUE(waitUntil([&] { return commands().size() == 2; }));
     manager->send(message("L2DB_AGG") + message("NEW_NAME", {"<idNome= \"9\">"}) +
                   message("CMD_FLAG", {"<8=1,2,3,4,5,6>"}));
@@ -221,7 +227,8 @@ TEST_F(LinkServerTest, SegmentationOfTheStreamDoesNotMatter) {
         p->send(QByteArray(1, c));
         QCoreApplication::processEvents();
     }
-    p->send(message("EVENT_STATUS", {"<idBatt= \"{2}\">"}) + message("NEW_NAME", {"<idNome= \"3\">"}) +
+    p->send(message("EVENT_STATUS", {"<idBatt= \"{2}\">"}) +
+            message("NEW_NAME", {"<idNome= \"3\">"}) +
             message("EVENT_STATUS", {"<idBatt= \"{4}\">"}));
     ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
     const QList<Recorded> got = commands();
@@ -303,7 +310,10 @@ TEST_F(LinkServerTest, ServerWithoutLoginHandsMessagesToItsHandler) {
     server->start();
     auto p = connectPeer();
     p->send(message("COMMAND_1", {"<raceno=5>"}) + message("EVENT_STATUS"));
-    ASSERT_TRUE(waitUntil([&] { QMutexLocker lock(&mutex); return !handled.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QMutexLocker lock(&mutex);
+        return !handled.isEmpty();
+    }));
     server->broadcast(QStringList{"<COMMAND_1>", "{}", "<END_COMMAND_1>"});
     ASSERT_TRUE(p->waitMessages(1));
     EXPECT_EQ(p->messages[0].body, QStringList{"{}"});

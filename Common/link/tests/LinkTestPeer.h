@@ -37,15 +37,19 @@ public:
         socket.write(bytes);
         socket.flush();
     }
-    void login(const QString& kind, qint64 offsetMs = 0, LoginFormat format = LoginFormat::CrLfEachLine) {
-        send(EncodeClientLogin(kind, "-", LoginValue(QDateTime::currentDateTime().addMSecs(offsetMs)),
-                               format));
+    void login(const QString& kind, qint64 offsetMs = 0,
+               LoginFormat format = LoginFormat::CrLfEachLine) {
+        send(EncodeClientLogin(
+            kind, "-", LoginValue(QDateTime::currentDateTime().addMSecs(offsetMs)), format));
     }
     // Logs in and waits for the reply; returns its RO code (-1 without a reply).
     int loginAndWait(const QString& kind, qint64 offsetMs = 0) {
         const qsizetype before = messages.size();
         login(kind, offsetMs);
-        if (!waitUntil([&] { pump(); return messages.size() > before; }))
+        if (!waitUntil([&] {
+                pump();
+                return messages.size() > before;
+            }))
             return -1;
         const LinkMessage& reply = messages.back();
         const LoginReply r = ReadLoginReply(reply.body);
@@ -59,10 +63,20 @@ public:
                 messages << *m;
     }
     bool waitMessages(qsizetype n, int ms = 10000) {
-        return waitUntil([&] { pump(); return messages.size() >= n; }, ms);
+        return waitUntil(
+            [&] {
+                pump();
+                return messages.size() >= n;
+            },
+            ms);
     }
     bool waitClosed(int ms = 10000) {
-        return waitUntil([&] { pump(); return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
+        return waitUntil(
+            [&] {
+                pump();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            ms);
     }
     QStringList names() const {
         QStringList n;

@@ -1,5 +1,5 @@
-#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataNet.h"
+#include "Manager/data/EventStatusWait.h"
 
 #include "Common/link/LinkServer.h"
 #include "Common/link/tests/LinkTestPeer.h"
@@ -31,7 +31,8 @@ LinkServerConfig local(LinkServerConfig c) {
 }
 
 // Reads what the management program writes, on a plain socket.
-QList<QByteArray> readFrames(QTcpSocket& s, LinkFrameReader& reader, QList<QByteArray>& frames, int n) {
+QList<QByteArray> readFrames(QTcpSocket& s, LinkFrameReader& reader, QList<QByteArray>& frames,
+                             int n) {
     waitUntil([&] {
         frames << reader.feed(s.readAll(), 0);
         return frames.size() >= n;
@@ -59,18 +60,25 @@ TEST(TDataNet, WritesTheLoginAndEachMessageAsTheRelayExpects) {
         readFrames(*peer, reader, frames, 5);
         ASSERT_EQ(frames.size(), 5) << kind;
         const QRegularExpression login(
-            QStringLiteral("^<CLIENT_LOGIN>\r\n<client=\"%1\"><pcname=\"-\"><login=\\d+\\.\\d{9}>\r\n"
-                           "<END_CLIENT_LOGIN>\r\n$").arg(kind));
-        EXPECT_TRUE(login.match(QString::fromUtf8(frames[0])).hasMatch()) << frames[0].toStdString();
-        EXPECT_EQ(frames[1], "<EVENT_STATUS>\r\n<idBatt= \"{0A1B2C3D-0000-4000-8000-00000000ABCD}\">\r\n"
-                             "<END_EVENT_STATUS>\r\n");
+            QStringLiteral(
+                "^<CLIENT_LOGIN>\r\n<client=\"%1\"><pcname=\"-\"><login=\\d+\\.\\d{9}>\r\n"
+                "<END_CLIENT_LOGIN>\r\n$")
+                .arg(kind));
+        EXPECT_TRUE(login.match(QString::fromUtf8(frames[0])).hasMatch())
+            << frames[0].toStdString();
+        EXPECT_EQ(frames[1],
+                  "<EVENT_STATUS>\r\n<idBatt= \"{0A1B2C3D-0000-4000-8000-00000000ABCD}\">\r\n"
+                  "<END_EVENT_STATUS>\r\n");
         EXPECT_EQ(frames[2], "<NEW_NAME>\r\n<idNome= \"42\">\r\n<END_NEW_NAME>\r\n");
-        EXPECT_EQ(frames[3], QByteArray("<SCROLL_MSG>\r\n{\"messaggio\":{\"testo\":\"Caff\xc3\xa8 \\\"pronto\\\"\\n"
-                                        "second line\",\"veloce\":3,\"sender\":\"") +
-                                 kind + "\"}}\r\n<END_SCROLL_MSG>\r\n");
-        EXPECT_EQ(frames[4], QByteArray("<SHOW_MSG>\r\n{\"messaggio\":{\"testo\":\"\",\"titolo\":\"Titolo\","
-                                        "\"durata\":10,\"sender\":\"") +
-                                 kind + "\"}}\r\n<END_SHOW_MSG>\r\n");
+        EXPECT_EQ(
+            frames[3],
+            QByteArray("<SCROLL_MSG>\r\n{\"messaggio\":{\"testo\":\"Caff\xc3\xa8 \\\"pronto\\\"\\n"
+                       "second line\",\"veloce\":3,\"sender\":\"") +
+                kind + "\"}}\r\n<END_SCROLL_MSG>\r\n");
+        EXPECT_EQ(frames[4],
+                  QByteArray("<SHOW_MSG>\r\n{\"messaggio\":{\"testo\":\"\",\"titolo\":\"Titolo\","
+                             "\"durata\":10,\"sender\":\"") +
+                      kind + "\"}}\r\n<END_SHOW_MSG>\r\n");
 
         // A refused login does not count as logged in.
         peer->write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
@@ -94,7 +102,8 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     net.StartStationLink("localhost", &stationWindow.port);
     ASSERT_TRUE(waitUntil([&] { return net.loggedIn() && station.peers().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return timeWindow.got.size() == 2; }));
-    EXPECT_EQ(timeWindow.params(), (QList<quintptr>{1, 1})); // both links report to the relay's window
+    EXPECT_EQ(timeWindow.params(),
+              (QList<quintptr>{1, 1})); // both links report to the relay's window
 
     relay.broadcastToLoggedIn("<EVENT_STATUS_OK>\r\n<idBatt= \"{H}\">\r\n<END_EVENT_STATUS_OK>");
     relay.broadcastToLoggedIn("<STATE_CHANGE>\r\n<stato= 2>\r\n<END_STATE_CHANGE>");
@@ -102,7 +111,8 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     relay.broadcastToLoggedIn("<END_HIST_SHOW_MSG>");
     relay.broadcastToLoggedIn("<HIST_SHOW_MSG>\r\n\r\n<END_HIST_SHOW_MSG>");
     station.broadcast(QStringList{"<TAB_POSTO>", "<END_TAB_POSTO>"});
-    ASSERT_TRUE(waitUntil([&] { return timeWindow.got.size() == 5 && stationWindow.got.size() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return timeWindow.got.size() == 5 && stationWindow.got.size() == 1; }));
     EXPECT_EQ(timeWindow.params().mid(2), (QList<quintptr>{3, 4, 5}));
     EXPECT_EQ(timeWindow.got[2].code, WM_NET_DATA);
     EXPECT_EQ(timeWindow.got[2].body, QStringList{"<idBatt= \"{H}\">"});
@@ -130,8 +140,9 @@ protected:
             QMutexLocker lock(&mutex);
             ++requests;
             if (m.name == u"EVENT_STATUS" && !answer.isEmpty())
-                relay.broadcast(QStringLiteral("<EVENT_STATUS_OK>\n<idBatt= \"%1\">\n<END_EVENT_STATUS_OK>")
-                                    .arg(answer));
+                relay.broadcast(
+                    QStringLiteral("<EVENT_STATUS_OK>\n<idBatt= \"%1\">\n<END_EVENT_STATUS_OK>")
+                        .arg(answer));
         });
         relay.start();
         window.onMessage = [this](const WindowMessage& m) {

@@ -19,12 +19,14 @@ TEST(LinkProbe, LogsInSendsAndPrintsWhatArrives) {
     server.start();
 
     QProcess probe;
-    probe.start(LINKPROBE_PATH, {"--port", QString::number(server.serverPort()), "--kind", "SAPP", "--send",
-                                 "<EVENT_STATUS>\\n<idBatt= \"{H}\">\\n<END_EVENT_STATUS>", "--stdin",
-                                 "--count", "1", "--timeout-ms", "20000"});
+    probe.start(LINKPROBE_PATH,
+                {"--port", QString::number(server.serverPort()), "--kind", "SAPP", "--send",
+                 "<EVENT_STATUS>\\n<idBatt= \"{H}\">\\n<END_EVENT_STATUS>", "--stdin", "--count",
+                 "1", "--timeout-ms", "20000"});
     ASSERT_TRUE(probe.waitForStarted());
     probe.write("noise\n<NEW_NAME>\n<idNome= \"7\">\n<END_NEW_NAME>\n");
-    ASSERT_TRUE(waitUntil([&] { return window.got.size() == 3; })); // connect notice and two commands
+    ASSERT_TRUE(
+        waitUntil([&] { return window.got.size() == 3; })); // connect notice and two commands
     EXPECT_EQ(window.got[1].wParam, 13u);
     EXPECT_EQ(window.got[1].body, QStringList{"<idBatt= \"{H}\">"});
     EXPECT_EQ(window.got[2].body, QStringList{"<idNome= \"7\">"});
