@@ -1,0 +1,256 @@
+#include "DbFixture.h"
+
+#include "Common/db/Backup.h"
+#include "Common/db/DbError.h"
+#include "Common/db/Repair.h"
+#include "Common/db/Schema.h"
+#include "Common/db/Script.h"
+#include "Common/db/SettingsTable.h"
+#include "Common/db/SqlFunctions.h"
+#include "Common/db/TableTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace kvl;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QString fileIO() {
+    return kvl::Paths::configDir() + "/fileIO";
+}
+
+} // namespace
+
+using BackupTest = DbFixture;
+
+TEST_F(BackupTest, BackupTakenDuringWritesRestoresConsistently) {
+    Exec(db(), "INSERT INTO imposta (campo, valore) VALUES ('count', '0')");
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    std::thread writer([&] {
+        const QSqlDatabase d = session->database();
+        // Every transaction adds a lap and raises the counter: a consistent copy has both equal.
+        while (!stop && commits < 5000) {
+            Transaction tx(d);
+            Exec(d, "INSERT INTO giri (idx, prog, idBatt) VALUES (CURRENT_GUID(), :p, '{B}')",
+                 {{"p", commits + 1}});
+            Exec(d,
+                 "UPDATE imposta SET valore = CAST(valore AS INTEGER) + 1 WHERE campo = 'count'");
+            tx.commit();
+            ++commits;
+        }
+        session->closeDatabase();
+    });
+    while (commits < 20)
+        std::this_thread::yield();
+    session->backupDatabase("bk", "KVL_during", "taken while timing");
+    const int atBackupEnd = commits;
+    stop = true;
+    writer.join();
+    ASSERT_GT(commits.load(), 20);
+
+    session->restoreDatabase("bk", "KVL_during");
+    const int laps = Value(db(), "SELECT count(*) FROM giri").toInt();
+    EXPECT_EQ(Value(db(), "SELECT valore FROM imposta WHERE campo = 'count'").toInt(), laps);
+    EXPECT_GE(laps, 20);
+    EXPECT_LE(laps, atBackupEnd);
+}
+
+TEST_F(BackupTest, ListNewestFirstDescriptionsAndDelete) {
+    session->backupDatabase("bk", "KVL_20240101100000", "first");
+    session->backupDatabase("bk", "KVL_20240101110000", "l'ultimo \"vero\"");
+    writeFile(fileIO() + "/../store/stray.kvlbk", "not a database");
+    const QList<BackupInfo> list = session->listBackups("bk");
+    ASSERT_EQ(list.size(), 3);
+    QStringList readable;
+    for (const BackupInfo& b : list)
+        if (b.readable)
+            readable.append(b.name + "=" + b.description);
+    EXPECT_EQ(readable,
+              QStringList({"KVL_20240101110000=l'ultimo \"vero\"", "KVL_20240101100000=first"}));
+
+    session->deleteBackup("bk", "KVL_20240101100000");
+    EXPECT_EQ(session->listBackups("bk").size(), 2);
+    EXPECT_THROW(session->deleteBackup("bk", "KVL_20240101100000"), DbError);
+    EXPECT_THROW(session->deleteBackup("bk", "../Korvalin"),
+                 DbError); // names never leave the store
+    EXPECT_THROW(session->backupDatabase("nostore", "x", ""), DbError);
+}
+
+TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {
+    Exec(db(), "INSERT INTO nomi (cognome) VALUES ('Before')");
+    session->backupDatabase("bkauto", "auto1", "");
+    Exec(db(), "INSERT INTO nomi (cognome) VALUES ('After')");
+
+    // A damaged backup: refused before the live database is touched.
+    writeFile(Paths::configDir() + "/bkauto/broken.kvlbk",
+              QByteArray("SQLite format 3\0", 16) + QByteArray(5000, 'x'));
+    EXPECT_THROW(session->restoreDatabase("bkauto", "broken"), DbError);
+    EXPECT_THROW(session->restoreDatabase("bkauto", "missing"), DbError);
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
+
+    const QSqlDatabase other = session->database("reader");
+    EXPECT_EQ(Value(other, "SELECT count(*) FROM nomi").toInt(), 2);
+    session->restoreDatabase("bkauto", "auto1");
+    EXPECT_EQ(Value(db(), "SELECT group_concat(cognome) FROM nomi").toString(), "Before");
+    EXPECT_EQ(Value(session->database("reader"), "SELECT count(*) FROM nomi").toInt(), 1);
+    EXPECT_FALSE(
+        Value(db(), "SELECT 1 FROM sqlite_master WHERE name = 'kvl_backup_info'").isValid());
+    EXPECT_EQ(RepairDatabase(db(), "Korvalin", false).damaged, 0);
+}
+
+using TransferTest = DbFixture;
+
+TEST_F(TransferTest, XmlRoundTripKeepsEveryValueKind) {
+    Exec(db(), "CREATE TABLE kinds (i INTEGER, r REAL, t TEXT, b BLOB, n TEXT, any)");
+    const QByteArray blob("\x00\x01\xff<&>\"", 7);
+    const QString odd =
+        QString::fromUtf8("ctl\x01\x1f cr\r tab\t nl\n emoji \xF0\x9F\x8F\x81 àé <&>");
+    const QVariantList rows[] = {
+        {qint64(-9223372036854775807LL - 1), 0.1, QStringLiteral(""), blob, QVariant(), qint64(42)},
+        {qint64(9223372036854775807LL), 1.0 / 3.0, odd, QByteArray(""), QVariant(),
+         QString("12abc")},
+        {qint64(0), std::numeric_limits<double>::infinity(), QString("  spaces  "), QByteArray(),
+         QVariant(), 2.5},
+        {qint64(1), -0.0, QString("x"), QByteArray("y"), QVariant(), QVariant()},
+    };
+    for (const QVariantList& r : rows) {
+        QSqlQuery q(db());
+        q.prepare("INSERT INTO kinds VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < r.size(); ++i)
+            q.bindValue(i, r[i]);
+        ASSERT_TRUE(q.exec());
+    }
+    EXPECT_EQ(session->exportTable("KINDS", "fileIO", "kinds.xml"), 4);
+    const QString before =
+        Value(db(),
+              "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
+              "quote(any) || typeof(any), '|') FROM kinds")
+            .toString();
+    Exec(db(), "DELETE FROM kinds");
+    EXPECT_EQ(session->importTable("kinds", "fileIO", "kinds.xml", TableFileFormat::Xml), 4);
+    const QString after =
+        Value(db(),
+              "SELECT group_concat(quote(i) || quote(r) || quote(t) || quote(b) || quote(n) || "
+              "quote(any) || typeof(any), '|') FROM kinds")
+            .toString();
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(TransferTest, ImportIsAllOrNothing) {
+    Exec(db(), "INSERT INTO impena (idx, ordProg, titolo) VALUES ('{P1}', 1, 'Kept')");
+    session->exportTable("impena", "fileIO", "impena.xml");
+    Exec(db(), "INSERT INTO impena (idx, ordProg, titolo) VALUES ('{P2}', 2, 'New')");
+    // The file's row exists already: the key refuses it and nothing is added.
+    try {
+        session->importTable("impena", "fileIO", "impena.xml", TableFileFormat::Xml);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("#1004")) << e.message().toStdString();
+    }
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM impena").toInt(), 2);
+
+    const struct {
+        const char* name;
+        QByteArray content;
+    } bad[] = {
+        {"unknown column", "<kvltable name='impena' format='1'><column name='nope'/></kvltable>"},
+        {"cut short", "<kvltable name='impena' format='1'><column name='idx'/><row><v c='idx' "
+                      "t='s'>{P3}</v></row><row>"},
+        {"bad integer", "<kvltable format='1'><column name='idx'/><column name='giri'/>"
+                        "<row><v c='idx' t='s'>{P4}</v><v c='giri' t='i'>x</v></row></kvltable>"},
+        {"other format", "<kvltable format='9'/>"},
+        {"not xml", "idx,titolo\n"},
+    };
+    for (const auto& b : bad) {
+        writeFile(fileIO() + "/bad.xml", b.content);
+        EXPECT_THROW(session->importTable("impena", "fileIO", "bad.xml", TableFileFormat::Xml),
+                     DbError)
+            << b.name;
+        EXPECT_EQ(Value(db(), "SELECT count(*) FROM impena").toInt(), 2) << b.name;
+    }
+    EXPECT_THROW(session->importTable("no_table", "fileIO", "impena.xml", TableFileFormat::Xml),
+                 DbError);
+}
+
+TEST_F(TransferTest, CsvImportWithHeaders) {
+    writeFile(fileIO() + "/transp.csv", "\xEF\xBB\xBF"
+                                        "Transp,rapido,descriz\r\n"
+                                        "1234567,A1,\"Kart, rosso\"\r\n"
+                                        "7654321,\"\",\"detto \"\"il lampo\"\"\nsu due righe\"\r\n"
+                                        "99,,\n");
+    EXPECT_EQ(session->importTable("transp", "fileIO", "transp.csv", TableFileFormat::Csv), 3);
+    QSqlQuery q = Exec(
+        db(), "SELECT transp, typeof(transp), quote(rapido), descriz FROM transp ORDER BY idx");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1234567);
+    EXPECT_EQ(q.value(1).toString(), "integer");
+    EXPECT_EQ(q.value(2).toString(), "'A1'");
+    EXPECT_EQ(q.value(3).toString(), "Kart, rosso");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(2).toString(), "''");
+    EXPECT_EQ(q.value(3).toString(), "detto \"il lampo\"\nsu due righe");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(2).toString(), "NULL");
+    q.finish(); // an unfinished SELECT would keep this connection on its old snapshot
+
+    writeFile(fileIO() + "/more.csv", "transp,rapido\n5,B\n6,C,extra\n");
+    EXPECT_THROW(session->importTable("transp", "fileIO", "more.csv", TableFileFormat::Csv),
+                 DbError);
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 3);
+
+    writeFile(fileIO() + "/flags.csv", "idx,flTeam,cognome\n10,TRUE,Team A\n11,false,Solo\n");
+    EXPECT_EQ(session->importTable("nomi", "fileIO", "flags.csv", TableFileFormat::Csv), 2);
+    EXPECT_EQ(
+        Value(db(), "SELECT group_concat(idx || typeof(flTeam) || flTeam) FROM nomi").toString(),
+        "10integer1,11integer0");
+}
+
+using MaintenanceTest = DbFixture;
+
+TEST_F(MaintenanceTest, RepairChecksEveryTableWithProgress) {
+    QStringList log;
+    QList<int> progress;
+    const RepairResult r = session->repairDatabase(
+        true, {[&](int p) { progress.append(p); }, [&](const QString& l) { log.append(l); }, {}});
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.tables, UserTables(db()).size());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(log.front().startsWith("*** Repair of database Korvalin started on "));
+    EXPECT_TRUE(log.back().startsWith("*** Repair of database Korvalin completed on "));
+}
+
+TEST_F(MaintenanceTest, SettingsIgnoreKeyCaseAndReportFailures) {
+    EXPECT_EQ(GetSetting(db(), "percBest", "5"), "5");
+    SetSetting(db(), "percBest", "12");
+    SetSetting(db(), "PERCBEST", "13");
+    EXPECT_EQ(GetSetting(db(), "percbest"), "13");
+    EXPECT_EQ(Value(db(), "SELECT group_concat(campo) FROM imposta").toString(), "percBest");
+
+    SetSettingBlob(db(), "stili", QByteArray(100, 'a'));
+    SetSettingBlob(db(), "STILI", QByteArray(10, 'b'));
+    EXPECT_EQ(GetSettingBlob(db(), "stili"), QByteArray(10, 'b'));
+    EXPECT_EQ(GetSettingBlob(db(), "none"), QByteArray());
+
+    // A write that cannot happen is an error, not silence.
+    LocalSession::Options o;
+    o.busyTimeoutMs = 30;
+    LocalSession other(o);
+    Transaction hold(db());
+    EXPECT_THROW(SetSetting(other.database(), "evnTitolo", "Gara"), DbError);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// AMB 20 decoder on a serial port (9600 8N2): keeps its own clock, sends "@" frames while RTS
+// is raised.
+
+#include "TThSerAtReceiver.h"
+
+namespace kvl::decoders {
+
+class TThSerAMB20 : public TThSerAtReceiver {
+public:
+    TThSerAMB20(int port, int decoderNumber);
+    ~TThSerAMB20() override;
+
+    void StartUp() override;
+
+protected:
+    void OnFrame(const QByteArray& frame) override;
+    void OnIdle() override;
+
+private:
+    std::atomic<bool> startingUp_{false};
+};
+
+} // namespace kvl::decoders

@@ -1,0 +1,19 @@
+#pragma once
+// Compatible receiver on a serial port (9600 8N1): sends only the transponder code; the PC
+// clock gives the time.
+
+#include "TThSerAtReceiver.h"
+
+namespace kvl::decoders {
+
+class TThSerCompNT : public TThSerAtReceiver {
+public:
+    TThSerCompNT(int port, int decoderNumber);
+    ~TThSerCompNT() override;
+
+protected:
+    void OnFrame(const QByteArray& frame) override;
+    void OnIdle() override;
+};
+
+} // namespace kvl::decoders

@@ -1,0 +1,214 @@
+// Keyboard, AMB 20 and compatible decoders through the facade, over pseudo-terminals.
+
+#include "DecoderTestKit.h"
+#include "TDecoder.h"
+
+#include "Common/util/Error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kvl::decoders;
+using namespace kvl::decoders::testkit;
+
+TEST(Amb20, HandsOverPassingsAndClocksAroundBadBytes) {
+    Pty pty(7);
+    ASSERT_TRUE(pty.Ok());
+    Recorder owner;
+    // A frame waiting before the start-up only makes the decoder connected.
+    pty.Write("@05120000000100\r\n");
+    TDecoder deco(&owner.port, {}, 7, dtAmb20, 3);
+    EXPECT_TRUE(deco.IsReady());
+    EXPECT_TRUE(deco.IsConnected());
+    EXPECT_EQ(deco.ConnectionText(), "Com: 7");
+    Settle();
+    EXPECT_TRUE(owner.got.empty());
+
+    pty.Write("junk@07120304"); // garbage, then half a frame ...
+    Settle(50);
+    pty.Write("567800\r\n@0012030400\r\n@08120305000100\n@09120306100200\r\n");
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 2));
+    ASSERT_TRUE(owner.WaitFor(dkClock, 1));
+
+    const auto passings = owner.Of(dkPassing);
+    ASSERT_EQ(passings.size(), 2u); // the frame without CR is dropped
+    const TDatiDecoder& p = passings[0];
+    EXPECT_EQ(p.nDeco, 3);
+    EXPECT_EQ(p.transp, 7);
+    EXPECT_EQ(p.hour, 12);
+    EXPECT_EQ(p.minute, 3);
+    EXPECT_EQ(p.second, 4);
+    EXPECT_EQ(p.milli, 560);
+    EXPECT_EQ(p.hits, 78);
+    EXPECT_EQ(p.usRx, 43384560000ull);
+    EXPECT_EQ(p.progDeco, -1);
+    EXPECT_EQ(passings[1].transp, 9);
+    EXPECT_EQ(passings[1].milli, 100);
+    const auto clock = owner.Of(dkClock).at(0);
+    EXPECT_EQ(clock.hour, 12);
+    EXPECT_EQ(clock.second, 4);
+    EXPECT_EQ(clock.milli, 0);
+}
+
+TEST(Amb20, ManualPassingOnlyWhileTiming) {
+    FakeTicks ticks;
+    Pty pty(7);
+    Recorder owner;
+    pty.Write("@00000000\r\n");
+    TDecoder deco(&owner.port, {}, 7, dtAmb20, 1);
+
+    deco.SetManualTransponder(5); // timing off: lost
+    Settle();
+    EXPECT_EQ(owner.Count(dkPassing), 0u);
+
+    deco.StartTiming();
+    ticks.Advance(61500);
+    deco.SetManualTransponder(6);
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    const TDatiDecoder p = owner.Of(dkPassing).at(0);
+    EXPECT_EQ(p.transp, 6);
+    EXPECT_EQ(p.minute, 1);
+    EXPECT_EQ(p.second, 1);
+    EXPECT_EQ(p.milli, 500);
+    EXPECT_EQ(p.usRx, 0u);
+    EXPECT_EQ(p.hits, -1);
+}
+
+TEST(Compatible, TimesPassingsOnThePcClock) {
+    FakeTicks ticks; // frozen at 1,000,000 ms
+    Pty pty(4);
+    Recorder owner;
+    TDecoder deco(&owner.port, {}, 4, dtCompatible, 2);
+    EXPECT_FALSE(deco.IsConnected());
+
+    pty.Write("@12\r\n@00\r\n"); // before StartTiming: timed from the tick origin
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    EXPECT_TRUE(deco.IsConnected());
+    TDatiDecoder p = owner.Of(dkPassing).at(0);
+    EXPECT_EQ(p.transp, 12);
+    EXPECT_EQ(p.minute, 16);
+    EXPECT_EQ(p.second, 40);
+    EXPECT_EQ(p.usRx, 1000000000ull);
+    EXPECT_EQ(p.hits, -1);
+
+    deco.StartTiming();
+    ASSERT_TRUE(owner.WaitFor(dkClock, 1)); // second 0 of the race clock
+    ticks.Advance(2345);
+    ASSERT_TRUE(owner.WaitFor(dkClock, 2));
+    const TDatiDecoder c = owner.Of(dkClock).back();
+    EXPECT_EQ(c.second, 2);
+    EXPECT_EQ(c.milli, 345);
+
+    pty.Write("@13\r\n");
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 2));
+    p = owner.Of(dkPassing).back();
+    EXPECT_EQ(p.transp, 13);
+    EXPECT_EQ(p.usRx, 2345000ull);
+    EXPECT_EQ(p.milli, 345);
+    EXPECT_EQ(owner.Count(dkPassing), 2u); // "@00" is no passing
+}
+
+TEST(Keyboard, ManualPassingsAndIdentity) {
+    FakeTicks ticks;
+    Recorder owner;
+    for (int type : {0, 9, -1}) {
+        TDecoder deco(&owner.port, "ignored", 0, type, 5);
+        EXPECT_EQ(deco.DecoderType(), 0);
+        EXPECT_EQ(deco.ConnectionText(), "Kbd");
+        EXPECT_TRUE(deco.IsReady());
+        EXPECT_TRUE(deco.IsConnected());
+    }
+    Settle();
+    EXPECT_TRUE(owner.got.empty()); // the start-up status goes nowhere
+
+    TDecoder deco(&owner.port, {}, 0, dtKeyboard, 5);
+    deco.SetManualTransponder(3); // before StartTiming: at once, from the tick origin
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    TDatiDecoder p = owner.Of(dkPassing).at(0);
+    EXPECT_EQ(p.nDeco, 0);
+    EXPECT_EQ(p.transp, 3);
+    EXPECT_EQ(p.minute, 16);
+    EXPECT_EQ(owner.Count(dkClock), 0u);
+
+    EXPECT_EQ(deco.StartTiming(), 0);
+    ticks.Advance(3000);
+    deco.SetManualTransponder(3);
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 2));
+    p = owner.Of(dkPassing).back();
+    EXPECT_EQ(p.hour, 0);
+    EXPECT_EQ(p.minute, 0);
+    EXPECT_EQ(p.second, 3);
+    EXPECT_GE(owner.Count(dkClock), 1u);
+}
+
+TEST(Facade, PortErrors) {
+    Recorder owner;
+    for (int type : {dtCompatible, dtAmb20, dtP3}) {
+        try {
+            TDecoder deco(&owner.port, {}, 0, type, 1);
+            ADD_FAILURE() << "type " << type << " took port 0";
+        } catch (const kvl::Error& e) {
+            EXPECT_EQ(e.message(), "Invalid port number (0)!");
+        }
+    }
+    EXPECT_THROW(TDecoder(&owner.port, {}, 3, dtMyWer, 1), kvl::Error);
+
+    ComPorts::Bind(8, "/dev/nonexistent-serial-device");
+    TDecoder missing(&owner.port, {}, 8, dtAmb20, 1);
+    EXPECT_EQ(missing.LastError(), errInvalidHandle);
+    EXPECT_EQ(missing.LastErrorText(), "Error opening COM (8).\nInvalid Handle!");
+    EXPECT_TRUE(missing.IsReady());
+    EXPECT_FALSE(missing.IsConnected());
+    EXPECT_EQ(missing.ConnectionText(), "Com: 0");
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plain"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ComPorts::Bind(9, file.fileName());
+    TDecoder notSerial(&owner.port, {}, 9, dtCompatible, 1);
+    EXPECT_EQ(notSerial.LastError(), errNotCharDevice);
+    EXPECT_TRUE(notSerial.LastErrorText().endsWith("Not a COM Handle!"));
+}
+
+TEST(Facade, FreedWhileItsReaderWaitsToHandOver) {
+    Pty pty(6);
+    Recorder owner;
+    auto deco = std::make_unique<TDecoder>(&owner.port, QString(), 6, dtCompatible, 1);
+    QByteArray many;
+    for (int i = 1; i <= 50; ++i)
+        many += QStringLiteral("@%1\r\n").arg(i % 90 + 10).toLatin1();
+    pty.Write(many);
+    QThread::msleep(100); // the reader is now blocked handing over; the owner is not served
+    deco.reset();         // must neither hang nor let the reader touch freed memory
+    Settle();
+    EXPECT_LT(owner.Count(dkPassing), 50u);
+}
+
+TEST(Facade, FreedFromInsideItsOwnHandOver) {
+    Pty pty(6);
+    Recorder owner;
+    auto deco = std::make_unique<TDecoder>(&owner.port, QString(), 6, dtCompatible, 1);
+    owner.onRecord = [&](const Received&) { deco.reset(); };
+    pty.Write("@21\r\n@22\r\n@23\r\n");
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    Settle();
+    EXPECT_FALSE(deco);
+    EXPECT_EQ(owner.Count(dkPassing), 1u);
+}
+
+TEST(ComPortsMap, DefaultsAndBindings) {
+    EXPECT_EQ(ComPorts::PathFor(1), "/dev/ttyS0");
+    EXPECT_EQ(ComPorts::PathFor(0), "");
+    ComPorts::Bind(3, "/dev/ttyUSB0");
+    EXPECT_EQ(ComPorts::PathFor(3), "/dev/ttyUSB0");
+    QStringList list{"keep"};
+    TDecoder::ListComPorts(list);
+    EXPECT_EQ(list.first(), "keep"); // appended, not cleared
+    for (const QString& line : list.mid(1))
+        EXPECT_TRUE(line.contains(QLatin1Char(';'))) << line.toStdString();
+}

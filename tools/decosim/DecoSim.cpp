@@ -1,0 +1,171 @@
+#include "DecoSim.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace kvl::decosim {
+
+using namespace kvl::decoders;
+
+std::optional<std::vector<ScriptPassing>> ParseScript(const QString& text, QString* error) {
+    std::vector<ScriptPassing> out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0)
+            line.truncate(hash);
+        const QStringList f = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.isEmpty())
+            continue;
+        auto fail = [&](const QString& why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+            return std::nullopt;
+        };
+        if (f.size() > 4)
+            return fail(QStringLiteral("too many fields"));
+        bool ok[4] = {true, true, true, true};
+        ScriptPassing p;
+        p.atMs = f[0].toLongLong(&ok[0]);
+        p.transponder = f.size() > 1 ? f[1].toInt(&ok[1]) : 0;
+        if (f.size() > 2)
+            p.hits = f[2].toInt(&ok[2]);
+        if (f.size() > 3)
+            p.strength = f[3].toInt(&ok[3]);
+        if (f.size() < 2 || !ok[0] || !ok[1] || !ok[2] || !ok[3])
+            return fail(QStringLiteral("expected \"<ms> <transponder> [hits] [strength]\""));
+        if (p.atMs < 0 || p.transponder <= 0)
+            return fail(QStringLiteral("time must not be negative, transponder must be positive"));
+        if (!out.empty() && p.atMs < out.back().atMs)
+            return fail(QStringLiteral("times must not go back"));
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<ScriptPassing> DemoScript() {
+    std::vector<ScriptPassing> out;
+    const int laps = 10;
+    const int karts[] = {11, 12, 13, 14, 15, 16};
+    for (int lap = 1; lap <= laps; ++lap)
+        for (int k = 0; k < 6; ++k) {
+            // A steady lap time per kart with a little variation, so the order changes.
+            const qint64 lapMs = 31000 + k * 350 + ((lap * 7 + k * 3) % 5) * 120;
+            out.push_back({lap * lapMs + k * 400, karts[k], 15 + k, 90 + k});
+        }
+    std::sort(out.begin(), out.end(),
+              [](const ScriptPassing& a, const ScriptPassing& b) { return a.atMs < b.atMs; });
+    return out;
+}
+
+std::optional<Family> FamilyByName(const QString& name) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("amb20"))
+        return Family::Amb20;
+    if (n == QLatin1String("compatible"))
+        return Family::Compatible;
+    if (n == QLatin1String("p3"))
+        return Family::P3;
+    return std::nullopt;
+}
+
+namespace {
+
+QByteArray TwoDigits(qint64 v) {
+    return QByteArray::number(v % 100).rightJustified(2, '0');
+}
+
+QByteArray DayTime(quint64 clockUs, bool hundredths) {
+    const quint64 ms = clockUs / 1000;
+    QByteArray t = TwoDigits(ms / 3600000) + TwoDigits(ms / 60000 % 60) + TwoDigits(ms / 1000 % 60);
+    if (hundredths)
+        t += TwoDigits(ms % 1000 / 10);
+    return t;
+}
+
+} // namespace
+
+QByteArray Simulator::Passing(const ScriptPassing& p, quint64 clockUs) {
+    switch (family_) {
+    case Family::Amb20:
+        // The receiver's code field has two digits.
+        return "@" + TwoDigits(p.transponder) + DayTime(clockUs, true) + TwoDigits(p.hits) + "\r\n";
+    case Family::Compatible:
+        return "@" + TwoDigits(p.transponder) + "\r\n";
+    case Family::P3: {
+        using p3::FromInt;
+        const uint32_t number = nextNumber_++;
+        const QByteArray frame = p3::Frame(p3::mtPassing, {{0x01, FromInt(number, 4)},
+                                                           {0x03, FromInt(p.transponder, 4)},
+                                                           {0x04, FromInt(clockUs, 8)},
+                                                           {0x05, FromInt(p.strength, 2)},
+                                                           {0x06, FromInt(p.hits, 2)},
+                                                           {0x08, FromInt(0, 2)}});
+        if (sent_.size() < 100000)
+            sent_.push_back(frame);
+        return frame;
+    }
+    }
+    return {};
+}
+
+QByteArray Simulator::Heartbeat(quint64 clockUs) const {
+    switch (family_) {
+    case Family::Amb20:
+        return "@00" + DayTime(clockUs, false) + "\r\n";
+    case Family::P3:
+        return p3::Frame(
+            p3::mtStatus,
+            {{0x01, p3::FromInt(20, 2)}, {0x07, p3::FromInt(31, 1)}, {0x0C, p3::FromInt(124, 2)}});
+    case Family::Compatible:
+        break;
+    }
+    return {};
+}
+
+QByteArray Simulator::Answer(const QByteArray& received, quint64 clockUs) {
+    if (family_ != Family::P3)
+        return {};
+    std::vector<p3::FrameReader::Item> items;
+    reader_.Feed(received.constData(), received.size(), items);
+    QByteArray out;
+    for (const auto& item : items) {
+        if (item.frame.isEmpty())
+            continue;
+        if (const auto m = p3::ParseFrame(item.frame))
+            out += AnswerMessage(*m, clockUs);
+    }
+    return out;
+}
+
+QByteArray Simulator::AnswerMessage(const p3::Message& m, quint64 clockUs) {
+    using namespace p3;
+    switch (m.type) {
+    case mtGetTime:
+        return Frame(mtGetTime, {{0x01, FromInt(clockUs, 8)}});
+    case mtVersion:
+        return Frame(mtVersion, {{0x01, FromInt(0x5151, 2)},
+                                 {0x02, "decosim"},
+                                 {0x03, "1.0"},
+                                 {0x04, FromInt(1700000000, 4)}});
+    case mtInfo:
+        return Frame(mtInfo, {{0x01, "Simulated"}, {0x02, FromInt(1, 1)}, {0x04, FromInt(1, 1)}});
+    case mtAuth:
+        // The simulator takes any answer; it only asks so that the hand-shake runs.
+        return m.Has(0x02) ? QByteArray()
+                           : Frame(mtAuth, {{0x01, FromInt(0x1122334455667788ull, 8)}});
+    case mtResend: {
+        const uint32_t first = static_cast<uint32_t>(m.Int(0x01));
+        const uint32_t last =
+            m.Has(0x02) ? static_cast<uint32_t>(m.Int(0x02)) : static_cast<uint32_t>(sent_.size());
+        QByteArray out;
+        for (uint32_t n = std::max<uint32_t>(first, 1); n <= last && n <= sent_.size(); ++n)
+            out += sent_[n - 1];
+        return out + Frame(mtResend, {{0x02, FromInt(last, 4)}});
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace kvl::decosim

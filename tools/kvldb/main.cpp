@@ -1,0 +1,277 @@
+// kvldb: the database engine's command-line tool, for people and for tests.
+//
+// Exit codes: 0 done, 1 the operation failed (the message says why), 2 wrong usage.
+
+#include "Common/db/DatabaseSetup.h"
+#include "Common/db/DbError.h"
+#include "Common/db/LocalSession.h"
+#include "Common/db/Schema.h"
+#include "Common/db/Script.h"
+#include "Common/util/Paths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+const char* usageText =
+    "Usage: kvldb [--config DIR] [--database NAME] [--data DIR] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "  --config DIR     configuration folder holding the database and its stores\n"
+    "  --database NAME  database name (default Korvalin)\n"
+    "  --data DIR       data folder with Korvalin.sql and country.sql\n"
+    "\n"
+    "Commands:\n"
+    "  create                            make the stores and the database when missing, then "
+    "upgrade\n"
+    "                                    (the scripts are installed into the data folder when "
+    "missing)\n"
+    "  upgrade                           bring the structure up to date with Korvalin.sql\n"
+    "  compare                           print the statements an upgrade would run\n"
+    "  install-scripts                   write this build's Korvalin.sql and country.sql into the "
+    "data folder\n"
+    "  sql STATEMENT [NAME=VALUE ...]    run one statement with bound values; print its rows\n"
+    "  stores                            list the stores\n"
+    "  create-store NAME PATH            add a local store\n"
+    "  backup STORE [NAME [DESCRIPTION]] back up the database (NAME default KVL_<time>)\n"
+    "  backups STORE                     list the backups of a store, newest first\n"
+    "  restore STORE NAME [--reset-published]\n"
+    "  delete-backup STORE NAME\n"
+    "  export TABLE STORE FILE           table to an XML file of the store\n"
+    "  import TABLE STORE FILE [--csv]   add the rows of an XML (or CSV with a header) file\n"
+    "  verify | repair                   check (and repair) every table\n"
+    "  publish TABLE...                  capture the changes of these tables\n"
+    "  unpublish                         stop capturing, forget the captured changes\n"
+    "  save-updates STORE [NAME]         write the captured changes as an update file\n"
+    "  load-updates STORE                apply the update files of a store, oldest first\n";
+
+struct Usage {
+    QString message;
+};
+
+QString cell(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("X'") + QString::fromLatin1(v.toByteArray().toHex().toUpper()) +
+               QLatin1Char('\'');
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 17);
+    QString s = v.toString();
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return s;
+}
+
+void need(const QStringList& args, int min, int max = -1) {
+    if (args.size() < min || (max >= 0 && args.size() > max))
+        throw Usage{QStringLiteral("wrong number of arguments")};
+}
+
+int run(QStringList args) {
+    kvl::LocalSession::Options options;
+    QString dataFolder;
+    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--help")) {
+            out() << usageText;
+            return 0;
+        }
+        if (args.isEmpty())
+            throw Usage{opt + QStringLiteral(" needs a value")};
+        const QString value = args.takeFirst();
+        if (opt == QLatin1String("--config"))
+            options.configFolder = value;
+        else if (opt == QLatin1String("--database"))
+            options.databaseName = value;
+        else if (opt == QLatin1String("--data"))
+            dataFolder = value;
+        else
+            throw Usage{QStringLiteral("unknown option ") + opt};
+    }
+    if (args.isEmpty())
+        throw Usage{QStringLiteral("no command")};
+    if (dataFolder.isEmpty())
+        dataFolder = kvl::Paths::dataDir();
+    const QString cmd = args.takeFirst();
+    bool flag = false;
+    for (const char* f : {"--csv", "--reset-published"})
+        if (args.removeAll(QLatin1String(f)) > 0)
+            flag = true;
+
+    if (cmd == QLatin1String("install-scripts")) {
+        need(args, 0, 0);
+        kvl::InstallSchemaScripts(dataFolder);
+        out() << "Scripts written to " << dataFolder << "\n";
+        return 0;
+    }
+
+    kvl::LocalSession session(options);
+    if (cmd == QLatin1String("create")) {
+        need(args, 0, 0);
+        kvl::InstallSchemaScripts(dataFolder, true);
+        const kvl::CreateReport r =
+            kvl::CreateDatabase(session, dataFolder, [](const QString& m) { out() << m << "\n"; });
+        kvl::UpgradeDatabase(session, dataFolder);
+        out() << (r.created ? "Database created: " : "Database up to date: ")
+              << session.databaseFile() << "\n";
+        return 0;
+    }
+    if (cmd != QLatin1String("stores") && cmd != QLatin1String("create-store") &&
+        !session.databaseExists())
+        throw kvl::DbError(kvl::DbError::Kind::NotFound,
+                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
+                               .arg(options.databaseName, session.configFolder()));
+    if (cmd == QLatin1String("upgrade")) {
+        need(args, 0, 0);
+        kvl::UpgradeDatabase(session, dataFolder);
+        out() << "Database up to date\n";
+    } else if (cmd == QLatin1String("compare")) {
+        need(args, 0, 0);
+        const QStringList st = kvl::CompareWithScript(
+            session.database(),
+            kvl::ReadScriptFile(dataFolder + QLatin1Char('/') + kvl::SchemaScriptName()));
+        for (const QString& s : st)
+            out() << s << ";\n";
+        if (st.isEmpty())
+            out() << "-- no differences\n";
+    } else if (cmd == QLatin1String("sql")) {
+        need(args, 1);
+        QVariantMap values;
+        for (int i = 1; i < args.size(); ++i) {
+            const qsizetype eq = args[i].indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                throw Usage{QStringLiteral("a value is NAME=VALUE: ") + args[i]};
+            values.insert(args[i].left(eq), args[i].mid(eq + 1));
+        }
+        QSqlQuery q = kvl::Exec(session.database(), args[0], values);
+        if (q.isSelect()) {
+            const QSqlRecord rec = q.record();
+            QStringList head;
+            for (int i = 0; i < rec.count(); ++i)
+                head.append(rec.fieldName(i));
+            out() << head.join(QLatin1Char('\t')) << "\n";
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < rec.count(); ++i)
+                    row.append(cell(q.value(i)));
+                out() << row.join(QLatin1Char('\t')) << "\n";
+            }
+        } else {
+            out() << q.numRowsAffected() << " row(s) changed\n";
+        }
+    } else if (cmd == QLatin1String("stores")) {
+        need(args, 0, 0);
+        for (const kvl::StoreInfo& s : session.localStores().list())
+            out() << s.name << "\t"
+                  << (s.remote ? QStringLiteral("remote %1:%2 %3")
+                                     .arg(s.host)
+                                     .arg(s.port)
+                                     .arg(s.remoteStore)
+                               : session.localStores().folderOf(s))
+                  << "\n";
+    } else if (cmd == QLatin1String("create-store")) {
+        need(args, 2, 2);
+        session.stores().createLocal(args[0], args[1]);
+    } else if (cmd == QLatin1String("backup")) {
+        need(args, 1, 3);
+        const QString name = args.size() > 1 ? args[1] : kvl::NewBackupName();
+        session.backupDatabase(args[0], name, args.value(2));
+        out() << "Backup completed: " << name << "\n";
+    } else if (cmd == QLatin1String("backups")) {
+        need(args, 1, 1);
+        for (const kvl::BackupInfo& b : session.listBackups(args[0]))
+            out() << b.name << "\t" << b.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  << "\t"
+                  << (b.readable ? b.description : QStringLiteral("(not a readable backup)"))
+                  << "\n";
+    } else if (cmd == QLatin1String("restore")) {
+        need(args, 2, 2);
+        session.restoreDatabase(args[0], args[1], flag);
+        out() << "Restore completed!\n";
+    } else if (cmd == QLatin1String("delete-backup")) {
+        need(args, 2, 2);
+        session.deleteBackup(args[0], args[1]);
+    } else if (cmd == QLatin1String("export")) {
+        need(args, 3, 3);
+        out() << session.exportTable(args[0], args[1], args[2]) << " row(s) exported\n";
+    } else if (cmd == QLatin1String("import")) {
+        need(args, 3, 3);
+        const auto format = flag ? kvl::TableFileFormat::Csv : kvl::TableFileFormat::Xml;
+        out() << session.importTable(args[0], args[1], args[2], format) << " row(s) imported\n";
+    } else if (cmd == QLatin1String("verify") || cmd == QLatin1String("repair")) {
+        need(args, 0, 0);
+        kvl::RepairCallbacks cb;
+        cb.log = [](const QString& l) { out() << l << "\n"; };
+        const kvl::RepairResult r = session.repairDatabase(cmd == QLatin1String("repair"), cb);
+        if (!r.ok()) {
+            err() << "kvldb: " << (r.damaged - r.repaired) << " damaged table(s)\n";
+            return 1;
+        }
+    } else if (cmd == QLatin1String("publish")) {
+        need(args, 1);
+        session.publishTables(args);
+    } else if (cmd == QLatin1String("unpublish")) {
+        need(args, 0, 0);
+        session.unpublishDatabase();
+    } else if (cmd == QLatin1String("save-updates")) {
+        need(args, 1, 2);
+        const QString file =
+            session.saveUpdates(args[0], args.size() > 1 ? args[1] : kvl::NewUpdateFileName());
+        out() << (file.isEmpty() ? QStringLiteral("No changes to save")
+                                 : QStringLiteral("Saved ") + file)
+              << "\n";
+    } else if (cmd == QLatin1String("load-updates")) {
+        need(args, 1, 1);
+        const kvl::UpdateLoadReport r = session.loadUpdates(args[0]);
+        for (const QString& f : r.applied)
+            out() << "applied " << f << "\n";
+        for (const QString& f : r.skipped)
+            out() << "already applied " << f << "\n";
+        for (const QString& f : r.failed)
+            err() << "kvldb: failed " << f << "\n";
+        if (!r.failed.isEmpty())
+            return 1;
+    } else {
+        throw Usage{QStringLiteral("unknown command ") + cmd};
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    int rc = 0;
+    try {
+        rc = run(args);
+    } catch (const Usage& u) {
+        err() << "kvldb: " << u.message << "\n\n" << usageText;
+        rc = 2;
+    } catch (const kvl::Error& e) {
+        err() << "kvldb: " << e.message() << "\n";
+        rc = 1;
+    }
+    out().flush();
+    err().flush();
+    return rc;
+}
