@@ -63,12 +63,18 @@ void TDataNet::deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code
                          link.cancelFlag());
 }
 
-void TDataNet::StartTimeLink(const QString& host, kvl::MessagePort* window) {
-    timeLink_->stop();
-    timeWindow_ = window;
+void TDataNet::startLink(kvl::LinkClient& link, std::atomic<kvl::MessagePort*>& windowSlot,
+                         kvl::MessagePort* window, const QString& host, quint16 port) {
+    link.stop();
+    windowSlot = window;
+    // The servers' ports are fixed; an address written with a port keeps only its host.
     const QString address = kvl::SplitServerAddress(host).hostOrIp();
     if (!address.isEmpty())
-        timeLink_->start(address, timePort_);
+        link.start(address, port);
+}
+
+void TDataNet::StartTimeLink(const QString& host, kvl::MessagePort* window) {
+    startLink(*timeLink_, timeWindow_, window, host, timePort_);
 }
 
 void TDataNet::StopTimeLink() {
@@ -76,11 +82,7 @@ void TDataNet::StopTimeLink() {
 }
 
 void TDataNet::StartStationLink(const QString& host, kvl::MessagePort* window) {
-    stationLink_->stop();
-    stationWindow_ = window;
-    const QString address = kvl::SplitServerAddress(host).hostOrIp();
-    if (!address.isEmpty())
-        stationLink_->start(address, stationPort_);
+    startLink(*stationLink_, stationWindow_, window, host, stationPort_);
 }
 
 void TDataNet::StopStationLink() {

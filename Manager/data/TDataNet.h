@@ -60,6 +60,8 @@ public:
     void setPorts(quint16 timePort, quint16 stationPort);
 
 private:
+    void startLink(kvl::LinkClient& link, std::atomic<kvl::MessagePort*>& windowSlot,
+                   kvl::MessagePort* window, const QString& host, quint16 port);
     void deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code, quintptr wParam,
                  const QStringList* body);
 
