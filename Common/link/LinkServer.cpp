@@ -349,13 +349,26 @@ template <typename Pred> void LinkServer::Core::enqueue(const QByteArray& bytes,
 
 // ---- presets ----
 
-LinkServerConfig LinkServerConfig::timing() {
+namespace {
+
+LinkServerConfig preset(const char* name, quint16 port, int maxConnections, const char* kinds,
+                        int messageCode, quintptr connected = 1, quintptr disconnected = 2) {
     LinkServerConfig c;
-    c.name = QStringLiteral("timing link");
-    c.port = LinkPortTiming;
-    c.maxConnections = 30;
-    c.kinds = {QStringLiteral("-"), QStringLiteral("MANAGER"), QStringLiteral("LOOP2"),
-               QStringLiteral("SAPP")};
+    c.name = QString::fromLatin1(name);
+    c.port = port;
+    c.maxConnections = maxConnections;
+    c.kinds = QString::fromLatin1(kinds).split(u' ');
+    c.messageCode = messageCode;
+    c.connectedParam = connected;
+    c.disconnectedParam = disconnected;
+    return c;
+}
+
+} // namespace
+
+LinkServerConfig LinkServerConfig::timing() {
+    // The console's race commands carry the notices and commands.
+    LinkServerConfig c = preset("timing link", LinkPortTiming, 30, "- MANAGER LOOP2 SAPP", WM_USER);
     // Second-loop updates replace race data: only the second-loop station sends them. The results
     // request saves results and a new competitor enters the race: they come from the management
     // programs, through the relay.
@@ -365,63 +378,36 @@ LinkServerConfig LinkServerConfig::timing() {
     c.senders.insert(QStringLiteral("NEW_NAME"),
                      {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
     c.senders.insert(QStringLiteral("CMD_FLAG"), {});
-    c.messageCode = WM_USER; // the race commands of the console
     return c;
 }
 
 LinkServerConfig LinkServerConfig::post() {
-    LinkServerConfig c;
-    c.name = QStringLiteral("post link");
-    c.port = LinkPortTiming;
-    c.maxConnections = 30;
-    c.kinds = {QStringLiteral("-"), QStringLiteral("MANAGER"), QStringLiteral("NET"),
-               QStringLiteral("WEB")};
-    c.messageCode = WM_USER; // the post's status message
-    return c;
+    return preset("post link", LinkPortTiming, 30, "- MANAGER NET WEB", WM_USER);
 }
 
 LinkServerConfig LinkServerConfig::relay() {
-    LinkServerConfig c;
-    c.name = QStringLiteral("relay link");
-    c.port = LinkPortRelay;
-    c.maxConnections = 20;
-    c.kinds = {QStringLiteral("-"), QStringLiteral("MANAGER"), QStringLiteral("SECRETARY"),
-               QStringLiteral("NET"), QStringLiteral("WEB")};
+    LinkServerConfig c =
+        preset("relay link", LinkPortRelay, 20, "- MANAGER SECRETARY NET WEB", WM_USER + 2, 3, 4);
+    c.noticesSynchronous = true;
     const QStringList managers{QStringLiteral("MANAGER"), QStringLiteral("SECRETARY")};
     for (const char* m : {"EVENT_STATUS", "NEW_NAME", "SCROLL_MSG", "SHOW_MSG"})
         c.senders.insert(QString::fromLatin1(m), managers);
     c.senders.insert(QStringLiteral("CMD_FLAG"), {});
-    c.messageCode = WM_USER + 2;
-    c.connectedParam = 3;
-    c.disconnectedParam = 4;
-    c.noticesSynchronous = true;
     return c;
 }
 
 LinkServerConfig LinkServerConfig::relayData() {
-    LinkServerConfig c;
-    c.name = QStringLiteral("race data link");
-    c.port = LinkPortRelayData;
-    c.maxConnections = 20;
-    c.kinds = {QStringLiteral("-"), QStringLiteral("DATA")};
+    LinkServerConfig c =
+        preset("race data link", LinkPortRelayData, 20, "- DATA", WM_USER + 2, 5, 6);
+    c.noticesSynchronous = true;
     c.loginRequired = false;
     for (const char* m : {"COMMAND_1", "COMMAND_2", "LOGIN"})
         c.senders.insert(QString::fromLatin1(m), {});
-    c.messageCode = WM_USER + 2;
-    c.connectedParam = 5;
-    c.disconnectedParam = 6;
-    c.noticesSynchronous = true;
     return c;
 }
 
 LinkServerConfig LinkServerConfig::station() {
-    LinkServerConfig c;
-    c.name = QStringLiteral("station link");
-    c.port = LinkPortStation;
-    c.maxConnections = 30;
-    c.kinds = {QStringLiteral("-"), QStringLiteral("MANAGER")};
-    c.messageCode = WM_USER + 2;
-    return c;
+    return preset("station link", LinkPortStation, 30, "- MANAGER", WM_USER + 2);
 }
 
 // ---- LinkServer ----
