@@ -1,0 +1,162 @@
+#include "PassingIntake.h"
+
+#include "TDM_gara.h"
+
+#include "Common/util/TickCount.h"
+#include "Decoders/DecoderType.h"
+
+namespace kvltime {
+
+using namespace kvl;
+using namespace kvl::decoders;
+
+namespace {
+constexpr int kDecoderP3 = dtP3;
+constexpr int kDecoderX2 = dtX2;
+constexpr int kDecoderMyWer = dtMyWer;
+constexpr int kCmdStartRace = 7;
+constexpr int kDisplayFinish = 29;
+} // namespace
+
+PassingIntake::PassingIntake(TDM_gara &engine, ConsoleViews *views)
+    : engine_(engine), views_(views ? views : &nullViews_)
+{
+}
+
+bool PassingIntake::configured(int function) const
+{
+    return !engine_.setup().ant[function].isEmpty();
+}
+
+void PassingIntake::HandleRecord(int kind, const TDatiDecoder &record)
+{
+    try {
+        if (kind == dkPassing)
+            handlePassing(record);
+        else if (kind == dkStatus)
+            views_->ShowDecoderStatus(record);
+    } catch (...) {
+        // A failing record must not stop the decoder thread that is waiting on this call.
+    }
+}
+
+void PassingIntake::handlePassing(TDatiDecoder p)
+{
+    TDM_gara &m = engine_;
+    type_gara &g = m.gara();
+    const TSetup &set = m.setup();
+    RaceObserver &net = m.observer();
+
+    views_->ShowLastTransponder(p.nDeco, p.transp);
+    m.StorePassing(p);
+
+    if ((set.tipoTransp == kDecoderP3 || set.tipoTransp == kDecoderX2) && p.transp >= 9991 &&
+        p.transp <= 9993)
+        p.transp -= 9990;
+
+    if ((set.tipoTransp == kDecoderMyWer || set.tipoTransp == kDecoderP3 ||
+         set.tipoTransp == kDecoderX2) &&
+        set.startDeco > 0 && p.nDeco == set.startDeco && p.transp == set.startFC) {
+        if (g.inAttesa && !g.inCorso && g.has(hoGridStart) && g.startDetector) {
+            views_->PostRaceCommand(kCmdStartRace);
+            g.startDetector = false;
+        }
+        return;
+    }
+
+    const auto on = [&](int function) { return m.IsLoopFunction(&p, function); };
+
+    if (g.inAttesa && !g.inCorso && p.transp != 0 && on(lfYellowLine))
+        m.ProcessYellowLine(p);
+
+    if (!(g.inCorso || g.inAttesa) || p.transp == 0)
+        return;
+    if (g.idBatt.isEmpty())
+        return;
+
+    // Another transponder of the same entry read by the same decoder within a second.
+    int slot = m.FindEntryByTransponder(p.transp);
+    const int d = p.nDeco - 1;
+    if (slot >= 0 && d >= 0 && d < kDecoderLines) {
+        auto &e = g.entries[slot];
+        if (e.decoderLastTransp[d] != 0 && e.decoderLastUs[d] != 0 &&
+            (int64_t(p.usRx) - e.decoderLastUs[d]) / 1000 < 1000 &&
+            e.decoderLastTransp[d] != p.transp)
+            return;
+        e.decoderLastUs[d] = int64_t(p.usRx);
+        e.decoderLastTransp[d] = p.transp;
+    }
+    const auto valid = [](int s) { return s >= 0 && s < kMaxEntries; };
+
+    if (configured(lfSpeedTrap1) || configured(lfSpeedTrap2)) {
+        if (on(lfSpeedTrap1))
+            slot = m.ProcessSpeedTrap(p, 1);
+        else if (on(lfSpeedTrap2))
+            slot = m.ProcessSpeedTrap(p, 2);
+        if (valid(slot))
+            net.NewLaps(slot, false, 0);
+    }
+
+    const bool team = g.has(hoTeamRace);
+    const bool onFinish = on(lfStartFinish);
+    const bool onPitFinish = on(lfPitFinish);
+    if (onFinish || onPitFinish) {
+        if (set.sectorCount > 0)
+            m.ProcessIntermediate(p, set.sectorCount);
+        if (team && onFinish && !configured(lfPitOut))
+            m.ProcessPitPassing(p, 2, 0, false);
+        slot = m.ProcessPassing(p, !onFinish, false);
+        if (team && onPitFinish && !configured(lfPitIn))
+            m.ProcessPitPassing(p, 1, 0, false);
+        if (valid(slot)) {
+            const auto &e = g.entries[slot];
+            if (!e.cut && (g.inCorso || (g.inAttesa && g.currentFlag == lkWarmup)))
+                net.NewLaps(slot, true, 0);
+            if (g.inCorso) {
+                views_->UpdateDisplay(slot, 0, 0);
+                if (e.finished)
+                    views_->UpdateDisplay(slot, kDisplayFinish, 0);
+            }
+        }
+        if (g.darkTick != 0 &&
+            kvl::TickDiff(kvl::TickCount(), g.darkTick) <= uint32_t(set.hideDecoder) * 1000u)
+            views_->ShowBlanking();
+    }
+
+    const bool onPitIn = on(lfPitIn);
+    if (onPitIn || on(lfPitOut)) {
+        const bool sameLoop =
+            set.ant[lfPitIn].compare(set.ant[lfPitOut], Qt::CaseInsensitive) == 0;
+        slot = m.ProcessPitPassing(p, onPitIn ? 1 : 2, 0, sameLoop);
+        if (valid(slot))
+            net.NewLaps(slot, false, 0);
+    }
+
+    if (configured(lfIntermediate1) || configured(lfIntermediate2) ||
+        configured(lfIntermediate3)) {
+        if (on(lfIntermediate1))
+            slot = m.ProcessIntermediate(p, 1);
+        else if (on(lfIntermediate2))
+            slot = m.ProcessIntermediate(p, 2);
+        else if (on(lfIntermediate3))
+            slot = m.ProcessIntermediate(p, 3);
+        if (valid(slot))
+            net.NewLaps(slot, false, 0);
+    }
+
+    for (int i = 0; i < kPitZones; ++i)
+        if (configured(lfSpeedTrapPit1 + i) && on(lfSpeedTrapPit1 + i))
+            m.ProcessPitSpeed(p, i);
+
+    if (on(lfStartOnly)) {
+        slot = m.ProcessPassing(p, false, true);
+        if (valid(slot)) {
+            net.NewLaps(slot, true, 0);
+            views_->UpdateDisplay(slot, 0, 0);
+        }
+    }
+
+    views_->RefreshRaceGrid(false);
+}
+
+} // namespace kvltime

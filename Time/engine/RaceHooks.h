@@ -1,0 +1,60 @@
+#pragma once
+
+// What the lap engine and the passing intake announce to the rest of the timing program. The
+// console views, the timing link and the line printer implement these; every call has a no-op
+// default so a part that is not there (a test, the replay tool) simply ignores it.
+
+#include <QString>
+
+#include "Decoders/TDatiDecoder.h"
+
+#include <cstdint>
+
+namespace kvltime {
+
+using kvl::decoders::TDatiDecoder;
+
+// Announcements for the timing link (new laps, pit state, driver changes) and the console's race
+// events. Called on the main thread, after the database rows are written.
+class RaceObserver {
+public:
+    virtual ~RaceObserver() = default;
+    // The race was started (first green flag or a restart), not on a silent start.
+    virtual void RaceStarted() {}
+    // The entries changed: slot -1 = all, `changed` marks the slot's entry as the one that moved.
+    virtual void NewLaps(int /*slot*/, bool /*changed*/, double /*lapTime*/) {}
+    virtual void PitStateChanged() {}
+    virtual void DriverChanged(int /*teamId*/, int /*driverId*/, const QString & /*name*/) {}
+    // A row was appended to giri (lap, flag, pit, ...). `slot` is -1 for a row without an entry.
+    virtual void RowWritten(int /*slot*/, const QString & /*idx*/, int /*kind*/) {}
+    // The current flag changed (LapKind 20-28, or -1 after a stop).
+    virtual void FlagChanged(int /*kind*/) {}
+};
+
+// What the passing intake calls on the console's views.
+class ConsoleViews {
+public:
+    virtual ~ConsoleViews() = default;
+    virtual void ShowLastTransponder(int /*decoder*/, int /*transponder*/) {}
+    virtual void ShowDecoderStatus(const TDatiDecoder & /*record*/) {}
+    virtual void UpdateDisplay(int /*slot*/, int /*command*/, int /*value*/) {}
+    virtual void RefreshRaceGrid(bool /*timesOnly*/) {}
+    // The decoder blanking after a grid start is on: the remaining-time caption turns red.
+    virtual void ShowBlanking() {}
+    // Post a race command to the console (7 = start the race).
+    virtual void PostRaceCommand(int /*code*/) {}
+};
+
+// A receipt printer that feeds one page per job. The engine formats the texts.
+class LinePrinter {
+public:
+    virtual ~LinePrinter() = default;
+    // Index of the printer of that name among the installed ones, -1 when there is none.
+    virtual int PrinterIndex(const QString &name) = 0;
+    // One job of three pages: date and time right-aligned, the race title, the column heading.
+    virtual void PrintHeader(int index, const QString &dateTime, const QString &title,
+                             const QString &heading) = 0;
+    virtual void PrintLine(int index, const QString &line) = 0;
+};
+
+} // namespace kvltime

@@ -1,0 +1,820 @@
+// Passings to laps: storing the raw passing, loop functions, finding the entry of a transponder,
+// and the road of one line passing to its giri row.
+
+#include "TDM_gara.h"
+
+#include "TDataB.h"
+
+#include "Common/util/TickCount.h"
+#include "Common/util/TimeConv.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QTime>
+#include <QUuid>
+#include <QVariant>
+
+namespace kvltime {
+
+using namespace kvl;
+
+namespace {
+
+const QString kEmptyGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+
+QString NewGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+// One code of an assignment text: "d" is decoder d, its first input; "d.i" decoder d, input i.
+int AssignmentCode(const QString &part)
+{
+    const int dot = part.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        bool ok = false;
+        const int d = part.toInt(&ok);
+        return ok ? d * 10 : 0;
+    }
+    bool okD = false, okI = false;
+    int d = part.left(dot).toInt(&okD);
+    int i = part.mid(dot + 1).toInt(&okI);
+    if (!okD)
+        d = 0;
+    if (!okI)
+        i = 1;
+    return d * 10 + i - 1;
+}
+
+} // namespace
+
+// The statements the engine runs on every passing are prepared once.
+struct TDM_gara::Statements {
+    explicit Statements(const QSqlDatabase &db)
+        : insPass(db), insGiro{QSqlQuery(db), QSqlQuery(db), QSqlQuery(db), QSqlQuery(db)},
+          maxProg(db), hideFC(db), modInterm(db), modVeloci(db), findTransp(db), findTeam(db),
+          minPlaceholder(db), insLinkTransp(db), nomeRow(db), loadTransp(db), linkBattHas(db),
+          linkBattAdd(db)
+    {
+    }
+    QSqlQuery insPass;
+    // Lap rows with or without an entry slot (sector and speed columns), with or without a note.
+    QSqlQuery insGiro[4];
+    QSqlQuery maxProg, hideFC, modInterm, modVeloci;
+    QSqlQuery findTransp, findTeam, minPlaceholder, insLinkTransp, nomeRow, loadTransp;
+    QSqlQuery linkBattHas, linkBattAdd;
+    bool prepared = false;
+};
+
+TDM_gara::TDM_gara(RaceRecords &records, QSqlDatabase db, TDataB *dataB)
+    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_))
+{
+    auto &s = *st_;
+    bool ok = s.insPass.prepare(QStringLiteral(
+        "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, strength, "
+        "volt, temp, batLow) VALUES (:idx, :tick, :nDeco, :progDeco, :tempo, :usRx, :transp, "
+        ":hits, :strength, :volt, :temp, :batLow)"));
+    for (int v = 0; v < 4; ++v) {
+        const bool withSlot = v & 1, withNote = v & 2;
+        QString cols = QStringLiteral("idx, prog, giro, posiz, idNome, idBatt, tempo, tipo, idPass, "
+                                      "invalid, noTime, manu, hideFC, wup, usRx, hits, strength, "
+                                      "batLow, transp, idPilotaT");
+        QString vals = QStringLiteral(":idx, :prog, :giro, :posiz, :idNome, :idBatt, :tempo, :tipo, "
+                                      ":idPass, :invalid, :noTime, :manu, :hideFC, :wup, :usRx, "
+                                      ":hits, :strength, :batLow, :transp, :idPilotaT");
+        if (withNote) {
+            cols += QStringLiteral(", nota");
+            vals += QStringLiteral(", :nota");
+        }
+        if (withSlot) {
+            cols += QStringLiteral(", I1, I2, I3, I4, V1, V2");
+            vals += QStringLiteral(", :I1, :I2, :I3, :I4, :V1, :V2");
+        }
+        ok &= s.insGiro[v].prepare(
+            QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
+    }
+    ok &= s.maxProg.prepare(
+        QStringLiteral("SELECT COALESCE(MAX(prog), 0) FROM giri WHERE idBatt = :idBatt"));
+    ok &= s.hideFC.prepare(QStringLiteral("UPDATE giri SET hideFC = TRUE WHERE idx = :idx"));
+    ok &= s.modInterm.prepare(QStringLiteral(
+        "UPDATE interm SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
+    ok &= s.modVeloci.prepare(QStringLiteral(
+        "UPDATE veloci SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
+    // Placeholders have no nomi row, hence the outer join: they still count, below any competitor.
+    ok &= s.findTransp.prepare(QStringLiteral(
+        "SELECT lt.idNome FROM linkTransp lt LEFT JOIN nomi n ON n.idx = lt.idNome "
+        "WHERE lt.transp = :transp ORDER BY lt.idNome DESC LIMIT 1"));
+    ok &= s.findTeam.prepare(QStringLiteral(
+        "SELECT t.idx FROM nomi t WHERE t.flTeam = TRUE AND ("
+        " t.team IN (SELECT m.team FROM nomi m JOIN linkTransp lt ON lt.idNome = m.idx"
+        "            WHERE lt.transp = :transp AND m.team IS NOT NULL AND m.team <> '')"
+        " OR t.idx IN (SELECT idNome FROM linkTransp WHERE transp = :transp2))"
+        " ORDER BY t.idx DESC LIMIT 1"));
+    ok &= s.minPlaceholder.prepare(
+        QStringLiteral("SELECT MIN(idNome) FROM linkTransp WHERE idNome <= 0"));
+    ok &= s.insLinkTransp.prepare(QStringLiteral(
+        "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:idNome, :transp, 1)"));
+    ok &= s.nomeRow.prepare(QStringLiteral(
+        "SELECT cognome, nome, nick, numGara, classe, categ, user1, user2, naz, mezzo, gruppo, "
+        "team, club, display, flNoTempi FROM nomi WHERE idx = :idx"));
+    ok &= s.loadTransp.prepare(QStringLiteral(
+        "SELECT transp FROM linkTransp WHERE idNome = :idNome ORDER BY prog, transp"));
+    ok &= s.linkBattHas.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
+    ok &= s.linkBattAdd.prepare(QStringLiteral(
+        "INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT :idBatt, :idNome, "
+        "COALESCE(MAX(nPilota), 0) + 1 FROM linkBatt WHERE idBatt = :idBatt2"));
+    s.prepared = ok;
+    if (!ok)
+        failed();
+}
+
+TDM_gara::~TDM_gara() = default;
+
+void TDM_gara::failed() { ++dbErrors_; }
+
+// --- storing the raw passing ---
+
+void TDM_gara::StorePassing(const TDatiDecoder &p)
+{
+    if (p.progDeco == 0)
+        return;
+    lastPassingIdx = NewGuid();
+    double tempo = 0;
+    if (p.minute < 60 && p.second < 60 && p.milli < 1000)
+        tempo = (p.hour / 24) +
+                MsToDays((int64_t(p.hour % 24) * 3600 + p.minute * 60 + p.second) * 1000 +
+                         p.milli);
+    QSqlQuery &q = st_->insPass;
+    q.bindValue(QStringLiteral(":idx"), lastPassingIdx);
+    q.bindValue(QStringLiteral(":tick"), qint64(kvl::TickCount()));
+    q.bindValue(QStringLiteral(":nDeco"), p.nDeco);
+    q.bindValue(QStringLiteral(":progDeco"), p.progDeco);
+    q.bindValue(QStringLiteral(":tempo"), tempo);
+    q.bindValue(QStringLiteral(":usRx"), qint64(p.usRx));
+    q.bindValue(QStringLiteral(":transp"), p.transp);
+    q.bindValue(QStringLiteral(":hits"), p.hits);
+    q.bindValue(QStringLiteral(":strength"), p.strength);
+    q.bindValue(QStringLiteral(":volt"), double(p.volt));
+    q.bindValue(QStringLiteral(":temp"), double(p.temp));
+    q.bindValue(QStringLiteral(":batLow"), p.batLow ? 1 : 0);
+    if (!q.exec()) {
+        failed();
+        return;
+    }
+    lastHits = p.hits;
+    lastStrength = p.strength;
+    lastBatLow = p.batLow;
+}
+
+// --- loop functions ---
+
+bool TDM_gara::IsLoopFunction(const TDatiDecoder *p, int function, int *second, int *first) const
+{
+    if (function < 0 || function >= kLoopFunctions)
+        return false;
+    const QString &text = r_.setup.ant[function];
+    QString a, b;
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        a = text.trimmed();
+    } else {
+        a = text.left(blank).trimmed();
+        b = text.mid(blank + 1);
+    }
+    const int codeA = a.isEmpty() ? 0 : AssignmentCode(a);
+    const int codeB = b.trimmed().isEmpty() ? 0 : AssignmentCode(b.trimmed());
+    if (!p) {
+        if (first && second) {
+            *first = codeA;
+            *second = codeB;
+        }
+        return false;
+    }
+    const int code = p->nDeco * 10 + p->input;
+    // An empty part names no input. Taken as code 0 it would put every keyboard passing on
+    // every unassigned function (pit in, yellow line, traps...).
+    if ((!a.isEmpty() && code == codeA) || (!b.trimmed().isEmpty() && code == codeB))
+        return true;
+    if (function == kvl::lfStartFinish) {
+        // The keyboard decoder's own function is the finish line.
+        if (p->nDeco == 0 && p->input == 0)
+            return true;
+        bool any = false;
+        for (const QString &t : r_.setup.ant)
+            any |= !t.isEmpty();
+        if (!any && p->nDeco == 1 && p->input == 0)
+            return true;
+    }
+    return false;
+}
+
+// --- finding entries ---
+
+int TDM_gara::FindEntry(int idNome) const
+{
+    if (idNome == 0)
+        return -1;
+    for (int i = 0; i < kMaxEntries; ++i)
+        if (r_.gara.entries[i].idNome == idNome)
+            return i;
+    return -1;
+}
+
+int TDM_gara::FindPlaceholderByTransponder(int transponder) const
+{
+    if (transponder == 0)
+        return -1;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        const auto &e = r_.gara.entries[i];
+        if (e.idNome < 0 && e.holds(transponder))
+            return i;
+    }
+    return -1;
+}
+
+int TDM_gara::TransponderIndex(int slot, int transponder) const
+{
+    if (transponder == 0 || slot < 0 || slot >= kMaxEntries)
+        return -1;
+    const auto &t = r_.gara.entries[slot].transp;
+    for (int i = 0; i < kTranspPerEntry; ++i)
+        if (t[i] == transponder)
+            return i;
+    return -1;
+}
+
+int TDM_gara::FindEntryByTransponder(int transponder)
+{
+    // The photocells and the keyboard are inputs, not competitors: none of them gets an entry
+    // (transponder 0 is an empty place of a slot, never a transponder).
+    if (transponder <= kvl::TranspKeyboard)
+        return -1;
+    auto &g = r_.gara;
+    int freeSlot = -1;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        const auto &e = g.entries[i];
+        if (e.idNome != 0) {
+            if (e.holds(transponder))
+                return i;
+        } else if (freeSlot < 0) {
+            freeSlot = i;
+        }
+    }
+    if (freeSlot < 0)
+        return -1;
+
+    // S_findAddTransp: the competitor of the transponder, or a new placeholder.
+    auto &s = *st_;
+    int id = 0;
+    if (!db_.transaction()) {
+        failed();
+        return -1;
+    }
+    bool ok = true;
+    if (g.tipoG == kvl::htTeamRace) {
+        s.findTeam.bindValue(QStringLiteral(":transp"), transponder);
+        s.findTeam.bindValue(QStringLiteral(":transp2"), transponder);
+        ok = s.findTeam.exec();
+        if (ok && s.findTeam.next())
+            id = s.findTeam.value(0).toInt();
+        s.findTeam.finish();
+    } else {
+        s.findTransp.bindValue(QStringLiteral(":transp"), transponder);
+        ok = s.findTransp.exec();
+        if (ok && s.findTransp.next())
+            id = s.findTransp.value(0).toInt();
+        s.findTransp.finish();
+    }
+    if (ok && id == 0) {
+        ok = s.minPlaceholder.exec();
+        int lowest = 0;
+        if (ok && s.minPlaceholder.next() && !s.minPlaceholder.value(0).isNull())
+            lowest = s.minPlaceholder.value(0).toInt();
+        s.minPlaceholder.finish();
+        id = lowest - 1;
+        if (ok) {
+            s.insLinkTransp.bindValue(QStringLiteral(":idNome"), id);
+            s.insLinkTransp.bindValue(QStringLiteral(":transp"), transponder);
+            ok = s.insLinkTransp.exec();
+        }
+    }
+    if (!ok || !db_.commit()) {
+        db_.rollback();
+        failed();
+        return -1;
+    }
+
+    if (id > 0) {
+        const int other = FindEntry(id);
+        if (other >= 0) {
+            // The competitor is in the race under another transponder: reload its transponders.
+            auto &e = g.entries[other];
+            e.transp.fill(0);
+            s.loadTransp.bindValue(QStringLiteral(":idNome"), id);
+            if (s.loadTransp.exec()) {
+                int n = 0;
+                while (n < kTranspPerEntry && s.loadTransp.next())
+                    e.transp[n++] = s.loadTransp.value(0).toInt();
+            } else {
+                failed();
+            }
+            s.loadTransp.finish();
+            return other;
+        }
+    }
+    fillSlotFromCompetitor(freeSlot, id, transponder);
+
+    int highest = -1;
+    for (int i = kMaxEntries - 1; i >= 0; --i)
+        if (g.entries[i].idNome != 0) {
+            highest = i;
+            break;
+        }
+    g.entryCount = highest + 1;
+
+    // S_addIdNomeGara; a failure here leaves the entry timed all the same.
+    if (db_.transaction()) {
+        s.linkBattHas.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+        s.linkBattHas.bindValue(QStringLiteral(":idNome"), id);
+        bool has = false;
+        bool ok2 = s.linkBattHas.exec();
+        if (ok2 && s.linkBattHas.next())
+            has = s.linkBattHas.value(0).toInt() > 0;
+        s.linkBattHas.finish();
+        if (ok2 && !has) {
+            s.linkBattAdd.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+            s.linkBattAdd.bindValue(QStringLiteral(":idNome"), id);
+            s.linkBattAdd.bindValue(QStringLiteral(":idBatt2"), g.idBatt);
+            ok2 = s.linkBattAdd.exec();
+        }
+        if (!ok2 || !db_.commit()) {
+            db_.rollback();
+            failed();
+        }
+    } else {
+        failed();
+    }
+    return freeSlot;
+}
+
+void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder)
+{
+    auto &e = r_.gara.entries[slot];
+    e.idNome = idNome;
+    if (idNome < 1) {
+        e.transp[0] = transponder;
+    } else {
+        for (auto &t : e.transp)
+            if (t == 0) {
+                t = transponder;
+                break;
+            }
+    }
+    e.nick.clear();
+    e.numGara.clear();
+    e.classe.clear();
+    e.categ.clear();
+    e.user1.clear();
+    e.user2.clear();
+    e.naz.clear();
+    e.mezzo.clear();
+    e.gruppo.clear();
+    e.team.clear();
+    e.club.clear();
+    e.display = 0;
+    e.flNoTempi = false;
+    if (idNome < 0) {
+        e.nome = QString::number(transponder);
+        return;
+    }
+    QSqlQuery &q = st_->nomeRow;
+    q.bindValue(QStringLiteral(":idx"), idNome);
+    if (!q.exec()) {
+        failed();
+        return;
+    }
+    if (q.next()) {
+        e.nome = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        e.nick = q.value(2).toString();
+        e.numGara = q.value(3).toString();
+        e.classe = q.value(4).toString();
+        e.categ = q.value(5).toString();
+        e.user1 = q.value(6).toString();
+        e.user2 = q.value(7).toString();
+        e.naz = q.value(8).toString();
+        e.mezzo = q.value(9).toString();
+        e.gruppo = q.value(10).toString();
+        e.team = q.value(11).toString();
+        e.club = q.value(12).toString();
+        e.display = q.value(13).toInt();
+        e.flNoTempi = q.value(14).toBool();
+    }
+    q.finish();
+}
+
+void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex)
+{
+    if (slot < 0 || slot >= kMaxEntries)
+        return;
+    auto &g = r_.gara;
+    auto &e = g.entries[slot];
+    const int id = e.idNome;
+    const int transp = e.transp[transponderIndex < 0 || transponderIndex >= kTranspPerEntry
+                                    ? 0
+                                    : transponderIndex];
+    if (db_.transaction()) {
+        QSqlQuery q(db_);
+        bool ok = q.prepare(
+            QStringLiteral("DELETE FROM giri WHERE idBatt = :idBatt AND idNome = :idNome"));
+        q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+        q.bindValue(QStringLiteral(":idNome"), id);
+        ok = ok && q.exec();
+        if (ok && id < 0) {
+            ok = q.prepare(QStringLiteral(
+                "DELETE FROM linkTransp WHERE transp = :transp AND idNome = :idNome"));
+            q.bindValue(QStringLiteral(":transp"), transp);
+            q.bindValue(QStringLiteral(":idNome"), id);
+            ok = ok && q.exec();
+        }
+        if (ok) {
+            ok = q.prepare(
+                QStringLiteral("DELETE FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
+            q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+            q.bindValue(QStringLiteral(":idNome"), id);
+            ok = ok && q.exec();
+        }
+        if (!ok || !db_.commit()) {
+            db_.rollback();
+            failed();
+        }
+    } else {
+        failed();
+    }
+    lastProg = 0; // rows were deleted by script
+    e.idNome = 0;
+    e.transp.fill(0);
+    e.nome.clear();
+    e.lapStartUs = g.armUs;
+    e.lastCrossUs = g.armUs;
+    e.totalTime = 0;
+    e.laps = 0;
+    e.lapsInv = 0;
+    e.stintStartUs = 0;
+    e.startLapTime = 0;
+    e.bestLap = 0;
+    e.bestLapInv = 0;
+    e.bestAverage = 0;
+    e.bestLapNo = 0;
+    e.topSpeed = 0;
+    e.speed1 = 0;
+    e.speed2 = 0;
+    e.doubleLapMark = false;
+    e.bestLaps.fill(0);
+}
+
+// --- writing a row ---
+
+int32_t TDM_gara::nextProg()
+{
+    auto &g = r_.gara;
+    if (lastProg == 0 || progRaceId != g.idBatt) {
+        QSqlQuery &q = st_->maxProg;
+        q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+        if (!q.exec() || !q.next()) {
+            q.finish();
+            failed();
+            return 0;
+        }
+        lastProg = q.value(0).toInt();
+        q.finish();
+        progRaceId = g.idBatt;
+    }
+    return ++lastProg;
+}
+
+QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bool manu,
+                            bool noTime, bool invalid, const QString &note, int kind, int giro,
+                            double tempo, int64_t usRx)
+{
+    auto &g = r_.gara;
+    const QString idx = NewGuid();
+    const bool withSlot = slot >= 0 && slot < kMaxEntries;
+    type_pilota *e = withSlot ? &g.entries[slot] : nullptr;
+    if (e)
+        e->lastGiriIdx = idx;
+
+    const int prog = nextProg();
+    QSqlQuery &q = st_->insGiro[(withSlot ? 1 : 0) | (note.isEmpty() ? 0 : 2)];
+    q.bindValue(QStringLiteral(":idx"), idx);
+    q.bindValue(QStringLiteral(":prog"), prog > 0 ? prog : 0);
+    q.bindValue(QStringLiteral(":giro"), giro);
+    q.bindValue(QStringLiteral(":posiz"),
+                kind == kvl::lkYellowLine ? g.yellowOrder : (e ? e->position : 0));
+    q.bindValue(QStringLiteral(":idNome"), e ? e->idNome : slot);
+    q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
+    q.bindValue(QStringLiteral(":tempo"), tempo);
+    q.bindValue(QStringLiteral(":tipo"), kind);
+    q.bindValue(QStringLiteral(":idPass"), lastPassingIdx);
+    q.bindValue(QStringLiteral(":invalid"), invalid ? 1 : 0);
+    q.bindValue(QStringLiteral(":noTime"), noTime ? 1 : 0);
+    q.bindValue(QStringLiteral(":manu"), manu ? 1 : 0);
+    q.bindValue(QStringLiteral(":hideFC"), hideFC ? 1 : 0);
+    q.bindValue(QStringLiteral(":wup"), wup ? 1 : 0);
+    q.bindValue(QStringLiteral(":usRx"), qint64(usRx));
+    q.bindValue(QStringLiteral(":hits"), lastHits);
+    q.bindValue(QStringLiteral(":strength"), lastStrength);
+    q.bindValue(QStringLiteral(":batLow"), lastBatLow ? 1 : 0);
+    const bool change = kind == kvl::lkChangeDriver;
+    q.bindValue(QStringLiteral(":transp"), change ? 0 : transponder);
+    q.bindValue(QStringLiteral(":idPilotaT"), change ? transponder : 0);
+    if (!note.isEmpty())
+        q.bindValue(QStringLiteral(":nota"), note);
+    if (e) {
+        q.bindValue(QStringLiteral(":I1"), e->sector1);
+        q.bindValue(QStringLiteral(":I2"), e->sector2);
+        q.bindValue(QStringLiteral(":I3"), e->sector3);
+        q.bindValue(QStringLiteral(":I4"), e->sector4);
+        q.bindValue(QStringLiteral(":V1"), double(e->speed1));
+        q.bindValue(QStringLiteral(":V2"), double(e->speed2));
+    }
+    if (!q.exec()) {
+        failed();
+        // The cached number may be wrong now (another writer); read it again next time.
+        lastProg = 0;
+        return idx;
+    }
+    observer_->RowWritten(withSlot ? slot : -1, idx, kind);
+
+    if (e) {
+        // S_modIdAltri: the provisional sector and speed rows of this transponder join the lap.
+        auto &s = *st_;
+        if (db_.transaction()) {
+            bool ok = true;
+            for (QSqlQuery *m : {&s.modInterm, &s.modVeloci}) {
+                m->bindValue(QStringLiteral(":idGiro"), idx);
+                m->bindValue(QStringLiteral(":transp"), transponder);
+                m->bindValue(QStringLiteral(":empty"), kEmptyGuid);
+                ok = ok && m->exec();
+            }
+            if (!ok || !db_.commit()) {
+                db_.rollback();
+                failed();
+                return idx;
+            }
+        } else {
+            failed();
+            return idx;
+        }
+    }
+    PrintLapLine(slot, transponder, invalid, kind, giro, tempo);
+    return idx;
+}
+
+// --- the road of one line passing ---
+
+int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
+{
+    auto &g = r_.gara;
+    const auto &set = r_.setup;
+    if (!(g.inCorso || g.inAttesa || g.fineGara))
+        return -1;
+    if (g.idBatt.isEmpty())
+        return -1;
+    const int line = pitLap ? 1 : 0;
+    const int kind = pitLap ? kvl::lkPitLap : kvl::lkLap;
+    const int64_t us = int64_t(p.usRx);
+    const int transp = p.transp;
+
+    // Photocells and the manual input.
+    if (transp >= kvl::TranspPhotocell1 && transp <= kvl::TranspKeyboard) {
+        bool hidden = false;
+        if (set.hideFC > 0 && transp == kvl::TranspPhotocell1) {
+            linePhotocellUs[line] = us;
+            if (lineTranspUs[line] != 0 && us - lineTranspUs[line] < int64_t(set.hideFC) * 1000) {
+                hidden = true;
+                linePhotocellUs[line] = 0;
+            }
+        }
+        const bool invalid =
+            g.currentFlag != kvl::lkGreenFlag && g.currentFlag != kvl::lkFcy;
+        const QString idx = AddLapRow(kPhotocellIdBase - transp, transp, false, hidden, true, false,
+                                      invalid, QString(), kind, 0, 0, us);
+        if (transp == kvl::TranspPhotocell1)
+            linePhotocellIdx[line] = idx;
+        return -1;
+    }
+
+    // A photocell passing close to a transponder passing on the same line is a repeat of it.
+    if (set.hideFC > 0) {
+        lineTranspUs[line] = us;
+        if (!linePhotocellIdx[line].isEmpty() && linePhotocellUs[line] != 0 &&
+            us - linePhotocellUs[line] < int64_t(set.hideFC) * 1000) {
+            QSqlQuery &q = st_->hideFC;
+            q.bindValue(QStringLiteral(":idx"), linePhotocellIdx[line]);
+            if (!q.exec())
+                failed();
+            linePhotocellIdx[line].clear();
+            linePhotocellUs[line] = 0;
+        }
+    }
+
+    const int slot = FindEntryByTransponder(transp);
+    if (slot < 0 || slot >= kMaxEntries)
+        return -1;
+    auto &e = g.entries[slot];
+    const auto started = [&e] { return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0; };
+
+    if (startOnly && started())
+        return -1;
+
+    if (g.tipoG == kvl::htPursuit && g.inCorso) {
+        const int here = p.nDeco * 10 + p.input + 1;
+        if (e.pursuitLoop == 0) {
+            int first = 0, second = 0;
+            IsLoopFunction(nullptr, kvl::lfStartFinish, &second, &first);
+            if (first % 10 == 0)
+                ++first;
+            if (second % 10 == 0)
+                ++second;
+            int other = -1;
+            for (int i = 0; i < kMaxEntries; ++i)
+                if (i != slot && g.entries[i].idNome != 0 && g.entries[i].pursuitLoop != 0) {
+                    other = i;
+                    break;
+                }
+            if (other >= 0)
+                e.pursuitLoop = g.entries[other].pursuitLoop == first ? second : first;
+            else
+                e.pursuitLoop = here;
+        }
+        if (here != e.pursuitLoop) {
+            ProcessIntermediate(p, 1);
+            return -1;
+        }
+    }
+
+    // Bookkeeping of every line passing that reaches an entry.
+    if (!pitLap)
+        e.zoneSpeed.fill(0);
+    e.hits = int16_t(p.hits);
+    e.strength = int16_t(p.strength);
+    e.batLow = p.batLow;
+    e.lastTick = kvl::TickCount();
+    e.passingInWork = true;
+    e.sectorRefUs = us;
+    e.pitState = pitLap ? 3 : 0;
+
+    int64_t invalidLapMs = UsToMs(e.lastCrossUs, us);
+    e.lastCrossUs = us;
+    if (invalidLapMs < 0)
+        invalidLapMs = 0;
+    const double invalidLap = MsToDays(invalidLapMs);
+
+    bool dark = false;
+    if (g.darkTick != 0 &&
+        kvl::TickDiff(kvl::TickCount(), g.darkTick) <= uint32_t(set.hideDecoder) * 1000u)
+        dark = true;
+    else
+        g.darkTick = 0;
+
+    if (e.finished || g.inAttesa || dark) {
+        const bool wup = g.currentFlag == kvl::lkWarmup;
+        ++e.lapsInv;
+        AddLapRow(slot, transp, wup, false, false, false, true, QString(), kind, e.lapsInv,
+                  invalidLap, us);
+        if (wup && !e.finished) {
+            e.lastLapInv = invalidLap;
+            if (e.position == 0)
+                e.position = NextFreePosition();
+            if (invalidLap < e.bestLapInv || e.bestLapInv == 0)
+                e.bestLapInv = invalidLap;
+        }
+        return slot;
+    }
+
+    e.dns = false;
+    e.pitExited = false;
+    e.overdue = false;
+
+    if (g.currentFlag == kvl::lkRedFlag || g.currentFlag == kvl::lkRedFlagPause) {
+        ++e.lapsInv;
+        AddLapRow(slot, transp, false, false, false, false, true, QString(), kind, e.lapsInv,
+                  invalidLap, us);
+        return slot;
+    }
+
+    int64_t lapMs = UsToMs(e.lapStartUs, us);
+    if (lapMs < 0)
+        return -2;
+    const int64_t minimoMs = DaysToMs(g.tMinimo);
+
+    if (started() && lapMs < minimoMs) {
+        ++e.lapsInv;
+        AddLapRow(slot, transp, false, false, false, false, true, QStringLiteral("Cut"), kind,
+                  e.lapsInv, MsToDays(lapMs), us);
+        e.cut = true;
+        e.lapStartUs = us;
+        return slot;
+    }
+    e.cut = false;
+    e.passingInWork = false;
+
+    const bool gridStart = g.has(kvl::hoGridStart);
+    if (e.awaitFirstPassing) {
+        e.awaitFirstPassing = false;
+        if (e.startLapTime != 0) {
+            // Restart: the first crossing after a new green flag starts a new lap count.
+            bool invalid = false;
+            if (g.currentFlag == kvl::lkFinishFlag) {
+                e.finished = true;
+                e.dnf = false;
+                invalid = true;
+            }
+            AddLapRow(slot, transp, false, false, false, false, invalid, QString(), kind, 0,
+                      MsToDays(lapMs), us);
+            e.lapStartUs = us;
+            e.lapsInv = 0;
+            UpdateStandings();
+            return slot;
+        }
+    }
+
+    const bool team = g.has(kvl::hoTeamRace);
+    const auto firstStintRow = [&] {
+        if (team && !e.changeRowWritten && e.idPilotaT == 0)
+            AddLapRow(slot, 0, false, false, false, false, false, QString(), kvl::lkChangeDriver,
+                      0, 0, 0);
+    };
+
+    if (!gridStart && e.startLapTime == 0) {
+        e.entryStartUs = us;
+        firstStintRow();
+        const int64_t tMs = UsToMs(g.firstStartUs, us);
+        if (minimoMs == 0 || tMs < minimoMs || !g.has(kvl::hoPitLaneStart)) {
+            // The first crossing of an individual start opens the entry's race; it is no lap.
+            bool invalid = false;
+            if (g.currentFlag == kvl::lkFinishFlag) {
+                e.finished = true;
+                e.dnf = false;
+                invalid = true;
+            }
+            AddLapRow(slot, transp, false, false, false, false, invalid, QString(), kind, 0,
+                      MsToDays(lapMs), us);
+            e.startLapTime = MsToDays(lapMs);
+            e.lapStartUs = us;
+            e.lapsInv = 0;
+            UpdateStandings();
+            return slot;
+        }
+        // Started from the pit lane: the first crossing closes a full lap.
+        e.entryStartUs = g.firstStartUs + 2000;
+        e.startLapTime = MsToDays(2);
+        e.pitLaneStartLap = true;
+        lapMs = tMs;
+    }
+
+    e.lapStartUs = us;
+
+    if (gridStart && e.totalTime == 0) {
+        e.entryStartUs = g.firstStartUs;
+        firstStintRow();
+        if (g.has(kvl::hoFirstLapNotCounted)) {
+            lapMs = UsToMs(g.firstStartUs, us);
+            if (minimoMs != 0 && minimoMs <= lapMs && g.has(kvl::hoPitLaneStart))
+                e.pitLaneStartLap = true;
+        }
+    }
+
+    const bool uncountedFirst = gridStart && g.has(kvl::hoFirstLapNotCounted) &&
+                                e.totalTime == 0 && !e.pitLaneStartLap;
+    if (!uncountedFirst)
+        ++e.laps;
+    const double lap = MsToDays(lapMs);
+    e.lapsInv = e.laps;
+    e.lastLap = lap;
+    e.totalTime = MsToDays(UsToMs(e.entryStartUs, us));
+    if (e.laps + e.lapCorrection > g.laps)
+        g.laps = e.laps + e.lapCorrection;
+
+    if (lapMs != 0 && (e.laps > 1 || !gridStart)) {
+        if (g.tMin != 0 && lapMs < DaysToMs(g.tMin))
+            e.tooFast = true;
+        if (g.tMax != 0 && lapMs > DaysToMs(g.tMax))
+            e.tooSlow = true;
+    }
+
+    CheckRaceEnd(slot, p);
+    AddBestLap(slot, lap);
+    UpdateStandings();
+    UpdateAllGaps(slot);
+    if (!pitLap)
+        CheckDoubleLap(slot);
+
+    AddLapRow(slot, transp, false, false, false, false, false, QString(), kind, e.laps, lap, us);
+
+    e.sector1Prev = e.sector1;
+    e.sector1 = 0;
+    e.speed1Prev = e.speed1;
+    e.speed1 = 0;
+    return slot;
+}
+
+} // namespace kvltime
