@@ -1,0 +1,405 @@
+// Passings to laps: loop functions, entries of transponders, photocells, minimum lap, starts.
+
+#include "EngineFixture.h"
+
+#include "Common/settings/Registry.h"
+
+using namespace kvltime;
+using namespace kvltime::test;
+using namespace kvl;
+
+namespace {
+
+class LapEngine : public EngineFixture {};
+
+TEST_F(LapEngine, LoopFunctionCodes)
+{
+    struct Case {
+        const char *assignment;
+        int decoder, input;
+        bool on;
+    } cases[] = {
+        {"2", 2, 0, true},       {"2", 2, 1, false},    {"2.2", 2, 1, true},
+        {"2.2", 2, 0, false},    {"1 3.2", 1, 0, true}, {"1 3.2", 3, 1, true},
+        {"1 3.2", 3, 0, false},  {" 4 ", 4, 0, true},   {"x", 0, 0, true},
+        {"5.y", 5, 0, true},
+    };
+    for (const Case &c : cases) {
+        rec().setup.ant.fill(QString());
+        rec().setup.ant[lfPitIn] = QString::fromLatin1(c.assignment);
+        TDatiDecoder p;
+        p.nDeco = c.decoder;
+        p.input = c.input;
+        EXPECT_EQ(m().IsLoopFunction(&p, lfPitIn), c.on)
+            << c.assignment << " " << c.decoder << "." << c.input;
+    }
+    int first = -1, second = -1;
+    rec().setup.ant[lfStartFinish] = QStringLiteral("1 3.2");
+    EXPECT_FALSE(m().IsLoopFunction(nullptr, lfStartFinish, &second, &first));
+    EXPECT_EQ(first, 10);
+    EXPECT_EQ(second, 31);
+    EXPECT_FALSE(m().IsLoopFunction(nullptr, 23));
+}
+
+TEST_F(LapEngine, NoAssignmentMakesDecoderOneTheFinishLineAndKeyboardServesOnlyIt)
+{
+    rec().setup.ant.fill(QString());
+    TDatiDecoder one, keyboard, two;
+    one.nDeco = 1;
+    two.nDeco = 2;
+    EXPECT_TRUE(m().IsLoopFunction(&one, lfStartFinish));
+    EXPECT_FALSE(m().IsLoopFunction(&two, lfStartFinish));
+    EXPECT_TRUE(m().IsLoopFunction(&keyboard, lfStartFinish));
+    // An unassigned function is served by no input, the keyboard included.
+    for (int f = 1; f < LoopFunctionCount; ++f)
+        EXPECT_FALSE(m().IsLoopFunction(&keyboard, f)) << f;
+
+    rec().setup.ant[lfStartFinish] = QStringLiteral("3");
+    EXPECT_FALSE(m().IsLoopFunction(&one, lfStartFinish));
+    EXPECT_TRUE(m().IsLoopFunction(&keyboard, lfStartFinish));
+    rec().setup.ant[lfPitIn] = QStringLiteral("0");
+    EXPECT_TRUE(m().IsLoopFunction(&keyboard, lfPitIn)); // named on purpose
+}
+
+TEST_F(LapEngine, KeyboardPassingIsALapAndNoPitRow)
+{
+    Race(Grid(), 1);
+    rec().setup.ant.fill(QString());
+    rec().setup.ant[lfStartFinish] = QStringLiteral("1");
+    Green(0);
+    Pass(101, 60 * kSec, 0, 0);
+    const auto rows = Rows(QStringLiteral("idNome > 0"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].tipo, lkLap);
+    EXPECT_EQ(rows[0].giro, 1);
+}
+
+TEST_F(LapEngine, RawPassingsAreStoredUnlessUnnumbered)
+{
+    Race(Grid(), 1);
+    Pass(101, 5 * kSec); // armed: stored, invalid row
+    TDatiDecoder p;
+    p.nDeco = 1;
+    p.transp = 101;
+    p.usRx = 6 * kSec;
+    p.progDeco = 0;
+    replay->intake().HandleRecord(kvl::decoders::dkPassing, p);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("tipo = 0")).size(), 2u); // both processed
+}
+
+TEST_F(LapEngine, NoRaceLoadedWritesNothing)
+{
+    Race(Grid(), 1);
+    Green(0);
+    g().idBatt.clear();
+    EXPECT_EQ(ProcessLine(101, 60 * kSec), -1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 0")), 0);
+}
+
+TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap)
+{
+    HeatSpec s = Grid();
+    s.tMinimoMs = 60000;
+    Race(s, 1);
+    Green(0);
+    Pass(101, 10 * kSec);  // first lap of a grid start: never a cut
+    Pass(101, 40 * kSec);  // 30 s: cut
+    Pass(101, 105 * kSec); // 65 s from the cut passing
+    Pass(101, 165 * kSec); // exactly the minimum: a lap
+    const auto rows = LapRows(101);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(rows[0].invalid);
+    EXPECT_EQ(rows[0].ms(), 10000);
+    EXPECT_TRUE(rows[1].invalid);
+    EXPECT_EQ(rows[1].nota, QStringLiteral("Cut"));
+    EXPECT_EQ(rows[1].giro, 2);
+    EXPECT_EQ(rows[1].ms(), 30000);
+    EXPECT_FALSE(rows[2].invalid);
+    EXPECT_EQ(rows[2].ms(), 65000);
+    EXPECT_EQ(rows[2].giro, 2);
+    EXPECT_FALSE(rows[3].invalid);
+    EXPECT_EQ(slotOf(1).laps, 3);
+    EXPECT_FALSE(slotOf(1).cut);
+}
+
+TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap)
+{
+    struct Case {
+        bool pitLane;
+        int64_t firstMs;
+        int laps;
+        int64_t startLapMs;
+    } cases[] = {{true, 20000, 0, 20000}, {true, 70000, 1, 2}, {false, 70000, 0, 70000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.firstMs);
+        TearDown();
+        SetUp();
+        HeatSpec s = Individual();
+        s.tMinimoMs = 50000;
+        if (c.pitLane)
+            s.opzioni |= hoPitLaneStart;
+        Race(s, 1);
+        Green(0);
+        Pass(101, c.firstMs * 1000);
+        auto &e = slotOf(1);
+        EXPECT_EQ(e.laps, c.laps);
+        EXPECT_EQ(DaysToMs(e.startLapTime), c.startLapMs);
+        const auto rows = LapRows(101);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].giro, c.laps);
+        EXPECT_EQ(rows[0].ms(), c.firstMs);
+        if (c.laps == 1) { // the race time runs from 2 ms after the green flag
+            EXPECT_EQ(DaysToMs(e.totalTime), c.firstMs - 2);
+        }
+        Pass(101, c.firstMs * 1000 + 60 * kSec);
+        EXPECT_EQ(e.laps, c.laps + 1);
+        EXPECT_EQ(LapRows(101).back().ms(), 60000);
+    }
+}
+
+TEST_F(LapEngine, GridStartFirstLapNotCounted)
+{
+    HeatSpec s = Grid();
+    s.opzioni |= hoFirstLapNotCounted;
+    Race(s, 1);
+    Green(2 * kSec);
+    Pass(101, 12 * kSec);
+    auto &e = slotOf(1);
+    EXPECT_EQ(e.laps, 0);
+    EXPECT_EQ(DaysToMs(e.lastLap), 10000);
+    EXPECT_EQ(LapRows(101)[0].giro, 0);
+    Pass(101, 72 * kSec);
+    EXPECT_EQ(e.laps, 1);
+    EXPECT_EQ(LapRows(101)[1].giro, 1);
+    EXPECT_EQ(DaysToMs(e.totalTime), 70000);
+}
+
+TEST_F(LapEngine, PassingsBeforeTheStartAreInvalidAndWarmupKeepsBestInvalidLap)
+{
+    Race(Grid(), 2);
+    Pass(101, 10 * kSec);
+    EXPECT_EQ(LapRows(101).back().wup, false);
+    m().AddFlagRow(lkWarmup, 11 * kSec);
+    Pass(101, 70 * kSec);
+    Pass(101, 125 * kSec);
+    Pass(102, 126 * kSec);
+    const auto rows = LapRows(101);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row &r : rows)
+        EXPECT_TRUE(r.invalid);
+    EXPECT_TRUE(rows[1].wup);
+    EXPECT_EQ(rows[2].giro, 3);
+    EXPECT_EQ(DaysToMs(slotOf(1).bestLapInv), 55000);
+    EXPECT_EQ(slotOf(1).position, 1);
+    EXPECT_EQ(slotOf(2).position, 2);
+    EXPECT_EQ(slotOf(1).laps, 0);
+}
+
+TEST_F(LapEngine, RedFlagPassingsAreInvalidAndTheLapRunsOn)
+{
+    Race(Grid(), 1);
+    Green(0);
+    Pass(101, 60 * kSec);
+    replay->Flag(lkRedFlag, 70 * kSec);
+    Pass(101, 100 * kSec);
+    Pass(101, 130 * kSec);
+    Green(140 * kSec);
+    Pass(101, 190 * kSec);
+    const auto rows = LapRows(101);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[1].invalid);
+    EXPECT_EQ(rows[1].giro, 2);
+    EXPECT_EQ(rows[2].giro, 3);
+    EXPECT_EQ(rows[2].ms(), 30000);
+    EXPECT_FALSE(rows[3].invalid);
+    EXPECT_EQ(rows[3].giro, 2);
+    EXPECT_EQ(rows[3].ms(), 130000); // from the last lap start before the red flag
+}
+
+TEST_F(LapEngine, BlankingAfterAGridStartEndsAfterHideDecoderSeconds)
+{
+    Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideDecoder', '5')"));
+    Race(Grid(), 2);
+    tick = 50000;
+    Green(0);
+    tick = 55000; // exactly 5 s: still blanked
+    Pass(101, 5 * kSec);
+    tick = 55001;
+    Pass(102, 6 * kSec);
+    EXPECT_TRUE(LapRows(101)[0].invalid);
+    EXPECT_FALSE(LapRows(102)[0].invalid);
+    EXPECT_EQ(g().darkTick, 0u);
+}
+
+TEST_F(LapEngine, PassingBeforeTheLapStartChangesNoLap)
+{
+    Race(Grid(), 1);
+    Green(100 * kSec);
+    EXPECT_EQ(ProcessLine(101, 50 * kSec), -2);
+    EXPECT_EQ(slotOf(1).laps, 0);
+    EXPECT_TRUE(LapRows(101).empty());
+}
+
+TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry)
+{
+    Race(Grid(), 1);
+    Green(0);
+    Pass(555, 60 * kSec);
+    Pass(556, 61 * kSec);
+    const int a = m().FindPlaceholderByTransponder(555);
+    const int b = m().FindPlaceholderByTransponder(556);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(g().entries[a].idNome, -1);
+    EXPECT_EQ(g().entries[b].idNome, -2);
+    EXPECT_EQ(g().entries[a].nome, QStringLiteral("555"));
+    EXPECT_EQ(g().entryCount, 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idNome < 0")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT nPilota FROM linkBatt WHERE idNome = -2")), 3);
+    EXPECT_EQ(LapRows(555).at(0).idNome, -1);
+}
+
+TEST_F(LapEngine, PseudoTranspondersNeverGetAnEntry)
+{
+    Race(Grid(), 1);
+    Green(0);
+    for (int t : {1, 2, 3}) {
+        EXPECT_EQ(m().FindEntryByTransponder(t), -1) << t;
+        Pass(t, (10 + t) * kSec);
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkTransp WHERE idNome <= 0")), 0);
+    EXPECT_EQ(g().entryCount, 1);
+    const auto rows = Rows(QStringLiteral("tipo = 0"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].idNome, -100001);
+    EXPECT_EQ(rows[2].idNome, -100003);
+    EXPECT_TRUE(rows[2].manu);
+}
+
+TEST_F(LapEngine, SecondTransponderOfACompetitorReloadsItsSlot)
+{
+    const int id = replay->AddCompetitor(QStringLiteral("Rossi"), QStringLiteral("Ada"),
+                                         QStringLiteral("7"), {201, 202});
+    heat = replay->PrepareHeat(Grid(), {id});
+    ASSERT_TRUE(replay->Load(heat, 0));
+    // The slot knows only the first transponder, as after a load before a transponder was added.
+    slotOf(id).transp = {201};
+    Green(0);
+    Pass(202, 60 * kSec);
+    EXPECT_EQ(g().entryCount, 1);
+    EXPECT_EQ(slotOf(id).transp[1], 202);
+    EXPECT_EQ(slotOf(id).nome, QStringLiteral("Rossi Ada"));
+    EXPECT_EQ(m().FindEntryByTransponder(202), 0);
+}
+
+TEST_F(LapEngine, PhotocellHiddenNearATransponderPassingWhicheverComesFirst)
+{
+    Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideFC', '300')"));
+    Race(Grid(), 1);
+    Green(0);
+    Pass(101, 60 * kSec);
+    Pass(1, 60 * kSec + 200000); // photocell 0.2 s after the transponder
+    Pass(1, 119 * kSec);
+    Pass(101, 119 * kSec + 200000); // transponder 0.2 s after the photocell
+    Pass(1, 180 * kSec);            // alone
+    Pass(2, 180 * kSec + 100000);   // photocell 2: never hidden
+    const auto fc = Rows(QStringLiteral("transp IN (1, 2)"));
+    ASSERT_EQ(fc.size(), 4u);
+    EXPECT_TRUE(fc[0].hideFC);
+    EXPECT_TRUE(fc[1].hideFC);
+    EXPECT_FALSE(fc[2].hideFC);
+    EXPECT_FALSE(fc[3].hideFC);
+}
+
+TEST_F(LapEngine, PhotocellRowsAreValidOnlyUnderGreenOrFcy)
+{
+    Race(Grid(), 1);
+    Green(0);
+    Pass(1, 10 * kSec);
+    replay->Flag(lkFcy, 11 * kSec);
+    Pass(1, 12 * kSec);
+    replay->Flag(lkSafetyCar, 13 * kSec);
+    Pass(1, 14 * kSec);
+    const auto fc = Rows(QStringLiteral("transp = 1"));
+    ASSERT_EQ(fc.size(), 3u);
+    EXPECT_FALSE(fc[0].invalid);
+    EXPECT_FALSE(fc[1].invalid);
+    EXPECT_TRUE(fc[2].invalid);
+    EXPECT_FALSE(fc[0].hideFC); // blanking off: nothing hidden
+}
+
+TEST_F(LapEngine, SecondTransponderOfTheSameEntryWithinASecondIsDropped)
+{
+    const int id = replay->AddCompetitor(QStringLiteral("Bianchi"), QStringLiteral("Eva"),
+                                         QStringLiteral("9"), {301, 302});
+    heat = replay->PrepareHeat(Grid(), {id});
+    ASSERT_TRUE(replay->Load(heat, 0));
+    Green(0);
+    Pass(301, 60 * kSec);
+    Pass(302, 60 * kSec + 500000); // same entry, same decoder, 0.5 s later: dropped
+    Pass(301, 120 * kSec);
+    Pass(302, 121 * kSec); // a second later: counts (as a cut-free lap of 1 s)
+    EXPECT_EQ(Rows(QStringLiteral("tipo = 0 AND idNome > 0")).size(), 3u);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), 4);
+}
+
+TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap)
+{
+    HeatSpec s = Grid();
+    s.tMinMs = 50000;
+    s.tMaxMs = 90000;
+    Race(s, 2);
+    Green(0);
+    Pass(101, 10 * kSec);  // first lap of a grid start: not tested
+    Pass(102, 95 * kSec);  // likewise
+    EXPECT_FALSE(slotOf(1).tooFast);
+    EXPECT_FALSE(slotOf(2).tooSlow);
+    Pass(101, 50 * kSec);  // 40 s
+    Pass(102, 190 * kSec); // 95 s
+    EXPECT_TRUE(slotOf(1).tooFast);
+    EXPECT_TRUE(slotOf(2).tooSlow);
+}
+
+TEST_F(LapEngine, LapRowCarriesEntryPositionSignalAndPassingId)
+{
+    Race(Grid(), 2);
+    Green(0);
+    TDatiDecoder p;
+    p.nDeco = 1;
+    p.transp = 102;
+    p.usRx = 60 * kSec;
+    p.progDeco = 9;
+    p.hits = 17;
+    p.strength = 88;
+    replay->intake().HandleRecord(kvl::decoders::dkPassing, p);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT g.posiz, g.hits, g.strength, g.idPass = p.idx, g.tipo, g.giro FROM giri g "
+        "JOIN passaggi p ON p.idx = g.idPass WHERE g.transp = 102")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 17);
+    EXPECT_EQ(q.value(2).toInt(), 88);
+    EXPECT_TRUE(q.value(3).toBool());
+    EXPECT_EQ(m().lastPassingIdx.size(), 38);
+}
+
+TEST_F(LapEngine, FailedLapRowIsCountedAndTheRaceGoesOn)
+{
+    Race(Grid(), 1);
+    Green(0);
+    Exec(QStringLiteral("CREATE TRIGGER noLaps BEFORE INSERT ON giri WHEN NEW.tipo = 0 "
+                        "BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    Pass(101, 60 * kSec);
+    EXPECT_GT(m().dbErrors(), 0);
+    EXPECT_EQ(slotOf(1).laps, 1);
+    Exec(QStringLiteral("DROP TRIGGER noLaps"));
+    Pass(101, 120 * kSec);
+    const auto rows = LapRows(101);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].giro, 2);
+    EXPECT_EQ(rows[0].prog, 3); // numbered after the rows really stored
+}
+
+} // namespace
