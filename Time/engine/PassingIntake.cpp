@@ -18,18 +18,14 @@ constexpr int kCmdStartRace = 7;
 constexpr int kDisplayFinish = 29;
 } // namespace
 
-PassingIntake::PassingIntake(TDM_gara &engine, ConsoleViews *views)
-    : engine_(engine), views_(views ? views : &nullViews_)
-{
-}
+PassingIntake::PassingIntake(TDM_gara& engine, ConsoleViews* views)
+    : engine_(engine), views_(views ? views : &nullViews_) {}
 
-bool PassingIntake::configured(int function) const
-{
+bool PassingIntake::configured(int function) const {
     return !engine_.setup().ant[function].isEmpty();
 }
 
-void PassingIntake::HandleRecord(int kind, const TDatiDecoder &record)
-{
+void PassingIntake::HandleRecord(int kind, const TDatiDecoder& record) {
     try {
         if (kind == dkPassing)
             handlePassing(record);
@@ -40,12 +36,11 @@ void PassingIntake::HandleRecord(int kind, const TDatiDecoder &record)
     }
 }
 
-void PassingIntake::handlePassing(TDatiDecoder p)
-{
-    TDM_gara &m = engine_;
-    type_gara &g = m.gara();
-    const TSetup &set = m.setup();
-    RaceObserver &net = m.observer();
+void PassingIntake::handlePassing(TDatiDecoder p) {
+    TDM_gara& m = engine_;
+    type_gara& g = m.gara();
+    const TSetup& set = m.setup();
+    RaceObserver& net = m.observer();
 
     views_->ShowLastTransponder(p.nDeco, p.transp);
     m.StorePassing(p);
@@ -78,7 +73,7 @@ void PassingIntake::handlePassing(TDatiDecoder p)
     int slot = m.FindEntryByTransponder(p.transp);
     const int d = p.nDeco - 1;
     if (slot >= 0 && d >= 0 && d < kDecoderLines) {
-        auto &e = g.entries[slot];
+        auto& e = g.entries[slot];
         if (e.decoderLastTransp[d] != 0 && e.decoderLastUs[d] != 0 &&
             (int64_t(p.usRx) - e.decoderLastUs[d]) / 1000 < 1000 &&
             e.decoderLastTransp[d] != p.transp)
@@ -109,7 +104,7 @@ void PassingIntake::handlePassing(TDatiDecoder p)
         if (team && onPitFinish && !configured(lfPitIn))
             m.ProcessPitPassing(p, 1, 0, false);
         if (valid(slot)) {
-            const auto &e = g.entries[slot];
+            const auto& e = g.entries[slot];
             if (!e.cut && (g.inCorso || (g.inAttesa && g.currentFlag == lkWarmup)))
                 net.NewLaps(slot, true, 0);
             if (g.inCorso) {
@@ -125,15 +120,13 @@ void PassingIntake::handlePassing(TDatiDecoder p)
 
     const bool onPitIn = on(lfPitIn);
     if (onPitIn || on(lfPitOut)) {
-        const bool sameLoop =
-            set.ant[lfPitIn].compare(set.ant[lfPitOut], Qt::CaseInsensitive) == 0;
+        const bool sameLoop = set.ant[lfPitIn].compare(set.ant[lfPitOut], Qt::CaseInsensitive) == 0;
         slot = m.ProcessPitPassing(p, onPitIn ? 1 : 2, 0, sameLoop);
         if (valid(slot))
             net.NewLaps(slot, false, 0);
     }
 
-    if (configured(lfIntermediate1) || configured(lfIntermediate2) ||
-        configured(lfIntermediate3)) {
+    if (configured(lfIntermediate1) || configured(lfIntermediate2) || configured(lfIntermediate3)) {
         if (on(lfIntermediate1))
             slot = m.ProcessIntermediate(p, 1);
         else if (on(lfIntermediate2))

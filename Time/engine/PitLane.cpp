@@ -199,22 +199,20 @@ void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int ki
     type_gara& g = r_.gara;
     type_pilota* e = (slot >= 0 && slot < kMaxEntries) ? &g.entries[slot] : nullptr;
     const int idNome = e ? e->idNome : slot;
-    if (!db_.transaction()) {
-        failed();
-        return;
-    }
-    QSqlQuery q(db_);
-    bool ok = SqlRun(
-        q, QStringLiteral("SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"),
-        {{":idBatt", g.idBatt}}, true);
-    const int prog = ok ? q.value(0).toInt() : 0;
-    q.finish();
-
-    // One penalty per offence: the same penalty of the same competitor is not written twice
-    // within one lap (the several speed zones of one pass through the lane all see the car).
+    int prog = 0;
     bool exists = false;
-    if (ok) {
-        ok = SqlRun(q,
+    const bool done = script([&] {
+        QSqlQuery q(db_);
+        if (!SqlRun(q,
+                    QStringLiteral(
+                        "SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"),
+                    {{":idBatt", g.idBatt}}, true))
+            return false;
+        prog = q.value(0).toInt();
+        q.finish();
+        // One penalty per offence: the same penalty of the same competitor is not written twice
+        // within one lap (the several speed zones of one pass through the lane all see the car).
+        if (!SqlRun(q,
                     QStringLiteral(
                         "SELECT COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome "
                         "AND tipo = :tipo AND COALESCE(nota, '') = :nota AND prog > COALESCE("
@@ -226,31 +224,28 @@ void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int ki
                      {":nota", note},
                      {":idBatt2", g.idBatt},
                      {":idNome2", idNome}},
-                    true);
-        exists = ok && q.value(0).toInt() > 0;
+                    true))
+            return false;
+        exists = q.value(0).toInt() > 0;
         q.finish();
-    }
-    if (ok && !exists) {
-        ok = SqlRun(q,
-                    QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, idNome, tempo, "
-                                   "transp, giro, nota, usRx, idPass) VALUES (:idx, :prog, "
-                                   ":idBatt, :tipo, :idNome, :tempo, :transp, :giro, :nota, 0, "
-                                   "'')"),
-                    {{":idx", QUuid::createUuid().toString(QUuid::WithBraces).toUpper()},
-                     {":prog", prog},
-                     {":idBatt", g.idBatt},
-                     {":tipo", kind},
-                     {":idNome", idNome},
-                     {":tempo", tempo},
-                     {":transp", transponder},
-                     {":giro", giro},
-                     {":nota", note}});
-    }
-    if (!ok || !db_.commit()) {
-        db_.rollback();
-        failed();
+        return exists ||
+               SqlRun(q,
+                      QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, idNome, tempo, "
+                                     "transp, giro, nota, usRx, idPass) VALUES (:idx, :prog, "
+                                     ":idBatt, :tipo, :idNome, :tempo, :transp, :giro, :nota, 0, "
+                                     "'')"),
+                      {{":idx", QUuid::createUuid().toString(QUuid::WithBraces).toUpper()},
+                       {":prog", prog},
+                       {":idBatt", g.idBatt},
+                       {":tipo", kind},
+                       {":idNome", idNome},
+                       {":tempo", tempo},
+                       {":transp", transponder},
+                       {":giro", giro},
+                       {":nota", note}});
+    });
+    if (!done)
         return;
-    }
     lastProg = prog;
     progRaceId = g.idBatt;
 

@@ -24,9 +24,9 @@ public:
     // The entries changed: slot -1 = all, `changed` marks the slot's entry as the one that moved.
     virtual void NewLaps(int /*slot*/, bool /*changed*/, double /*lapTime*/) {}
     virtual void PitStateChanged() {}
-    virtual void DriverChanged(int /*teamId*/, int /*driverId*/, const QString & /*name*/) {}
+    virtual void DriverChanged(int /*teamId*/, int /*driverId*/, const QString& /*name*/) {}
     // A row was appended to giri (lap, flag, pit, ...). `slot` is -1 for a row without an entry.
-    virtual void RowWritten(int /*slot*/, const QString & /*idx*/, int /*kind*/) {}
+    virtual void RowWritten(int /*slot*/, const QString& /*idx*/, int /*kind*/) {}
     // The current flag changed (LapKind 20-28, or -1 after a stop).
     virtual void FlagChanged(int /*kind*/) {}
 };
@@ -36,7 +36,7 @@ class ConsoleViews {
 public:
     virtual ~ConsoleViews() = default;
     virtual void ShowLastTransponder(int /*decoder*/, int /*transponder*/) {}
-    virtual void ShowDecoderStatus(const TDatiDecoder & /*record*/) {}
+    virtual void ShowDecoderStatus(const TDatiDecoder& /*record*/) {}
     virtual void UpdateDisplay(int /*slot*/, int /*command*/, int /*value*/) {}
     virtual void RefreshRaceGrid(bool /*timesOnly*/) {}
     // The decoder blanking after a grid start is on: the remaining-time caption turns red.
@@ -50,11 +50,11 @@ class LinePrinter {
 public:
     virtual ~LinePrinter() = default;
     // Index of the printer of that name among the installed ones, -1 when there is none.
-    virtual int PrinterIndex(const QString &name) = 0;
+    virtual int PrinterIndex(const QString& name) = 0;
     // One job of three pages: date and time right-aligned, the race title, the column heading.
-    virtual void PrintHeader(int index, const QString &dateTime, const QString &title,
-                             const QString &heading) = 0;
-    virtual void PrintLine(int index, const QString &line) = 0;
+    virtual void PrintHeader(int index, const QString& dateTime, const QString& title,
+                             const QString& heading) = 0;
+    virtual void PrintLine(int index, const QString& line) = 0;
 };
 
 } // namespace kvltime

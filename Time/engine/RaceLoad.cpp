@@ -13,18 +13,16 @@ namespace kvltime {
 
 using namespace kvl;
 
-bool LoadRaceState(TDM_gara &engine, const QString &idBatt)
-{
-    RaceRecords &r = engine.records();
-    type_gara &g = r.gara;
+bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
+    RaceRecords& r = engine.records();
+    type_gara& g = r.gara;
     QSqlDatabase db = engine.database();
     g.idBatt.clear();
     g.currentFlag = 0;
     g.warmupOn = false;
 
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT MAX(giro) FROM giri WHERE idBatt = :idBatt AND tipo = :tipo"));
+    q.prepare(QStringLiteral("SELECT MAX(giro) FROM giri WHERE idBatt = :idBatt AND tipo = :tipo"));
     q.bindValue(QStringLiteral(":idBatt"), idBatt);
     q.bindValue(QStringLiteral(":tipo"), int(lkYellowLine));
     if (!q.exec())
@@ -42,9 +40,8 @@ bool LoadRaceState(TDM_gara &engine, const QString &idBatt)
     if (!b.exec())
         return false;
     const bool found = b.next();
-    const bool hasDuration =
-        found && (b.value(16).toInt() > 0 || b.value(17).toDouble() != 0);
-    for (auto &e : g.entries) {
+    const bool hasDuration = found && (b.value(16).toInt() > 0 || b.value(17).toDouble() != 0);
+    for (auto& e : g.entries) {
         e = type_pilota{};
         e.dns = true;
         e.dnf = hasDuration;
@@ -133,7 +130,7 @@ bool LoadRaceState(TDM_gara &engine, const QString &idBatt)
             if (slot + 1 >= kMaxEntries)
                 break;
             previous = id;
-            auto &e = g.entries[++slot];
+            auto& e = g.entries[++slot];
             g.entryCount = slot + 1;
             e.idNome = id;
             e.nome = id < 0 ? QString::number(transp)
@@ -156,9 +153,9 @@ bool LoadRaceState(TDM_gara &engine, const QString &idBatt)
             e.transp[0] = transp;
             continue;
         }
-        auto &e = g.entries[slot];
+        auto& e = g.entries[slot];
         if (transp != 0 && !e.holds(transp))
-            for (auto &t : e.transp)
+            for (auto& t : e.transp)
                 if (t == 0) {
                     t = transp;
                     break;

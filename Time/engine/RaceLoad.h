@@ -11,6 +11,6 @@ namespace kvltime {
 class TDM_gara;
 
 // False when the heat does not exist (no race is loaded then) or the database failed.
-bool LoadRaceState(TDM_gara &engine, const QString &idBatt);
+bool LoadRaceState(TDM_gara& engine, const QString& idBatt);
 
 } // namespace kvltime

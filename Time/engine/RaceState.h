@@ -132,8 +132,7 @@ struct type_pilota {
     QString lastGiriIdx;
 
     bool used() const { return idNome != 0; }
-    bool holds(int32_t t) const
-    {
+    bool holds(int32_t t) const {
         for (int32_t x : transp)
             if (x == t)
                 return true;
@@ -247,6 +246,6 @@ struct RaceRecords {
 
 // The race clock value published as "tkresta": time left in a time race, else the elapsed time.
 // A race that is armed but not started has elapsed nothing (its start tick is still 0).
-int64_t RaceClockRestaMs(const type_gara &g, uint32_t nowTick, bool elapsedFromFirstStart);
+int64_t RaceClockRestaMs(const type_gara& g, uint32_t nowTick, bool elapsedFromFirstStart);
 
 } // namespace kvltime

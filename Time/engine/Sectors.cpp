@@ -81,38 +81,33 @@ int TDM_gara::ProcessIntermediate(const TDatiDecoder& p, int k) {
 }
 
 void TDM_gara::AddIntermediate(int transponder, int sector, double tempo) {
-    if (!db_.transaction()) {
-        failed();
-        return;
-    }
-    QSqlQuery q(db_);
-    bool ok = true;
-    if (sector == 1) // a new lap: what an earlier, unfinished lap left open goes
-        ok = SqlRun(q,
+    script([&] {
+        QSqlQuery q(db_);
+        // A new lap: what an earlier, unfinished lap left open goes.
+        if (sector == 1 &&
+            !SqlRun(q,
                     QStringLiteral("DELETE FROM interm WHERE transp = :transp AND idGiro = :open"),
-                    {{":transp", transponder}, {":open", kOpenLap}});
-    if (ok)
-        ok = SqlRun(q,
+                    {{":transp", transponder}, {":open", kOpenLap}}))
+            return false;
+        if (!SqlRun(q,
                     QStringLiteral("UPDATE interm SET tempo = :tempo, idPass = :idPass "
                                    "WHERE transp = :transp AND tipo = :tipo AND idGiro = :open"),
                     {{":tempo", tempo},
                      {":idPass", lastPassingIdx},
                      {":transp", transponder},
                      {":tipo", sector},
-                     {":open", kOpenLap}});
-    if (ok && q.numRowsAffected() == 0)
-        ok = SqlRun(q,
-                    QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, idPass, transp) "
-                                   "VALUES (:tipo, :tempo, 0, :open, :idPass, :transp)"),
-                    {{":tipo", sector},
-                     {":tempo", tempo},
-                     {":open", kOpenLap},
-                     {":idPass", lastPassingIdx},
-                     {":transp", transponder}});
-    if (!ok || !db_.commit()) {
-        db_.rollback();
-        failed();
-    }
+                     {":open", kOpenLap}}))
+            return false;
+        return q.numRowsAffected() > 0 ||
+               SqlRun(q,
+                      QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, idPass, "
+                                     "transp) VALUES (:tipo, :tempo, 0, :open, :idPass, :transp)"),
+                      {{":tipo", sector},
+                       {":tempo", tempo},
+                       {":open", kOpenLap},
+                       {":idPass", lastPassingIdx},
+                       {":transp", transponder}});
+    });
 }
 
 int TDM_gara::ProcessSpeedTrap(const TDatiDecoder& p, int trap) {
@@ -191,50 +186,44 @@ int TDM_gara::ProcessPitSpeed(const TDatiDecoder& p, int zone) {
 }
 
 void TDM_gara::AddSpeed(int slot, int transponder, int kind, int64_t us, float speed) {
-    if (!db_.transaction()) {
-        failed();
-        return;
-    }
-    QSqlQuery q(db_);
-    bool ok = true;
-    const auto insert = [&](const QString& idGiro) {
-        return SqlRun(q,
-                      QStringLiteral("INSERT INTO veloci (tipo, vel, usRx, idGiro, idPass, transp) "
-                                     "VALUES (:tipo, :vel, :usRx, :idGiro, :idPass, :transp)"),
-                      {{":tipo", kind},
-                       {":vel", double(speed)},
-                       {":usRx", qint64(us)},
-                       {":idGiro", idGiro},
-                       {":idPass", lastPassingIdx},
-                       {":transp", transponder}});
-    };
-    if (kind < 10) {
-        if (kind == 1)
-            ok = SqlRun(
-                q, QStringLiteral("DELETE FROM veloci WHERE transp = :transp AND idGiro = :open"),
-                {{":transp", transponder}, {":open", kOpenLap}});
-        if (ok)
-            ok = SqlRun(q,
-                        QStringLiteral("UPDATE veloci SET vel = :vel, idPass = :idPass "
-                                       "WHERE transp = :transp AND tipo = :tipo AND idGiro = :open"),
-                        {{":vel", double(speed)},
-                         {":idPass", lastPassingIdx},
-                         {":transp", transponder},
-                         {":tipo", kind},
-                         {":open", kOpenLap}});
-        if (ok && q.numRowsAffected() == 0)
-            ok = insert(kOpenLap);
-    } else {
-        // Pit-lane speeds belong to the row already written (the lap or the pit entry); before
-        // any row of the entry they wait for the next one like the trap speeds.
-        const QString last =
-            slot >= 0 && slot < kMaxEntries ? r_.gara.entries[slot].lastGiriIdx : QString();
-        ok = insert(last.isEmpty() ? kOpenLap : last);
-    }
-    if (!ok || !db_.commit()) {
-        db_.rollback();
-        failed();
-    }
+    // Pit-lane speeds belong to the row already written (the lap or the pit entry); before any
+    // row of the entry they wait for the next one like the trap speeds.
+    QString last = slot >= 0 && slot < kMaxEntries ? r_.gara.entries[slot].lastGiriIdx : QString();
+    if (last.isEmpty())
+        last = kOpenLap;
+    script([&] {
+        QSqlQuery q(db_);
+        const auto insert = [&](const QString& idGiro) {
+            return SqlRun(q,
+                          QStringLiteral("INSERT INTO veloci (tipo, vel, usRx, idGiro, idPass, "
+                                         "transp) VALUES (:tipo, :vel, :usRx, :idGiro, :idPass, "
+                                         ":transp)"),
+                          {{":tipo", kind},
+                           {":vel", double(speed)},
+                           {":usRx", qint64(us)},
+                           {":idGiro", idGiro},
+                           {":idPass", lastPassingIdx},
+                           {":transp", transponder}});
+        };
+        if (kind >= 10)
+            return insert(last);
+        // Trap 1 begins a lap's speeds: what an unfinished lap left open goes.
+        if (kind == 1 &&
+            !SqlRun(q,
+                    QStringLiteral("DELETE FROM veloci WHERE transp = :transp AND idGiro = :open"),
+                    {{":transp", transponder}, {":open", kOpenLap}}))
+            return false;
+        if (!SqlRun(q,
+                    QStringLiteral("UPDATE veloci SET vel = :vel, idPass = :idPass "
+                                   "WHERE transp = :transp AND tipo = :tipo AND idGiro = :open"),
+                    {{":vel", double(speed)},
+                     {":idPass", lastPassingIdx},
+                     {":transp", transponder},
+                     {":tipo", kind},
+                     {":open", kOpenLap}}))
+            return false;
+        return q.numRowsAffected() > 0 || insert(kOpenLap);
+    });
 }
 
 void TDM_gara::ProcessYellowLine(const TDatiDecoder& p) {

@@ -5,6 +5,8 @@
 
 #include "TDataB.h"
 
+#include "Common/db/Script.h"
+#include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 
@@ -22,11 +24,12 @@ namespace {
 
 const QString kEmptyGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
-QString NewGuid() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NewGuid() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
 // One code of an assignment text: "d" is decoder d, its first input; "d.i" decoder d, input i.
-int AssignmentCode(const QString &part)
-{
+int AssignmentCode(const QString& part) {
     const int dot = part.indexOf(QLatin1Char('.'));
     if (dot < 0) {
         bool ok = false;
@@ -47,13 +50,11 @@ int AssignmentCode(const QString &part)
 
 // The statements the engine runs on every passing are prepared once.
 struct TDM_gara::Statements {
-    explicit Statements(const QSqlDatabase &db)
+    explicit Statements(const QSqlDatabase& db)
         : insPass(db), insGiro{QSqlQuery(db), QSqlQuery(db), QSqlQuery(db), QSqlQuery(db)},
           maxProg(db), hideFC(db), modInterm(db), modVeloci(db), findTransp(db), findTeam(db),
           minPlaceholder(db), insLinkTransp(db), nomeRow(db), loadTransp(db), linkBattHas(db),
-          linkBattAdd(db)
-    {
-    }
+          linkBattAdd(db) {}
     QSqlQuery insPass;
     // Lap rows with or without an entry slot (sector and speed columns), with or without a note.
     QSqlQuery insGiro[4];
@@ -63,22 +64,23 @@ struct TDM_gara::Statements {
     bool prepared = false;
 };
 
-TDM_gara::TDM_gara(RaceRecords &records, QSqlDatabase db, TDataB *dataB)
-    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_))
-{
-    auto &s = *st_;
+TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
+    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)) {
+    auto& s = *st_;
     bool ok = s.insPass.prepare(QStringLiteral(
         "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, strength, "
         "volt, temp, batLow) VALUES (:idx, :tick, :nDeco, :progDeco, :tempo, :usRx, :transp, "
         ":hits, :strength, :volt, :temp, :batLow)"));
     for (int v = 0; v < 4; ++v) {
         const bool withSlot = v & 1, withNote = v & 2;
-        QString cols = QStringLiteral("idx, prog, giro, posiz, idNome, idBatt, tempo, tipo, idPass, "
-                                      "invalid, noTime, manu, hideFC, wup, usRx, hits, strength, "
-                                      "batLow, transp, idPilotaT");
-        QString vals = QStringLiteral(":idx, :prog, :giro, :posiz, :idNome, :idBatt, :tempo, :tipo, "
-                                      ":idPass, :invalid, :noTime, :manu, :hideFC, :wup, :usRx, "
-                                      ":hits, :strength, :batLow, :transp, :idPilotaT");
+        QString cols =
+            QStringLiteral("idx, prog, giro, posiz, idNome, idBatt, tempo, tipo, idPass, "
+                           "invalid, noTime, manu, hideFC, wup, usRx, hits, strength, "
+                           "batLow, transp, idPilotaT");
+        QString vals =
+            QStringLiteral(":idx, :prog, :giro, :posiz, :idNome, :idBatt, :tempo, :tipo, "
+                           ":idPass, :invalid, :noTime, :manu, :hideFC, :wup, :usRx, "
+                           ":hits, :strength, :batLow, :transp, :idPilotaT");
         if (withNote) {
             cols += QStringLiteral(", nota");
             vals += QStringLiteral(", :nota");
@@ -98,9 +100,9 @@ TDM_gara::TDM_gara(RaceRecords &records, QSqlDatabase db, TDataB *dataB)
     ok &= s.modVeloci.prepare(QStringLiteral(
         "UPDATE veloci SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
     // Placeholders have no nomi row, hence the outer join: they still count, below any competitor.
-    ok &= s.findTransp.prepare(QStringLiteral(
-        "SELECT lt.idNome FROM linkTransp lt LEFT JOIN nomi n ON n.idx = lt.idNome "
-        "WHERE lt.transp = :transp ORDER BY lt.idNome DESC LIMIT 1"));
+    ok &= s.findTransp.prepare(
+        QStringLiteral("SELECT lt.idNome FROM linkTransp lt LEFT JOIN nomi n ON n.idx = lt.idNome "
+                       "WHERE lt.transp = :transp ORDER BY lt.idNome DESC LIMIT 1"));
     ok &= s.findTeam.prepare(QStringLiteral(
         "SELECT t.idx FROM nomi t WHERE t.flTeam = TRUE AND ("
         " t.team IN (SELECT m.team FROM nomi m JOIN linkTransp lt ON lt.idNome = m.idx"
@@ -118,9 +120,9 @@ TDM_gara::TDM_gara(RaceRecords &records, QSqlDatabase db, TDataB *dataB)
         "SELECT transp FROM linkTransp WHERE idNome = :idNome ORDER BY prog, transp"));
     ok &= s.linkBattHas.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
-    ok &= s.linkBattAdd.prepare(QStringLiteral(
-        "INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT :idBatt, :idNome, "
-        "COALESCE(MAX(nPilota), 0) + 1 FROM linkBatt WHERE idBatt = :idBatt2"));
+    ok &= s.linkBattAdd.prepare(
+        QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT :idBatt, :idNome, "
+                       "COALESCE(MAX(nPilota), 0) + 1 FROM linkBatt WHERE idBatt = :idBatt2"));
     s.prepared = ok;
     if (!ok)
         failed();
@@ -128,21 +130,36 @@ TDM_gara::TDM_gara(RaceRecords &records, QSqlDatabase db, TDataB *dataB)
 
 TDM_gara::~TDM_gara() = default;
 
-void TDM_gara::failed() { ++dbErrors_; }
+void TDM_gara::failed() {
+    ++dbErrors_;
+}
+
+bool TDM_gara::script(const std::function<bool()>& body) {
+    try {
+        kvl::Transaction t(db_);
+        if (!body()) {
+            failed();
+            return false;
+        }
+        t.commit();
+        return true;
+    } catch (const kvl::Error&) {
+        failed();
+        return false;
+    }
+}
 
 // --- storing the raw passing ---
 
-void TDM_gara::StorePassing(const TDatiDecoder &p)
-{
+void TDM_gara::StorePassing(const TDatiDecoder& p) {
     if (p.progDeco == 0)
         return;
     lastPassingIdx = NewGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
         tempo = (p.hour / 24) +
-                MsToDays((int64_t(p.hour % 24) * 3600 + p.minute * 60 + p.second) * 1000 +
-                         p.milli);
-    QSqlQuery &q = st_->insPass;
+                MsToDays((int64_t(p.hour % 24) * 3600 + p.minute * 60 + p.second) * 1000 + p.milli);
+    QSqlQuery& q = st_->insPass;
     q.bindValue(QStringLiteral(":idx"), lastPassingIdx);
     q.bindValue(QStringLiteral(":tick"), qint64(kvl::TickCount()));
     q.bindValue(QStringLiteral(":nDeco"), p.nDeco);
@@ -166,11 +183,10 @@ void TDM_gara::StorePassing(const TDatiDecoder &p)
 
 // --- loop functions ---
 
-bool TDM_gara::IsLoopFunction(const TDatiDecoder *p, int function, int *second, int *first) const
-{
+bool TDM_gara::IsLoopFunction(const TDatiDecoder* p, int function, int* second, int* first) const {
     if (function < 0 || function >= kLoopFunctions)
         return false;
-    const QString &text = r_.setup.ant[function];
+    const QString& text = r_.setup.ant[function];
     QString a, b;
     const int blank = text.indexOf(QLatin1Char(' '));
     if (blank < 0) {
@@ -198,7 +214,7 @@ bool TDM_gara::IsLoopFunction(const TDatiDecoder *p, int function, int *second, 
         if (p->nDeco == 0 && p->input == 0)
             return true;
         bool any = false;
-        for (const QString &t : r_.setup.ant)
+        for (const QString& t : r_.setup.ant)
             any |= !t.isEmpty();
         if (!any && p->nDeco == 1 && p->input == 0)
             return true;
@@ -208,8 +224,7 @@ bool TDM_gara::IsLoopFunction(const TDatiDecoder *p, int function, int *second, 
 
 // --- finding entries ---
 
-int TDM_gara::FindEntry(int idNome) const
-{
+int TDM_gara::FindEntry(int idNome) const {
     if (idNome == 0)
         return -1;
     for (int i = 0; i < kMaxEntries; ++i)
@@ -218,39 +233,36 @@ int TDM_gara::FindEntry(int idNome) const
     return -1;
 }
 
-int TDM_gara::FindPlaceholderByTransponder(int transponder) const
-{
+int TDM_gara::FindPlaceholderByTransponder(int transponder) const {
     if (transponder == 0)
         return -1;
     for (int i = 0; i < kMaxEntries; ++i) {
-        const auto &e = r_.gara.entries[i];
+        const auto& e = r_.gara.entries[i];
         if (e.idNome < 0 && e.holds(transponder))
             return i;
     }
     return -1;
 }
 
-int TDM_gara::TransponderIndex(int slot, int transponder) const
-{
+int TDM_gara::TransponderIndex(int slot, int transponder) const {
     if (transponder == 0 || slot < 0 || slot >= kMaxEntries)
         return -1;
-    const auto &t = r_.gara.entries[slot].transp;
+    const auto& t = r_.gara.entries[slot].transp;
     for (int i = 0; i < kTranspPerEntry; ++i)
         if (t[i] == transponder)
             return i;
     return -1;
 }
 
-int TDM_gara::FindEntryByTransponder(int transponder)
-{
+int TDM_gara::FindEntryByTransponder(int transponder) {
     // The photocells and the keyboard are inputs, not competitors: none of them gets an entry
     // (transponder 0 is an empty place of a slot, never a transponder).
     if (transponder <= kvl::TranspKeyboard)
         return -1;
-    auto &g = r_.gara;
+    auto& g = r_.gara;
     int freeSlot = -1;
     for (int i = 0; i < kMaxEntries; ++i) {
-        const auto &e = g.entries[i];
+        const auto& e = g.entries[i];
         if (e.idNome != 0) {
             if (e.holds(transponder))
                 return i;
@@ -262,51 +274,47 @@ int TDM_gara::FindEntryByTransponder(int transponder)
         return -1;
 
     // S_findAddTransp: the competitor of the transponder, or a new placeholder.
-    auto &s = *st_;
+    auto& s = *st_;
     int id = 0;
-    if (!db_.transaction()) {
-        failed();
-        return -1;
-    }
-    bool ok = true;
-    if (g.tipoG == kvl::htTeamRace) {
-        s.findTeam.bindValue(QStringLiteral(":transp"), transponder);
-        s.findTeam.bindValue(QStringLiteral(":transp2"), transponder);
-        ok = s.findTeam.exec();
-        if (ok && s.findTeam.next())
-            id = s.findTeam.value(0).toInt();
-        s.findTeam.finish();
-    } else {
-        s.findTransp.bindValue(QStringLiteral(":transp"), transponder);
-        ok = s.findTransp.exec();
-        if (ok && s.findTransp.next())
-            id = s.findTransp.value(0).toInt();
-        s.findTransp.finish();
-    }
-    if (ok && id == 0) {
-        ok = s.minPlaceholder.exec();
-        int lowest = 0;
-        if (ok && s.minPlaceholder.next() && !s.minPlaceholder.value(0).isNull())
-            lowest = s.minPlaceholder.value(0).toInt();
-        s.minPlaceholder.finish();
-        id = lowest - 1;
-        if (ok) {
-            s.insLinkTransp.bindValue(QStringLiteral(":idNome"), id);
-            s.insLinkTransp.bindValue(QStringLiteral(":transp"), transponder);
-            ok = s.insLinkTransp.exec();
+    const bool found = script([&] {
+        bool ok = true;
+        if (g.tipoG == kvl::htTeamRace) {
+            s.findTeam.bindValue(QStringLiteral(":transp"), transponder);
+            s.findTeam.bindValue(QStringLiteral(":transp2"), transponder);
+            ok = s.findTeam.exec();
+            if (ok && s.findTeam.next())
+                id = s.findTeam.value(0).toInt();
+            s.findTeam.finish();
+        } else {
+            s.findTransp.bindValue(QStringLiteral(":transp"), transponder);
+            ok = s.findTransp.exec();
+            if (ok && s.findTransp.next())
+                id = s.findTransp.value(0).toInt();
+            s.findTransp.finish();
         }
-    }
-    if (!ok || !db_.commit()) {
-        db_.rollback();
-        failed();
+        if (ok && id == 0) {
+            ok = s.minPlaceholder.exec();
+            int lowest = 0;
+            if (ok && s.minPlaceholder.next() && !s.minPlaceholder.value(0).isNull())
+                lowest = s.minPlaceholder.value(0).toInt();
+            s.minPlaceholder.finish();
+            id = lowest - 1;
+            if (ok) {
+                s.insLinkTransp.bindValue(QStringLiteral(":idNome"), id);
+                s.insLinkTransp.bindValue(QStringLiteral(":transp"), transponder);
+                ok = s.insLinkTransp.exec();
+            }
+        }
+        return ok;
+    });
+    if (!found)
         return -1;
-    }
 
     if (id > 0) {
         const int other = FindEntry(id);
         if (other >= 0) {
             // The competitor is in the race under another transponder: reload its transponders.
-            auto &e = g.entries[other];
+            auto& e = g.entries[other];
             e.transp.fill(0);
             s.loadTransp.bindValue(QStringLiteral(":idNome"), id);
             if (s.loadTransp.exec()) {
@@ -331,38 +339,32 @@ int TDM_gara::FindEntryByTransponder(int transponder)
     g.entryCount = highest + 1;
 
     // S_addIdNomeGara; a failure here leaves the entry timed all the same.
-    if (db_.transaction()) {
+    script([&] {
         s.linkBattHas.bindValue(QStringLiteral(":idBatt"), g.idBatt);
         s.linkBattHas.bindValue(QStringLiteral(":idNome"), id);
         bool has = false;
-        bool ok2 = s.linkBattHas.exec();
-        if (ok2 && s.linkBattHas.next())
+        bool ok = s.linkBattHas.exec();
+        if (ok && s.linkBattHas.next())
             has = s.linkBattHas.value(0).toInt() > 0;
         s.linkBattHas.finish();
-        if (ok2 && !has) {
+        if (ok && !has) {
             s.linkBattAdd.bindValue(QStringLiteral(":idBatt"), g.idBatt);
             s.linkBattAdd.bindValue(QStringLiteral(":idNome"), id);
             s.linkBattAdd.bindValue(QStringLiteral(":idBatt2"), g.idBatt);
-            ok2 = s.linkBattAdd.exec();
+            ok = s.linkBattAdd.exec();
         }
-        if (!ok2 || !db_.commit()) {
-            db_.rollback();
-            failed();
-        }
-    } else {
-        failed();
-    }
+        return ok;
+    });
     return freeSlot;
 }
 
-void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder)
-{
-    auto &e = r_.gara.entries[slot];
+void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder) {
+    auto& e = r_.gara.entries[slot];
     e.idNome = idNome;
     if (idNome < 1) {
         e.transp[0] = transponder;
     } else {
-        for (auto &t : e.transp)
+        for (auto& t : e.transp)
             if (t == 0) {
                 t = transponder;
                 break;
@@ -385,7 +387,7 @@ void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder)
         e.nome = QString::number(transponder);
         return;
     }
-    QSqlQuery &q = st_->nomeRow;
+    QSqlQuery& q = st_->nomeRow;
     q.bindValue(QStringLiteral(":idx"), idNome);
     if (!q.exec()) {
         failed();
@@ -410,17 +412,16 @@ void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder)
     q.finish();
 }
 
-void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex)
-{
+void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    auto &g = r_.gara;
-    auto &e = g.entries[slot];
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
     const int id = e.idNome;
-    const int transp = e.transp[transponderIndex < 0 || transponderIndex >= kTranspPerEntry
-                                    ? 0
-                                    : transponderIndex];
-    if (db_.transaction()) {
+    const int transp =
+        e.transp[transponderIndex < 0 || transponderIndex >= kTranspPerEntry ? 0
+                                                                             : transponderIndex];
+    script([&] {
         QSqlQuery q(db_);
         bool ok = q.prepare(
             QStringLiteral("DELETE FROM giri WHERE idBatt = :idBatt AND idNome = :idNome"));
@@ -441,13 +442,8 @@ void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex)
             q.bindValue(QStringLiteral(":idNome"), id);
             ok = ok && q.exec();
         }
-        if (!ok || !db_.commit()) {
-            db_.rollback();
-            failed();
-        }
-    } else {
-        failed();
-    }
+        return ok;
+    });
     lastProg = 0; // rows were deleted by script
     e.idNome = 0;
     e.transp.fill(0);
@@ -472,11 +468,10 @@ void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex)
 
 // --- writing a row ---
 
-int32_t TDM_gara::nextProg()
-{
-    auto &g = r_.gara;
+int32_t TDM_gara::nextProg() {
+    auto& g = r_.gara;
     if (lastProg == 0 || progRaceId != g.idBatt) {
-        QSqlQuery &q = st_->maxProg;
+        QSqlQuery& q = st_->maxProg;
         q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
         if (!q.exec() || !q.next()) {
             q.finish();
@@ -491,18 +486,17 @@ int32_t TDM_gara::nextProg()
 }
 
 QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bool manu,
-                            bool noTime, bool invalid, const QString &note, int kind, int giro,
-                            double tempo, int64_t usRx)
-{
-    auto &g = r_.gara;
+                            bool noTime, bool invalid, const QString& note, int kind, int giro,
+                            double tempo, int64_t usRx) {
+    auto& g = r_.gara;
     const QString idx = NewGuid();
     const bool withSlot = slot >= 0 && slot < kMaxEntries;
-    type_pilota *e = withSlot ? &g.entries[slot] : nullptr;
+    type_pilota* e = withSlot ? &g.entries[slot] : nullptr;
     if (e)
         e->lastGiriIdx = idx;
 
     const int prog = nextProg();
-    QSqlQuery &q = st_->insGiro[(withSlot ? 1 : 0) | (note.isEmpty() ? 0 : 2)];
+    QSqlQuery& q = st_->insGiro[(withSlot ? 1 : 0) | (note.isEmpty() ? 0 : 2)];
     q.bindValue(QStringLiteral(":idx"), idx);
     q.bindValue(QStringLiteral(":prog"), prog > 0 ? prog : 0);
     q.bindValue(QStringLiteral(":giro"), giro);
@@ -547,24 +541,19 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
         // S_modIdAltri: the provisional sector and speed rows of this transponder join the lap.
         // Only a lap row closes the lap: a pit or driver-change row written on the way leaves
         // them waiting for it.
-        auto &s = *st_;
-        if (db_.transaction()) {
+        auto& s = *st_;
+        const bool bound = script([&] {
             bool ok = true;
-            for (QSqlQuery *m : {&s.modInterm, &s.modVeloci}) {
+            for (QSqlQuery* m : {&s.modInterm, &s.modVeloci}) {
                 m->bindValue(QStringLiteral(":idGiro"), idx);
                 m->bindValue(QStringLiteral(":transp"), transponder);
                 m->bindValue(QStringLiteral(":empty"), kEmptyGuid);
                 ok = ok && m->exec();
             }
-            if (!ok || !db_.commit()) {
-                db_.rollback();
-                failed();
-                return idx;
-            }
-        } else {
-            failed();
+            return ok;
+        });
+        if (!bound)
             return idx;
-        }
     }
     PrintLapLine(slot, transponder, invalid, kind, giro, tempo);
     return idx;
@@ -572,10 +561,9 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
 
 // --- the road of one line passing ---
 
-int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
-{
-    auto &g = r_.gara;
-    const auto &set = r_.setup;
+int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly) {
+    auto& g = r_.gara;
+    const auto& set = r_.setup;
     if (!(g.inCorso || g.inAttesa || g.fineGara))
         return -1;
     if (g.idBatt.isEmpty())
@@ -595,8 +583,7 @@ int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
                 linePhotocellUs[line] = 0;
             }
         }
-        const bool invalid =
-            g.currentFlag != kvl::lkGreenFlag && g.currentFlag != kvl::lkFcy;
+        const bool invalid = g.currentFlag != kvl::lkGreenFlag && g.currentFlag != kvl::lkFcy;
         const QString idx = AddLapRow(kPhotocellIdBase - transp, transp, false, hidden, true, false,
                                       invalid, QString(), kind, 0, 0, us);
         if (transp == kvl::TranspPhotocell1)
@@ -609,7 +596,7 @@ int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
         lineTranspUs[line] = us;
         if (!linePhotocellIdx[line].isEmpty() && linePhotocellUs[line] != 0 &&
             us - linePhotocellUs[line] < int64_t(set.hideFC) * 1000) {
-            QSqlQuery &q = st_->hideFC;
+            QSqlQuery& q = st_->hideFC;
             q.bindValue(QStringLiteral(":idx"), linePhotocellIdx[line]);
             if (!q.exec())
                 failed();
@@ -621,7 +608,7 @@ int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
     const int slot = FindEntryByTransponder(transp);
     if (slot < 0 || slot >= kMaxEntries)
         return -1;
-    auto &e = g.entries[slot];
+    auto& e = g.entries[slot];
     const auto started = [&e] { return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0; };
 
     if (startOnly && started())
@@ -742,8 +729,8 @@ int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
     const bool team = g.has(kvl::hoTeamRace);
     const auto firstStintRow = [&] {
         if (team && !e.changeRowWritten && e.idPilotaT == 0)
-            AddLapRow(slot, 0, false, false, false, false, false, QString(), kvl::lkChangeDriver,
-                      0, 0, 0);
+            AddLapRow(slot, 0, false, false, false, false, false, QString(), kvl::lkChangeDriver, 0,
+                      0, 0);
     };
 
     if (!gridStart && e.startLapTime == 0) {
@@ -785,8 +772,8 @@ int TDM_gara::ProcessPassing(const TDatiDecoder &p, bool pitLap, bool startOnly)
         }
     }
 
-    const bool uncountedFirst = gridStart && g.has(kvl::hoFirstLapNotCounted) &&
-                                e.totalTime == 0 && !e.pitLaneStartLap;
+    const bool uncountedFirst =
+        gridStart && g.has(kvl::hoFirstLapNotCounted) && e.totalTime == 0 && !e.pitLaneStartLap;
     if (!uncountedFirst)
         ++e.laps;
     const double lap = MsToDays(lapMs);

@@ -17,9 +17,8 @@ namespace kvltime {
 
 using namespace kvl;
 
-void TDM_gara::ArmRace(bool silent, int64_t us)
-{
-    auto &g = r_.gara;
+void TDM_gara::ArmRace(bool silent, int64_t us) {
+    auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return;
     g.armUs = us;
@@ -29,7 +28,7 @@ void TDM_gara::ArmRace(bool silent, int64_t us)
     g.tkTempo = 0;
     g.raceBestLap = 0;
     g.raceBestLapSlot = 0;
-    for (auto &e : g.entries) {
+    for (auto& e : g.entries) {
         e.lastGiriIdx.clear();
         e.lastCrossUs = e.lapStartUs != 0 ? e.lapStartUs : us;
     }
@@ -42,9 +41,8 @@ void TDM_gara::ArmRace(bool silent, int64_t us)
     g.fineGara = false;
 }
 
-void TDM_gara::StartRace(bool silent, int64_t us)
-{
-    auto &g = r_.gara;
+void TDM_gara::StartRace(bool silent, int64_t us) {
+    auto& g = r_.gara;
     // Without a loaded race there is nothing to start.
     if (g.idBatt.isEmpty())
         return;
@@ -60,7 +58,7 @@ void TDM_gara::StartRace(bool silent, int64_t us)
     g.inAttesa = false;
     g.clockTick = g.startTick;
     const uint32_t tick = g.startTick;
-    for (auto &e : g.entries) {
+    for (auto& e : g.entries) {
         if (e.lapStartUs == 0)
             e.lapStartUs = g.firstStartUs;
         // A race just reloaded from its rows counts every lap from this green flag.
@@ -91,9 +89,8 @@ void TDM_gara::StartRace(bool silent, int64_t us)
         observer_->RaceStarted();
 }
 
-void TDM_gara::AddFlagRow(int kind, int64_t us)
-{
-    auto &g = r_.gara;
+void TDM_gara::AddFlagRow(int kind, int64_t us) {
+    auto& g = r_.gara;
     if (kind == g.currentFlag)
         return;
     if (kind != lkRaceReady && g.currentFlag != lkFinishFlag) {
@@ -121,12 +118,11 @@ void TDM_gara::AddFlagRow(int kind, int64_t us)
     observer_->RowWritten(-1, idx, kind);
 }
 
-void TDM_gara::CheckRaceEnd(int slot, const TDatiDecoder &p)
-{
-    auto &g = r_.gara;
+void TDM_gara::CheckRaceEnd(int slot, const TDatiDecoder& p) {
+    auto& g = r_.gara;
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    auto &e = g.entries[slot];
+    auto& e = g.entries[slot];
     const int64_t us = int64_t(p.usRx);
     AssignRunningOrder();
     // The entry's own race time, red-flag pauses and an individual start's opening run excluded.
@@ -148,8 +144,8 @@ void TDM_gara::CheckRaceEnd(int slot, const TDatiDecoder &p)
             g.currentFlag != lkFinishFlag)
             AddFlagRow(lkFinishFlag, us);
     } else {
-        const bool byTime = g.tDurata > 0 && elapsed >= g.tDurata &&
-                            (e.runOrder == 1 || g.tipoG != htFinal);
+        const bool byTime =
+            g.tDurata > 0 && elapsed >= g.tDurata && (e.runOrder == 1 || g.tipoG != htFinal);
         const bool byDriverTime = g.tDurataDrv > 0 && elapsed >= g.tDurataDrv;
         if (byTime || byDriverTime) {
             closeStint();
@@ -167,15 +163,14 @@ void TDM_gara::CheckRaceEnd(int slot, const TDatiDecoder &p)
     }
 }
 
-int32_t TDM_gara::LoadEntries()
-{
-    auto &g = r_.gara;
+int32_t TDM_gara::LoadEntries() {
+    auto& g = r_.gara;
     const bool team = g.tipoG == htTeamRace;
     int trovati = 0;
     int count = 0;
 
     // S_aggGiriNome: placeholders whose transponder now belongs to a competitor.
-    if (db_.transaction()) {
+    const bool moved = script([&] {
         bool ok = true;
         QSqlQuery ph(db_);
         ok = ph.prepare(QStringLiteral(
@@ -244,14 +239,10 @@ int32_t TDM_gara::LoadEntries()
                 ok = ok && q.exec();
             }
         }
-        if (!ok || !db_.commit()) {
-            db_.rollback();
-            failed();
-            trovati = 0;
-        }
-    } else {
-        failed();
-    }
+        return ok;
+    });
+    if (!moved)
+        trovati = 0;
 
     // Q_loadPiloti: the race's competitors with their transponders, in grid order.
     QSqlQuery q(db_);
@@ -275,21 +266,22 @@ int32_t TDM_gara::LoadEntries()
             continue;
         int match = -1;
         for (int i = 0; i < kMaxEntries && match < 0; ++i) {
-            const auto &e = g.entries[i];
+            const auto& e = g.entries[i];
             if (e.idNome == id || (transp != 0 && e.idNome != 0 && e.holds(transp)))
                 match = i;
         }
         if (match < 0)
             continue;
-        auto &e = g.entries[match];
-        const QString cognomeNome = q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
+        auto& e = g.entries[match];
+        const QString cognomeNome =
+            q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
         const QString shown = team ? q.value(11).toString() : cognomeNome;
-        const bool changed = e.idNome != id || shown != e.nome || e.nick != q.value(4).toString() ||
-                             e.numGara != q.value(5).toString() ||
-                             e.classe != q.value(6).toString() || e.categ != q.value(7).toString() ||
-                             e.naz != q.value(8).toString() || e.mezzo != q.value(9).toString() ||
-                             e.gruppo != q.value(10).toString() ||
-                             e.team != q.value(11).toString() || e.club != q.value(12).toString();
+        const bool changed =
+            e.idNome != id || shown != e.nome || e.nick != q.value(4).toString() ||
+            e.numGara != q.value(5).toString() || e.classe != q.value(6).toString() ||
+            e.categ != q.value(7).toString() || e.naz != q.value(8).toString() ||
+            e.mezzo != q.value(9).toString() || e.gruppo != q.value(10).toString() ||
+            e.team != q.value(11).toString() || e.club != q.value(12).toString();
         if (changed)
             ++count;
         if (e.idNome < 0)
@@ -317,9 +309,8 @@ int32_t TDM_gara::LoadEntries()
     return std::max(count, trovati);
 }
 
-void TDM_gara::PrintRaceHeader()
-{
-    const QString &name = r_.setup.prnLinea;
+void TDM_gara::PrintRaceHeader() {
+    const QString& name = r_.setup.prnLinea;
     if (name.isEmpty() || !printer_) {
         printerIndex = -1;
         return;
@@ -327,8 +318,9 @@ void TDM_gara::PrintRaceHeader()
     printerIndex = printer_->PrinterIndex(name);
     if (printerIndex < 0)
         return;
-    const auto &g = r_.gara;
-    const QString title = g.gruppo.isEmpty() ? g.descriz : g.gruppo + QStringLiteral(" / ") + g.descriz;
+    const auto& g = r_.gara;
+    const QString title =
+        g.gruppo.isEmpty() ? g.descriz : g.gruppo + QStringLiteral(" / ") + g.descriz;
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
     printer_->PrintHeader(printerIndex,
@@ -337,20 +329,20 @@ void TDM_gara::PrintRaceHeader()
                           title, QStringLiteral(" Lap Transp   Driver          Time"));
 }
 
-QString FormatLapLine(int giro, const QString &transp, const QString &name, const QString &time)
-{
-    const auto fit = [](QString s, int width) { return s.left(width).leftJustified(width, QLatin1Char(' ')); };
+QString FormatLapLine(int giro, const QString& transp, const QString& name, const QString& time) {
+    const auto fit = [](QString s, int width) {
+        return s.left(width).leftJustified(width, QLatin1Char(' '));
+    };
     return QString::number(giro).rightJustified(4, QLatin1Char(' ')) + QLatin1Char(' ') +
            fit(transp, 8) + QLatin1Char(' ') + fit(name, 15) + QLatin1Char(' ') + time;
 }
 
 void TDM_gara::PrintLapLine(int slot, int transponder, bool invalid, int kind, int giro,
-                            double tempo)
-{
+                            double tempo) {
     if (printerIndex == -1 || !printer_ || invalid || !IsLapRow(kind))
         return;
-    const QString transp = transponder > 3 ? QString::number(transponder)
-                                           : QStringLiteral("FC%1").arg(transponder);
+    const QString transp =
+        transponder > 3 ? QString::number(transponder) : QStringLiteral("FC%1").arg(transponder);
     QString name;
     if (slot >= 0 && slot < kMaxEntries)
         name = r_.gara.entries[slot].nome;
@@ -358,9 +350,9 @@ void TDM_gara::PrintLapLine(int slot, int transponder, bool invalid, int kind, i
         name = QString::number(slot);
     else
         name = QStringLiteral(" ");
-    printer_->PrintLine(printerIndex,
-                        FormatLapLine(giro, transp, name,
-                                      TimeToText(tempo, 0, false, TimeTextVariant::Timing)));
+    printer_->PrintLine(
+        printerIndex,
+        FormatLapLine(giro, transp, name, TimeToText(tempo, 0, false, TimeTextVariant::Timing)));
 }
 
 } // namespace kvltime

@@ -29,26 +29,23 @@ constexpr double kOneHour = 1.0 / 24.0;
 
 } // namespace
 
-int32_t TDM_gara::EntryTotalLaps(int slot) const
-{
+int32_t TDM_gara::EntryTotalLaps(int slot) const {
     if (slot < 0 || slot >= kMaxEntries)
         return 0;
-    const auto &e = r_.gara.entries[slot];
+    const auto& e = r_.gara.entries[slot];
     const int32_t n = e.laps + e.lapCorrection;
     return n < 0 ? 0 : n;
 }
 
-double TDM_gara::EntryTotalTime(int slot) const
-{
+double TDM_gara::EntryTotalTime(int slot) const {
     if (slot < 0 || slot >= kMaxEntries)
         return 0;
-    const auto &e = r_.gara.entries[slot];
+    const auto& e = r_.gara.entries[slot];
     const double t = e.totalTime + MsToDays(e.timeCorrectionMs);
     return t < 0 ? 0 : t;
 }
 
-bool TDM_gara::dnxLast() const
-{
+bool TDM_gara::dnxLast() const {
     const int t = r_.gara.tipoG;
     return r_.setup.flDNxFondo && t != htFreePractice && t != htPractice && t != htQualifying;
 }
@@ -56,14 +53,17 @@ bool TDM_gara::dnxLast() const
 // Positions by repeated selection: for each place the best remaining candidate, the lower slot
 // winning on equal keys. A stable sort of the candidates in slot order gives the same order
 // without the 500 x 500 scan.
-void TDM_gara::assignPositions(int which)
-{
-    auto &g = r_.gara;
-    auto &en = g.entries;
+void TDM_gara::assignPositions(int which) {
+    auto& g = r_.gara;
+    auto& en = g.entries;
     const bool running = which == okRunning;
-    auto field = [running](type_pilota &e) -> int32_t & { return running ? e.runOrder : e.position; };
-    auto placed = [running](const type_pilota &e) { return (running ? e.runOrder : e.position) != 0; };
-    for (auto &e : en)
+    auto field = [running](type_pilota& e) -> int32_t& {
+        return running ? e.runOrder : e.position;
+    };
+    auto placed = [running](const type_pilota& e) {
+        return (running ? e.runOrder : e.position) != 0;
+    };
+    for (auto& e : en)
         field(e) = 0;
 
     // Keys cached once per call; comparisons touch only these arrays.
@@ -83,7 +83,7 @@ void TDM_gara::assignPositions(int which)
         }
     }
     const auto candidate = [&](int i, int pass) {
-        const auto &e = en[i];
+        const auto& e = en[i];
         if (e.idNome == 0 || placed(e) || e.totalTime == 0 || e.flDSQ)
             return false;
         if (pass == 1 && (e.dns || e.dnf))
@@ -127,19 +127,26 @@ void TDM_gara::assignPositions(int which)
             break;
     }
     const int last = given + 1;
-    for (auto &e : en)
+    for (auto& e : en)
         if ((e.idNome != 0 && field(e) == 0) || e.flDSQ)
             field(e) = last;
 }
 
-void TDM_gara::OrderByLapsTime() { assignPositions(okLapsTime); }
-void TDM_gara::OrderByBestLap() { assignPositions(okBestLap); }
-void TDM_gara::OrderByAverage() { assignPositions(okAverage); }
-void TDM_gara::AssignRunningOrder() { assignPositions(okRunning); }
+void TDM_gara::OrderByLapsTime() {
+    assignPositions(okLapsTime);
+}
+void TDM_gara::OrderByBestLap() {
+    assignPositions(okBestLap);
+}
+void TDM_gara::OrderByAverage() {
+    assignPositions(okAverage);
+}
+void TDM_gara::AssignRunningOrder() {
+    assignPositions(okRunning);
+}
 
-void TDM_gara::UpdateStandings()
-{
-    auto &g = r_.gara;
+void TDM_gara::UpdateStandings() {
+    auto& g = r_.gara;
     if (g.has(hoOrderByBestLap))
         OrderByBestLap();
     else if (g.has(hoOrderByAverage))
@@ -147,20 +154,18 @@ void TDM_gara::UpdateStandings()
     else
         OrderByLapsTime();
     AssignRunningOrder();
-    for (auto &e : g.entries)
+    for (auto& e : g.entries)
         e.prevPosition = e.position;
 }
 
-int32_t TDM_gara::NextFreePosition() const
-{
+int32_t TDM_gara::NextFreePosition() const {
     int32_t highest = 0;
-    for (const auto &e : r_.gara.entries)
+    for (const auto& e : r_.gara.entries)
         highest = std::max(highest, e.position);
     return highest + 1;
 }
 
-int TDM_gara::CompareLapTimes(double a, double b)
-{
+int TDM_gara::CompareLapTimes(double a, double b) {
     if (a < b)
         return -1;
     if (a > b)
@@ -168,15 +173,14 @@ int TDM_gara::CompareLapTimes(double a, double b)
     return 0;
 }
 
-void TDM_gara::AddBestLap(int slot, double lap)
-{
+void TDM_gara::AddBestLap(int slot, double lap) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    auto &g = r_.gara;
-    auto &e = g.entries[slot];
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
     if (lap == 0 || e.laps < 1)
         return;
-    auto &best = e.bestLaps;
+    auto& best = e.bestLaps;
     int used = 0;
     while (used < kBestLapsKept && best[used] != 0)
         ++used;
@@ -214,11 +218,10 @@ void TDM_gara::AddBestLap(int slot, double lap)
     }
 }
 
-double TDM_gara::gapRule(int e, int r) const
-{
-    const auto &g = r_.gara;
-    const auto &E = g.entries[e];
-    const auto &R = g.entries[r];
+double TDM_gara::gapRule(int e, int r) const {
+    const auto& g = r_.gara;
+    const auto& E = g.entries[e];
+    const auto& R = g.entries[r];
     if (g.has(hoOrderByBestLap))
         return (E.bestLap == 0 || R.bestLap == 0) ? 0 : E.bestLap - R.bestLap;
     if (g.has(hoOrderByAverage))
@@ -229,10 +232,9 @@ double TDM_gara::gapRule(int e, int r) const
     return double(lr - le);
 }
 
-void TDM_gara::updateGapsIndexed(int slot, bool propagate, const int *slotOfPosition)
-{
-    auto &g = r_.gara;
-    auto &e = g.entries[slot];
+void TDM_gara::updateGapsIndexed(int slot, bool propagate, const int* slotOfPosition) {
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
     const auto at = [&](int position) {
         return (position >= 1 && position <= kMaxEntries) ? slotOfPosition[position - 1] : -1;
     };
@@ -254,8 +256,7 @@ void TDM_gara::updateGapsIndexed(int slot, bool propagate, const int *slotOfPosi
     }
 }
 
-void TDM_gara::UpdateGaps(int slot, bool propagate)
-{
+void TDM_gara::UpdateGaps(int slot, bool propagate) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
     std::array<int, kMaxEntries> byPos;
@@ -268,8 +269,7 @@ void TDM_gara::UpdateGaps(int slot, bool propagate)
     updateGapsIndexed(slot, propagate, byPos.data());
 }
 
-void TDM_gara::UpdateAllGaps(int changedSlot)
-{
+void TDM_gara::UpdateAllGaps(int changedSlot) {
     std::array<int, kMaxEntries> byPos;
     byPos.fill(-1);
     for (int i = kMaxEntries - 1; i >= 0; --i) {
@@ -281,10 +281,9 @@ void TDM_gara::UpdateAllGaps(int changedSlot)
         updateGapsIndexed(i, i == changedSlot, byPos.data());
 }
 
-void TDM_gara::MarkOverdueEntries()
-{
+void TDM_gara::MarkOverdueEntries() {
     const uint32_t now = kvl::TickCount();
-    for (auto &e : r_.gara.entries) {
+    for (auto& e : r_.gara.entries) {
         const double ref = e.bestLap != 0 ? e.bestLap : e.lastLap;
         const double since = MsToDays(kvl::TickDiff(now, e.lastTick));
         if (since > 1.5 * ref && e.laps > 0 && !e.overdue && !e.finished) {
@@ -294,10 +293,9 @@ void TDM_gara::MarkOverdueEntries()
     }
 }
 
-int TDM_gara::NextChangedEntry()
-{
+int TDM_gara::NextChangedEntry() {
     for (int i = 0; i < kMaxEntries; ++i) {
-        auto &e = r_.gara.entries[i];
+        auto& e = r_.gara.entries[i];
         if (e.overdue && e.position != e.prevPosition) {
             e.prevPosition = e.position;
             return i;
@@ -306,11 +304,10 @@ int TDM_gara::NextChangedEntry()
     return -1;
 }
 
-void TDM_gara::CheckDoubleLap(int slot)
-{
+void TDM_gara::CheckDoubleLap(int slot) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    auto &e = r_.gara.entries[slot];
+    auto& e = r_.gara.entries[slot];
     if (e.laps < 2 || e.bestLap == 0)
         return;
     const double low = e.bestLap - e.bestLap * 4 / 100;
@@ -325,17 +322,17 @@ void TDM_gara::CheckDoubleLap(int slot)
     }
 }
 
-void TDM_gara::LogDoubleLap(int slot, int multiple, float perLap, float high, float low)
-{
+void TDM_gara::LogDoubleLap(int slot, int multiple, float perLap, float high, float low) {
     if (!dataB_ || !dataB_->abLogRx || slot < 0 || slot >= kMaxEntries)
         return;
-    const auto &e = r_.gara.entries[slot];
+    const auto& e = r_.gara.entries[slot];
     const auto t = [](double v) { return TimeToText(v, 0, false, TimeTextVariant::Timing); };
-    const QString line = QStringLiteral("(%1) %2 %3, da: %4 a: %5  calcolo: %6  ultimo: %7  persi: %8")
-                             .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")))
-                             .arg(e.idNome)
-                             .arg(e.nome, t(low), t(high), t(perLap), t(e.lastLap))
-                             .arg(multiple);
+    const QString line =
+        QStringLiteral("(%1) %2 %3, da: %4 a: %5  calcolo: %6  ultimo: %7  persi: %8")
+            .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")))
+            .arg(e.idNome)
+            .arg(e.nome, t(low), t(high), t(perLap), t(e.lastLap))
+            .arg(multiple);
     const QString name = QStringLiteral("doppi_%1.txt")
                              .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
     QFile f(QDir(dataB_->logFolder()).filePath(name));

@@ -22,15 +22,13 @@ namespace kvltime {
 
 namespace {
 
-int ToInt(const QString &text)
-{
+int ToInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
-bool ToBool(const QString &text)
-{
+bool ToBool(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("true"))
         return true;
@@ -41,8 +39,7 @@ bool ToBool(const QString &text)
 
 } // namespace
 
-TDataB::TDataB(RaceRecords &records, QSqlDatabase db) : r_(records), db_(std::move(db))
-{
+TDataB::TDataB(RaceRecords& records, QSqlDatabase db) : r_(records), db_(std::move(db)) {
     logFolder_ = kvl::Paths::logDir();
     QDir().mkpath(logFolder_);
     kvl::Registry reg(QStringLiteral("Time"));
@@ -50,8 +47,7 @@ TDataB::TDataB(RaceRecords &records, QSqlDatabase db) : r_(records), db_(std::mo
     noLogL2 = reg.readBool(QStringLiteral("noLogL2"), false);
 }
 
-QString TDataB::GetSetting(const QString &key, const QString &def) const
-{
+QString TDataB::GetSetting(const QString& key, const QString& def) const {
     QSqlQuery q(db_);
     if (!q.prepare(QStringLiteral("SELECT valore FROM imposta WHERE LOWER(campo) = LOWER(:campo)")))
         return QString();
@@ -63,9 +59,8 @@ QString TDataB::GetSetting(const QString &key, const QString &def) const
     return q.value(0).toString();
 }
 
-void TDataB::LoadSettings()
-{
-    auto &s = r_.setup;
+void TDataB::LoadSettings() {
+    auto& s = r_.setup;
     // Read everything first, so a failing read leaves the record as it was.
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM imposta")))
@@ -92,9 +87,8 @@ void TDataB::LoadSettings()
         s.stdista[i] = float(reg.readFloat(QStringLiteral("stdista_%1").arg(i + 1), 0));
 }
 
-void TDataB::LoadLoopAssignments()
-{
-    auto &s = r_.setup;
+void TDataB::LoadLoopAssignments() {
+    auto& s = r_.setup;
     kvl::Registry reg(QStringLiteral("Time"));
     for (int i = 0; i < kLoopFunctions; ++i)
         s.ant[i] = reg.readString(QStringLiteral("ant_%1").arg(i + 1));
@@ -104,15 +98,14 @@ void TDataB::LoadLoopAssignments()
                                                              : 0;
 }
 
-void TDataB::LoadAutoPenalty()
-{
+void TDataB::LoadAutoPenalty() {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT tpAuto, testo, tempo, giri FROM impena WHERE tpAuto > 0")))
         return;
     while (q.next()) {
         if (q.value(0).toInt() != 1)
             continue;
-        auto &p = r_.impena[0];
+        auto& p = r_.impena[0];
         p.active = true;
         p.testo = q.value(1).toString();
         p.tempo = q.value(2).toDouble();
@@ -120,16 +113,14 @@ void TDataB::LoadAutoPenalty()
     }
 }
 
-QString TDataB::BuildPenaltyText(int index, int slot) const
-{
+QString TDataB::BuildPenaltyText(int index, int slot) const {
     if (index < 0 || index >= int(r_.impena.size()))
         return QString();
-    const TImpena &p = r_.impena[index];
+    const TImpena& p = r_.impena[index];
     QString text = p.testo;
     if (text.isEmpty())
         return text;
-    const type_pilota *e =
-        (slot >= 0 && slot < kMaxEntries) ? &r_.gara.entries[slot] : nullptr;
+    const type_pilota* e = (slot >= 0 && slot < kMaxEntries) ? &r_.gara.entries[slot] : nullptr;
     text.replace(QStringLiteral("<name>"), e ? e->nome : QString(), Qt::CaseInsensitive);
     text.replace(QStringLiteral("<nick>"), e ? e->nick : QString(), Qt::CaseInsensitive);
     if (p.tempo != 0) {
@@ -167,12 +158,12 @@ QString TDataB::BuildPenaltyText(int index, int slot) const
     return text;
 }
 
-void TDataB::AppendLinkLog(const QString &text) const
-{
+void TDataB::AppendLinkLog(const QString& text) const {
     if (noLogL2)
         return;
-    QFile f(QDir(logFolder_).filePath(
-        QStringLiteral("L2%1.txt").arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))));
+    QFile f(QDir(logFolder_)
+                .filePath(QStringLiteral("L2%1.txt")
+                              .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))));
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;
     f.write(QStringLiteral("(%1) %2\n")
@@ -180,36 +171,38 @@ void TDataB::AppendLinkLog(const QString &text) const
                 .toUtf8());
 }
 
-uint32_t TDataB::TickCount() { return kvl::TickCount(); }
+uint32_t TDataB::TickCount() {
+    return kvl::TickCount();
+}
 
-double TDataB::TextToFloat(const QString &text)
-{
+double TDataB::TextToFloat(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok); // "." is the decimal point on the wire
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-bool TDataB::IsFlagKind(int kind) { return kvl::IsFlagRow(kind); }
-bool TDataB::IsLapKind(int kind) { return kvl::IsLapRow(kind); }
+bool TDataB::IsFlagKind(int kind) {
+    return kvl::IsFlagRow(kind);
+}
+bool TDataB::IsLapKind(int kind) {
+    return kvl::IsLapRow(kind);
+}
 
-QStringList TDataB::LapKindNames()
-{
+QStringList TDataB::LapKindNames() {
     QStringList names;
     for (int k = 0; k < 32; ++k)
         names << kvl::LapKindName(k, kvl::LapKindList::Time);
     return names;
 }
 
-QStringList TDataB::LoopFunctionNames()
-{
+QStringList TDataB::LoopFunctionNames() {
     QStringList names;
     for (int f = 0; f < kvl::LoopFunctionCount; ++f)
         names << kvl::LoopFunctionName(f);
     return names;
 }
 
-QList<QPair<QString, int>> TDataB::LapsFilter()
-{
+QList<QPair<QString, int>> TDataB::LapsFilter() {
     QList<QPair<QString, int>> list{{QString(), -1}};
     for (int k : {0, 1, 10, 30, 31, 20, 21, 22, 23, 24, 27, 12, 13, 14})
         list.append({kvl::LapKindName(k, kvl::LapKindList::Time), k});
@@ -217,8 +210,7 @@ QList<QPair<QString, int>> TDataB::LapsFilter()
     return list;
 }
 
-QList<QPair<QString, int>> TDataB::DisplayCommands()
-{
+QList<QPair<QString, int>> TDataB::DisplayCommands() {
     static const QList<QPair<QString, int>> list{
         {QStringLiteral("Off"), 250},
         {QStringLiteral("steady green led"), 6},
@@ -269,8 +261,7 @@ QList<QPair<QString, int>> TDataB::DisplayCommands()
     return list;
 }
 
-int64_t RaceClockRestaMs(const type_gara &g, uint32_t nowTick, bool elapsedFromFirstStart)
-{
+int64_t RaceClockRestaMs(const type_gara& g, uint32_t nowTick, bool elapsedFromFirstStart) {
     if (g.tDurata != 0)
         return int64_t(g.tDurata) - g.tkTempo;
     // Not started yet: nothing has elapsed (the start tick 0 would give the PC's uptime).

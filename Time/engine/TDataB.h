@@ -17,24 +17,24 @@ namespace kvltime {
 
 class TDataB {
 public:
-    TDataB(RaceRecords &records, QSqlDatabase db);
+    TDataB(RaceRecords& records, QSqlDatabase db);
 
     QSqlDatabase database() const { return db_; }
-    RaceRecords &records() { return r_; }
+    RaceRecords& records() { return r_; }
 
     // The valore of the imposta row whose campo equals `key` (any letter case), else `def`; an
     // empty text on a database error.
-    QString GetSetting(const QString &key, const QString &def) const;
+    QString GetSetting(const QString& key, const QString& def) const;
     // TSetup from imposta and the registry; errors leave the fields as they were.
     void LoadSettings();
     // The loop-function assignments ant_1..ant_23 and the sector count they give.
     void LoadLoopAssignments();
     void LoadAutoPenalty();
     QString BuildPenaltyText(int index, int slot) const;
-    void AppendLinkLog(const QString &text) const;
+    void AppendLinkLog(const QString& text) const;
 
     static uint32_t TickCount();
-    static double TextToFloat(const QString &text);
+    static double TextToFloat(const QString& text);
     static bool IsFlagKind(int kind);
     static bool IsLapKind(int kind);
 
@@ -53,7 +53,7 @@ public:
     bool loop2UpdatePending = false;
 
 private:
-    RaceRecords &r_;
+    RaceRecords& r_;
     QSqlDatabase db_;
     QString logFolder_;
 };

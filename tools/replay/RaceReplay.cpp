@@ -2,10 +2,10 @@
 
 #include "Time/engine/RaceLoad.h"
 
+#include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TextUtil.h"
 #include "Common/util/TimeConv.h"
-#include "Common/util/Error.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -23,8 +23,7 @@ using namespace kvl;
 
 namespace {
 
-QSqlQuery Run(QSqlDatabase db, const QString &sql, const QVariantMap &values = {})
-{
+QSqlQuery Run(QSqlDatabase db, const QString& sql, const QVariantMap& values = {}) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
         throw kvl::Error(q.lastError().text());
@@ -35,7 +34,9 @@ QSqlQuery Run(QSqlDatabase db, const QString &sql, const QVariantMap &values = {
     return q;
 }
 
-QString Time(double days) { return TimeToText(days, 0, false, TimeTextVariant::Timing); }
+QString Time(double days) {
+    return TimeToText(days, 0, false, TimeTextVariant::Timing);
+}
 
 } // namespace
 
@@ -43,15 +44,12 @@ RaceReplay::RaceReplay(QSqlDatabase db)
     : db_(db), records_(std::make_unique<RaceRecords>()),
       dataB_(std::make_unique<TDataB>(*records_, db)),
       engine_(std::make_unique<TDM_gara>(*records_, db, dataB_.get())),
-      intake_(std::make_unique<PassingIntake>(*engine_))
-{
-}
+      intake_(std::make_unique<PassingIntake>(*engine_)) {}
 
 RaceReplay::~RaceReplay() = default;
 
-int RaceReplay::AddCompetitor(const QString &cognome, const QString &nome, const QString &numGara,
-                              const QList<int> &transponders, bool flTeam, const QString &team)
-{
+int RaceReplay::AddCompetitor(const QString& cognome, const QString& nome, const QString& numGara,
+                              const QList<int>& transponders, bool flTeam, const QString& team) {
     QSqlQuery q = Run(db_,
                       QStringLiteral("INSERT INTO nomi (cognome, nome, numGara, flTeam, team) "
                                      "VALUES (:c, :n, :g, :t, :team)"),
@@ -63,13 +61,15 @@ int RaceReplay::AddCompetitor(const QString &cognome, const QString &nome, const
     const int id = q.lastInsertId().toInt();
     int prog = 1;
     for (int t : transponders)
-        Run(db_, QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, :t, :p)"),
-            {{QStringLiteral(":i"), id}, {QStringLiteral(":t"), t}, {QStringLiteral(":p"), prog++}});
+        Run(db_,
+            QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, :t, :p)"),
+            {{QStringLiteral(":i"), id},
+             {QStringLiteral(":t"), t},
+             {QStringLiteral(":p"), prog++}});
     return id;
 }
 
-QString RaceReplay::PrepareHeat(const HeatSpec &s, const QList<int> &competitors)
-{
+QString RaceReplay::PrepareHeat(const HeatSpec& s, const QList<int>& competitors) {
     const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     Run(db_,
         QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata, tDurata, "
@@ -94,8 +94,7 @@ QString RaceReplay::PrepareHeat(const HeatSpec &s, const QList<int> &competitors
     return id;
 }
 
-bool RaceReplay::Load(const QString &idBatt, int64_t armUs)
-{
+bool RaceReplay::Load(const QString& idBatt, int64_t armUs) {
     dataB_->LoadSettings();
     if (!LoadRaceState(*engine_, idBatt))
         return false;
@@ -103,9 +102,8 @@ bool RaceReplay::Load(const QString &idBatt, int64_t armUs)
     return true;
 }
 
-void RaceReplay::Flag(int kind, int64_t us)
-{
-    auto &g = records_->gara;
+void RaceReplay::Flag(int kind, int64_t us) {
+    auto& g = records_->gara;
     if (g.idBatt.isEmpty())
         return;
     // Leaving a red-flag pause: the time spent in it does not count as race time.
@@ -137,8 +135,7 @@ void RaceReplay::Flag(int kind, int64_t us)
     engine_->AddFlagRow(kind, us);
 }
 
-void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us)
-{
+void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us) {
     TDatiDecoder p;
     p.nDeco = decoder;
     p.input = input;
@@ -153,9 +150,8 @@ void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us)
     intake_->HandleRecord(kvl::decoders::dkPassing, p);
 }
 
-bool RaceReplay::FeedLine(const QString &line, QString *error)
-{
-    const auto fail = [error](const QString &why) {
+bool RaceReplay::FeedLine(const QString& line, QString* error) {
+    const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
@@ -169,7 +165,7 @@ bool RaceReplay::FeedLine(const QString &line, QString *error)
     const QStringList f = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (f.isEmpty())
         return true;
-    const auto number = [](const QString &s, qint64 lo, qint64 hi, qint64 *out) {
+    const auto number = [](const QString& s, qint64 lo, qint64 hi, qint64* out) {
         bool ok = false;
         const qint64 v = s.toLongLong(&ok);
         if (!ok || v < lo || v > hi)
@@ -193,15 +189,13 @@ bool RaceReplay::FeedLine(const QString &line, QString *error)
         return true;
     }
     if (f.size() != 4 || !number(f[0], 0, kDecoderLines, &a) || !number(f[1], 0, 99, &b) ||
-        !number(f[2], 0, std::numeric_limits<int32_t>::max(), &c) ||
-        !number(f[3], 0, maxUs, &d))
+        !number(f[2], 0, std::numeric_limits<int32_t>::max(), &c) || !number(f[3], 0, maxUs, &d))
         return fail(QStringLiteral("expected \"decoder input transponder usRx\""));
     Passing(int(a), int(b), int(c), d);
     return true;
 }
 
-bool RaceReplay::FeedFile(const QString &path, QString *error)
-{
+bool RaceReplay::FeedFile(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error)
@@ -231,8 +225,7 @@ bool RaceReplay::FeedFile(const QString &path, QString *error)
     return true;
 }
 
-QString RaceReplay::GiriReport() const
-{
+QString RaceReplay::GiriReport() const {
     QString out;
     QTextStream s(&out);
     QSqlQuery q(db_);
@@ -255,22 +248,20 @@ QString RaceReplay::GiriReport() const
     return out;
 }
 
-QString RaceReplay::StandingsReport()
-{
-    auto &g = records_->gara;
+QString RaceReplay::StandingsReport() {
+    auto& g = records_->gara;
     QList<int> used;
     for (int i = 0; i < kMaxEntries; ++i)
         if (g.entries[i].idNome != 0)
             used.append(i);
-    std::stable_sort(used.begin(), used.end(), [&](int a, int b) {
-        return g.entries[a].position < g.entries[b].position;
-    });
+    std::stable_sort(used.begin(), used.end(),
+                     [&](int a, int b) { return g.entries[a].position < g.entries[b].position; });
     QString out;
     QTextStream s(&out);
     s << "race " << g.descriz << "  flag " << g.currentFlag << "  leader laps " << g.laps << '\n';
     s << " pos  idNome name                 laps       total        best         gap fin\n";
     for (int i : used) {
-        const auto &e = g.entries[i];
+        const auto& e = g.entries[i];
         const int laps = engine_->EntryTotalLaps(i);
         QString gap;
         if (e.position > 1)

@@ -38,13 +38,13 @@ public:
     ~RaceReplay();
 
     // Competitor with its transponders (the first is the main one); returns its id.
-    int AddCompetitor(const QString &cognome, const QString &nome, const QString &numGara,
-                      const QList<int> &transponders, bool flTeam = false,
-                      const QString &team = QString());
+    int AddCompetitor(const QString& cognome, const QString& nome, const QString& numGara,
+                      const QList<int>& transponders, bool flTeam = false,
+                      const QString& team = QString());
     // A heat with these competitors in grid order; returns its id.
-    QString PrepareHeat(const HeatSpec &spec, const QList<int> &competitors);
+    QString PrepareHeat(const HeatSpec& spec, const QList<int>& competitors);
     // Reads the heat into the race state and arms it at decoder time `armUs`.
-    bool Load(const QString &idBatt, int64_t armUs);
+    bool Load(const QString& idBatt, int64_t armUs);
 
     // A flag as the race director gives it: a green flag starts an armed race; the red flag with
     // pause stops the race clock (in a time race) until the next flag.
@@ -54,17 +54,17 @@ public:
 
     // One line of a replay file: "decoder input transponder usRx", "flag KIND usRx",
     // "arm usRx", a comment from "#" or an empty line. False with the reason in `error`.
-    bool FeedLine(const QString &line, QString *error);
+    bool FeedLine(const QString& line, QString* error);
     // A whole file, line by line; stops at the first bad line ("line N: reason").
-    bool FeedFile(const QString &path, QString *error);
+    bool FeedFile(const QString& path, QString* error);
 
     QString GiriReport() const;
     QString StandingsReport();
 
-    RaceRecords &records() { return *records_; }
-    TDataB &dataB() { return *dataB_; }
-    TDM_gara &engine() { return *engine_; }
-    PassingIntake &intake() { return *intake_; }
+    RaceRecords& records() { return *records_; }
+    TDataB& dataB() { return *dataB_; }
+    TDM_gara& engine() { return *engine_; }
+    PassingIntake& intake() { return *intake_; }
 
     static constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
     static constexpr int kMaxLineChars = 200;

@@ -1,14 +1,23 @@
 #pragma once
 
-// The race database a replay runs on: a SQLite file set up as the suite's sessions set it up,
-// holding the tables the lap engine reads and writes.
+// The race database a replay runs on: the suite's database in the configuration folder, or
+// another database file, created from the schema scripts when it does not exist yet.
+
+#include "Common/db/LocalSession.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 namespace kvltime {
 
-// Opens (creating when missing) the database file under `connectionName`; throws kvl::Error.
-QSqlDatabase OpenReplayDatabase(const QString &file, const QString &connectionName);
+struct ReplayDatabase {
+    std::unique_ptr<kvl::LocalSession> session;
+    QSqlDatabase db;
+};
+
+// `file` empty: the suite's own database. Throws kvl::DbError.
+ReplayDatabase OpenReplayDatabase(const QString& file = QString());
 
 } // namespace kvltime

@@ -4,6 +4,7 @@
 #include "RaceReplay.h"
 #include "ReplayDatabase.h"
 
+#include "Common/db/DbError.h"
 #include "Common/util/Error.h"
 
 #include <QCommandLineParser>
@@ -14,8 +15,7 @@
 
 using namespace kvltime;
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("replay"));
     QCommandLineParser p;
@@ -27,8 +27,9 @@ int main(int argc, char **argv)
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("passings"), QStringLiteral("File of passings."));
     const QCommandLineOption db({QStringLiteral("d"), QStringLiteral("database")},
-                                QStringLiteral("Race database file (created when missing)."),
-                                QStringLiteral("file"), QStringLiteral("replay.db"));
+                                QStringLiteral("Race database file (created when missing); "
+                                               "the suite's own database when not given."),
+                                QStringLiteral("file"));
     const QCommandLineOption entries(QStringLiteral("entries"), QStringLiteral("Competitors."),
                                      QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption first(QStringLiteral("first-transp"),
@@ -36,9 +37,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("n"), QStringLiteral("101"));
     const QCommandLineOption laps(QStringLiteral("laps"), QStringLiteral("Race length in laps."),
                                   QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption time(QStringLiteral("time"),
-                                  QStringLiteral("Race length in seconds."), QStringLiteral("s"),
-                                  QStringLiteral("0"));
+    const QCommandLineOption time(QStringLiteral("time"), QStringLiteral("Race length in seconds."),
+                                  QStringLiteral("s"), QStringLiteral("0"));
     const QCommandLineOption minLap(QStringLiteral("min-lap"),
                                     QStringLiteral("Minimum lap time in milliseconds."),
                                     QStringLiteral("ms"), QStringLiteral("0"));
@@ -72,7 +72,8 @@ int main(int argc, char **argv)
     }
     spec.opzioni = p.isSet(individual) ? 0 : kvl::hoGridStart;
     try {
-        RaceReplay r(OpenReplayDatabase(p.value(db), QStringLiteral("replay")));
+        ReplayDatabase base = OpenReplayDatabase(p.value(db));
+        RaceReplay r(base.db);
         QList<int> ids;
         for (int i = 0; i < n; ++i)
             ids << r.AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
             err << "replay: " << r.engine().dbErrors() << " database step(s) failed\n";
             return 1;
         }
-    } catch (const kvl::Error &e) {
+    } catch (const kvl::Error& e) {
         err << "replay: " << e.message() << '\n';
         return 1;
     }

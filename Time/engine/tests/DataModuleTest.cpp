@@ -13,20 +13,19 @@ namespace {
 
 class DataModule : public EngineFixture {};
 
-TEST_F(DataModule, SettingsFromImpostaAndRegistry)
-{
+TEST_F(DataModule, SettingsFromImpostaAndRegistry) {
     Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('HIDEFC', '250'), "
                         "('flDNxFondo', 'True'), ('maxSpeedBox2', 'x'), ('textUser2', 'Moto')"));
     Registry reg(QStringLiteral("Time"));
     reg.writeFloat(QStringLiteral("stdista_1"), 5.5);
     reg.writeString(QStringLiteral("ant_1"), QStringLiteral("1"));
     reg.writeString(QStringLiteral("ant_3"), QStringLiteral("2.2"));
-    TDataB &d = replay->dataB();
+    TDataB& d = replay->dataB();
     EXPECT_EQ(d.GetSetting(QStringLiteral("hidefc"), QStringLiteral("9")), QStringLiteral("250"));
     EXPECT_EQ(d.GetSetting(QStringLiteral("missing"), QStringLiteral("9")), QStringLiteral("9"));
     rec().setup.hideDecoder = 77;
     d.LoadSettings();
-    const TSetup &s = rec().setup;
+    const TSetup& s = rec().setup;
     EXPECT_EQ(s.hideFC, 250);
     EXPECT_EQ(s.hideDecoder, 0);
     EXPECT_EQ(s.maxSpeedBox2, 0);
@@ -49,20 +48,19 @@ TEST_F(DataModule, SettingsFromImpostaAndRegistry)
     EXPECT_EQ(s.hideFC, 250);
 }
 
-TEST_F(DataModule, PenaltyTexts)
-{
+TEST_F(DataModule, PenaltyTexts) {
     Exec(QStringLiteral("INSERT INTO impena (idx, testo, tempo, giri, tpAuto) VALUES "
                         "('a', 'x', 0, 0, 2), ('b', '<NAME> <time2>, <time> <laps2> <laps>', "
                         "0.00034722222222222224, 0, 1)"));
     g().entries[0].nome = QStringLiteral("Verdi Gio");
-    TDataB &d = replay->dataB();
+    TDataB& d = replay->dataB();
     ASSERT_TRUE(SetLanguage(LangEnglish));
     d.LoadAutoPenalty();
     ASSERT_TRUE(rec().impena[0].active);
     struct Case {
         int64_t ms;
         int laps;
-        const char *text;
+        const char* text;
     } cases[] = {
         {30000, 0, "Verdi Gio 30 seconds, 30 <laps2> <laps>"},
         {90000, 0, "Verdi Gio 00:01:30, 00:01:30 <laps2> <laps>"},
@@ -70,7 +68,7 @@ TEST_F(DataModule, PenaltyTexts)
         {7200000, 0, "Verdi Gio  2 hours,  2 <laps2> <laps>"},
         {0, 0, "Verdi Gio <time2>, <time> <laps2> <laps>"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         rec().impena[0].tempo = MsToDays(c.ms);
         rec().impena[0].giri = c.laps;
         EXPECT_EQ(d.BuildPenaltyText(0, 0), QString::fromLatin1(c.text)) << c.ms;
@@ -79,12 +77,13 @@ TEST_F(DataModule, PenaltyTexts)
     EXPECT_EQ(d.BuildPenaltyText(0, 0), QString());
 }
 
-TEST_F(DataModule, LinkLogLines)
-{
-    TDataB &d = replay->dataB();
+TEST_F(DataModule, LinkLogLines) {
+    TDataB& d = replay->dataB();
     d.AppendLinkLog(QStringLiteral("12- caricamento gara"));
-    const QString file = QDir(d.logFolder()).filePath(
-        QStringLiteral("L2%1.txt").arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
+    const QString file =
+        QDir(d.logFolder())
+            .filePath(QStringLiteral("L2%1.txt")
+                          .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

@@ -34,31 +34,26 @@ struct Row {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         kvl::SetTickSource([this] { return tick; });
-        connection = QUuid::createUuid().toString();
-        db = OpenReplayDatabase(QDir(kvl::Paths::dataDir()).filePath(connection + QStringLiteral(".db")),
-                                connection);
+        base = OpenReplayDatabase();
+        db = base.db;
         replay = std::make_unique<RaceReplay>(db);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         replay.reset();
-        db.close();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
+        base = {};
         kvl::SetTickSource({});
     }
 
-    RaceRecords &rec() { return replay->records(); }
-    type_gara &g() { return replay->records().gara; }
-    TDM_gara &m() { return replay->engine(); }
-    type_pilota &slotOf(int idNome) { return g().entries[m().FindEntry(idNome)]; }
+    RaceRecords& rec() { return replay->records(); }
+    type_gara& g() { return replay->records().gara; }
+    TDM_gara& m() { return replay->engine(); }
+    type_pilota& slotOf(int idNome) { return g().entries[m().FindEntry(idNome)]; }
 
     // Competitors 1..n with transponders 101..100+n in a heat of that spec, loaded and armed at 0.
-    QList<int> Race(const HeatSpec &spec, int n)
-    {
+    QList<int> Race(const HeatSpec& spec, int n) {
         QList<int> ids;
         for (int i = 0; i < n; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
@@ -68,12 +63,10 @@ protected:
         return ids;
     }
     void Green(int64_t us) { replay->Flag(kvl::lkGreenFlag, us); }
-    void Pass(int transp, int64_t us, int decoder = 1, int input = 0)
-    {
+    void Pass(int transp, int64_t us, int decoder = 1, int input = 0) {
         replay->Passing(decoder, input, transp, us);
     }
-    int ProcessLine(int transp, int64_t us, bool pitLap = false)
-    {
+    int ProcessLine(int transp, int64_t us, bool pitLap = false) {
         TDatiDecoder p;
         p.nDeco = 1;
         p.transp = transp;
@@ -81,13 +74,13 @@ protected:
         return m().ProcessPassing(p, pitLap, false);
     }
 
-    std::vector<Row> Rows(const QString &where = QString())
-    {
+    std::vector<Row> Rows(const QString& where = QString()) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT prog, tipo, idNome, transp, giro, posiz, idPilotaT, tempo, "
-                                 "usRx, invalid, hideFC, manu, wup, nota FROM giri WHERE idBatt = "
-                                 ":b %1 ORDER BY prog")
-                      .arg(where.isEmpty() ? QString() : QStringLiteral("AND ") + where));
+        q.prepare(
+            QStringLiteral("SELECT prog, tipo, idNome, transp, giro, posiz, idPilotaT, tempo, "
+                           "usRx, invalid, hideFC, manu, wup, nota FROM giri WHERE idBatt = "
+                           ":b %1 ORDER BY prog")
+                .arg(where.isEmpty() ? QString() : QStringLiteral("AND ") + where));
         q.bindValue(QStringLiteral(":b"), g().idBatt);
         EXPECT_TRUE(q.exec());
         std::vector<Row> rows;
@@ -111,31 +104,27 @@ protected:
         }
         return rows;
     }
-    std::vector<Row> LapRows(int transp)
-    {
+    std::vector<Row> LapRows(int transp) {
         return Rows(QStringLiteral("transp = %1 AND tipo IN (0, 1)").arg(transp));
     }
-    int Count(const QString &sql)
-    {
+    int Count(const QString& sql) {
         QSqlQuery q(db);
         EXPECT_TRUE(q.exec(sql));
         return q.next() ? q.value(0).toInt() : -1;
     }
-    void Exec(const QString &sql)
-    {
+    void Exec(const QString& sql) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
 
     uint32_t tick = 1000;
-    QString connection;
+    ReplayDatabase base;
     QSqlDatabase db;
     std::unique_ptr<RaceReplay> replay;
     QString heat;
 };
 
-inline HeatSpec Grid(int laps = 0, int64_t timeMs = 0)
-{
+inline HeatSpec Grid(int laps = 0, int64_t timeMs = 0) {
     HeatSpec s;
     s.gDurata = laps;
     s.tDurataMs = timeMs;
@@ -143,8 +132,7 @@ inline HeatSpec Grid(int laps = 0, int64_t timeMs = 0)
     return s;
 }
 
-inline HeatSpec Individual(int laps = 0, int64_t timeMs = 0)
-{
+inline HeatSpec Individual(int laps = 0, int64_t timeMs = 0) {
     HeatSpec s = Grid(laps, timeMs);
     s.opzioni = 0;
     return s;

@@ -12,19 +12,17 @@ namespace {
 
 class LapEngine : public EngineFixture {};
 
-TEST_F(LapEngine, LoopFunctionCodes)
-{
+TEST_F(LapEngine, LoopFunctionCodes) {
     struct Case {
-        const char *assignment;
+        const char* assignment;
         int decoder, input;
         bool on;
     } cases[] = {
-        {"2", 2, 0, true},       {"2", 2, 1, false},    {"2.2", 2, 1, true},
-        {"2.2", 2, 0, false},    {"1 3.2", 1, 0, true}, {"1 3.2", 3, 1, true},
-        {"1 3.2", 3, 0, false},  {" 4 ", 4, 0, true},   {"x", 0, 0, true},
-        {"5.y", 5, 0, true},
+        {"2", 2, 0, true},     {"2", 2, 1, false},    {"2.2", 2, 1, true},    {"2.2", 2, 0, false},
+        {"1 3.2", 1, 0, true}, {"1 3.2", 3, 1, true}, {"1 3.2", 3, 0, false}, {" 4 ", 4, 0, true},
+        {"x", 0, 0, true},     {"5.y", 5, 0, true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         rec().setup.ant.fill(QString());
         rec().setup.ant[lfPitIn] = QString::fromLatin1(c.assignment);
         TDatiDecoder p;
@@ -41,8 +39,7 @@ TEST_F(LapEngine, LoopFunctionCodes)
     EXPECT_FALSE(m().IsLoopFunction(nullptr, 23));
 }
 
-TEST_F(LapEngine, NoAssignmentMakesDecoderOneTheFinishLineAndKeyboardServesOnlyIt)
-{
+TEST_F(LapEngine, NoAssignmentMakesDecoderOneTheFinishLineAndKeyboardServesOnlyIt) {
     rec().setup.ant.fill(QString());
     TDatiDecoder one, keyboard, two;
     one.nDeco = 1;
@@ -61,8 +58,7 @@ TEST_F(LapEngine, NoAssignmentMakesDecoderOneTheFinishLineAndKeyboardServesOnlyI
     EXPECT_TRUE(m().IsLoopFunction(&keyboard, lfPitIn)); // named on purpose
 }
 
-TEST_F(LapEngine, KeyboardPassingIsALapAndNoPitRow)
-{
+TEST_F(LapEngine, KeyboardPassingIsALapAndNoPitRow) {
     Race(Grid(), 1);
     rec().setup.ant.fill(QString());
     rec().setup.ant[lfStartFinish] = QStringLiteral("1");
@@ -74,8 +70,7 @@ TEST_F(LapEngine, KeyboardPassingIsALapAndNoPitRow)
     EXPECT_EQ(rows[0].giro, 1);
 }
 
-TEST_F(LapEngine, RawPassingsAreStoredUnlessUnnumbered)
-{
+TEST_F(LapEngine, RawPassingsAreStoredUnlessUnnumbered) {
     Race(Grid(), 1);
     Pass(101, 5 * kSec); // armed: stored, invalid row
     TDatiDecoder p;
@@ -88,8 +83,7 @@ TEST_F(LapEngine, RawPassingsAreStoredUnlessUnnumbered)
     EXPECT_EQ(Rows(QStringLiteral("tipo = 0")).size(), 2u); // both processed
 }
 
-TEST_F(LapEngine, NoRaceLoadedWritesNothing)
-{
+TEST_F(LapEngine, NoRaceLoadedWritesNothing) {
     Race(Grid(), 1);
     Green(0);
     g().idBatt.clear();
@@ -97,8 +91,7 @@ TEST_F(LapEngine, NoRaceLoadedWritesNothing)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 0")), 0);
 }
 
-TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap)
-{
+TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap) {
     HeatSpec s = Grid();
     s.tMinimoMs = 60000;
     Race(s, 1);
@@ -123,30 +116,27 @@ TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap)
     EXPECT_FALSE(slotOf(1).cut);
 }
 
-TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap)
-{
+TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap) {
     struct Case {
         bool pitLane;
         int64_t firstMs;
         int laps;
         int64_t startLapMs;
     } cases[] = {{true, 20000, 0, 20000}, {true, 70000, 1, 2}, {false, 70000, 0, 70000}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.firstMs);
-        TearDown();
-        SetUp();
         HeatSpec s = Individual();
         s.tMinimoMs = 50000;
         if (c.pitLane)
             s.opzioni |= hoPitLaneStart;
-        Race(s, 1);
+        const int id = Race(s, 1)[0];
         Green(0);
         Pass(101, c.firstMs * 1000);
-        auto &e = slotOf(1);
+        auto& e = slotOf(id);
         EXPECT_EQ(e.laps, c.laps);
         EXPECT_EQ(DaysToMs(e.startLapTime), c.startLapMs);
         const auto rows = LapRows(101);
-        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows.size(), 1u); // rows of the loaded heat only
         EXPECT_EQ(rows[0].giro, c.laps);
         EXPECT_EQ(rows[0].ms(), c.firstMs);
         if (c.laps == 1) { // the race time runs from 2 ms after the green flag
@@ -158,14 +148,13 @@ TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap)
     }
 }
 
-TEST_F(LapEngine, GridStartFirstLapNotCounted)
-{
+TEST_F(LapEngine, GridStartFirstLapNotCounted) {
     HeatSpec s = Grid();
     s.opzioni |= hoFirstLapNotCounted;
     Race(s, 1);
     Green(2 * kSec);
     Pass(101, 12 * kSec);
-    auto &e = slotOf(1);
+    auto& e = slotOf(1);
     EXPECT_EQ(e.laps, 0);
     EXPECT_EQ(DaysToMs(e.lastLap), 10000);
     EXPECT_EQ(LapRows(101)[0].giro, 0);
@@ -175,8 +164,7 @@ TEST_F(LapEngine, GridStartFirstLapNotCounted)
     EXPECT_EQ(DaysToMs(e.totalTime), 70000);
 }
 
-TEST_F(LapEngine, PassingsBeforeTheStartAreInvalidAndWarmupKeepsBestInvalidLap)
-{
+TEST_F(LapEngine, PassingsBeforeTheStartAreInvalidAndWarmupKeepsBestInvalidLap) {
     Race(Grid(), 2);
     Pass(101, 10 * kSec);
     EXPECT_EQ(LapRows(101).back().wup, false);
@@ -186,7 +174,7 @@ TEST_F(LapEngine, PassingsBeforeTheStartAreInvalidAndWarmupKeepsBestInvalidLap)
     Pass(102, 126 * kSec);
     const auto rows = LapRows(101);
     ASSERT_EQ(rows.size(), 3u);
-    for (const Row &r : rows)
+    for (const Row& r : rows)
         EXPECT_TRUE(r.invalid);
     EXPECT_TRUE(rows[1].wup);
     EXPECT_EQ(rows[2].giro, 3);
@@ -196,8 +184,7 @@ TEST_F(LapEngine, PassingsBeforeTheStartAreInvalidAndWarmupKeepsBestInvalidLap)
     EXPECT_EQ(slotOf(1).laps, 0);
 }
 
-TEST_F(LapEngine, RedFlagPassingsAreInvalidAndTheLapRunsOn)
-{
+TEST_F(LapEngine, RedFlagPassingsAreInvalidAndTheLapRunsOn) {
     Race(Grid(), 1);
     Green(0);
     Pass(101, 60 * kSec);
@@ -217,8 +204,7 @@ TEST_F(LapEngine, RedFlagPassingsAreInvalidAndTheLapRunsOn)
     EXPECT_EQ(rows[3].ms(), 130000); // from the last lap start before the red flag
 }
 
-TEST_F(LapEngine, BlankingAfterAGridStartEndsAfterHideDecoderSeconds)
-{
+TEST_F(LapEngine, BlankingAfterAGridStartEndsAfterHideDecoderSeconds) {
     Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideDecoder', '5')"));
     Race(Grid(), 2);
     tick = 50000;
@@ -232,8 +218,7 @@ TEST_F(LapEngine, BlankingAfterAGridStartEndsAfterHideDecoderSeconds)
     EXPECT_EQ(g().darkTick, 0u);
 }
 
-TEST_F(LapEngine, PassingBeforeTheLapStartChangesNoLap)
-{
+TEST_F(LapEngine, PassingBeforeTheLapStartChangesNoLap) {
     Race(Grid(), 1);
     Green(100 * kSec);
     EXPECT_EQ(ProcessLine(101, 50 * kSec), -2);
@@ -241,8 +226,7 @@ TEST_F(LapEngine, PassingBeforeTheLapStartChangesNoLap)
     EXPECT_TRUE(LapRows(101).empty());
 }
 
-TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry)
-{
+TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry) {
     Race(Grid(), 1);
     Green(0);
     Pass(555, 60 * kSec);
@@ -260,8 +244,7 @@ TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry)
     EXPECT_EQ(LapRows(555).at(0).idNome, -1);
 }
 
-TEST_F(LapEngine, PseudoTranspondersNeverGetAnEntry)
-{
+TEST_F(LapEngine, PseudoTranspondersNeverGetAnEntry) {
     Race(Grid(), 1);
     Green(0);
     for (int t : {1, 2, 3}) {
@@ -277,8 +260,7 @@ TEST_F(LapEngine, PseudoTranspondersNeverGetAnEntry)
     EXPECT_TRUE(rows[2].manu);
 }
 
-TEST_F(LapEngine, SecondTransponderOfACompetitorReloadsItsSlot)
-{
+TEST_F(LapEngine, SecondTransponderOfACompetitorReloadsItsSlot) {
     const int id = replay->AddCompetitor(QStringLiteral("Rossi"), QStringLiteral("Ada"),
                                          QStringLiteral("7"), {201, 202});
     heat = replay->PrepareHeat(Grid(), {id});
@@ -293,8 +275,7 @@ TEST_F(LapEngine, SecondTransponderOfACompetitorReloadsItsSlot)
     EXPECT_EQ(m().FindEntryByTransponder(202), 0);
 }
 
-TEST_F(LapEngine, PhotocellHiddenNearATransponderPassingWhicheverComesFirst)
-{
+TEST_F(LapEngine, PhotocellHiddenNearATransponderPassingWhicheverComesFirst) {
     Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideFC', '300')"));
     Race(Grid(), 1);
     Green(0);
@@ -312,8 +293,7 @@ TEST_F(LapEngine, PhotocellHiddenNearATransponderPassingWhicheverComesFirst)
     EXPECT_FALSE(fc[3].hideFC);
 }
 
-TEST_F(LapEngine, PhotocellRowsAreValidOnlyUnderGreenOrFcy)
-{
+TEST_F(LapEngine, PhotocellRowsAreValidOnlyUnderGreenOrFcy) {
     Race(Grid(), 1);
     Green(0);
     Pass(1, 10 * kSec);
@@ -329,8 +309,7 @@ TEST_F(LapEngine, PhotocellRowsAreValidOnlyUnderGreenOrFcy)
     EXPECT_FALSE(fc[0].hideFC); // blanking off: nothing hidden
 }
 
-TEST_F(LapEngine, SecondTransponderOfTheSameEntryWithinASecondIsDropped)
-{
+TEST_F(LapEngine, SecondTransponderOfTheSameEntryWithinASecondIsDropped) {
     const int id = replay->AddCompetitor(QStringLiteral("Bianchi"), QStringLiteral("Eva"),
                                          QStringLiteral("9"), {301, 302});
     heat = replay->PrepareHeat(Grid(), {id});
@@ -344,15 +323,14 @@ TEST_F(LapEngine, SecondTransponderOfTheSameEntryWithinASecondIsDropped)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), 4);
 }
 
-TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap)
-{
+TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap) {
     HeatSpec s = Grid();
     s.tMinMs = 50000;
     s.tMaxMs = 90000;
     Race(s, 2);
     Green(0);
-    Pass(101, 10 * kSec);  // first lap of a grid start: not tested
-    Pass(102, 95 * kSec);  // likewise
+    Pass(101, 10 * kSec); // first lap of a grid start: not tested
+    Pass(102, 95 * kSec); // likewise
     EXPECT_FALSE(slotOf(1).tooFast);
     EXPECT_FALSE(slotOf(2).tooSlow);
     Pass(101, 50 * kSec);  // 40 s
@@ -361,8 +339,7 @@ TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap)
     EXPECT_TRUE(slotOf(2).tooSlow);
 }
 
-TEST_F(LapEngine, LapRowCarriesEntryPositionSignalAndPassingId)
-{
+TEST_F(LapEngine, LapRowCarriesEntryPositionSignalAndPassingId) {
     Race(Grid(), 2);
     Green(0);
     TDatiDecoder p;
@@ -385,8 +362,7 @@ TEST_F(LapEngine, LapRowCarriesEntryPositionSignalAndPassingId)
     EXPECT_EQ(m().lastPassingIdx.size(), 38);
 }
 
-TEST_F(LapEngine, FailedLapRowIsCountedAndTheRaceGoesOn)
-{
+TEST_F(LapEngine, FailedLapRowIsCountedAndTheRaceGoesOn) {
     Race(Grid(), 1);
     Green(0);
     Exec(QStringLiteral("CREATE TRIGGER noLaps BEFORE INSERT ON giri WHEN NEW.tipo = 0 "

@@ -14,24 +14,21 @@ namespace {
 
 class RaceLife : public EngineFixture {
 protected:
-    std::vector<int> Kinds()
-    {
+    std::vector<int> Kinds() {
         std::vector<int> k;
-        for (const Row &r : Rows())
+        for (const Row& r : Rows())
             k.push_back(r.tipo);
         return k;
     }
-    std::vector<int> Flags()
-    {
+    std::vector<int> Flags() {
         std::vector<int> k;
-        for (const Row &r : Rows(QStringLiteral("tipo >= 20")))
+        for (const Row& r : Rows(QStringLiteral("tipo >= 20")))
             k.push_back(r.tipo);
         return k;
     }
 };
 
-TEST_F(RaceLife, FlagRowSequences)
-{
+TEST_F(RaceLife, FlagRowSequences) {
     Race(Grid(), 1);
     replay->engine().ArmRace(false, 0); // a second arming writes a second Race ready row
     Green(1 * kSec);
@@ -51,8 +48,7 @@ TEST_F(RaceLife, FlagRowSequences)
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
-TEST_F(RaceLife, StopWithoutFinishClearsTheCurrentFlag)
-{
+TEST_F(RaceLife, StopWithoutFinishClearsTheCurrentFlag) {
     Race(Grid(), 1);
     Green(0);
     m().AddFlagRow(-1, 0);
@@ -60,8 +56,7 @@ TEST_F(RaceLife, StopWithoutFinishClearsTheCurrentFlag)
     EXPECT_EQ(Flags().size(), 2u);
 }
 
-TEST_F(RaceLife, ProgNumbersFollowEachRace)
-{
+TEST_F(RaceLife, ProgNumbersFollowEachRace) {
     const auto ids = Race(Grid(), 1);
     const QString first = heat;
     Green(0);
@@ -84,8 +79,7 @@ TEST_F(RaceLife, ProgNumbersFollowEachRace)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 30")), 2);
 }
 
-TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder)
-{
+TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder) {
     Race(Grid(10), 4);
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
@@ -94,22 +88,23 @@ TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder)
         s << "# ten laps, four karts\nflag 21 1000000\n";
         for (int lap = 1; lap <= 11; ++lap)
             for (int k = 0; k < 4; ++k)
-                s << "1 0 " << 101 + k << ' ' << 1000000LL + lap * 60000000LL + k * 700000LL << '\n';
+                s << "1 0 " << 101 + k << ' ' << 1000000LL + lap * 60000000LL + k * 700000LL
+                  << '\n';
     }
     file.close();
     QString error;
     ASSERT_TRUE(replay->FeedFile(file.fileName(), &error)) << error.toStdString();
 
     const auto rows = Rows();
-    auto finish = std::find_if(rows.begin(), rows.end(),
-                               [](const Row &r) { return r.tipo == lkFinishFlag; });
+    auto finish =
+        std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.tipo == lkFinishFlag; });
     ASSERT_NE(finish, rows.end());
     EXPECT_EQ(finish->usRx, 601000000); // the leader's tenth lap
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
-                            [](const Row &r) { return r.tipo == lkFinishFlag; }),
+                            [](const Row& r) { return r.tipo == lkFinishFlag; }),
               1);
     for (int k = 0; k < 4; ++k) {
-        const auto &e = slotOf(k + 1);
+        const auto& e = slotOf(k + 1);
         EXPECT_TRUE(e.finished) << k;
         EXPECT_FALSE(e.dnf);
         EXPECT_EQ(e.laps, 10);
@@ -123,15 +118,12 @@ TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder)
     EXPECT_TRUE(replay->StandingsReport().contains(QStringLiteral("Driver 4")));
 }
 
-TEST_F(RaceLife, TimeRaceEndsOnTheLeaderInAFinalAndOnAnyoneElsewhere)
-{
+TEST_F(RaceLife, TimeRaceEndsOnTheLeaderInAFinalAndOnAnyoneElsewhere) {
     for (int type : {htFinal, htFreePractice}) {
         SCOPED_TRACE(type);
-        TearDown();
-        SetUp();
         HeatSpec s = Grid(0, 600000);
         s.tipoG = type;
-        Race(s, 2);
+        const auto ids = Race(s, 2);
         Green(0);
         for (int lap = 1; lap <= 4; ++lap) {
             Pass(101, lap * 140 * kSec);
@@ -144,13 +136,12 @@ TEST_F(RaceLife, TimeRaceEndsOnTheLeaderInAFinalAndOnAnyoneElsewhere)
         EXPECT_EQ(finishedEarly, type != htFinal);
         Pass(101, 620 * kSec); // the leader at 10:20
         EXPECT_EQ(g().currentFlag, lkFinishFlag);
-        EXPECT_TRUE(slotOf(1).finished);
-        EXPECT_EQ(slotOf(2).finished, type != htFinal);
+        EXPECT_TRUE(slotOf(ids[0]).finished);
+        EXPECT_EQ(slotOf(ids[1]).finished, type != htFinal);
     }
 }
 
-TEST_F(RaceLife, TimeThenLaps)
-{
+TEST_F(RaceLife, TimeThenLaps) {
     Race(Grid(2, 600000), 2);
     Green(0);
     int64_t t = 0;
@@ -174,8 +165,7 @@ TEST_F(RaceLife, TimeThenLaps)
     EXPECT_EQ(Flags(), (std::vector<int>{29, 21, 28, 27}));
 }
 
-TEST_F(RaceLife, RedFlagPauseExtendsATimeRace)
-{
+TEST_F(RaceLife, RedFlagPauseExtendsATimeRace) {
     HeatSpec s = Grid(0, 600000);
     s.tipoG = htFreePractice;
     Race(s, 1);
@@ -190,8 +180,7 @@ TEST_F(RaceLife, RedFlagPauseExtendsATimeRace)
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
-TEST_F(RaceLife, IndividualStartTimesEachEntryFromItsFirstCrossing)
-{
+TEST_F(RaceLife, IndividualStartTimesEachEntryFromItsFirstCrossing) {
     HeatSpec s = Individual(0, 300000);
     s.tipoG = htQualifying;
     Race(s, 1);
@@ -203,13 +192,12 @@ TEST_F(RaceLife, IndividualStartTimesEachEntryFromItsFirstCrossing)
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
-TEST_F(RaceLife, PassingTimedBeforeTheStartNeverEndsTheRace)
-{
+TEST_F(RaceLife, PassingTimedBeforeTheStartNeverEndsTheRace) {
     HeatSpec s = Grid(0, 600000);
     s.tipoG = htFreePractice;
     Race(s, 1);
     Green(1000 * kSec);
-    auto &e = slotOf(1);
+    auto& e = slotOf(1);
     // A decoder clock that went back: the passing's time lies before the first green flag,
     // but the lap is measured from a lap start that lies before it too.
     e.lapStartUs = 100 * kSec;
@@ -219,8 +207,7 @@ TEST_F(RaceLife, PassingTimedBeforeTheStartNeverEndsTheRace)
     EXPECT_FALSE(e.finished);
 }
 
-TEST_F(RaceLife, DriverTimeLimitFinishesTheEntry)
-{
+TEST_F(RaceLife, DriverTimeLimitFinishesTheEntry) {
     HeatSpec s = Individual();
     s.tipoG = htFreePractice;
     s.tDurataDrvMs = 120000;
@@ -235,8 +222,7 @@ TEST_F(RaceLife, DriverTimeLimitFinishesTheEntry)
     EXPECT_TRUE(slotOf(2).finished); // finishes on its next crossing
 }
 
-TEST_F(RaceLife, RestartOfAnIndividualStartBeginsANewLapCount)
-{
+TEST_F(RaceLife, RestartOfAnIndividualStartBeginsANewLapCount) {
     Race(Individual(), 1);
     Green(1 * kSec);
     Pass(101, 31 * kSec); // opens the entry's race
@@ -245,7 +231,7 @@ TEST_F(RaceLife, RestartOfAnIndividualStartBeginsANewLapCount)
     m().StartRace(false, 200 * kSec); // the restart
     m().AddFlagRow(lkGreenFlag, 200 * kSec);
     Pass(101, 230 * kSec); // restart crossing: written, not counted
-    auto &e = slotOf(1);
+    auto& e = slotOf(1);
     EXPECT_EQ(e.laps, 1);
     EXPECT_EQ(LapRows(101).back().giro, 0);
     EXPECT_FALSE(LapRows(101).back().invalid);
@@ -256,8 +242,7 @@ TEST_F(RaceLife, RestartOfAnIndividualStartBeginsANewLapCount)
     EXPECT_EQ(g().startUs, 200 * kSec);
 }
 
-TEST_F(RaceLife, ArmingResetsTheClockAndStartingSetsEveryLapStart)
-{
+TEST_F(RaceLife, ArmingResetsTheClockAndStartingSetsEveryLapStart) {
     Race(Grid(), 2);
     EXPECT_TRUE(g().inAttesa);
     EXPECT_EQ(g().entries[0].lastCrossUs, 0);
@@ -273,8 +258,7 @@ TEST_F(RaceLife, ArmingResetsTheClockAndStartingSetsEveryLapStart)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE oraInizio IS NOT NULL")), 1);
 }
 
-TEST_F(RaceLife, LoadEntriesMovesAPlaceholdersLapsToTheCompetitor)
-{
+TEST_F(RaceLife, LoadEntriesMovesAPlaceholdersLapsToTheCompetitor) {
     const auto ids = Race(Grid(), 1);
     Green(0);
     Pass(777, 60 * kSec);
@@ -292,16 +276,15 @@ TEST_F(RaceLife, LoadEntriesMovesAPlaceholdersLapsToTheCompetitor)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idNome < 0")), 0);
 }
 
-TEST_F(RaceLife, ReplayFileErrorsNameTheLine)
-{
+TEST_F(RaceLife, ReplayFileErrorsNameTheLine) {
     Race(Grid(), 1);
     struct Case {
-        const char *line;
+        const char* line;
         bool ok;
     } cases[] = {{"1 0 101 60000000", true}, {"  # comment", true}, {"", true},
                  {"1 0 101", false},         {"1 0 x 5", false},    {"21 0 101 5", false},
                  {"flag 30 5", false},       {"flag 21 -1", false}, {"arm 5", true}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         QString error;
         EXPECT_EQ(replay->FeedLine(QString::fromLatin1(c.line), &error), c.ok) << c.line;
         EXPECT_EQ(error.isEmpty(), c.ok) << c.line;
@@ -316,8 +299,7 @@ TEST_F(RaceLife, ReplayFileErrorsNameTheLine)
     EXPECT_FALSE(replay->FeedFile(QStringLiteral("/nonexistent/passings"), &error));
 }
 
-TEST(RaceClock, RestaWhileArmedIsNotThePcUptime)
-{
+TEST(RaceClock, RestaWhileArmedIsNotThePcUptime) {
     type_gara g;
     g.startTick = 0;
     EXPECT_EQ(RaceClockRestaMs(g, 123456789u, true), 0);

@@ -13,25 +13,24 @@ using namespace kvl;
 
 namespace {
 
-double Sec(double s) { return s / 86400.0; }
+double Sec(double s) {
+    return s / 86400.0;
+}
 
 class Standings : public EngineFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineFixture::SetUp();
         g().idBatt = QStringLiteral("{X}");
     }
-    type_pilota &Entry(int slot, int laps, double totalSec)
-    {
-        auto &e = g().entries[slot];
+    type_pilota& Entry(int slot, int laps, double totalSec) {
+        auto& e = g().entries[slot];
         e.idNome = slot + 1;
         e.laps = laps;
         e.totalTime = Sec(totalSec);
         return e;
     }
-    std::vector<int> Positions(int n)
-    {
+    std::vector<int> Positions(int n) {
         std::vector<int> p;
         for (int i = 0; i < n; ++i)
             p.push_back(g().entries[i].position);
@@ -39,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(Standings, LapsThenTimeWithTiesToTheLowerSlot)
-{
+TEST_F(Standings, LapsThenTimeWithTiesToTheLowerSlot) {
     Entry(0, 5, 300);
     Entry(1, 6, 320);
     Entry(2, 5, 300); // same as slot 0
@@ -52,11 +50,10 @@ TEST_F(Standings, LapsThenTimeWithTiesToTheLowerSlot)
     EXPECT_EQ(g().entries[0].prevPosition, 3);
 }
 
-TEST_F(Standings, LapCorrectionCountsInTheKeyAndTheRunningOrderNeedsTotalLaps)
-{
+TEST_F(Standings, LapCorrectionCountsInTheKeyAndTheRunningOrderNeedsTotalLaps) {
     Entry(0, 1, 60).lapCorrection = -2; // total laps 0, still ranked in the first pass
     Entry(1, 0, 0);
-    auto &c = Entry(2, 0, 30);
+    auto& c = Entry(2, 0, 30);
     c.lapCorrection = 1; // laps only from a correction
     m().UpdateStandings();
     EXPECT_EQ(m().EntryTotalLaps(0), 0);
@@ -65,8 +62,7 @@ TEST_F(Standings, LapCorrectionCountsInTheKeyAndTheRunningOrderNeedsTotalLaps)
     EXPECT_EQ(g().entries[2].runOrder, 1);
 }
 
-TEST_F(Standings, DnfAndDnsRankLastInRacesWhenSet)
-{
+TEST_F(Standings, DnfAndDnsRankLastInRacesWhenSet) {
     for (int type : {htFinal, htFreePractice}) {
         SCOPED_TRACE(type);
         g().tipoG = type;
@@ -83,13 +79,12 @@ TEST_F(Standings, DnfAndDnsRankLastInRacesWhenSet)
     }
 }
 
-TEST_F(Standings, BestLapAndAverageOrderings)
-{
+TEST_F(Standings, BestLapAndAverageOrderings) {
     g().opzioni = hoOrderByBestLap;
     Entry(0, 3, 200).bestLap = Sec(61);
     Entry(1, 1, 60).bestLap = Sec(60);
-    Entry(2, 2, 130).bestLap = 0;      // no best lap: last
-    Entry(3, 2, 130).bestLap = 1.5;    // a day and more never places
+    Entry(2, 2, 130).bestLap = 0;   // no best lap: last
+    Entry(3, 2, 130).bestLap = 1.5; // a day and more never places
     m().UpdateStandings();
     EXPECT_EQ(Positions(4), (std::vector<int>{2, 1, 3, 3}));
     EXPECT_EQ(g().entries[0].runOrder, 1); // the road order does not follow the option
@@ -103,10 +98,9 @@ TEST_F(Standings, BestLapAndAverageOrderings)
     EXPECT_EQ(Positions(4), (std::vector<int>{1, 3, 2, 4}));
 }
 
-TEST_F(Standings, BestLapsKeepTwentyAndAverageCountsMissingLapsAsAnHour)
-{
+TEST_F(Standings, BestLapsKeepTwentyAndAverageCountsMissingLapsAsAnHour) {
     g().nMedia = 3;
-    auto &e = Entry(0, 1, 60);
+    auto& e = Entry(0, 1, 60);
     m().AddBestLap(0, Sec(62));
     e.laps = 2;
     m().AddBestLap(0, Sec(60));
@@ -128,15 +122,14 @@ TEST_F(Standings, BestLapsKeepTwentyAndAverageCountsMissingLapsAsAnHour)
     EXPECT_EQ(e.bestLap, Sec(60));
 }
 
-TEST_F(Standings, GapsToLeaderAndToTheEntryAhead)
-{
+TEST_F(Standings, GapsToLeaderAndToTheEntryAhead) {
     Entry(0, 10, 600);
     Entry(1, 10, 603.5);
     Entry(2, 9, 580);
     Entry(3, 0, 0);
     m().UpdateStandings();
     m().UpdateAllGaps(2);
-    const auto &en = g().entries;
+    const auto& en = g().entries;
     EXPECT_EQ(en[0].gapLeader, 0);
     EXPECT_EQ(DaysToMs(en[1].gapLeader), 3500);
     EXPECT_EQ(DaysToMs(en[1].gapPrev), 3500);
@@ -149,14 +142,13 @@ TEST_F(Standings, GapsToLeaderAndToTheEntryAhead)
     EXPECT_EQ(en[3].gapPrev, 0.25);
 }
 
-TEST_F(Standings, MissedPassingCheck)
-{
+TEST_F(Standings, MissedPassingCheck) {
     struct Case {
         double last;
         bool marked;
     } cases[] = {{121, true}, {150, false}, {7 * 60, false}, {58, false}, {236, true}};
-    for (const Case &c : cases) {
-        auto &e = Entry(0, 5, 600);
+    for (const Case& c : cases) {
+        auto& e = Entry(0, 5, 600);
         e.bestLap = Sec(60);
         e.lastLap = Sec(c.last);
         e.doubleLapMark = false;
@@ -165,15 +157,15 @@ TEST_F(Standings, MissedPassingCheck)
     }
 }
 
-TEST_F(Standings, MissedPassingLogOnlyWhenEnabled)
-{
-    auto &e = Entry(0, 5, 600);
+TEST_F(Standings, MissedPassingLogOnlyWhenEnabled) {
+    auto& e = Entry(0, 5, 600);
     e.nome = QStringLiteral("Neri Ugo");
     e.bestLap = Sec(60);
     e.lastLap = Sec(121);
-    const QString file = QDir(replay->dataB().logFolder())
-                             .filePath(QStringLiteral("doppi_%1.txt")
-                                           .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
+    const QString file =
+        QDir(replay->dataB().logFolder())
+            .filePath(QStringLiteral("doppi_%1.txt")
+                          .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
     m().CheckDoubleLap(0);
     EXPECT_FALSE(QFile::exists(file));
     replay->dataB().abLogRx = true;
@@ -186,12 +178,11 @@ TEST_F(Standings, MissedPassingLogOnlyWhenEnabled)
         << line.toStdString();
 }
 
-TEST_F(Standings, OverdueOnceAndNeverWhenFinished)
-{
-    auto &a = Entry(0, 3, 180);
+TEST_F(Standings, OverdueOnceAndNeverWhenFinished) {
+    auto& a = Entry(0, 3, 180);
     a.bestLap = Sec(60);
     a.lastTick = 1000;
-    auto &b = Entry(1, 3, 180);
+    auto& b = Entry(1, 3, 180);
     b.bestLap = Sec(60);
     b.lastTick = 1000;
     b.finished = true;
