@@ -28,16 +28,45 @@ constexpr int64_t kPitZoneWindowMs = 6000;
 // km/h over `metres` covered in `ms`.
 double Speed(float metres, int64_t ms) { return double(metres) / (double(ms) / 1000.0) * 3.6; }
 
+// The entry of a sector, trap or zone passing: only in a loaded race that is armed, running or
+// finished; -1 otherwise.
+int EntryOfTimedPassing(TDM_gara& m, const TDatiDecoder& p) {
+    const type_gara& g = m.gara();
+    if (g.idBatt.isEmpty() || !(g.inCorso || g.inAttesa || g.fineGara))
+        return -1;
+    const int slot = m.FindEntryByTransponder(p.transp);
+    return slot >= 0 && slot < kMaxEntries ? slot : -1;
+}
+
+// The open row of (transponder, kind) in `table` takes `value` in `column`; `newLap` first drops
+// every open row of the transponder. False when the row is not there yet (the caller inserts it)
+// or on a failure (`*ok` false). Table and column are fixed names of the callers.
+bool UpdateOpenRow(QSqlQuery& q, const char* table, const char* column, int transponder, int kind,
+                   const QVariant& value, const QString& idPass, bool newLap, bool* ok) {
+    *ok = !newLap || SqlRun(q,
+                            QStringLiteral("DELETE FROM %1 WHERE transp = :transp AND idGiro = "
+                                           ":open")
+                                .arg(QLatin1String(table)),
+                            {{":transp", transponder}, {":open", kOpenLap}});
+    *ok = *ok && SqlRun(q,
+                        QStringLiteral("UPDATE %1 SET %2 = :value, idPass = :idPass WHERE transp "
+                                       "= :transp AND tipo = :tipo AND idGiro = :open")
+                            .arg(QLatin1String(table), QLatin1String(column)),
+                        {{":value", value},
+                         {":idPass", idPass},
+                         {":transp", transponder},
+                         {":tipo", kind},
+                         {":open", kOpenLap}});
+    return *ok && q.numRowsAffected() > 0;
+}
+
 } // namespace
 
 int TDM_gara::ProcessIntermediate(const TDatiDecoder& p, int k) {
-    type_gara& g = r_.gara;
-    if (g.idBatt.isEmpty() || !(g.inCorso || g.inAttesa || g.fineGara) || k < 1 || k > 4)
+    const int slot = k >= 1 && k <= 4 ? EntryOfTimedPassing(*this, p) : -1;
+    if (slot < 0)
         return -1;
-    const int slot = FindEntryByTransponder(p.transp);
-    if (slot < 0 || slot >= kMaxEntries)
-        return -1;
-    type_pilota& e = g.entries[slot];
+    type_pilota& e = r_.gara.entries[slot];
     const int64_t us = int64_t(p.usRx);
     const bool closesLap = k == r_.setup.sectorCount; // the last sector ends on the line
 
@@ -83,43 +112,26 @@ int TDM_gara::ProcessIntermediate(const TDatiDecoder& p, int k) {
 void TDM_gara::AddIntermediate(int transponder, int sector, double tempo) {
     script([&] {
         QSqlQuery q(db_);
-        // A new lap: what an earlier, unfinished lap left open goes.
-        if (sector == 1 &&
-            !SqlRun(q,
-                    QStringLiteral("DELETE FROM interm WHERE transp = :transp AND idGiro = :open"),
-                    {{":transp", transponder}, {":open", kOpenLap}}))
-            return false;
-        if (!SqlRun(q,
-                    QStringLiteral("UPDATE interm SET tempo = :tempo, idPass = :idPass "
-                                   "WHERE transp = :transp AND tipo = :tipo AND idGiro = :open"),
-                    {{":tempo", tempo},
-                     {":idPass", lastPassingIdx},
-                     {":transp", transponder},
-                     {":tipo", sector},
-                     {":open", kOpenLap}}))
-            return false;
-        return q.numRowsAffected() > 0 ||
-               SqlRun(q,
-                      QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, idPass, "
-                                     "transp) VALUES (:tipo, :tempo, 0, :open, :idPass, :transp)"),
-                      {{":tipo", sector},
-                       {":tempo", tempo},
-                       {":open", kOpenLap},
-                       {":idPass", lastPassingIdx},
-                       {":transp", transponder}});
+        bool ok = true;
+        return UpdateOpenRow(q, "interm", "tempo", transponder, sector, tempo, lastPassingIdx,
+                             sector == 1, &ok) ||
+               (ok && SqlRun(q,
+                             QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, "
+                                            "idPass, transp) VALUES (:tipo, :tempo, 0, :open, "
+                                            ":idPass, :transp)"),
+                             {{":tipo", sector},
+                              {":tempo", tempo},
+                              {":open", kOpenLap},
+                              {":idPass", lastPassingIdx},
+                              {":transp", transponder}}));
     });
 }
 
 int TDM_gara::ProcessSpeedTrap(const TDatiDecoder& p, int trap) {
-    type_gara& g = r_.gara;
-    if (trap != 1 && trap != 2)
+    const int slot = trap == 1 || trap == 2 ? EntryOfTimedPassing(*this, p) : -1;
+    if (slot < 0)
         return -1;
-    if (g.idBatt.isEmpty() || !(g.inCorso || g.inAttesa || g.fineGara))
-        return -1;
-    const int slot = FindEntryByTransponder(p.transp);
-    if (slot < 0 || slot >= kMaxEntries)
-        return -1;
-    type_pilota& e = g.entries[slot];
+    type_pilota& e = r_.gara.entries[slot];
     const int64_t us = int64_t(p.usRx);
 
     if (trap == 1)
@@ -145,15 +157,10 @@ int TDM_gara::ProcessSpeedTrap(const TDatiDecoder& p, int trap) {
 }
 
 int TDM_gara::ProcessPitSpeed(const TDatiDecoder& p, int zone) {
-    type_gara& g = r_.gara;
-    if (zone < 0 || zone >= kPitZones)
+    const int slot = zone >= 0 && zone < kPitZones ? EntryOfTimedPassing(*this, p) : -1;
+    if (slot < 0)
         return -1;
-    if (g.idBatt.isEmpty() || !(g.inCorso || g.inAttesa || g.fineGara))
-        return -1;
-    const int slot = FindEntryByTransponder(p.transp);
-    if (slot < 0 || slot >= kMaxEntries)
-        return -1;
-    type_pilota& e = g.entries[slot];
+    type_pilota& e = r_.gara.entries[slot];
     const int64_t us = int64_t(p.usRx);
 
     if (zone == 0)
@@ -207,22 +214,11 @@ void TDM_gara::AddSpeed(int slot, int transponder, int kind, int64_t us, float s
         };
         if (kind >= 10)
             return insert(last);
-        // Trap 1 begins a lap's speeds: what an unfinished lap left open goes.
-        if (kind == 1 &&
-            !SqlRun(q,
-                    QStringLiteral("DELETE FROM veloci WHERE transp = :transp AND idGiro = :open"),
-                    {{":transp", transponder}, {":open", kOpenLap}}))
-            return false;
-        if (!SqlRun(q,
-                    QStringLiteral("UPDATE veloci SET vel = :vel, idPass = :idPass "
-                                   "WHERE transp = :transp AND tipo = :tipo AND idGiro = :open"),
-                    {{":vel", double(speed)},
-                     {":idPass", lastPassingIdx},
-                     {":transp", transponder},
-                     {":tipo", kind},
-                     {":open", kOpenLap}}))
-            return false;
-        return q.numRowsAffected() > 0 || insert(kOpenLap);
+        // Trap 1 begins a lap's speeds.
+        bool ok = true;
+        return UpdateOpenRow(q, "veloci", "vel", transponder, kind, double(speed), lastPassingIdx,
+                             kind == 1, &ok) ||
+               (ok && insert(kOpenLap));
     });
 }
 
