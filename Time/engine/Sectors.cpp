@@ -26,7 +26,9 @@ constexpr int64_t kTrapWindowMs = 3000;
 constexpr int64_t kPitZoneWindowMs = 6000;
 
 // km/h over `metres` covered in `ms`.
-double Speed(float metres, int64_t ms) { return double(metres) / (double(ms) / 1000.0) * 3.6; }
+double Speed(float metres, int64_t ms) {
+    return double(metres) / (double(ms) / 1000.0) * 3.6;
+}
 
 // The entry of a sector, trap or zone passing: only in a loaded race that is armed, running or
 // finished; -1 otherwise.

@@ -13,7 +13,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
 
 // A single-precision value as the double whose shortest text is the float's own, so that a speed
 // of 33.3 km/h is sent as 33.3 and not as 33.29999923706055.
@@ -116,7 +118,9 @@ QString Fixed10(double v) {
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
-QString Hex(int64_t v) { return QString::number(static_cast<uint32_t>(v), 16); }
+QString Hex(int64_t v) {
+    return QString::number(static_cast<uint32_t>(v), 16);
+}
 
 QString Hex08(int32_t v) {
     return QString::number(static_cast<uint32_t>(v), 16).rightJustified(8, u'0');
@@ -142,7 +146,9 @@ QStringList StateChangeBody(const QString& idBatt, int state) {
             QStringLiteral("<stato= %1>").arg(state)};
 }
 
-QString OutputsLine(uint32_t mask) { return QStringLiteral("<out= %1>").arg(Hex(mask)); }
+QString OutputsLine(uint32_t mask) {
+    return QStringLiteral("<out= %1>").arg(Hex(mask));
+}
 
 QString PitStateLine(int32_t idNome, double pitTime, int64_t pitInUs, int64_t pitOutUs,
                      int32_t pitStops) {
@@ -190,14 +196,14 @@ QString Loop2ManualLine(int32_t transponder) {
 
 const QStringList& NewNameTextColumns() {
     static const QStringList columns{
-        QStringLiteral("nome"),    QStringLiteral("cognome"),  QStringLiteral("nick"),
-        QStringLiteral("citta"),   QStringLiteral("naz"),      QStringLiteral("indirizzo"),
-        QStringLiteral("email"),   QStringLiteral("natoa"),    QStringLiteral("telefono"),
-        QStringLiteral("note"),    QStringLiteral("team"),     QStringLiteral("licenza"),
-        QStringLiteral("docnum"),  QStringLiteral("categ"),    QStringLiteral("mezzo"),
-        QStringLiteral("classe"),  QStringLiteral("gomme"),    QStringLiteral("gruppo"),
-        QStringLiteral("club"),    QStringLiteral("user1"),    QStringLiteral("user2"),
-        QStringLiteral("user3"),   QStringLiteral("user4")};
+        QStringLiteral("nome"),   QStringLiteral("cognome"), QStringLiteral("nick"),
+        QStringLiteral("citta"),  QStringLiteral("naz"),     QStringLiteral("indirizzo"),
+        QStringLiteral("email"),  QStringLiteral("natoa"),   QStringLiteral("telefono"),
+        QStringLiteral("note"),   QStringLiteral("team"),    QStringLiteral("licenza"),
+        QStringLiteral("docnum"), QStringLiteral("categ"),   QStringLiteral("mezzo"),
+        QStringLiteral("classe"), QStringLiteral("gomme"),   QStringLiteral("gruppo"),
+        QStringLiteral("club"),   QStringLiteral("user1"),   QStringLiteral("user2"),
+        QStringLiteral("user3"),  QStringLiteral("user4")};
     return columns;
 }
 

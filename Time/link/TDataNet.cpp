@@ -30,8 +30,8 @@ kvl::LinkServerConfig WithRaceCommands(kvl::LinkServerConfig c) {
     c.commands.insert(QStringLiteral("NEW_NAME"), rcForwardCompetitor);
     c.commands.insert(QStringLiteral("CMD_FLAG"), rcDisplayCommand);
     // The second-loop station: told before its login reply, sent the database after it.
-    c.kindNotices.append({QStringLiteral("LOOP2"), rcLoop2Connected, rcSendDbToLoop2,
-                          rcLoop2Disconnected});
+    c.kindNotices.append(
+        {QStringLiteral("LOOP2"), rcLoop2Connected, rcSendDbToLoop2, rcLoop2Disconnected});
     return c;
 }
 
@@ -53,18 +53,28 @@ TDataNet::~TDataNet() {
     server_->stop();
 }
 
-void TDataNet::SetServerActive(bool active) { server_->setActive(active); }
-bool TDataNet::serverActive() const { return server_->isActive(); }
-quint16 TDataNet::serverPort() const { return server_->serverPort(); }
+void TDataNet::SetServerActive(bool active) {
+    server_->setActive(active);
+}
+bool TDataNet::serverActive() const {
+    return server_->isActive();
+}
+quint16 TDataNet::serverPort() const {
+    return server_->serverPort();
+}
 
 void TDataNet::SetNotifyWindow(kvl::MessagePort* port) {
     notify_ = port;
     server_->setNotifyPort(port);
 }
 
-int TDataNet::ClientCount() const { return server_->clientCount(); }
+int TDataNet::ClientCount() const {
+    return server_->clientCount();
+}
 
-void TDataNet::Broadcast(const QStringList& lines) { server_->broadcast(lines); }
+void TDataNet::Broadcast(const QStringList& lines) {
+    server_->broadcast(lines);
+}
 
 void TDataNet::send(const QString& name, const QStringList& body) {
     Broadcast(kvl::LinkMessageLines(name, body));
@@ -89,16 +99,17 @@ void TDataNet::SendNewLaps(int slot, bool markChanged, double time) {
         std::vector<DriverValues> drivers;
         for (int i = 0; i < kMaxEntries; ++i)
             if (g.entries[i].used())
-                drivers.push_back(
-                    DriverOf(g, i, markChanged && i == slot, i == slot ? time : 0.0));
-        send(kNewLapsJs, {NewLapsJson(drivers, RaceHeaderOf(g, kvl::TickCount(),
-                                                            elapsedFromFirstStart_))});
+                drivers.push_back(DriverOf(g, i, markChanged && i == slot, i == slot ? time : 0.0));
+        send(kNewLapsJs,
+             {NewLapsJson(drivers, RaceHeaderOf(g, kvl::TickCount(), elapsedFromFirstStart_))});
     } catch (const std::exception&) {
         // Not sent; the next change of the standings sends the whole field again.
     }
 }
 
-void TDataNet::SendRaceEnd() { send(kRaceEnd, {}); }
+void TDataNet::SendRaceEnd() {
+    send(kRaceEnd, {});
+}
 
 void TDataNet::SendRaceData() {
     try {
@@ -110,7 +121,9 @@ void TDataNet::SendRaceData() {
     }
 }
 
-void TDataNet::SendOutputs(uint32_t mask) { send(kOutputs, {OutputsLine(mask)}); }
+void TDataNet::SendOutputs(uint32_t mask) {
+    send(kOutputs, {OutputsLine(mask)});
+}
 
 void TDataNet::SendPitState() {
     QStringList body;
@@ -144,13 +157,21 @@ void TDataNet::SendMinimum(bool recalculated) {
     send(kMinimum, {MinimumLine(r_.gara.tMinimo, recalculated)});
 }
 
-void TDataNet::SendDbReady() { send(kDbReady, {}); }
+void TDataNet::SendDbReady() {
+    send(kDbReady, {});
+}
 
-void TDataNet::SendLoop2Load(const QString& raceId) { send(kLoop2Load, {Loop2LoadLine(raceId)}); }
+void TDataNet::SendLoop2Load(const QString& raceId) {
+    send(kLoop2Load, {Loop2LoadLine(raceId)});
+}
 
-void TDataNet::SendLoop2Start() { send(kLoop2Start, {}); }
+void TDataNet::SendLoop2Start() {
+    send(kLoop2Start, {});
+}
 
-void TDataNet::SendLoop2Warmup() { send(kLoop2Warmup, {Loop2WarmupLine(r_.gara.tWup)}); }
+void TDataNet::SendLoop2Warmup() {
+    send(kLoop2Warmup, {Loop2WarmupLine(r_.gara.tWup)});
+}
 
 void TDataNet::SendLoop2ManualPassing(int transponder) {
     send(kLoop2Manual, {Loop2ManualLine(transponder)});
@@ -159,10 +180,9 @@ void TDataNet::SendLoop2ManualPassing(int transponder) {
 void TDataNet::SendLoop2NewName(int competitorId) {
     // Q_nome: the competitor with one row per transponder, main transponder first.
     QSqlQuery q(db_);
-    if (!q.prepare(QStringLiteral(
-            "SELECT nomi.*, linkTransp.transp AS linkTransp_transp FROM nomi "
-            "LEFT OUTER JOIN linkTransp ON nomi.idx = linkTransp.idNome "
-            "WHERE nomi.idx = :idNome ORDER BY linkTransp.prog")))
+    if (!q.prepare(QStringLiteral("SELECT nomi.*, linkTransp.transp AS linkTransp_transp FROM nomi "
+                                  "LEFT OUTER JOIN linkTransp ON nomi.idx = linkTransp.idNome "
+                                  "WHERE nomi.idx = :idNome ORDER BY linkTransp.prog")))
         return;
     q.bindValue(QStringLiteral(":idNome"), competitorId);
     if (!q.exec() || !q.next())
@@ -188,13 +208,17 @@ void TDataNet::SendLoop2NewName(int competitorId) {
     send(kLoop2NewName, {NewNameJson(c)});
 }
 
-void TDataNet::RaceStarted() { SendStateChange(2); }
+void TDataNet::RaceStarted() {
+    SendStateChange(2);
+}
 
 void TDataNet::NewLaps(int slot, bool changed, double lapTime) {
     SendNewLaps(slot, changed, lapTime);
 }
 
-void TDataNet::PitStateChanged() { SendPitState(); }
+void TDataNet::PitStateChanged() {
+    SendPitState();
+}
 
 void TDataNet::DriverChanged(int teamId, int driverId, const QString& name) {
     SendDriverChange(teamId, driverId, name);

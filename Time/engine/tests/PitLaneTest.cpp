@@ -15,7 +15,9 @@ using namespace kvl;
 constexpr int64_t T0 = 1'000'000'000; // decoder time of the arming
 constexpr int64_t S = kSec;
 
-double Sec(double s) { return s / 86400.0; }
+double Sec(double s) {
+    return s / 86400.0;
+}
 
 struct Recorder : RaceObserver {
     int pitStates = 0;
@@ -46,8 +48,8 @@ protected:
 
     QStringList LapIdx() {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "SELECT idx FROM giri WHERE idBatt = :b AND tipo = 0 ORDER BY prog"));
+        q.prepare(
+            QStringLiteral("SELECT idx FROM giri WHERE idBatt = :b AND tipo = 0 ORDER BY prog"));
         q.bindValue(QStringLiteral(":b"), g().idBatt);
         q.exec();
         QStringList idx;
@@ -197,8 +199,11 @@ TEST_F(PitLane, SectorsBelongToTheLapTheyWereTimedIn) {
     const QString lap2 = laps[1];
     const auto interm = Values("interm", 101);
     std::vector<std::tuple<int, double, QString>> want{
-        {1, Sec(20), lap2}, {1, Sec(25), "{00000000-0000-0000-0000-000000000000}"},
-        {2, Sec(25), lap2}, {3, Sec(70), laps[0]}, {3, Sec(25), lap2}};
+        {1, Sec(20), lap2},
+        {1, Sec(25), "{00000000-0000-0000-0000-000000000000}"},
+        {2, Sec(25), lap2},
+        {3, Sec(70), laps[0]},
+        {3, Sec(25), lap2}};
     ASSERT_EQ(interm.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(std::get<0>(interm[i]), std::get<0>(want[i])) << i;

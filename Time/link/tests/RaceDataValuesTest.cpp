@@ -11,7 +11,9 @@ using namespace kvltime;
 
 namespace {
 
-double Sec(double s) { return s / 86400.0; }
+double Sec(double s) {
+    return s / 86400.0;
+}
 
 } // namespace
 

@@ -26,7 +26,9 @@ using Json = nlohmann::json;
 constexpr int64_t T0 = 1'000'000'000;
 constexpr int kWaitMs = 5000;
 
-QString Day10(double days) { return QString::asprintf("%.10f", days); }
+QString Day10(double days) {
+    return QString::asprintf("%.10f", days);
+}
 
 class LinkRace : public EngineFixture {
 protected:
@@ -154,8 +156,9 @@ TEST_F(LinkRace, TeamPitStopSendsPitStateAndDriverChange) {
     auto in = Next(QStringLiteral("STATO_PIT"));
     ASSERT_TRUE(in);
     const QString id = QString::number(team, 16).rightJustified(8, '0');
-    EXPECT_EQ(in->body, QStringList(QStringLiteral("<ID%1= T%2,I%3,O%2,C1>")
-                                        .arg(id, Day10(0), Day10((T0 + 150 * kSec) / 1e3 / 864e5))));
+    EXPECT_EQ(in->body,
+              QStringList(QStringLiteral("<ID%1= T%2,I%3,O%2,C1>")
+                              .arg(id, Day10(0), Day10((T0 + 150 * kSec) / 1e3 / 864e5))));
 
     Pass(102, T0 + 180 * kSec, 3);
     auto change = Next(QStringLiteral("CAMBIO_PILOTA"));
@@ -167,8 +170,7 @@ TEST_F(LinkRace, TeamPitStopSendsPitStateAndDriverChange) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->body,
               QStringList(QStringLiteral("<ID%1= T%2,I%3,O%4,C1>")
-                              .arg(id, Day10(30 / 86400.0),
-                                   Day10((T0 + 150 * kSec) / 1e3 / 864e5),
+                              .arg(id, Day10(30 / 86400.0), Day10((T0 + 150 * kSec) / 1e3 / 864e5),
                                    Day10((T0 + 180 * kSec) / 1e3 / 864e5))));
 }
 
