@@ -28,7 +28,6 @@ class MessagePort;
 namespace kvltime {
 
 class TDataNet : public QObject, public RaceObserver {
-    Q_OBJECT
 public:
     static constexpr int kRaceDataIntervalMs = 1000;
 
