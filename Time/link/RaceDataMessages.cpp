@@ -27,78 +27,94 @@ double FloatValue(float f) {
     return d;
 }
 
+// An object whose members are appended in order. The members of a message are known to be
+// distinct, so the search for an existing key that assignment makes (linear in an ordered object,
+// hence quadratic for a whole driver) is skipped.
+class Object {
+public:
+    explicit Object(std::size_t members) { o_.reserve(members); }
+    template <class V> Object& add(const char* key, V&& value) {
+        o_.emplace_back(key, Json(std::forward<V>(value)));
+        return *this;
+    }
+    Json done() { return Json(std::move(o_)); }
+
+private:
+    Json::object_t o_;
+};
+
 QString Dump(const Json& j) {
     // Replace rather than throw: a competitor text never stops a message.
     return QString::fromStdString(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 Json RaceHeader(const RaceHeaderValues& h) {
-    Json j;
-    j["idbatt"] = Utf8(h.idbatt);
-    j["descriz"] = Utf8(h.descriz);
-    j["gdurata"] = h.gdurata;
-    j["tkdurata"] = h.tkdurata;
-    j["tktempo"] = h.tktempo;
-    j["tkresta"] = h.tkresta;
-    j["laps"] = h.laps;
-    j["lapsresta"] = h.lapsresta;
-    j["restaWup"] = h.restaWup;
-    return j;
+    Object j(9);
+    j.add("idbatt", Utf8(h.idbatt));
+    j.add("descriz", Utf8(h.descriz));
+    j.add("gdurata", h.gdurata);
+    j.add("tkdurata", h.tkdurata);
+    j.add("tktempo", h.tktempo);
+    j.add("tkresta", h.tkresta);
+    j.add("laps", h.laps);
+    j.add("lapsresta", h.lapsresta);
+    j.add("restaWup", h.restaWup);
+    return j.done();
 }
 
 Json Driver(const DriverValues& d) {
-    Json j;
-    j["drv"] = std::to_string(d.drv);
-    j["id"] = std::to_string(d.id);
-    j["na"] = Utf8(d.na);
-    j["nk"] = Utf8(d.nk);
-    j["fi"] = d.fi;
-    j["ch"] = d.ch;
-    j["sl"] = d.sl;
-    j["gh"] = d.gh;
-    j["ps"] = d.ps;
-    j["gt"] = d.gt;
-    j["gtInv"] = d.gtInv;
-    j["nm"] = d.nm;
-    j["ng"] = Utf8(d.ng);
-    j["tt"] = d.tt;
-    j["tm"] = d.tm;
-    j["tmInv"] = d.tmInv;
-    j["m2"] = d.m2;
-    j["tf"] = d.tf;
-    j["tl"] = d.tl;
-    j["tlInv"] = d.tlInv;
-    j["ts"] = d.ts;
-    j["tg"] = d.tg;
-    j["tr"] = d.tr;
-    j["vl"] = FloatValue(d.vl);
-    j["nv"] = d.nv;
-    j["classe"] = Utf8(d.classe);
-    j["categ"] = Utf8(d.categ);
-    j["naz"] = Utf8(d.naz);
-    j["mezzo"] = Utf8(d.mezzo);
-    j["gruppo"] = Utf8(d.gruppo);
-    j["team"] = Utf8(d.team);
-    j["club"] = Utf8(d.club);
-    j["bp1"] = d.bp1;
-    j["bp2"] = d.bp2;
-    j["tr1"] = d.tr1;
-    j["tr2"] = d.tr2;
-    j["pit"] = d.pit;
-    j["usr1"] = Utf8(d.usr1);
-    j["usr2"] = Utf8(d.usr2);
-    j["dnx"] = d.dnx;
-    Json interm;
-    interm["t1"] = d.interm[0];
-    interm["t2"] = d.interm[1];
-    interm["t3"] = d.interm[2];
-    interm["t4"] = d.interm[3];
-    j["interm"] = Json::array({interm});
-    Json speed;
-    speed["s1"] = FloatValue(d.speed[0]);
-    speed["s2"] = FloatValue(d.speed[1]);
-    j["speed"] = Json::array({speed});
-    return j;
+    Object j(46);
+    j.add("drv", std::to_string(d.drv));
+    j.add("id", std::to_string(d.id));
+    j.add("na", Utf8(d.na));
+    j.add("nk", Utf8(d.nk));
+    j.add("fi", d.fi);
+    j.add("ch", d.ch);
+    j.add("sl", d.sl);
+    j.add("gh", d.gh);
+    j.add("ps", d.ps);
+    j.add("gt", d.gt);
+    j.add("gtInv", d.gtInv);
+    j.add("nm", d.nm);
+    j.add("ng", Utf8(d.ng));
+    j.add("tt", d.tt);
+    j.add("tm", d.tm);
+    j.add("tmInv", d.tmInv);
+    j.add("m2", d.m2);
+    j.add("tf", d.tf);
+    j.add("tl", d.tl);
+    j.add("tlInv", d.tlInv);
+    j.add("ts", d.ts);
+    j.add("tg", d.tg);
+    j.add("tr", d.tr);
+    j.add("vl", FloatValue(d.vl));
+    j.add("nv", d.nv);
+    j.add("classe", Utf8(d.classe));
+    j.add("categ", Utf8(d.categ));
+    j.add("naz", Utf8(d.naz));
+    j.add("mezzo", Utf8(d.mezzo));
+    j.add("gruppo", Utf8(d.gruppo));
+    j.add("team", Utf8(d.team));
+    j.add("club", Utf8(d.club));
+    j.add("bp1", d.bp1);
+    j.add("bp2", d.bp2);
+    j.add("tr1", d.tr1);
+    j.add("tr2", d.tr2);
+    j.add("pit", d.pit);
+    j.add("usr1", Utf8(d.usr1));
+    j.add("usr2", Utf8(d.usr2));
+    j.add("dnx", d.dnx);
+    j.add("interm", Json::array({Object(4)
+                                     .add("t1", d.interm[0])
+                                     .add("t2", d.interm[1])
+                                     .add("t3", d.interm[2])
+                                     .add("t4", d.interm[3])
+                                     .done()}));
+    j.add("speed", Json::array({Object(2)
+                                    .add("s1", FloatValue(d.speed[0]))
+                                    .add("s2", FloatValue(d.speed[1]))
+                                    .done()}));
+    return j.done();
 }
 
 } // namespace
