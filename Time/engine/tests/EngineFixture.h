@@ -43,7 +43,8 @@ protected:
     void TearDown() override {
         replay.reset();
         db = QSqlDatabase();
-        base = {};
+        base.db = QSqlDatabase();
+        base.session.reset();
         kvl::SetTickSource({});
     }
 
