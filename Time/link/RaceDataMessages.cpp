@@ -119,15 +119,6 @@ Json Driver(const DriverValues& d) {
 
 } // namespace
 
-QStringList MessageLines(const QString& name, const QStringList& body) {
-    QStringList lines;
-    lines.reserve(body.size() + 2);
-    lines << QStringLiteral("<%1>").arg(name);
-    lines << body;
-    lines << QStringLiteral("<END_%1>").arg(name);
-    return lines;
-}
-
 QString Fixed10(double v) {
     char buf[400]; // room for the largest double in fixed notation
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10);

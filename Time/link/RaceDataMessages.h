@@ -33,9 +33,6 @@ inline constexpr char kLoop2Warmup[] = "L2_WARMUP";
 inline constexpr char kLoop2Manual[] = "L2_MANUL";
 inline constexpr char kLoop2NewName[] = "L2_NEW_NAME";
 
-// The lines of one message: "<NAME>", the body lines, "<END_NAME>".
-QStringList MessageLines(const QString& name, const QStringList& body = {});
-
 // "%.10lf": fixed point with ten decimals and ".".
 QString Fixed10(double v);
 // "%x" and "%08x" of a 32-bit value; a negative value as its two's complement.

@@ -54,9 +54,6 @@ TEST_F(GermanLocale, TagRecordBodiesAreExact) {
         {Loop2LoadLine("{R3}"), "<idBatt= \"{R3}\">"},
         {Loop2WarmupLine(kMin1s30), "<twup= \"90\">"},
         {Loop2ManualLine(1234567), "<transp= 1234567>"},
-        {MessageLines("FINE_GARA").join('|'), "<FINE_GARA>|<END_FINE_GARA>"},
-        {MessageLines("L2_MANUL", {"<transp= 5>"}).join('|'),
-         "<L2_MANUL>|<transp= 5>|<END_L2_MANUL>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got.toStdString(), c.want);
