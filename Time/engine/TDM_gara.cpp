@@ -545,8 +545,10 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
     }
     observer_->RowWritten(withSlot ? slot : -1, idx, kind);
 
-    if (e) {
+    if (e && kvl::IsLapRow(kind)) {
         // S_modIdAltri: the provisional sector and speed rows of this transponder join the lap.
+        // Only a lap row closes the lap: a pit or driver-change row written on the way leaves
+        // them waiting for it.
         auto& s = *st_;
         const bool bound = script([&] {
             bool ok = true;
