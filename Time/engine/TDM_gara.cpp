@@ -6,6 +6,7 @@
 #include "TDataB.h"
 
 #include "Common/db/Script.h"
+#include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
@@ -66,6 +67,13 @@ struct TDM_gara::Statements {
 
 TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
     : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)) {
+    // A passing's commit must not wait for a checkpoint, whose work grows with the race.
+    if (db_.driverName() == QLatin1String("QSQLITE") && db_.isOpen() &&
+        !db_.databaseName().isEmpty() && db_.databaseName() != QLatin1String(":memory:")) {
+        auto checkpointer = std::make_unique<kvl::WalCheckpointer>(db_.databaseName());
+        if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
+            checkpointer_ = std::move(checkpointer);
+    }
     auto& s = *st_;
     bool ok = s.insPass.prepare(QStringLiteral(
         "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, strength, "
