@@ -21,9 +21,7 @@
 #include <exception>
 #include <memory>
 
-#ifdef KVL_HAVE_TDATANET
 #include "Manager/data/TDataNet.h"
-#endif
 
 namespace kvlmanager {
 
@@ -50,7 +48,6 @@ StartFailureUi dialogs() {
     return ui;
 }
 
-#ifdef KVL_HAVE_TDATANET
 // The main window starts and stops the network data module's links.
 class NetLinks : public LinkControl {
 public:
@@ -67,7 +64,6 @@ public:
 private:
     TDataNet& net_;
 };
-#endif
 
 } // namespace
 
@@ -127,16 +123,12 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         return 0;
     }
 
-#ifdef KVL_HAVE_TDATANET
     TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")
                                              : QStringLiteral("MANAGER"));
     NetLinks links(dataNet);
-#endif
 
     TFormMain main(dataB);
-#ifdef KVL_HAVE_TDATANET
     main.SetLinkControl(&links);
-#endif
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

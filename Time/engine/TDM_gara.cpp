@@ -6,6 +6,7 @@
 #include "TDataB.h"
 
 #include "Common/db/Script.h"
+#include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
@@ -66,6 +67,13 @@ struct TDM_gara::Statements {
 
 TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
     : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)) {
+    // A passing's commit must not wait for a checkpoint, whose work grows with the race.
+    if (db_.driverName() == QLatin1String("QSQLITE") && db_.isOpen() &&
+        !db_.databaseName().isEmpty() && db_.databaseName() != QLatin1String(":memory:")) {
+        auto checkpointer = std::make_unique<kvl::WalCheckpointer>(db_.databaseName());
+        if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
+            checkpointer_ = std::move(checkpointer);
+    }
     auto& s = *st_;
     bool ok = s.insPass.prepare(QStringLiteral(
         "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, strength, "
@@ -545,8 +553,10 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
     }
     observer_->RowWritten(withSlot ? slot : -1, idx, kind);
 
-    if (e) {
+    if (e && kvl::IsLapRow(kind)) {
         // S_modIdAltri: the provisional sector and speed rows of this transponder join the lap.
+        // Only a lap row closes the lap: a pit or driver-change row written on the way leaves
+        // them waiting for it.
         auto& s = *st_;
         const bool bound = script([&] {
             bool ok = true;

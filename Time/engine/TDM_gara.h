@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+namespace kvl {
+class WalCheckpointer;
+}
+
 namespace kvltime {
 
 class TDataB;
@@ -134,6 +138,8 @@ private:
     LinePrinter* printer_ = nullptr;
     std::unique_ptr<Statements> st_;
     int dbErrors_ = 0;
+    // Copies the log into the database file off the passing's path.
+    std::unique_ptr<kvl::WalCheckpointer> checkpointer_;
 };
 
 // Milliseconds from one decoder time to another (signed, truncating).

@@ -73,8 +73,10 @@ TEST_F(RaceLife, ProgNumbersFollowEachRace) {
     EXPECT_EQ(rows[4].tipo, lkCorrection);
     EXPECT_EQ(rows[4].prog, 5);
     EXPECT_EQ(rows[5].prog, 6);
-    m().AddPenalty(0, 101, QStringLiteral("again"), lkCorrection, 1, 0); // same lap: no row
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 30")), 1);
+    // The same penalty once per lap: after the lap a new row, twice in that lap only one.
+    m().AddPenalty(0, 101, QStringLiteral("speeding"), lkCorrection, 1, 0);
+    m().AddPenalty(0, 101, QStringLiteral("speeding"), lkCorrection, 1, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 30")), 2);
 }
 
 TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder) {

@@ -1,0 +1,78 @@
+#include "WalCheckpointer.h"
+
+#include "LocalSession.h"
+
+#include "Common/util/Error.h"
+
+#include <QSqlQuery>
+
+#include <chrono>
+#include <memory>
+
+namespace kvl {
+
+WalCheckpointer::WalCheckpointer(QString file, int intervalMs)
+    : file_(std::move(file)), intervalMs_(qMax(10, intervalMs)) {
+    std::promise<bool> opened;
+    std::future<bool> result = opened.get_future();
+    thread_ = std::thread([this, &opened] { run(&opened); });
+    running_ = result.get();
+}
+
+WalCheckpointer::~WalCheckpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool WalCheckpointer::handOver(QSqlDatabase& db) {
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen())
+        return false;
+    const QString name = db.databaseName();
+    if (name.isEmpty() || name == QLatin1String(":memory:"))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")))
+        return false;
+    q.exec(QStringLiteral("PRAGMA cache_size = -32768")); // a smaller cache only costs speed
+    return true;
+}
+
+int WalCheckpointer::completed() const {
+    std::lock_guard lock(mutex_);
+    return completed_;
+}
+
+void WalCheckpointer::run(std::promise<bool>* opened) {
+    std::unique_ptr<PrivateConnection> conn;
+    try {
+        conn = std::make_unique<PrivateConnection>(file_);
+    } catch (const Error&) {
+        opened->set_value(false);
+        return;
+    }
+    opened->set_value(true);
+    {
+        QSqlQuery q(conn->db());
+        bool last = false;
+        while (!last) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_), [this] { return stop_; });
+                last = stop_;
+            }
+            // PASSIVE never waits for readers or writers: what it cannot copy now, it copies on
+            // the next round.
+            if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"))) {
+                q.finish();
+                std::lock_guard lock(mutex_);
+                ++completed_;
+            }
+        }
+    }
+}
+
+} // namespace kvl

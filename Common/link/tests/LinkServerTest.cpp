@@ -1,0 +1,348 @@
+#include "Common/link/LinkServer.h"
+#include "LinkTestPeer.h"
+
+#include "Common/util/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QThread>
+
+#include <memory>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+// The console's race commands that the timing server hands over.
+constexpr quintptr rcLoop2Updates = 8, rcEventStatus = 13, rcForwardCompetitor = 17,
+                   rcDisplayCommand = 19, rcLoop2Connected = 21, rcSendDbToLoop2 = 3,
+                   rcLoop2Disconnected = 22;
+
+LinkServerConfig timingConfig() {
+    LinkServerConfig c = LinkServerConfig::timing();
+    c.address = QHostAddress::LocalHost;
+    c.port = 0;
+    c.commands = {{"L2DB_AGG", rcLoop2Updates},
+                  {"EVENT_STATUS", rcEventStatus},
+                  {"NEW_NAME", rcForwardCompetitor},
+                  {"CMD_FLAG", rcDisplayCommand}};
+    c.kindNotices = {{"LOOP2", rcLoop2Connected, rcSendDbToLoop2, rcLoop2Disconnected}};
+    return c;
+}
+
+QByteArray message(const QString& name, const QStringList& body = {}) {
+    return EncodeLinkLines(LinkMessageLines(name, body));
+}
+
+class LinkServerTest : public ::testing::Test {
+protected:
+    void startServer(LinkServerConfig config = timingConfig()) {
+        server = std::make_unique<LinkServer>(std::move(config));
+        server->setNotifyPort(&rec.port);
+        server->start();
+        ASSERT_NE(server->serverPort(), 0);
+    }
+    std::unique_ptr<RawPeer> connectPeer() {
+        auto p = std::make_unique<RawPeer>();
+        EXPECT_TRUE(p->connectTo(server->serverPort()));
+        return p;
+    }
+    QList<Recorded> commands() const {
+        QList<Recorded> c;
+        for (const auto& r : rec.got)
+            if (r.wParam == rcEventStatus || r.wParam == rcLoop2Updates ||
+                r.wParam == rcForwardCompetitor || r.wParam == rcDisplayCommand)
+                c << r;
+        return c;
+    }
+    // A reply on the same connection proves that everything queued for it before was written.
+    void roundTrip(RawPeer& p, const QString& kind) { p.loginAndWait(kind); }
+
+    Recorder rec{[](const WindowMessage& m) {
+        return m.wParam == rcEventStatus || m.wParam == rcLoop2Updates ||
+               m.wParam == rcForwardCompetitor || m.wParam == rcDisplayCommand;
+    }};
+    std::unique_ptr<LinkServer> server;
+};
+
+TEST_F(LinkServerTest, LoginRepliesAndWhoReceivesWhat) {
+    startServer();
+    const QByteArray ok("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    const QByteArray refused(
+        "<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    const QByteArray now = QByteArray::number(LoginValue(QDateTime::currentDateTime()), 'f', 9);
+    struct Case {
+        const char* what;
+        QByteArray login;
+        QByteArray reply;
+        bool announced; // receives broadcast()
+        bool loggedIn;  // receives broadcastToLoggedIn()
+    };
+    auto loginOf = [](const QString& kind, qint64 offsetMs) {
+        return EncodeClientLogin(kind, "-",
+                                 LoginValue(QDateTime::currentDateTime().addMSecs(offsetMs)),
+                                 DefaultLoginFormat(kind));
+    };
+    const QList<Case> cases = {
+        {"manager", loginOf("MANAGER", 0), ok, true, true},
+        {"second loop, clock 9 min ahead", loginOf("LOOP2", 9 * 60000), ok, true, true},
+        {"relay, clock 11 min behind", loginOf("SAPP", -11 * 60000), refused, false, false},
+        {"unannounced", loginOf("-", 0), ok, false, true},
+        {"unknown kind", loginOf("NET", 0), ok, false, false},
+        {"comma decimal",
+         "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\"><login=" +
+             QByteArray(now).replace('.', ',') + ">\n<END_CLIENT_LOGIN>\x03",
+         refused, false, false},
+        {"no login value",
+         "<CLIENT_LOGIN>\n<client=\"MANAGER\"><pcname=\"-\">\n<END_CLIENT_LOGIN>\x03", refused,
+         false, false},
+        {"two-line login", "<CLIENT_LOGIN>\r\n<END_CLIENT_LOGIN>\r\n\x03", refused, false, false},
+    };
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (const Case& c : cases) {
+        peers.push_back(connectPeer());
+        peers.back()->send(c.login);
+        ASSERT_TRUE(peers.back()->waitMessages(1)) << c.what;
+        EXPECT_EQ(peers.back()->raw, c.reply) << c.what;
+    }
+    server->broadcast(QStringList{"<NEW_LAPJS>", "{}", "<END_NEW_LAPJS>"});
+    server->broadcastToLoggedIn("<HIST_SHOW_MSG>\r\n<END_HIST_SHOW_MSG>");
+    for (size_t i = 0; i < peers.size(); ++i) {
+        const Case& c = cases[i];
+        RawPeer& p = *peers[i];
+        ASSERT_TRUE(p.waitMessages(1 + c.announced + c.loggedIn)) << c.what;
+        roundTrip(p, "MANAGER");
+        // Exactly what its login allows, in the order sent, and nothing more.
+        QStringList expected{"CLIENT_LOGIN"};
+        if (c.announced)
+            expected << "NEW_LAPJS";
+        if (c.loggedIn)
+            expected << "HIST_SHOW_MSG";
+        expected << "CLIENT_LOGIN";
+        EXPECT_EQ(p.names(), expected) << c.what;
+    }
+}
+
+TEST_F(LinkServerTest, AClientThatNeverLogsInGetsNothingAndIsNotHeard) {
+    startServer();
+    auto p = connectPeer();
+    p->send(message("EVENT_STATUS", {"<idBatt= \"{A}\">"}) + message("L2DB_AGG"));
+    server->broadcast(QStringList{"<STATE_CHANGE>", "<stato= 2>", "<END_STATE_CHANGE>"});
+    ASSERT_EQ(p->loginAndWait("SAPP"), 0);
+    p->send(message("EVENT_STATUS", {"<idBatt= \"{B}\">"}));
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
+    server->broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
+    ASSERT_TRUE(p->waitMessages(2));
+    EXPECT_EQ(p->names(), QStringList({"CLIENT_LOGIN", "FINE_GARA"}));
+    ASSERT_EQ(commands().size(), 1);
+    EXPECT_EQ(commands()[0].wParam, rcEventStatus);
+    EXPECT_EQ(commands()[0].body, QStringList{"<idBatt= \"{B}\">"});
+}
+
+TEST_F(LinkServerTest, RaceCommandsAreTakenOnlyFromTheKindsThatSendThem) {
+    startServer();
+    auto loop2 = connectPeer();
+    ASSERT_EQ(loop2->loginAndWait("LOOP2"), 0);
+    auto sapp = connectPeer();
+    ASSERT_EQ(sapp->loginAndWait("SAPP"), 0);
+    auto manager = connectPeer();
+    ASSERT_EQ(manager->loginAndWait("MANAGER"), 0);
+
+    // The second loop may not save results; its own updates are taken.
+    loop2->send(message("EVENT_STATUS", {"<idBatt= \"{L}\">"}) +
+                message("NEW_NAME", {"<idNome= \"7\">"}) + message("L2DB_AGG"));
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
+    // The relay and a manager may not hand in second-loop updates; their results requests are
+    // taken.
+    sapp->send(message("L2DB_AGG") + message("UNKNOWN") +
+               message("EVENT_STATUS", {"<idBatt= \"{S}\">"}));
+    ASSERT_TRUE(waitUntil([&] { return commands().size() == 2; }));
+    manager->send(message("L2DB_AGG") + message("NEW_NAME", {"<idNome= \"9\">"}) +
+                  message("CMD_FLAG", {"<8=1,2,3,4,5,6>"}));
+    ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
+    roundTrip(*loop2, "LOOP2");
+    roundTrip(*sapp, "SAPP");
+    roundTrip(*manager, "MANAGER");
+    QCoreApplication::processEvents();
+
+    const QList<Recorded> got = commands();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[0].wParam, rcLoop2Updates);
+    EXPECT_EQ(got[1].wParam, rcEventStatus);
+    EXPECT_EQ(got[1].body, QStringList{"<idBatt= \"{S}\">"});
+    EXPECT_EQ(got[2].wParam, rcForwardCompetitor);
+    EXPECT_EQ(got[2].body, QStringList{"<idNome= \"9\">"});
+    EXPECT_EQ(got[3].wParam, rcDisplayCommand);
+}
+
+TEST_F(LinkServerTest, SecondLoopLoginAndCloseAreAnnouncedInOrder) {
+    startServer();
+    auto loop2 = connectPeer();
+    ASSERT_EQ(loop2->loginAndWait("LOOP2"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 3; }));
+    EXPECT_EQ(rec.params(), (QList<quintptr>{1, rcLoop2Connected, rcSendDbToLoop2}));
+    EXPECT_EQ(rec.got[0].lParam, 1); // connections now open
+    EXPECT_EQ(server->peers().size(), 1);
+    EXPECT_EQ(server->peers()[0].kind, "LOOP2");
+
+    auto other = connectPeer();
+    ASSERT_EQ(other->loginAndWait("SAPP"), 0);
+    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 4; }));
+    EXPECT_EQ(rec.got[3].lParam, 2);
+    loop2->socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 6; }));
+    EXPECT_EQ(rec.params().mid(4), (QList<quintptr>{rcLoop2Disconnected, 2}));
+    EXPECT_EQ(rec.got[5].lParam, 1); // connections left
+    EXPECT_EQ(server->clientCount(), 1);
+}
+
+TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
+    LinkServerConfig config = timingConfig();
+    startServer(config);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < config.maxConnections; ++i)
+        peers.push_back(connectPeer());
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections; }));
+    RawPeer extra; // the server may close it before this side has seen it open
+    extra.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    EXPECT_TRUE(extra.waitClosed());
+    EXPECT_EQ(extra.socket.error(), QAbstractSocket::RemoteHostClosedError);
+    for (auto& p : peers)
+        EXPECT_EQ(p->socket.state(), QAbstractSocket::ConnectedState);
+    // A freed place is taken again.
+    peers.front()->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections - 1; }));
+    auto next = connectPeer();
+    EXPECT_EQ(next->loginAndWait("MANAGER"), 0);
+}
+
+TEST_F(LinkServerTest, SegmentationOfTheStreamDoesNotMatter) {
+    startServer();
+    auto p = connectPeer();
+    ASSERT_EQ(p->loginAndWait("SAPP"), 0);
+    const QByteArray one = message("EVENT_STATUS", {"<idBatt= \"{1}\">"});
+    for (char c : one) {
+        p->send(QByteArray(1, c));
+        QCoreApplication::processEvents();
+    }
+    p->send(message("EVENT_STATUS", {"<idBatt= \"{2}\">"}) +
+            message("NEW_NAME", {"<idNome= \"3\">"}) +
+            message("EVENT_STATUS", {"<idBatt= \"{4}\">"}));
+    ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
+    const QList<Recorded> got = commands();
+    EXPECT_EQ(got[0].body, QStringList{"<idBatt= \"{1}\">"});
+    EXPECT_EQ(got[1].body, QStringList{"<idBatt= \"{2}\">"});
+    EXPECT_EQ(got[2].body, QStringList{"<idNome= \"3\">"});
+    EXPECT_EQ(got[3].body, QStringList{"<idBatt= \"{4}\">"});
+}
+
+TEST_F(LinkServerTest, GarbageEndlessLinesAndVanishingPeersDoNoHarm) {
+    LinkServerConfig config = timingConfig();
+    config.maxMessageBytes = 4096;
+    startServer(config);
+    auto p = connectPeer();
+    ASSERT_EQ(p->loginAndWait("SAPP"), 0);
+    QByteArray garbage;
+    for (int i = 0; i < 5000; ++i)
+        garbage += char((i * 7919) % 256);
+    p->send(garbage + "\x03<EVENT_STATUS>\r\n<END_NEW_NAME>\x03\x03\x03<<>>\x03");
+    p->send(QByteArray(100000, 'x')); // an endless line, far over the bound
+    p->send(QByteArray("\x03") + message("EVENT_STATUS", {"<idBatt= \"{ok}\">"}));
+    ASSERT_TRUE(waitUntil([&] { return commands().size() == 1; }));
+    EXPECT_EQ(commands()[0].body, QStringList{"<idBatt= \"{ok}\">"});
+
+    // A peer that goes away in the middle of a message.
+    auto gone = connectPeer();
+    ASSERT_EQ(gone->loginAndWait("SAPP"), 0);
+    gone->send(message("EVENT_STATUS", {"<idBatt= \"{lost}\">"}).left(20));
+    gone->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 1; }));
+    roundTrip(*p, "SAPP");
+    EXPECT_EQ(commands().size(), 1);
+    auto fresh = connectPeer();
+    EXPECT_EQ(fresh->loginAndWait("MANAGER"), 0);
+}
+
+TEST_F(LinkServerTest, AClientThatDoesNotReadIsClosedAndOthersGetEverything) {
+    LinkServerConfig config = timingConfig();
+    config.maxPendingBytes = 256 * 1024;
+    startServer(config);
+    RawPeer slow;
+    ASSERT_TRUE(slow.connectTo(server->serverPort()));
+    ASSERT_EQ(slow.loginAndWait("MANAGER"), 0);
+    slow.socket.setReadBufferSize(1); // from here on it takes no more than a byte
+    auto good = connectPeer();
+    ASSERT_EQ(good->loginAndWait("MANAGER"), 0);
+
+    const QString bulk(60000, QChar('z'));
+    int sent = 0;
+    // The kernel's socket buffers take some megabytes first; the bound only ends a broken test.
+    while (server->clientCount() == 2 && sent < 4000) {
+        server->broadcast(QStringList{"<NEW_LAPJS>", bulk, "<END_NEW_LAPJS>"});
+        ++sent;
+        good->waitMessages(1 + sent);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(sent, 4000);
+    ASSERT_EQ(server->peers().size(), 1);
+    server->broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
+    ASSERT_TRUE(good->waitMessages(2 + sent));
+    EXPECT_EQ(good->messages.size(), 2 + sent);
+    EXPECT_EQ(good->messages.back().name, "FINE_GARA");
+    EXPECT_EQ(server->clientCount(), 1);
+}
+
+TEST_F(LinkServerTest, ServerWithoutLoginHandsMessagesToItsHandler) {
+    LinkServerConfig config = LinkServerConfig::relayData();
+    config.address = QHostAddress::LocalHost;
+    config.port = 0;
+    QList<LinkMessage> handled;
+    QMutex mutex;
+    server = std::make_unique<LinkServer>(config);
+    server->setMessageHandler([&](const LinkPeer& peer, const LinkMessage& m) {
+        QMutexLocker lock(&mutex);
+        EXPECT_EQ(peer.clientIndex, 1);
+        handled << m;
+    });
+    server->setNotifyPort(&rec.port);
+    server->start();
+    auto p = connectPeer();
+    p->send(message("COMMAND_1", {"<raceno=5>"}) + message("EVENT_STATUS"));
+    ASSERT_TRUE(waitUntil([&] {
+        QMutexLocker lock(&mutex);
+        return !handled.isEmpty();
+    }));
+    server->broadcast(QStringList{"<COMMAND_1>", "{}", "<END_COMMAND_1>"});
+    ASSERT_TRUE(p->waitMessages(1));
+    EXPECT_EQ(p->messages[0].body, QStringList{"{}"});
+    p->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return rec.got.size() == 2; }));
+    EXPECT_EQ(rec.params(), (QList<quintptr>{5, 6})); // connection notices of this server
+    QMutexLocker lock(&mutex);
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled[0].body, QStringList{"<raceno=5>"});
+}
+
+TEST_F(LinkServerTest, StopReturnsWhileACommandWaitsForTheMainThread) {
+    startServer();
+    auto p = connectPeer();
+    ASSERT_EQ(p->loginAndWait("SAPP"), 0);
+    p->send(message("EVENT_STATUS", {"<idBatt= \"{A}\">"}));
+    QThread::msleep(100); // the main thread does not listen now
+    server->stop();
+    EXPECT_FALSE(server->isActive());
+    EXPECT_EQ(server->clientCount(), 0);
+}
+
+TEST_F(LinkServerTest, ATakenPortIsReportedAsAnError) {
+    startServer();
+    LinkServerConfig config = timingConfig();
+    config.port = server->serverPort();
+    LinkServer second(config);
+    EXPECT_THROW(second.start(), Error);
+    EXPECT_FALSE(second.isActive());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+// The management program's network data module: its two timing-link clients, toward the relay
+// (port 5132: sends the results request, new competitors and display messages; reads the results
+// answer and the message histories) and toward the station server (port 5134: reads the notice
+// that station passings changed). Each link runs on a thread of its own and hands what it reads to
+// the main window synchronously, by window messages:
+//
+//   WM_NET_DATA (1025) wParam 2, lParam 0: station passings changed (to the station link's window)
+//   WM_NET_DATA wParam 3 / 4 / 5, lParam const QStringList* of the body lines of EVENT_STATUS_OK /
+//               HIST_SCROLL_MSG / HIST_SHOW_MSG (to the relay link's window; valid during the call)
+//   WM_NET_LINK (1026) wParam 1 / 2, lParam 0: a link connected / disconnected (either link; to the
+//               relay link's window)
+
+#include "Common/link/LinkClient.h"
+#include "Common/util/WindowMessage.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace kvlmanager {
+
+constexpr int WM_NET_DATA = kvl::WM_USER + 1;
+constexpr int WM_NET_LINK = kvl::WM_USER + 2;
+
+class TDataNet {
+public:
+    // `clientKind` is "MANAGER", or "SECRETARY" in the secretary's build; it is also the sender of
+    // the display messages.
+    explicit TDataNet(QString clientKind = QStringLiteral("MANAGER"));
+    ~TDataNet(); // stops both links
+
+    TDataNet(const TDataNet&) = delete;
+    TDataNet& operator=(const TDataNet&) = delete;
+
+    // Starts the relay link toward `host` (an address with an optional ":port", whose port is not
+    // used: the relay's port is fixed), reporting to `window`; an empty host leaves it stopped.
+    void StartTimeLink(const QString& host, kvl::MessagePort* window);
+    void StopTimeLink();
+    // The same for the station server's link.
+    void StartStationLink(const QString& host, kvl::MessagePort* window);
+    void StopStationLink();
+
+    // Queues a message for the relay; dropped when the link is stopped or 400 wait already.
+    void QueueMessage(const QStringList& lines);
+    bool SendEventStatus(const QString& heatId);
+    bool SendNewName(int competitorId);
+    void SendScrollMessage(const QString& text, int speed);
+    void SendShowMessage(const QString& text, const QString& title, int duration);
+
+    // The relay accepted this program's login on the present connection.
+    bool loggedIn() const;
+    bool timeLinkActive() const;
+    bool stationLinkActive() const;
+
+    // The ports of the two servers (tests use their own).
+    void setPorts(quint16 timePort, quint16 stationPort);
+
+private:
+    void startLink(kvl::LinkClient& link, std::atomic<kvl::MessagePort*>& windowSlot,
+                   kvl::MessagePort* window, const QString& host, quint16 port);
+    void deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code, quintptr wParam,
+                 const QStringList* body);
+
+    QString clientKind_;
+    quint16 timePort_;
+    quint16 stationPort_;
+    std::atomic<kvl::MessagePort*> timeWindow_{nullptr};
+    std::atomic<kvl::MessagePort*> stationWindow_{nullptr};
+    std::unique_ptr<kvl::LinkClient> timeLink_;
+    std::unique_ptr<kvl::LinkClient> stationLink_;
+};
+
+} // namespace kvlmanager
