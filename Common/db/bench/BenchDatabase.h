@@ -1,6 +1,6 @@
 #pragma once
 
-// What the database benchmarks share: a fresh database in a temporary home, and main().
+// What the database benchmarks share: a fresh database in a temporary home.
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
@@ -27,14 +27,5 @@ struct BenchDatabase {
         kvl::CreateDatabase(*session, home.path());
     }
 };
-
-// The benchmarks run with an application object, as the programs' database code does.
-inline int RunBenchmarks(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
 
 } // namespace kvlbench

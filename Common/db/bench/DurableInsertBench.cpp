@@ -57,7 +57,3 @@ void BM_InsertPassaggi(benchmark::State& state) {
 BENCHMARK(BM_InsertPassaggi)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return kvlbench::RunBenchmarks(argc, argv);
-}

@@ -35,5 +35,3 @@ void NewLapsFullField(benchmark::State& state) {
 BENCHMARK(NewLapsFullField)->Arg(70)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -91,7 +91,3 @@ BENCHMARK(BM_DurableInsertLocal);
 BENCHMARK(BM_DurableInsertRemote);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    return kvlbench::RunBenchmarks(argc, argv);
-}
