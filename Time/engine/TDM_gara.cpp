@@ -67,10 +67,13 @@ struct TDM_gara::Statements {
 
 TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
     : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)) {
-    // A passing's commit must not wait for a checkpoint, whose work grows with the race.
+    // A passing's commit must not wait for a checkpoint, whose work grows with the race; short
+    // rounds keep the log, and so every commit's look-ups in it, small.
+    constexpr int kCheckpointEveryMs = 100;
     if (db_.driverName() == QLatin1String("QSQLITE") && db_.isOpen() &&
         !db_.databaseName().isEmpty() && db_.databaseName() != QLatin1String(":memory:")) {
-        auto checkpointer = std::make_unique<kvl::WalCheckpointer>(db_.databaseName());
+        auto checkpointer = std::make_unique<kvl::WalCheckpointer>(db_.databaseName(),
+                                                                     kCheckpointEveryMs);
         if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
             checkpointer_ = std::move(checkpointer);
     }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         "Prepares a heat with N competitors (transponders from --first-transp), arms it at usRx 0 "
         "and feeds the passings file: one \"decoder input transponder usRx\" per line, or "
         "\"flag KIND usRx\" (21 green, 22 FCY, 23 red, 24 red with pause, 27 finish), or "
-        "\"arm usRx\"."));
+        "\"arm usRx\". With no loop functions set (settings ant_1 to ant_23), decoder 1 input 0 "
+        "is the Start / Finish line."));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("passings"), QStringLiteral("File of passings."));
     const QCommandLineOption db({QStringLiteral("d"), QStringLiteral("database")},
