@@ -54,9 +54,13 @@ void WalCheckpointer::run(std::promise<bool>* opened) {
         opened->set_value(false);
         return;
     }
-    opened->set_value(true);
     {
         QSqlQuery q(conn->db());
+        // What the log holds already (a database just created, say) is copied before the writer
+        // starts, not during its first commits.
+        if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+            q.finish();
+        opened->set_value(true);
         bool last = false;
         while (!last) {
             {
