@@ -27,8 +27,8 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
     q.bindValue(QStringLiteral(":tipo"), int(lkYellowLine));
     if (!q.exec())
         return false;
-    if (q.next() && !q.value(0).isNull())
-        g.yellowLapMax = q.value(0).toInt();
+    // A race without yellow-line rows starts from 0, not from the race loaded before it.
+    g.yellowLapMax = q.next() ? q.value(0).toInt() : 0;
 
     QSqlQuery b(db);
     b.prepare(QStringLiteral(

@@ -638,10 +638,10 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
         if (e.pursuitLoop == 0) {
             int first = 0, second = 0;
             IsLoopFunction(nullptr, kvl::lfStartFinish, &second, &first);
-            if (first % 10 == 0)
-                ++first;
-            if (second % 10 == 0)
-                ++second;
+            // A loop is kept as its input code plus one, as `here` is: "d" and "d.1" (code
+            // d*10) are input 0, "d.2" (code d*10+1) is input 1, and so on.
+            ++first;
+            ++second;
             int other = -1;
             for (int i = 0; i < kMaxEntries; ++i)
                 if (i != slot && g.entries[i].idNome != 0 && g.entries[i].pursuitLoop != 0) {

@@ -337,6 +337,32 @@ TEST_F(LapEngine, SecondTransponderOfTheSameEntryWithinASecondIsDropped) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), 4);
 }
 
+TEST_F(LapEngine, PursuitGivesTheSecondCompetitorTheOtherLoop) {
+    // Two loops on two decoders, or on two inputs of one decoder.
+    struct Case {
+        const char* assignment;
+        int decoderA, inputA, decoderB, inputB;
+    } cases[] = {{"1 2", 1, 0, 2, 0}, {"1.1 1.2", 1, 0, 1, 1}, {"3.2 3.3", 3, 1, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        HeatSpec s = Grid();
+        s.tipoG = htPursuit;
+        const auto ids = Race(s, 2);
+        rec().setup.ant.fill(QString());
+        rec().setup.ant[lfStartFinish] = QString::fromLatin1(c.assignment);
+        Green(0);
+        Pass(101, 30 * kSec, c.decoderA, c.inputA);
+        Pass(102, 31 * kSec, c.decoderB, c.inputB);
+        Pass(101, 90 * kSec, c.decoderA, c.inputA);
+        Pass(102, 91 * kSec, c.decoderB, c.inputB);
+        EXPECT_EQ(slotOf(ids[0]).laps, 2);
+        EXPECT_EQ(slotOf(ids[1]).laps, 2);
+        // On the other competitor's loop a passing is a split, not a lap.
+        Pass(101, 60 * kSec + 500000, c.decoderB, c.inputB);
+        EXPECT_EQ(slotOf(ids[0]).laps, 2);
+    }
+}
+
 TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap) {
     HeatSpec s = Grid();
     s.tMinMs = 50000;

@@ -79,6 +79,25 @@ TEST_F(RaceLife, ProgNumbersFollowEachRace) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 30")), 2);
 }
 
+TEST_F(RaceLife, YellowLineCountOfANewRaceStartsFromItsOwnRows) {
+    const auto ids = Race(Grid(), 2);
+    rec().setup.ant[lfStartFinish] = QStringLiteral("1");
+    rec().setup.ant[lfYellowLine] = QStringLiteral("8");
+    for (int i = 1; i <= 3; ++i)
+        Pass(101, i * kSec, 8, 0);
+    EXPECT_EQ(g().yellowLapMax, 3);
+    ASSERT_TRUE(replay->Load(replay->PrepareHeat(Grid(), ids), 10 * kSec));
+    EXPECT_EQ(g().yellowLapMax, 0);
+    Pass(102, 11 * kSec, 8, 0);
+    const auto rows = Rows(QStringLiteral("tipo = 10"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].giro, 1);
+    EXPECT_EQ(rows[0].posiz, 1);
+    // Reloading the first race takes its count up again.
+    ASSERT_TRUE(replay->Load(heat, 20 * kSec));
+    EXPECT_EQ(g().yellowLapMax, 3);
+}
+
 TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder) {
     Race(Grid(10), 4);
     QTemporaryFile file;
