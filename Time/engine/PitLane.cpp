@@ -221,7 +221,8 @@ void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int ki
                     {{":idBatt", g.idBatt},
                      {":idNome", idNome},
                      {":tipo", kind},
-                     {":nota", note},
+                     // A penalty without text (NULL) must still compare equal to the last one.
+                     {":nota", note.isNull() ? QStringLiteral("") : note},
                      {":idBatt2", g.idBatt},
                      {":idNome2", idNome}},
                     true))

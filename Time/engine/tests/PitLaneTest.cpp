@@ -282,6 +282,53 @@ TEST_F(PitLane, PitLaneSpeedingIsPenalisedOncePerLapWithItsLapsAndTime) {
     EXPECT_EQ(Values("veloci", 101).size(), 4u);
 }
 
+TEST_F(PitLane, SpeedingWithoutAPenaltyTextIsStillPenalisedOncePerLap) {
+    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
+    Load(HeatSpec{}, {a},
+         {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
+    setup().stdista[2] = 6.5f;
+    setup().stdista[3] = 6.5f;
+    setup().maxSpeedBox2 = 60;
+    // A penalty with a title only: its text column is NULL.
+    replay->records().impena[0] = {true, QString(), Sec(10), -1};
+    replay->Flag(lkGreenFlag, T0);
+    Pass(1, 0, 101, T0 + 70 * S);
+    for (int decoder : {6, 7}) { // two zones of one pass, both at 65 km/h
+        Pass(decoder, 0, 101, T0 + (100 + decoder) * S);
+        Pass(decoder, 1, 101, T0 + (100 + decoder) * S + 360'000);
+    }
+    EXPECT_EQ(Kind(lkCorrection).size(), 1u);
+    EXPECT_EQ(entry(a).lapCorrection, -1);
+    EXPECT_EQ(entry(a).timeCorrectionMs, 10000);
+}
+
+TEST_F(PitLane, PitLaneSpeedsBeforeTheFirstRowSurviveTheSpeedTrap) {
+    // A pit-lane start: the car passes a pit-lane zone, then the speed trap, before its first
+    // row; both speeds belong to the lap the line then closes.
+    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
+    Load(HeatSpec{}, {a},
+         {{lfStartFinish, "1"}, {lfSpeedTrap1, "5 5.2"}, {lfSpeedTrapPit1, "6 6.2"}});
+    setup().stdista[0] = 5;
+    setup().stdista[2] = 5;
+    replay->Flag(lkGreenFlag, T0);
+    Pass(6, 0, 101, T0 + 10 * S);
+    Pass(6, 1, 101, T0 + 10 * S + 360'000); // 50 km/h in the pit lane
+    Pass(5, 0, 101, T0 + 40 * S);
+    Pass(5, 1, 101, T0 + 40 * S + 200'000); // 90 km/h at the trap
+    Pass(1, 0, 101, T0 + 70 * S);
+
+    const QStringList laps = LapIdx();
+    ASSERT_EQ(laps.size(), 1);
+    const auto speeds = Values("veloci", 101);
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(std::get<0>(speeds[0]), 1);
+    EXPECT_DOUBLE_EQ(std::get<1>(speeds[0]), 90);
+    EXPECT_EQ(std::get<0>(speeds[1]), 10);
+    EXPECT_DOUBLE_EQ(std::get<1>(speeds[1]), 50);
+    for (const auto& s : speeds)
+        EXPECT_EQ(std::get<2>(s), laps[0]);
+}
+
 TEST_F(PitLane, YellowLineOrderRestartsWithEachNewPass) {
     const int a = replay->AddCompetitor("A", "", "", {101});
     const int b = replay->AddCompetitor("B", "", "", {102});
