@@ -136,6 +136,30 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
     EXPECT_EQ(rec_.pitStates, 2);
 }
 
+TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
+    // The car carries the team's transponder; only a member's transponder names a driver.
+    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
+    replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
+    const int team = replay->AddCompetitor("Blue", "", "7", {300}, true, "Blue");
+    HeatSpec spec;
+    spec.tipoG = htTeamRace;
+    spec.opzioni = hoGridStart | hoTeamRace;
+    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
+    setup().flAutoCambioE = true;
+    entry(team).idPilotaT = a;
+    const QString name = entry(team).nome;
+    replay->Flag(lkGreenFlag, T0 + 1 * S);
+    Pass(1, 0, 300, T0 + 61 * S);
+    Pass(2, 0, 300, T0 + 90 * S);
+    Pass(3, 0, 300, T0 + 120 * S);
+
+    ASSERT_EQ(Kind(lkPitOut).size(), 1u);
+    EXPECT_EQ(entry(team).idPilotaT, a);
+    EXPECT_EQ(entry(team).nome, name);
+    EXPECT_TRUE(rec_.changes.empty());
+    EXPECT_EQ(Kind(lkChangeDriver).size(), 1u); // Anna's first stint only
+}
+
 TEST_F(PitLane, TeamRaceRefusesPitPassingsOutOfOrder) {
     const int team = replay->AddCompetitor("Red", "", "9", {201}, true, "Red");
     HeatSpec spec;
