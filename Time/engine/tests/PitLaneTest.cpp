@@ -73,6 +73,19 @@ protected:
         return out;
     }
 
+    // One competitor, transponder 101, in a race with two pit-lane zones of 6.5 m (decoders 6
+    // and 7), a 60 km/h limit and an automatic penalty of -1 lap and 10 s with this text.
+    int SpeedZones(const QString& text) {
+        const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
+        Load(HeatSpec{}, {a},
+             {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
+        setup().stdista[2] = 6.5f;
+        setup().stdista[3] = 6.5f;
+        setup().maxSpeedBox2 = 60;
+        replay->records().impena[0] = {true, text, Sec(10), -1};
+        return a;
+    }
+
     TSetup& setup() { return rec().setup; }
     type_pilota& entry(int id) { return slotOf(id); }
     void Pass(int decoder, int input, int transp, int64_t us) {
@@ -269,13 +282,7 @@ TEST_F(PitLane, SpeedTrapTimesTwoLoopsWithinThreeSeconds) {
 }
 
 TEST_F(PitLane, PitLaneSpeedingIsPenalisedOncePerLapWithItsLapsAndTime) {
-    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a},
-         {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
-    setup().stdista[2] = 6.5f;
-    setup().stdista[3] = 6.5f;
-    setup().maxSpeedBox2 = 60;
-    replay->records().impena[0] = {true, "Speeding <name>: <laps>", Sec(10), -1};
+    const int a = SpeedZones("Speeding <name>: <laps>");
     replay->Flag(lkGreenFlag, T0);
     Pass(1, 0, 101, T0 + 70 * S);
     const auto zone = [&](int decoder, int64_t at, int64_t ms) {
@@ -307,14 +314,7 @@ TEST_F(PitLane, PitLaneSpeedingIsPenalisedOncePerLapWithItsLapsAndTime) {
 }
 
 TEST_F(PitLane, SpeedingWithoutAPenaltyTextIsStillPenalisedOncePerLap) {
-    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a},
-         {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
-    setup().stdista[2] = 6.5f;
-    setup().stdista[3] = 6.5f;
-    setup().maxSpeedBox2 = 60;
-    // A penalty with a title only: its text column is NULL.
-    replay->records().impena[0] = {true, QString(), Sec(10), -1};
+    const int a = SpeedZones(QString()); // a penalty with a title only: its text column is NULL
     replay->Flag(lkGreenFlag, T0);
     Pass(1, 0, 101, T0 + 70 * S);
     for (int decoder : {6, 7}) { // two zones of one pass, both at 65 km/h
