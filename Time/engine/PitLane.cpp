@@ -21,7 +21,8 @@ namespace {
 // Day number of 1970-01-01, the origin of the decoder times shown as times of day.
 constexpr double kUnixEpochDays = 25569.0;
 
-// The competitor that owns a transponder, highest id first (team members and teams alike).
+// The team member that owns a transponder, highest id first. A team is never a driver: the car's
+// own transponder, registered to the team, names nobody.
 struct Owner {
     int id = 0;
     QString name;
@@ -32,7 +33,8 @@ Owner FindTransponderOwner(const QSqlDatabase& db, int transponder, bool* ok) {
     *ok = SqlRun(q,
                  QStringLiteral("SELECT l.idNome, n.cognome, n.nome FROM linkTransp l "
                                 "JOIN nomi n ON n.idx = l.idNome WHERE l.transp = :transp "
-                                "AND l.idNome > 0 ORDER BY l.idNome DESC LIMIT 1"),
+                                "AND l.idNome > 0 AND COALESCE(n.flTeam, 0) = 0 "
+                                "ORDER BY l.idNome DESC LIMIT 1"),
                  {{":transp", transponder}});
     Owner o;
     if (*ok && q.next()) {
@@ -221,7 +223,8 @@ void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int ki
                     {{":idBatt", g.idBatt},
                      {":idNome", idNome},
                      {":tipo", kind},
-                     {":nota", note},
+                     // A penalty without text (NULL) must still compare equal to the last one.
+                     {":nota", note.isNull() ? QStringLiteral("") : note},
                      {":idBatt2", g.idBatt},
                      {":idNome2", idNome}},
                     true))

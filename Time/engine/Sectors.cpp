@@ -41,13 +41,14 @@ int EntryOfTimedPassing(TDM_gara& m, const TDatiDecoder& p) {
 }
 
 // The open row of (transponder, kind) in `table` takes `value` in `column`; `newLap` first drops
-// every open row of the transponder. False when the row is not there yet (the caller inserts it)
+// every open sector or trap row of the transponder (an open pit-lane zone row, kind 10 and up, is
+// a speed already measured, not a leftover of an unfinished lap). False when the row is not there yet (the caller inserts it)
 // or on a failure (`*ok` false). Table and column are fixed names of the callers.
 bool UpdateOpenRow(QSqlQuery& q, const char* table, const char* column, int transponder, int kind,
                    const QVariant& value, const QString& idPass, bool newLap, bool* ok) {
     *ok = !newLap || SqlRun(q,
                             QStringLiteral("DELETE FROM %1 WHERE transp = :transp AND idGiro = "
-                                           ":open")
+                                           ":open AND tipo < 10")
                                 .arg(QLatin1String(table)),
                             {{":transp", transponder}, {":open", kOpenLap}});
     *ok = *ok && SqlRun(q,

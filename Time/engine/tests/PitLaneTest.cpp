@@ -73,6 +73,19 @@ protected:
         return out;
     }
 
+    // One competitor, transponder 101, in a race with two pit-lane zones of 6.5 m (decoders 6
+    // and 7), a 60 km/h limit and an automatic penalty of -1 lap and 10 s with this text.
+    int SpeedZones(const QString& text) {
+        const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
+        Load(HeatSpec{}, {a},
+             {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
+        setup().stdista[2] = 6.5f;
+        setup().stdista[3] = 6.5f;
+        setup().maxSpeedBox2 = 60;
+        replay->records().impena[0] = {true, text, Sec(10), -1};
+        return a;
+    }
+
     TSetup& setup() { return rec().setup; }
     type_pilota& entry(int id) { return slotOf(id); }
     void Pass(int decoder, int input, int transp, int64_t us) {
@@ -134,6 +147,30 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
     ASSERT_EQ(rec_.changes.size(), 1u);
     EXPECT_EQ(rec_.changes[0], std::make_tuple(team, b, QString("Bianchi Bruno")));
     EXPECT_EQ(rec_.pitStates, 2);
+}
+
+TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
+    // The car carries the team's transponder; only a member's transponder names a driver.
+    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
+    replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
+    const int team = replay->AddCompetitor("Blue", "", "7", {300}, true, "Blue");
+    HeatSpec spec;
+    spec.tipoG = htTeamRace;
+    spec.opzioni = hoGridStart | hoTeamRace;
+    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
+    setup().flAutoCambioE = true;
+    entry(team).idPilotaT = a;
+    const QString name = entry(team).nome;
+    replay->Flag(lkGreenFlag, T0 + 1 * S);
+    Pass(1, 0, 300, T0 + 61 * S);
+    Pass(2, 0, 300, T0 + 90 * S);
+    Pass(3, 0, 300, T0 + 120 * S);
+
+    ASSERT_EQ(Kind(lkPitOut).size(), 1u);
+    EXPECT_EQ(entry(team).idPilotaT, a);
+    EXPECT_EQ(entry(team).nome, name);
+    EXPECT_TRUE(rec_.changes.empty());
+    EXPECT_EQ(Kind(lkChangeDriver).size(), 1u); // Anna's first stint only
 }
 
 TEST_F(PitLane, TeamRaceRefusesPitPassingsOutOfOrder) {
@@ -245,13 +282,7 @@ TEST_F(PitLane, SpeedTrapTimesTwoLoopsWithinThreeSeconds) {
 }
 
 TEST_F(PitLane, PitLaneSpeedingIsPenalisedOncePerLapWithItsLapsAndTime) {
-    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a},
-         {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
-    setup().stdista[2] = 6.5f;
-    setup().stdista[3] = 6.5f;
-    setup().maxSpeedBox2 = 60;
-    replay->records().impena[0] = {true, "Speeding <name>: <laps>", Sec(10), -1};
+    const int a = SpeedZones("Speeding <name>: <laps>");
     replay->Flag(lkGreenFlag, T0);
     Pass(1, 0, 101, T0 + 70 * S);
     const auto zone = [&](int decoder, int64_t at, int64_t ms) {
@@ -280,6 +311,46 @@ TEST_F(PitLane, PitLaneSpeedingIsPenalisedOncePerLapWithItsLapsAndTime) {
 
     // Every zone speed is stored with the row written before it.
     EXPECT_EQ(Values("veloci", 101).size(), 4u);
+}
+
+TEST_F(PitLane, SpeedingWithoutAPenaltyTextIsStillPenalisedOncePerLap) {
+    const int a = SpeedZones(QString()); // a penalty with a title only: its text column is NULL
+    replay->Flag(lkGreenFlag, T0);
+    Pass(1, 0, 101, T0 + 70 * S);
+    for (int decoder : {6, 7}) { // two zones of one pass, both at 65 km/h
+        Pass(decoder, 0, 101, T0 + (100 + decoder) * S);
+        Pass(decoder, 1, 101, T0 + (100 + decoder) * S + 360'000);
+    }
+    EXPECT_EQ(Kind(lkCorrection).size(), 1u);
+    EXPECT_EQ(entry(a).lapCorrection, -1);
+    EXPECT_EQ(entry(a).timeCorrectionMs, 10000);
+}
+
+TEST_F(PitLane, PitLaneSpeedsBeforeTheFirstRowSurviveTheSpeedTrap) {
+    // A pit-lane start: the car passes a pit-lane zone, then the speed trap, before its first
+    // row; both speeds belong to the lap the line then closes.
+    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
+    Load(HeatSpec{}, {a},
+         {{lfStartFinish, "1"}, {lfSpeedTrap1, "5 5.2"}, {lfSpeedTrapPit1, "6 6.2"}});
+    setup().stdista[0] = 5;
+    setup().stdista[2] = 5;
+    replay->Flag(lkGreenFlag, T0);
+    Pass(6, 0, 101, T0 + 10 * S);
+    Pass(6, 1, 101, T0 + 10 * S + 360'000); // 50 km/h in the pit lane
+    Pass(5, 0, 101, T0 + 40 * S);
+    Pass(5, 1, 101, T0 + 40 * S + 200'000); // 90 km/h at the trap
+    Pass(1, 0, 101, T0 + 70 * S);
+
+    const QStringList laps = LapIdx();
+    ASSERT_EQ(laps.size(), 1);
+    const auto speeds = Values("veloci", 101);
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(std::get<0>(speeds[0]), 1);
+    EXPECT_DOUBLE_EQ(std::get<1>(speeds[0]), 90);
+    EXPECT_EQ(std::get<0>(speeds[1]), 10);
+    EXPECT_DOUBLE_EQ(std::get<1>(speeds[1]), 50);
+    for (const auto& s : speeds)
+        EXPECT_EQ(std::get<2>(s), laps[0]);
 }
 
 TEST_F(PitLane, YellowLineOrderRestartsWithEachNewPass) {
