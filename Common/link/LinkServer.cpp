@@ -371,12 +371,10 @@ LinkServerConfig LinkServerConfig::timing() {
     LinkServerConfig c = preset("timing link", LinkPortTiming, 30, "- MANAGER LOOP2 SAPP", WM_USER);
     // Second-loop updates replace race data: only the second-loop station sends them. The results
     // request saves results and a new competitor enters the race: they come from the management
-    // programs, through the relay.
+    // programs, through the relay, so only from the relay's connection.
     c.senders.insert(QStringLiteral("L2DB_AGG"), {QStringLiteral("LOOP2")});
-    c.senders.insert(QStringLiteral("EVENT_STATUS"),
-                     {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
-    c.senders.insert(QStringLiteral("NEW_NAME"),
-                     {QStringLiteral("SAPP"), QStringLiteral("MANAGER")});
+    c.senders.insert(QStringLiteral("EVENT_STATUS"), {QStringLiteral("SAPP")});
+    c.senders.insert(QStringLiteral("NEW_NAME"), {QStringLiteral("SAPP")});
     c.senders.insert(QStringLiteral("CMD_FLAG"), {});
     return c;
 }

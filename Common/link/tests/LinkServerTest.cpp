@@ -154,12 +154,15 @@ TEST_F(LinkServerTest, RaceCommandsAreTakenOnlyFromTheKindsThatSendThem) {
     loop2->send(message("EVENT_STATUS", {"<idBatt= \"{L}\">"}) +
                 message("NEW_NAME", {"<idNome= \"7\">"}) + message("L2DB_AGG"));
     ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
-    // The relay and a manager may not hand in second-loop updates; their results requests are
-    // taken.
+    // The relay may not hand in second-loop updates; the management programs' results requests
+    // and new competitors come through it and are taken.
     sapp->send(message("L2DB_AGG") + message("UNKNOWN") +
-               message("EVENT_STATUS", {"<idBatt= \"{S}\">"}));
-    ASSERT_TRUE(waitUntil([&] { return commands().size() == 2; }));
-    manager->send(message("L2DB_AGG") + message("NEW_NAME", {"<idNome= \"9\">"}) +
+               message("EVENT_STATUS", {"<idBatt= \"{S}\">"}) +
+               message("NEW_NAME", {"<idNome= \"9\">"}));
+    ASSERT_TRUE(waitUntil([&] { return commands().size() == 3; }));
+    // A manager logged in here directly sends none of them; only the display command is taken.
+    manager->send(message("L2DB_AGG") + message("EVENT_STATUS", {"<idBatt= \"{M}\">"}) +
+                  message("NEW_NAME", {"<idNome= \"8\">"}) +
                   message("CMD_FLAG", {"<8=1,2,3,4,5,6>"}));
     ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
     roundTrip(*loop2, "LOOP2");
