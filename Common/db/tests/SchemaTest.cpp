@@ -222,3 +222,26 @@ TEST_F(SchemaTest, ComparisonGivesOrderedStatementsForEachKindOfDifference) {
     EXPECT_TRUE(CompareWithScript(d, script).isEmpty());
     EXPECT_EQ(Value(d, "SELECT y || z FROM a").toString(), "p;q3");
 }
+
+TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
+    // Older tables let these columns be NULL; the script now wants them NOT NULL with a default.
+    LocalSession::Options o;
+    o.databaseName = "Nulls";
+    LocalSession old(o);
+    const QSqlDatabase d = old.database();
+    ExecStatements(d, {
+                          "CREATE TABLE giri (idx VARCHAR(38) PRIMARY KEY, prog INTEGER, "
+                          "idBatt VARCHAR(38), tempo REAL)",
+                          "INSERT INTO giri VALUES ('{G1}', NULL, '{B1}', 0.001)",
+                          "CREATE TABLE impostaPuntiT (idx VARCHAR(38) PRIMARY KEY, descriz "
+                          "VARCHAR(100))",
+                          "INSERT INTO impostaPuntiT VALUES (NULL, 'F1')",
+                          "CREATE TABLE interm (idGiro VARCHAR(38), tipo INTEGER)",
+                          "INSERT INTO interm VALUES (NULL, 2)",
+                      });
+    ASSERT_EQ(UpgradeDatabase(d, Paths::dataDir()), 1);
+    EXPECT_EQ(Value(d, "SELECT prog FROM giri WHERE idx = '{G1}'").toString(), "0");
+    EXPECT_EQ(Value(d, "SELECT tempo FROM giri WHERE idx = '{G1}'").toDouble(), 0.001);
+    EXPECT_TRUE(IsGuid(Value(d, "SELECT idx FROM impostaPuntiT WHERE descriz = 'F1'").toString()));
+    EXPECT_EQ(Value(d, "SELECT idGiro FROM interm WHERE tipo = 2").toString(), ZeroGuid());
+}
