@@ -245,3 +245,30 @@ TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
     EXPECT_TRUE(IsGuid(Value(d, "SELECT idx FROM impostaPuntiT WHERE descriz = 'F1'").toString()));
     EXPECT_EQ(Value(d, "SELECT idGiro FROM interm WHERE tipo = 2").toString(), ZeroGuid());
 }
+
+TEST_F(SchemaTest, FailedMigrationIsNotLostAtTheNextUpgrade) {
+    // A database of version 1.05 whose migration fails once (a guard refuses to touch nomi):
+    // the upgrade must not record the new version without the migration, or the next start
+    // would never migrate it.
+    LocalSession::Options o;
+    o.databaseName = "Guarded";
+    LocalSession old(o);
+    const QSqlDatabase d = old.database();
+    ExecStatements(d, {"CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE "
+                       "PRIMARY KEY, version REAL NOT NULL)",
+                       "INSERT INTO kvl_tables VALUES ('nomi', 1.05)"});
+    ExecSqlText(d, ReadScriptFile(Paths::dataDir() + "/Korvalin.sql"));
+    Exec(d, "UPDATE kvl_tables SET version = 1.05");
+    Exec(d, "DROP TABLE linkMerge");
+    Exec(d, "INSERT INTO nomi (cognome, numGara) VALUES ('Neri', '7')");
+    Exec(d, "CREATE TRIGGER kvl_guard BEFORE UPDATE ON nomi BEGIN SELECT RAISE(ABORT, 'held'); "
+            "END");
+    EXPECT_THROW(UpgradeDatabase(d, Paths::dataDir()), DbError);
+    EXPECT_EQ(TableVersion(d, "nomi"), 1.05);
+
+    Exec(d, "DROP TRIGGER kvl_guard");
+    UpgradeDatabase(d, Paths::dataDir());
+    EXPECT_EQ(Value(d, "SELECT numGara FROM nomi").toString(), "   7");
+    EXPECT_TRUE(IsUserTable(d, "linkMerge"));
+    EXPECT_EQ(TableVersion(d, "nomi"), TableVersion(db(), "nomi"));
+}
