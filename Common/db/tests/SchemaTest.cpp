@@ -235,7 +235,7 @@ TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
                           "INSERT INTO giri VALUES ('{G1}', NULL, '{B1}', 0.001)",
                           "CREATE TABLE impostaPuntiT (idx VARCHAR(38) PRIMARY KEY, descriz "
                           "VARCHAR(100))",
-                          "INSERT INTO impostaPuntiT VALUES (NULL, 'F1')",
+                          "INSERT INTO impostaPuntiT VALUES (NULL, 'F1'), (NULL, 'F2')",
                           "CREATE TABLE interm (idGiro VARCHAR(38), tipo INTEGER)",
                           "INSERT INTO interm VALUES (NULL, 2)",
                       });
@@ -243,6 +243,7 @@ TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
     EXPECT_EQ(Value(d, "SELECT prog FROM giri WHERE idx = '{G1}'").toString(), "0");
     EXPECT_EQ(Value(d, "SELECT tempo FROM giri WHERE idx = '{G1}'").toDouble(), 0.001);
     EXPECT_TRUE(IsGuid(Value(d, "SELECT idx FROM impostaPuntiT WHERE descriz = 'F1'").toString()));
+    EXPECT_EQ(Value(d, "SELECT count(DISTINCT idx) FROM impostaPuntiT").toInt(), 2);
     EXPECT_EQ(Value(d, "SELECT idGiro FROM interm WHERE tipo = 2").toString(), ZeroGuid());
 }
 
