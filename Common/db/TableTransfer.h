@@ -17,9 +17,10 @@
 //     </row>
 //   </kvltable>
 //
-// CSV: comma-separated, fields in double quotes when they hold a comma, a quote (doubled) or a
-// line break; the first line names the columns. An empty unquoted field is NULL, "" is an empty
-// text; TRUE/FALSE in a BOOLEAN column are 1/0; other values take the column's type.
+// CSV (UTF-8, or Latin-1 when not valid UTF-8): comma-separated, fields in double quotes when they
+// hold a comma, a quote (doubled) or a line break; the first line names the columns. An empty
+// unquoted field is NULL, "" is an empty text; TRUE/FALSE in a BOOLEAN column are 1/0; other values
+// take the column's type.
 
 #include <QSqlDatabase>
 #include <QString>
