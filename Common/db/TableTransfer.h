@@ -6,14 +6,14 @@
 //
 // XML format (UTF-8), one element per column value, each value with its kind:
 //   <kvltable name="transp" format="1">
-//     <column name="transp"/> ...                      the columns, in table order
+//     <column name="transp"/> ...         the columns, in table order
 //     <row>
-//       <v c="transp" t="i">123</v>                     integer
-//       <v c="tempo" t="r">0.00104166666666667</v>     real, 17 significant digits; inf, -inf, nan
-//       <v c="rapido" t="s">A1</v>                      text
-//       <v c="nota" t="s64">...</v>                     text holding characters XML cannot carry
-//       (base64 of UTF-8) <v c="valb" t="b">...</v>                       blob (base64) <v
-//       c="note"/>                                   NULL (also a column without <v>)
+//       <v c="transp" t="i">123</v>        integer
+//       <v c="tempo" t="r">0.00104</v>     real, 17 significant digits; inf, -inf, nan
+//       <v c="rapido" t="s">A1</v>         text
+//       <v c="nota" t="s64">...</v>        text XML cannot carry (base64 of its UTF-8)
+//       <v c="valb" t="b">...</v>          blob (base64)
+//       <v c="note"/>                      NULL (also a column without <v>)
 //     </row>
 //   </kvltable>
 //
