@@ -120,44 +120,61 @@ int UpgradeDatabase(Session& session, const QString& dataFolder) {
     return UpgradeDatabase(session.database(), dataFolder);
 }
 
+namespace {
+
+void migrateBelow109(ScriptRun& s) {
+    QStringList oldIds;
+    {
+        QSqlQuery q = s.exec(QStringLiteral(
+            "SELECT idx FROM impostaPuntiT WHERE idx IS NULL OR length(trim(idx)) < 38"));
+        while (q.next())
+            oldIds.append(q.value(0).toString());
+    }
+    for (const QString& old : oldIds) {
+        const QString id = NewGuid();
+        s.exec(QStringLiteral("UPDATE impostaPunti SET idPunti = :new WHERE idPunti = :old"),
+               {{QStringLiteral("new"), id}, {QStringLiteral("old"), old}});
+        s.exec(QStringLiteral("UPDATE impostaPuntiT SET idx = :new WHERE idx = :old"),
+               {{QStringLiteral("new"), id}, {QStringLiteral("old"), old}});
+    }
+    // Right-aligned to 4 characters; a longer number is kept whole.
+    s.exec(QStringLiteral("UPDATE nomi SET numGara = substr('    ' || trim(numGara), "
+                          "-max(4, length(trim(numGara)))) WHERE numGara IS NOT NULL"));
+}
+
+} // namespace
+
 int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder) {
     const double version = TableVersion(db, QStringLiteral("nomi"));
     const QString scriptPath = QDir(dataFolder).filePath(SchemaScriptName());
-    if (QFileInfo::exists(scriptPath)) {
-        const QStringList statements = CompareWithScript(db, ReadScriptFile(scriptPath));
-        if (!statements.isEmpty()) {
-            Transaction tx(db);
-            EnsureEngineTables(db);
-            ExecStatements(db, statements);
-            RefreshPublishing(db); // a rebuilt table lost its capture triggers
-            tx.commit();
+    QStringList statements;
+    if (QFileInfo::exists(scriptPath))
+        statements = CompareWithScript(db, ReadScriptFile(scriptPath));
+    const bool migrate = version < 1.09;
+    if (statements.isEmpty() && !migrate)
+        return 1;
+    // Structure and migration commit together: the new version numbers are never recorded
+    // without the migration, so a migration that failed runs again at the next start.
+    Transaction tx(db);
+    if (!statements.isEmpty()) {
+        EnsureEngineTables(db);
+        ExecStatements(db, statements);
+        RefreshPublishing(db); // a rebuilt table lost its capture triggers
+    }
+    if (migrate) {
+        ScriptRun run(db, {});
+        try {
+            migrateBelow109(run);
+        } catch (const DbError& e) {
+            throw DbError(e.kind(), QStringLiteral("S_upgrade1_09: ") + e.message());
         }
     }
-    if (version < 1.09)
-        MigrateBelow109(db);
+    tx.commit();
     return 1;
 }
 
 void MigrateBelow109(const QSqlDatabase& db) {
-    static const Script S_upgrade1_09(QStringLiteral("S_upgrade1_09"), [](ScriptRun& s) {
-        QStringList oldIds;
-        {
-            QSqlQuery q = s.exec(QStringLiteral(
-                "SELECT idx FROM impostaPuntiT WHERE idx IS NULL OR length(trim(idx)) < 38"));
-            while (q.next())
-                oldIds.append(q.value(0).toString());
-        }
-        for (const QString& old : oldIds) {
-            const QString id = NewGuid();
-            s.exec(QStringLiteral("UPDATE impostaPunti SET idPunti = :new WHERE idPunti = :old"),
-                   {{QStringLiteral("new"), id}, {QStringLiteral("old"), old}});
-            s.exec(QStringLiteral("UPDATE impostaPuntiT SET idx = :new WHERE idx = :old"),
-                   {{QStringLiteral("new"), id}, {QStringLiteral("old"), old}});
-        }
-        // Right-aligned to 4 characters; a longer number is kept whole.
-        s.exec(QStringLiteral("UPDATE nomi SET numGara = substr('    ' || trim(numGara), "
-                              "-max(4, length(trim(numGara)))) WHERE numGara IS NOT NULL"));
-    });
+    static const Script S_upgrade1_09(QStringLiteral("S_upgrade1_09"), migrateBelow109);
     S_upgrade1_09.run(db);
 }
 

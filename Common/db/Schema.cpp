@@ -259,8 +259,19 @@ bool addable(const Column& c) {
     return true;
 }
 
+// Default expressions of the NOT NULL columns of a table (lower-case name -> expression).
+QHash<QString, QString> notNullDefaults(const QSqlDatabase& db, const QString& table) {
+    QHash<QString, QString> out;
+    QSqlQuery q = Exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)));
+    while (q.next())
+        if (q.value(3).toInt() != 0 && !q.value(4).isNull())
+            out.insert(q.value(1).toString().toLower(), q.value(4).toString());
+    return out;
+}
+
 QStringList rebuildStatements(const TableDef& have, const TableDef& want,
-                              const QList<Object>& wantIndexes) {
+                              const QList<Object>& wantIndexes,
+                              const QHash<QString, QString>& wantDefaults) {
     QStringList out;
     const QString tmp = QStringLiteral("kvl_new_") + want.name;
     // The wanted definition under the temporary name.
@@ -269,13 +280,23 @@ QStringList rebuildStatements(const TableDef& have, const TableDef& want,
         QLatin1Char(')') + (want.options.isEmpty() ? QString() : QLatin1Char(' ') + want.options);
     out.append(createSql);
     QStringList common;
-    for (const Column& c : want.columns)
-        if (have.column(c.name))
-            common.append(QuoteIdentifier(c.name));
+    QStringList values;
+    for (const Column& c : want.columns) {
+        if (!have.column(c.name))
+            continue;
+        common.append(QuoteIdentifier(c.name));
+        // An older table may hold NULL where the column is now NOT NULL: such a row takes the
+        // column's default instead of stopping the upgrade.
+        const auto def = wantDefaults.constFind(c.name.toLower());
+        values.append(
+            def == wantDefaults.constEnd()
+                ? QuoteIdentifier(c.name)
+                : QStringLiteral("coalesce(%1, (%2))").arg(QuoteIdentifier(c.name), *def));
+    }
     if (!common.isEmpty()) {
-        const QString cols = common.join(QStringLiteral(", "));
-        out.append(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                       .arg(QuoteIdentifier(tmp), cols, QuoteIdentifier(have.name)));
+        out.append(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                       .arg(QuoteIdentifier(tmp), common.join(QStringLiteral(", ")),
+                            values.join(QStringLiteral(", ")), QuoteIdentifier(have.name)));
     }
     if (want.autoincrement && have.autoincrement) {
         // Keep the identity where it was, so that no id of a deleted row comes back.
@@ -398,7 +419,8 @@ QStringList CompareSchema(const QSqlDatabase& db, const QSqlDatabase& reference)
             }
         }
         if (needRebuild) {
-            out.append(rebuildStatements(*ht, *wt, indexesOf(w.name)));
+            out.append(
+                rebuildStatements(*ht, *wt, indexesOf(w.name), notNullDefaults(reference, w.name)));
             rebuilt.insert(w.name.toLower());
             anyRebuild = true;
         } else {

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -261,7 +262,12 @@ bool readCsvRecord(const QString& text, qsizetype& pos, QStringList& fields, QLi
 qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file,
                  const QByteArray& data) {
     const QList<ColumnInfo> cols = tableColumns(db, table);
-    QString text = QString::fromUtf8(data);
+    // Spreadsheets on Windows save CSV in a single-byte code page: a file that is not valid
+    // UTF-8 is read as Latin-1 rather than losing its accented letters.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError())
+        text = QString::fromLatin1(data);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     qsizetype pos = 0;

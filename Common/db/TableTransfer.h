@@ -6,20 +6,21 @@
 //
 // XML format (UTF-8), one element per column value, each value with its kind:
 //   <kvltable name="transp" format="1">
-//     <column name="transp"/> ...                      the columns, in table order
+//     <column name="transp"/> ...         the columns, in table order
 //     <row>
-//       <v c="transp" t="i">123</v>                     integer
-//       <v c="tempo" t="r">0.00104166666666667</v>     real, 17 significant digits; inf, -inf, nan
-//       <v c="rapido" t="s">A1</v>                      text
-//       <v c="nota" t="s64">...</v>                     text holding characters XML cannot carry
-//       (base64 of UTF-8) <v c="valb" t="b">...</v>                       blob (base64) <v
-//       c="note"/>                                   NULL (also a column without <v>)
+//       <v c="transp" t="i">123</v>        integer
+//       <v c="tempo" t="r">0.00104</v>     real, 17 significant digits; inf, -inf, nan
+//       <v c="rapido" t="s">A1</v>         text
+//       <v c="nota" t="s64">...</v>        text XML cannot carry (base64 of its UTF-8)
+//       <v c="valb" t="b">...</v>          blob (base64)
+//       <v c="note"/>                      NULL (also a column without <v>)
 //     </row>
 //   </kvltable>
 //
-// CSV: comma-separated, fields in double quotes when they hold a comma, a quote (doubled) or a
-// line break; the first line names the columns. An empty unquoted field is NULL, "" is an empty
-// text; TRUE/FALSE in a BOOLEAN column are 1/0; other values take the column's type.
+// CSV (UTF-8, or Latin-1 when not valid UTF-8): comma-separated, fields in double quotes when they
+// hold a comma, a quote (doubled) or a line break; the first line names the columns. An empty
+// unquoted field is NULL, "" is an empty text; TRUE/FALSE in a BOOLEAN column are 1/0; other values
+// take the column's type.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -212,6 +212,12 @@ TEST_F(TransferTest, CsvImportWithHeaders) {
                  DbError);
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 3);
 
+    // A file saved in a Western single-byte encoding (not UTF-8) keeps its accented letters.
+    writeFile(fileIO() + "/latin.csv", "transp,descriz\n42,Citt\xe0 \xe9\n");
+    EXPECT_EQ(session->importTable("transp", "fileIO", "latin.csv", TableFileFormat::Csv), 1);
+    EXPECT_EQ(Value(db(), "SELECT descriz FROM transp WHERE transp = 42").toString(),
+              QString::fromUtf8("Citt\u00e0 \u00e9"));
+
     writeFile(fileIO() + "/flags.csv", "idx,flTeam,cognome\n10,TRUE,Team A\n11,false,Solo\n");
     EXPECT_EQ(session->importTable("nomi", "fileIO", "flags.csv", TableFileFormat::Csv), 2);
     EXPECT_EQ(

@@ -222,3 +222,54 @@ TEST_F(SchemaTest, ComparisonGivesOrderedStatementsForEachKindOfDifference) {
     EXPECT_TRUE(CompareWithScript(d, script).isEmpty());
     EXPECT_EQ(Value(d, "SELECT y || z FROM a").toString(), "p;q3");
 }
+
+TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
+    // Older tables let these columns be NULL; the script now wants them NOT NULL with a default.
+    LocalSession::Options o;
+    o.databaseName = "Nulls";
+    LocalSession old(o);
+    const QSqlDatabase d = old.database();
+    ExecStatements(d, {
+                          "CREATE TABLE giri (idx VARCHAR(38) PRIMARY KEY, prog INTEGER, "
+                          "idBatt VARCHAR(38), tempo REAL)",
+                          "INSERT INTO giri VALUES ('{G1}', NULL, '{B1}', 0.001)",
+                          "CREATE TABLE impostaPuntiT (idx VARCHAR(38) PRIMARY KEY, descriz "
+                          "VARCHAR(100))",
+                          "INSERT INTO impostaPuntiT VALUES (NULL, 'F1'), (NULL, 'F2')",
+                          "CREATE TABLE interm (idGiro VARCHAR(38), tipo INTEGER)",
+                          "INSERT INTO interm VALUES (NULL, 2)",
+                      });
+    ASSERT_EQ(UpgradeDatabase(d, Paths::dataDir()), 1);
+    EXPECT_EQ(Value(d, "SELECT prog FROM giri WHERE idx = '{G1}'").toString(), "0");
+    EXPECT_EQ(Value(d, "SELECT tempo FROM giri WHERE idx = '{G1}'").toDouble(), 0.001);
+    EXPECT_TRUE(IsGuid(Value(d, "SELECT idx FROM impostaPuntiT WHERE descriz = 'F1'").toString()));
+    EXPECT_EQ(Value(d, "SELECT count(DISTINCT idx) FROM impostaPuntiT").toInt(), 2);
+    EXPECT_EQ(Value(d, "SELECT idGiro FROM interm WHERE tipo = 2").toString(), ZeroGuid());
+}
+
+TEST_F(SchemaTest, FailedMigrationIsNotLostAtTheNextUpgrade) {
+    // A database of version 1.05 whose migration fails once (a guard refuses to touch nomi):
+    // the upgrade must not record the new version without the migration, or the next start
+    // would never migrate it.
+    LocalSession::Options o;
+    o.databaseName = "Guarded";
+    LocalSession old(o);
+    const QSqlDatabase d = old.database();
+    ExecStatements(d, {"CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE "
+                       "PRIMARY KEY, version REAL NOT NULL)",
+                       "INSERT INTO kvl_tables VALUES ('nomi', 1.05)"});
+    ExecSqlText(d, ReadScriptFile(Paths::dataDir() + "/Korvalin.sql"));
+    Exec(d, "UPDATE kvl_tables SET version = 1.05");
+    Exec(d, "DROP TABLE linkMerge");
+    Exec(d, "INSERT INTO nomi (cognome, numGara) VALUES ('Neri', '7')");
+    Exec(d, "CREATE TRIGGER kvl_guard BEFORE UPDATE ON nomi BEGIN SELECT RAISE(ABORT, 'held'); "
+            "END");
+    EXPECT_THROW(UpgradeDatabase(d, Paths::dataDir()), DbError);
+    EXPECT_EQ(TableVersion(d, "nomi"), 1.05);
+
+    Exec(d, "DROP TRIGGER kvl_guard");
+    UpgradeDatabase(d, Paths::dataDir());
+    EXPECT_EQ(Value(d, "SELECT numGara FROM nomi").toString(), "   7");
+    EXPECT_TRUE(IsUserTable(d, "linkMerge"));
+    EXPECT_EQ(TableVersion(d, "nomi"), TableVersion(db(), "nomi"));
+}
