@@ -2,32 +2,46 @@
 
 #include "Common/util/Paths.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace kvl {
 
 namespace {
 
-QString groupOf(const QString& key) {
-    QString k = key;
-    k.replace(u'/', u'\\');
-    const QString root = QStringLiteral("Software\\Tarnwick\\Korvalin");
-    if (k.startsWith(root, Qt::CaseInsensitive))
-        k = k.mid(root.size());
-    while (k.startsWith(u'\\'))
-        k.remove(0, 1);
-    while (k.endsWith(u'\\'))
-        k.chop(1);
-    k.replace(u'\\', u'/');
-    return k;
+// The parts of a key below the suite's own key: "\Software\Tarnwick\Korvalin\Manager", "Manager"
+// and "manager/" each give one part; the suite's key itself gives none.
+QStringList keyParts(const QString& key) {
+    QStringList parts =
+        key.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+    static const QStringList root = {QStringLiteral("Software"), QStringLiteral("Tarnwick"),
+                                     QStringLiteral("Korvalin")};
+    bool underRoot = parts.size() >= root.size();
+    for (qsizetype i = 0; underRoot && i < root.size(); ++i)
+        underRoot = parts[i].compare(root[i], Qt::CaseInsensitive) == 0;
+    if (underRoot)
+        parts.remove(0, root.size());
+    return parts;
 }
 
 } // namespace
 
 Registry::Registry(const QString& key)
-    : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat)), group_(groupOf(key)) {
-    if (!group_.isEmpty())
-        settings_->beginGroup(group_);
+    : settings_(std::make_unique<QSettings>(filePath(), QSettings::IniFormat)) {
+    // Keys, like value names, are found without regard to letter case: an existing key keeps the
+    // spelling it was first written with.
+    QStringList path;
+    for (const QString& part : keyParts(key)) {
+        QString actual = part;
+        for (const QString& g : settings_->childGroups())
+            if (g.compare(part, Qt::CaseInsensitive) == 0) {
+                actual = g;
+                break;
+            }
+        settings_->beginGroup(actual);
+        path << actual;
+    }
+    group_ = path.join(u'/');
 }
 
 Registry::~Registry() = default;

@@ -2,7 +2,8 @@
 
 // Machine settings of the programs, in Korvalin.ini in the configuration folder. A key such as
 // "Software\Tarnwick\Korvalin\Time" is the group "Time"; the common key is the file's root.
-// Value names are compared without regard to letter case. Several programs may share the file.
+// Key and value names are compared without regard to letter case, and a key may begin with a
+// backslash. Several programs may share the file.
 
 #include <QByteArray>
 #include <QString>

@@ -38,3 +38,26 @@ TEST(Registry, UnwritableFileIsReported) {
     EXPECT_FALSE(r.writeString("x", "1"));
     EXPECT_FALSE(r.lastError().isEmpty());
 }
+
+TEST(Registry, EverySpellingOfAKeyNamesTheSameKey) {
+    ASSERT_TRUE(Registry(QStringLiteral("Manager")).writeString("dbServer", "10.0.0.2"));
+    ASSERT_TRUE(Registry().writeBool("abDBServer", true));
+    // Keys are compared without regard to letter case; a leading separator changes nothing.
+    for (const char* key :
+         {"\\Software\\Tarnwick\\Korvalin\\Manager", "Software/Tarnwick/Korvalin/Manager",
+          "\\Manager", "MANAGER", "software\\tarnwick\\korvalin\\manager\\"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Registry(QString::fromLatin1(key)).readString("dbServer"), "10.0.0.2");
+    }
+    for (const char* key :
+         {"\\Software\\Tarnwick\\Korvalin", "\\", "Software\\Tarnwick\\Korvalin\\"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Registry(QString::fromLatin1(key)).readBool("abDBServer"));
+    }
+    // A name that only begins like the suite's key is a key of its own.
+    EXPECT_EQ(
+        Registry(QStringLiteral("Software\\Tarnwick\\KorvalinManager")).readString("dbServer"), "");
+    // Writing through another spelling adds no twin key.
+    ASSERT_TRUE(Registry(QStringLiteral("manager")).writeString("dbServer", "10.0.0.3"));
+    EXPECT_EQ(Registry(QStringLiteral("Manager")).readString("dbServer"), "10.0.0.3");
+}
