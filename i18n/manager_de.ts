@@ -19,6 +19,10 @@
         <source>Loading boot parameters error!</source>
         <translation>Fehler beim Laden der Startparameter!</translation>
     </message>
+    <message id="datab.IDS06">
+        <source>Results not received!</source>
+        <translation>Ergebnisse nicht erhalten!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Vorname</translation>

@@ -19,6 +19,10 @@
         <source>Loading boot parameters error!</source>
         <translation>Loading boot parameters error!</translation>
     </message>
+    <message id="datab.IDS06">
+        <source>Results not received!</source>
+        <translation>Results not received!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Name</translation>

@@ -19,6 +19,10 @@
         <source>Loading boot parameters error!</source>
         <translation>Errore nel caricamento dei parametri di avvio!</translation>
     </message>
+    <message id="datab.IDS06">
+        <source>Results not received!</source>
+        <translation>Risultati non pervenuti!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Nome</translation>

@@ -118,8 +118,6 @@ public:
     QStringList loopTypeNames;
     QList<QPair<QString, QString>> nomiCaptions; // caption, column
     QStringList nomiFieldList;
-    QString eventStatusHeat;
-    bool eventStatusWaiting = false;
 
     Launcher LMDStarter1; // KVLTime
     Launcher LMDStarter2; // KVLSapp

@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 
+#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataNet.h"
 
 namespace kvlmanager {
@@ -127,8 +128,19 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
                                              : QStringLiteral("MANAGER"));
     NetLinks links(dataNet);
 
+    EventStatusWait eventStatus(dataNet);
+    eventStatus.restoreCursor = [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+
     TFormMain main(dataB);
     main.SetLinkControl(&links);
+    main.SetEventStatusWait(&eventStatus);
+    eventStatus.warnNoAnswer = [&main] {
+        //% "Results not received!"
+        QMessageBox::warning(&main, QString(), qtTrId("datab.IDS06"));
+    };
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

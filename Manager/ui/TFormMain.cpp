@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
@@ -321,15 +322,8 @@ void TFormMain::SetNetDataHandler(int code, std::function<void(const QStringList
 void TFormMain::WMNetData(int code, const QStringList& lines) {
     if (code == 3) {
         // The answer to EVENT_STATUS: the heat the timing program has loaded.
-        QString text = lines.join(QString());
-        QString name;
-        QStringList values;
-        while (kvl::ParseCommandTag(text, name, values) == 1) {
-            if (name.toLower() == QLatin1String("idbatt")) {
-                dataB_.eventStatusHeat = values.value(0);
-                dataB_.eventStatusWaiting = false;
-            }
-        }
+        if (eventStatus_)
+            eventStatus_->EventStatusOk(lines);
         return;
     }
     const auto h = netDataHandlers_.find(code);

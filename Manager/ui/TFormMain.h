@@ -22,6 +22,8 @@ class QTreeWidget;
 
 namespace kvlmanager {
 
+class EventStatusWait;
+
 class TDataB;
 class TFormMenu;
 
@@ -81,6 +83,8 @@ public:
     int RaceTreeNodeCount() const;
 
     void SetLinkControl(LinkControl* links) { links_ = links; }
+    // The wait for the timing program's answer to a results request (code 3 ends it).
+    void SetEventStatusWait(EventStatusWait* wait) { eventStatus_ = wait; }
     kvl::MessagePort* messagePort() const { return port_; }
 
     // What a page does with the lines of a WM_NET_DATA code (2, 4 and 5 belong to pages).
@@ -121,6 +125,7 @@ private:
     TDataB& dataB_;
     bool shown_ = false;
     LinkControl* links_ = nullptr;
+    EventStatusWait* eventStatus_ = nullptr;
     RaceTreeLoader raceTreeLoader_;
     std::map<int, std::function<void(const QStringList&)>> netDataHandlers_;
     kvl::MessagePort* port_ = nullptr;

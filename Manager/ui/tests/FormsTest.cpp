@@ -1,4 +1,6 @@
+#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataB.h"
+#include "Manager/data/TDataNet.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
@@ -202,13 +204,15 @@ TEST_F(Forms, EventStatusAnswerEndsTheWait) {
         m.lParam = reinterpret_cast<qintptr>(&lines);
         kvl::sendMessage(main->messagePort(), m);
     };
-    dataB->eventStatusWaiting = true;
+    TDataNet net(QStringLiteral("MANAGER"));
+    EventStatusWait wait(net);
+    main->SetEventStatusWait(&wait);
     deliver({"<other= \"1\">"});
-    EXPECT_TRUE(dataB->eventStatusWaiting);
+    EXPECT_TRUE(wait.eventStatusHeat().isEmpty());
 
     deliver({"<IdBatt= \"{AB-12}\">"});
-    EXPECT_FALSE(dataB->eventStatusWaiting);
-    EXPECT_EQ(dataB->eventStatusHeat, "{AB-12}");
+    EXPECT_FALSE(wait.eventStatusWaiting());
+    EXPECT_EQ(wait.eventStatusHeat(), "{AB-12}");
 
     QStringList got;
     main->SetNetDataHandler(4, [&](const QStringList& lines) { got = lines; });
