@@ -130,7 +130,7 @@ void TThSerAMBrc3::SetTimeBase(int64_t decoderUs) {
     // An answer that comes after StartTiming gave up is the decoder's time now, not at the
     // start: move it back by the PC time passed since the start.
     int64_t base = decoderUs;
-    if (timing)
+    if (timing && !starting_)
         base = std::max<int64_t>(1, decoderUs - static_cast<int64_t>(RaceMs()) * 1000);
     int64_t expected = 0;
     if (!timeBase_.compare_exchange_strong(expected, base))
@@ -145,7 +145,9 @@ void TThSerAMBrc3::SetTimeBase(int64_t decoderUs) {
 }
 
 void TThSerAMBrc3::OnPassing(const Message& m) {
-    if (!timing && !resendMode_)
+    // While StartTiming waits, a passing may come right behind the time answer: it belongs to
+    // the new start, not to nobody.
+    if (!timing && !resendMode_ && !starting_)
         return;
     const Passing p = DecodePassing(m);
     if (resendMode_ && (p.number < resendFrom_ || (resendToGiven_ && p.number > resendTo_)))
@@ -237,7 +239,7 @@ void TThSerAMBrc3::StartUp() {
 
 int64_t TThSerAMBrc3::StartTiming() {
     resendMode_ = false;
-    timing = false;
+    starting_ = true;
     timeBase_ = 0;
     {
         QMutexLocker lock(&pendingMutex_);
@@ -247,6 +249,7 @@ int64_t TThSerAMBrc3::StartTiming() {
         WaitFor([this] { return timeBase_ != 0; }, 1000, 10);
     ResetRaceClock();
     timing = true;
+    starting_ = false;
     return timeBase_;
 }
 

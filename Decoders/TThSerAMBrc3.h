@@ -76,6 +76,7 @@ private:
     std::atomic<bool> infoAnswered_{false};
     std::atomic<bool> authStep_{false};
     std::atomic<uint64_t> challenge_{0};
+    std::atomic<bool> starting_{false}; // StartTiming waits for the decoder's time
     std::atomic<bool> resendMode_{false};
     std::atomic<uint32_t> resendFrom_{0};
     std::atomic<uint32_t> resendTo_{0};

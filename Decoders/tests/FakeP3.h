@@ -23,6 +23,7 @@ public:
     uint64_t decoderUs = 1000000000000ull; // what a time answer says
     std::atomic<bool> answerTime{true};
     uint64_t challenge = 0x0123456789ABCDEFull;
+    QByteArray afterTimeAnswer; // sent in the same write as a time answer
     std::function<void(const QByteArray&)> send;
 
     // Every message received, in order.
@@ -78,7 +79,7 @@ private:
         switch (m.type) {
         case mtGetTime:
             if (answerTime)
-                SendMessage(mtGetTime, {{0x01, FromInt(decoderUs, 8)}});
+                Send(Frame(mtGetTime, {{0x01, FromInt(decoderUs, 8)}}) + afterTimeAnswer);
             break;
         case mtVersion:
             SendMessage(mtVersion, {{0x01, FromInt(0x42, 2)},

@@ -109,6 +109,17 @@ TEST_F(P3Fixture, PassingsAtOrBeforeTheStartAndWhileStoppedAreNotHandedOver) {
     EXPECT_EQ(owner.Of(dkPassing)[0].transp, 103);
 }
 
+TEST_F(P3Fixture, APassingRightBehindTheStartTimeIsKept) {
+    auto d = Connect();
+    Start(*d); // a race before: timing is on when the next one is loaded
+    fake.decoderUs = T0 + 60000000;
+    fake.afterTimeAnswer = FakeP3::Passing(8, 108, T0 + 60005000);
+    EXPECT_EQ(d->StartTiming(), static_cast<int64_t>(T0 + 60000000));
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    EXPECT_EQ(owner.Of(dkPassing)[0].transp, 108);
+    EXPECT_EQ(owner.Of(dkPassing)[0].milli, 5);
+}
+
 TEST_F(P3Fixture, PassingsWaitForALateTimeBase) {
     auto d = Connect();
     fake.answerTime = false;

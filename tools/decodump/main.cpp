@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 using kvl::decoders::DumpDecoder;
 
@@ -40,14 +44,16 @@ int main(int argc, char** argv) {
         err << "decodump: one file at most\n";
         return 2;
     }
-    const bool opened = files.isEmpty()
-                            ? in.open(stdin, QIODevice::ReadOnly)
-                            : (in.setFileName(files.first()), in.open(QIODevice::ReadOnly));
-    if (!opened) {
-        err << "decodump: cannot read " << (files.isEmpty() ? "standard input" : files.first())
-            << ": " << in.errorString() << "\n";
-        return 2;
+    if (!files.isEmpty()) {
+        in.setFileName(files.first());
+        if (!in.open(QIODevice::ReadOnly)) {
+            err << "decodump: cannot read " << files.first() << ": " << in.errorString() << "\n";
+            return 2;
+        }
     }
+    // Plain reads that return what has come so far: a decoder piped in live is printed frame by
+    // frame, not when the stream ends.
+    const int fd = files.isEmpty() ? STDIN_FILENO : in.handle();
 
     QTextStream out(stdout);
     QStringList lines;
@@ -55,15 +61,24 @@ int main(int argc, char** argv) {
         for (const QString& l : lines)
             out << l << '\n';
         lines.clear();
+        out.flush();
     };
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(65536);
-        if (chunk.isEmpty())
+    static char chunk[65536];
+    int rc = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err << "decodump: read error: " << std::strerror(errno) << "\n";
+            rc = 1;
+        }
+        if (n <= 0)
             break;
-        decoder->Feed(chunk.constData(), chunk.size(), lines);
+        decoder->Feed(chunk, n, lines);
         flush();
     }
     decoder->Finish(lines);
     flush();
-    return 0;
+    return rc;
 }

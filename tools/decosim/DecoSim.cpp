@@ -69,6 +69,25 @@ std::optional<Family> FamilyByName(const QString& name) {
     return std::nullopt;
 }
 
+bool ScriptFits(Family family, const std::vector<ScriptPassing>& script, QString* error) {
+    if (family == Family::P3)
+        return true;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const ScriptPassing& p = script[i];
+        QString why;
+        if (p.transponder > 99)
+            why = QStringLiteral("transponder %1 has more than two digits").arg(p.transponder);
+        else if (family == Family::Amb20 && (p.hits < 0 || p.hits > 99))
+            why = QStringLiteral("hits %1 do not fit two digits").arg(p.hits);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("passing %1: %2").arg(i + 1).arg(why);
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 QByteArray TwoDigits(qint64 v) {

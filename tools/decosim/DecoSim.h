@@ -28,6 +28,10 @@ std::vector<ScriptPassing> DemoScript();
 enum class Family { Amb20, Compatible, P3 };
 std::optional<Family> FamilyByName(const QString& name);
 
+// False, with the passing and reason in `error`, when a passing does not fit the family's
+// frames (the AMB 20 and compatible codes and the AMB 20 hits have two digits).
+bool ScriptFits(Family family, const std::vector<ScriptPassing>& script, QString* error);
+
 // One simulated decoder. Its clock is `clockUs` (microseconds, set by the caller: time of day
 // for AMB 20, since 1970 for P3).
 class Simulator {

@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     }
     if (script.empty())
         return Fail(QStringLiteral("the script has no passings"));
+    if (QString error; !ScriptFits(*family, script, &error))
+        return Fail(error);
 
     Simulator sim(*family);
     auto clockUs = [&]() -> quint64 {

@@ -39,6 +39,21 @@ TEST(DecoSimScript, ParsesAndRejectsLines) {
     EXPECT_FALSE(DemoScript().empty());
 }
 
+TEST(DecoSimScript, TwoDigitReceiversRefuseWhatTheirFramesCannotCarry) {
+    // Transponder 100 would go out as code "00", which the console reads as a clock frame.
+    const std::vector<ScriptPassing> wide{{0, 7, 20, 100}, {10, 100, 20, 100}};
+    const std::vector<ScriptPassing> manyHits{{0, 7, 120, 100}};
+    QString error;
+    EXPECT_FALSE(ScriptFits(Family::Amb20, wide, &error));
+    EXPECT_TRUE(error.startsWith("passing 2")) << error.toStdString();
+    EXPECT_FALSE(ScriptFits(Family::Compatible, wide, &error));
+    EXPECT_FALSE(ScriptFits(Family::Amb20, manyHits, &error));
+    EXPECT_TRUE(ScriptFits(Family::Compatible, manyHits, &error)); // sends no hits
+    EXPECT_TRUE(ScriptFits(Family::P3, wide, &error));
+    for (Family f : {Family::Amb20, Family::Compatible, Family::P3})
+        EXPECT_TRUE(ScriptFits(f, DemoScript(), &error));
+}
+
 TEST(DecoSim, Amb20FramesReachTheLibraryOverAPseudoTerminal) {
     Pty pty(5);
     ASSERT_TRUE(pty.Ok());
