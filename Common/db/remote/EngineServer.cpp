@@ -24,6 +24,9 @@ public:
     ~EngineServerHost() override { endSessions(); }
 
     void endSessions() {
+        // All at once, so that none waits for the statement of another to end.
+        for (const Entry& e : sessions_)
+            e.session->interrupt();
         while (!sessions_.empty()) {
             Entry e = sessions_.front();
             sessions_.pop_front();

@@ -34,6 +34,10 @@ struct EngineServerOptions {
     int loginTimeoutMs = 10000;
     // A request that has begun must arrive whole within this time.
     int frameTimeoutMs = 30000;
+    // Longest run of one SQL request on the server; a longer one is interrupted with an error, so
+    // a runaway statement never holds a session (and its client has given up long before).
+    // 0: no limit.
+    int requestTimeoutMs = 5 * 60 * 1000;
 };
 
 class EngineServer : public QObject {

@@ -1,12 +1,15 @@
 #include "Common/db/remote/ServerSession.h"
 
 #include "Common/db/DbError.h"
+#include "Common/db/SqlFunctions.h"
 #include "Common/db/Store.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -169,6 +172,8 @@ QByteArray ServerSession::hello() {
 }
 
 QByteArray ServerSession::handle(const QByteArray& payload) {
+    deadline_ = options_->requestTimeoutMs > 0 ? QDeadlineTimer(options_->requestTimeoutMs)
+                                               : QDeadlineTimer(QDeadlineTimer::Forever);
     try {
         WireReader in(payload);
         if (!loggedIn_) {
@@ -238,8 +243,19 @@ QSqlDatabase ServerSession::database() {
         for (auto& [id, st] : statements_)
             st.query.reset();
         driver_ = db.driver();
+        try {
+            sqlite3_progress_handler(SqliteHandle(db), 10000, &ServerSession::onEngineProgress,
+                                     this);
+        } catch (const DbError&) {
+            // Not a local engine connection: nothing to watch.
+        }
     }
     return db;
+}
+
+int ServerSession::onEngineProgress(void* session) {
+    auto* self = static_cast<ServerSession*>(session);
+    return self->interrupted_ || self->deadline_.hasExpired() ? 1 : 0;
 }
 
 void ServerSession::closeDatabase() {

@@ -6,12 +6,14 @@
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteProtocol.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QObject>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -32,6 +34,9 @@ public:
     // have none). Public so that tests and the fuzz target can drive a session without a socket.
     QByteArray handle(const QByteArray& payload);
     bool closing() const { return closing_; }
+    // From any thread: the statement running now, and any later one, ends with an error at once,
+    // so that a shutdown never waits for a runaway statement.
+    void interrupt() { interrupted_ = true; }
 
 public slots:
     void start();
@@ -76,6 +81,8 @@ private:
     QSqlDatabase database();
     QSqlQuery* statement(quint32 id, QSqlError* error);
     void closeDatabase();
+    // Called by the engine while a statement runs: non-zero ends it.
+    static int onEngineProgress(void* session);
     QString peer() const;
 
     QTcpSocket* socket_ = nullptr;
@@ -88,6 +95,9 @@ private:
     bool closing_ = false;
     bool draining_ = false;
     bool finished_ = false;
+    std::atomic<bool> interrupted_{false};
+    // The time limit of the request being handled.
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     QString user_;
     QByteArray nonce_;
     remote::FrameBuffer frames_;

@@ -10,6 +10,9 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 using namespace kvl;
@@ -264,6 +267,54 @@ TEST_F(RemoteSecurityTest, SessionsBeyondTheLimitAreRefusedWithAReason) {
         EXPECT_TRUE(e.message().contains("Too many sessions")) << e.message().toStdString();
     }
     EXPECT_TRUE(QSqlQuery(one).exec("SELECT 1"));
+}
+
+// A statement that never ends: the server ends it at the request time limit, the session goes on,
+// and stopping the server ends one that is still running instead of waiting for it for ever.
+TEST_F(RemoteSecurityTest, ARunawayStatementIsEndedByItsTimeLimitAndByAShutdown) {
+    const char* runaway = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                          "SELECT COUNT(*) FROM c";
+    {
+        EngineServerOptions o;
+        o.requestTimeoutMs = 200;
+        ServedDatabase limited(QStringLiteral("limited"), o);
+        QSqlDatabase db = limited.openRemote(connections_.add("runaway"));
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(runaway));
+        EXPECT_TRUE(q.lastError().text().contains("interrupted"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("SELECT 1")) << q.lastError().text().toStdString();
+    }
+    expectBystanderServed();
+
+    auto served = std::make_unique<ServedDatabase>(QStringLiteral("stopped"));
+    const QString address = served->address();
+    std::atomic<bool> sent{false};
+    std::thread client([&] {
+        const QString name = QStringLiteral("runaway-thread");
+        {
+            QSqlDatabase db = OpenRemoteDatabase(name, address, TestLogin());
+            QSqlQuery q(db);
+            sent = true;
+            EXPECT_FALSE(q.exec(runaway));
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!sent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Without the interruption the stop below waits for ever: a watchdog ends the test instead.
+    std::promise<void> stopped;
+    std::thread watchdog([done = stopped.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            std::fputs("the server did not stop while a statement ran\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    served.reset();
+    stopped.set_value();
+    watchdog.join();
+    client.join();
 }
 
 } // namespace
