@@ -3,7 +3,9 @@
 #include "Common/db/DbError.h"
 #include "Common/db/SqlFunctions.h"
 #include "Common/db/Store.h"
+#include "Common/db/UpdateFiles.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -502,6 +504,24 @@ QString CheckPattern(const QString& pattern) {
     return pattern.isEmpty() ? QStringLiteral("*") : pattern;
 }
 
+// A link in the store folder that leads out of it (or nowhere) is not followed: a client would
+// read or write through it a file of the server that no store holds.
+void CheckInsideStore(const LocalStore& store, const QString& file) {
+    const QString folder = QFileInfo(store.localFolder()).canonicalFilePath();
+    // The engine adds these to the names of backups and update files.
+    for (const QString& name :
+         {file, file + BackupFileExtension(), file + UpdateFileExtension()}) {
+        const QFileInfo fi(store.filePath(name));
+        if (!fi.isSymLink())
+            continue;
+        const QString target = fi.canonicalFilePath();
+        if (folder.isEmpty() || target.isEmpty() || !target.startsWith(folder + u'/'))
+            throw DbError(DbError::Kind::BadInput,
+                          QStringLiteral("The file %1 of store %2 leads outside the store")
+                              .arg(name, store.name()));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
@@ -522,12 +542,14 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
     return std::unique_ptr<LocalStore>(local);
 }
 
-ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in) {
+ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {
     const QString store = in.text();
     StoreFileRef ref;
     ref.file = in.text();
     CheckStoreFileName(ref.file);
     ref.store = localStore(store);
+    if (throughLinks)
+        CheckInsideStore(*ref.store, ref.file);
     return ref;
 }
 
@@ -627,13 +649,17 @@ QByteArray ServerSession::storeWork(WireReader& in) {
             throw DbError(DbError::Kind::BadInput, QStringLiteral("No file is being written"));
         const QString path = upload_->fileName();
         upload_.reset(); // closes it
-        if (commit)
-            localStore(uploadStore_)->copyIn(path, uploadName_);
+        if (commit) {
+            const std::unique_ptr<LocalStore> store = localStore(uploadStore_);
+            CheckInsideStore(*store, uploadName_);
+            store->copyIn(path, uploadName_);
+        }
         uploadDir_.reset();
         break;
     }
     case Op::StoreDelete: {
-        const StoreFileRef f = storeFile(in);
+        // Deleting a link deletes the link, never what it points at.
+        const StoreFileRef f = storeFile(in, false);
         in.expectEnd();
         f.store->remove(f.file);
         break;

@@ -8,6 +8,7 @@
 #include "Common/db/remote/RemoteStore.h"
 #include "Common/settings/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,6 +138,41 @@ TEST_F(RemoteEngineTest, NoRequestReachesOutsideTheServersStores) {
     served_->local().stores().createRemote(elsewhere);
     ExpectKind(DbError::Kind::BadInput, [&] { session_->stores().open("relay")->files(); });
     EXPECT_TRUE(session_->database().isOpen());
+}
+
+// A link inside a store folder that points elsewhere on the server is not followed: neither read,
+// nor written through, nor used by engine work.
+TEST_F(RemoteEngineTest, LinksOutOfAStoreFolderAreNotFollowed) {
+    const QString folder =
+        served_->local().localStores().folderOf(*served_->local().stores().find("bk"));
+    const QString outside = QDir(folder).filePath("../outside.txt");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("server secret");
+    }
+    ASSERT_TRUE(QFile::link(outside, folder + "/link.txt"));
+    ASSERT_TRUE(QFile::link(outside, folder + "/link" + BackupFileExtension()));
+    QTemporaryDir here;
+    const QString mine = here.filePath("mine.txt");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("overwritten");
+    }
+    auto store = session_->stores().open("bk");
+    ExpectKind(DbError::Kind::BadInput, [&] { store->copyOut("link.txt", here.filePath("got")); });
+    EXPECT_FALSE(QFile::exists(here.filePath("got")));
+    ExpectKind(DbError::Kind::BadInput, [&] { store->copyIn(mine, "link.txt"); });
+    ExpectKind(DbError::Kind::BadInput, [&] { session_->exportTable("giri", "bk", "link.txt"); });
+    ExpectKind(DbError::Kind::BadInput, [&] { session_->restoreDatabase("bk", "link"); });
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "server secret");
+    // Removing the link removes the link only.
+    store->remove("link.txt");
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_FALSE(store->contains("link.txt"));
 }
 
 TEST_F(RemoteEngineTest, RepairReportsItsProgressFromTheServer) {
