@@ -241,10 +241,12 @@ QByteArray ServerSession::login(WireReader& in) {
 
 QSqlDatabase ServerSession::database() {
     QSqlDatabase db = options_->session->database(connectionName_);
-    if (db.driver() != driver_) {
+    // The guard also tells a new driver that happens to take the address of the old one.
+    if (db.driver() != driver_ || driverGuard_.isNull()) {
         for (auto& [id, st] : statements_)
             st.query.reset();
         driver_ = db.driver();
+        driverGuard_ = db.driver();
         try {
             sqlite3_progress_handler(SqliteHandle(db), 10000, &ServerSession::onEngineProgress,
                                      this);

@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QObject>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -109,6 +111,7 @@ private:
     };
     std::map<quint32, Statement> statements_;
     const QSqlDriver* driver_ = nullptr;
+    QPointer<QSqlDriver> driverGuard_;
     std::unique_ptr<QFile> download_;
     std::unique_ptr<QTemporaryDir> uploadDir_;
     std::unique_ptr<QFile> upload_;
