@@ -17,8 +17,14 @@ QString MessageLog::currentFile() const {
 }
 
 bool MessageLog::add(const QString& text) {
+    // One entry is one line of the file: text from a peer (a user name, a device's answer) must
+    // not be able to write lines of its own.
+    QString oneLine = text;
+    for (QChar& c : oneLine)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
     const QString line =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u' ' + text;
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u' ' + oneLine;
     bool written = false;
     {
         QMutexLocker lock(&mutex_);

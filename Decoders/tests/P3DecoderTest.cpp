@@ -99,6 +99,10 @@ TEST_F(P3Fixture, NoPassingIsLostToHowTheStreamIsCut) {
 TEST_F(P3Fixture, PassingsAtOrBeforeTheStartAndWhileStoppedAreNotHandedOver) {
     auto d = Connect();
     fake.Send(FakeP3::Passing(1, 100, T0 + 1000)); // timing off
+    // The status behind it on the stream shows the passing was read while stopped (one still
+    // unread when the start begins is timed after the start and kept).
+    fake.SendStatus(5);
+    ASSERT_TRUE(owner.WaitFor(dkStatus, 1));
     Start(*d);
     fake.Send(FakeP3::Passing(2, 101, T0));
     fake.Send(FakeP3::Passing(3, 102, T0 - 1000000));

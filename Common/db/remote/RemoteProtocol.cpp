@@ -423,14 +423,4 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
     return diff == 0;
 }
 
-bool IsPlainFileName(const QString& name) {
-    if (name.isEmpty() || name.size() > 200 || name == u"." || name == u"..")
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
-}
-
 } // namespace kvl::remote

@@ -201,9 +201,5 @@ QByteArray NewNonce();
 // Comparison whose time does not depend on where the inputs differ.
 bool SameBytes(const QByteArray& a, const QByteArray& b);
 
-// True for a plain file name that stays inside its store folder: no separators, no "." or "..",
-// no control characters, not empty and not too long.
-bool IsPlainFileName(const QString& name);
-
 } // namespace remote
 } // namespace kvl

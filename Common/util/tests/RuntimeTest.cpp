@@ -58,9 +58,12 @@ TEST(MessageLog, BoundedNewestFirstAndDailyFile) {
     EXPECT_TRUE(lines[2].endsWith("line 3"));
     EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d line 5$)").match(lines[0]).hasMatch());
 
+    ASSERT_TRUE(log.add(QStringLiteral("user x\n01/01/2026 00:00:00 forged\r")));
+    EXPECT_TRUE(log.lines()[0].endsWith("user x 01/01/2026 00:00:00 forged "));
+
     QFile f(log.currentFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count('\n'), 5); // the file keeps every line
+    EXPECT_EQ(f.readAll().count('\n'), 6); // the file keeps every entry, one line each
     EXPECT_TRUE(QFileInfo(f).fileName().startsWith("test_"));
 }
 
