@@ -45,6 +45,11 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
     views_->ShowLastTransponder(p.nDeco, p.transp);
     m.StorePassing(p);
 
+    // A family without a decoder clock (keyboard, manual passings) sends usRx 0 and its time on
+    // the race clock as time of day: time the passing by that clock, not as decoder time 0.
+    if (p.usRx == 0 && p.minute < 60 && p.second < 60 && p.milli < 1000)
+        p.usRx = ((uint64_t(p.hour) * 3600 + p.minute * 60 + p.second) * 1000 + p.milli) * 1000;
+
     if ((set.tipoTransp == kDecoderP3 || set.tipoTransp == kDecoderX2) && p.transp >= 9991 &&
         p.transp <= 9993)
         p.transp -= 9990;

@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Row {
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        kvl::SetTickSource([this] { return tick; });
+        kvl::SetTickSource([this] { return tick.load(); });
         base = OpenReplayDatabase();
         db = base.db;
         replay = std::make_unique<RaceReplay>(db);
@@ -118,7 +119,7 @@ protected:
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
 
-    uint32_t tick = 1000;
+    std::atomic<uint32_t> tick{1000}; // read by decoder threads too
     ReplayDatabase base;
     QSqlDatabase db;
     std::unique_ptr<RaceReplay> replay;

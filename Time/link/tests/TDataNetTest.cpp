@@ -2,108 +2,22 @@
 
 #include "Time/link/TDataNet.h"
 
-#include "Time/engine/tests/EngineFixture.h"
+#include "Time/link/tests/LinkRaceFixture.h"
 
-#include "Common/link/LinkClient.h"
 #include "Common/util/RaceCodes.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <mutex>
-#include <optional>
 
 namespace kvltime::test {
 namespace {
 
 using namespace kvl;
-using Json = nlohmann::json;
 
 constexpr int64_t T0 = 1'000'000'000;
-constexpr int kWaitMs = 5000;
 
 QString Day10(double days) {
     return QString::asprintf("%.10f", days);
 }
-
-class LinkRace : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        LinkServerConfig config = LinkServerConfig::timing();
-        config.address = QHostAddress::LocalHost;
-        config.port = 0;
-        net = std::make_unique<TDataNet>(rec(), db, config);
-        net->SetServerActive(true);
-        m().setObserver(net.get());
-
-        LinkClientOptions options;
-        options.kind = QStringLiteral("SAPP");
-        client = std::make_unique<LinkClient>(options);
-        LinkClient::Handlers h;
-        h.message = [this](const LinkMessage& msg) {
-            std::lock_guard lock(mutex);
-            inbox.push_back(msg);
-        };
-        client->setHandlers(h);
-        client->start(QStringLiteral("127.0.0.1"), net->serverPort());
-        ASSERT_TRUE(Until([this] { return client->isLoggedIn(); }));
-    }
-    void TearDown() override {
-        client->stop();
-        client.reset();
-        m().setObserver(nullptr);
-        net.reset();
-        EngineFixture::TearDown();
-    }
-
-    template <class F> bool Until(F done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > kWaitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return true;
-    }
-
-    // The next message of that name; the ones before it are dropped (their names go to
-    // `skipped`).
-    std::optional<LinkMessage> Next(const QString& name, QStringList* skipped = nullptr) {
-        std::optional<LinkMessage> found;
-        Until([&] {
-            std::lock_guard lock(mutex);
-            while (!inbox.empty()) {
-                LinkMessage msg = inbox.front();
-                inbox.erase(inbox.begin());
-                if (msg.name == name) {
-                    found = msg;
-                    return true;
-                }
-                if (skipped)
-                    *skipped << msg.name;
-            }
-            return false;
-        });
-        return found;
-    }
-
-    static Json Body(const LinkMessage& msg) {
-        EXPECT_EQ(msg.body.size(), 1);
-        return Json::parse(msg.body.value(0).toStdString());
-    }
-
-    std::unique_ptr<TDataNet> net;
-    std::unique_ptr<LinkClient> client;
-    std::mutex mutex;
-    std::vector<LinkMessage> inbox;
-};
 
 TEST_F(LinkRace, RaceDataComesEverySecondAndNewLapsAfterAPassing) {
     const QList<int> ids = Race(Grid(), 2);
