@@ -45,6 +45,7 @@ protected:
             if (msg.code != kvl::decoders::WM_DECODER_DATA)
                 return qintptr(0);
             const int kind = int(msg.wParam);
+            clocks += kind == kvl::decoders::dkClock;
             if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
                 const auto& record = *reinterpret_cast<const TDatiDecoder*>(msg.lParam);
                 handed += kind == kvl::decoders::dkPassing;
@@ -111,6 +112,7 @@ protected:
 
     std::unique_ptr<kvl::MessagePort> owner;
     int handed = 0;
+    int clocks = 0;
 };
 
 // Decoder time of 23:58:00 on the last day of 2026, in microseconds since 1970: a P3 decoder
@@ -213,7 +215,11 @@ TEST_F(RoadOfAPassing, KeyboardPassingsAreTimedOnTheRaceClock) {
     const QList<int> ids = Heat(Grid(), {101, 102}, QString(), start);
     Green(start);
     const auto press = [&](int transponder, uint32_t afterMs) {
+        // The keyboard reads its clock, then the key: wait until it has read the new time (its
+        // clock record of the new second), so the key press is timed there.
+        const int clocksBefore = clocks;
         tick += afterMs;
+        ASSERT_TRUE(Until([&] { return clocks > clocksBefore; }));
         const int before = handed;
         deco.SetManualTransponder(transponder);
         ASSERT_TRUE(Until([&] { return handed > before; }));
