@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -14,6 +15,7 @@ namespace kvl {
 
 namespace {
 std::unique_ptr<QTranslator> installed;
+std::unique_ptr<QTranslator> installedQt; // Qt's own texts: standard buttons, dialogs
 int current = LangItalian;
 
 const char* suffix(int language) {
@@ -55,7 +57,18 @@ bool SetLanguage(int language) {
     if (installed)
         QCoreApplication::removeTranslator(installed.get());
     installed.reset();
+    if (installedQt)
+        QCoreApplication::removeTranslator(installedQt.get());
+    installedQt.reset();
     current = language;
+    if (language != LangEnglish) {
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(QStringLiteral("qtbase_") + QLatin1String(suffix(language)),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qt.get());
+            installedQt = std::move(qt);
+        }
+    }
     if (!loaded)
         return false;
     QCoreApplication::installTranslator(tr.get());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -49,6 +50,10 @@ TEST(Translation, EveryIdentifierHasAllThreeTexts) {
 TEST(Translation, SwitchesAtRunTime) {
     ASSERT_TRUE(SetLanguage(LangGerman));
     EXPECT_EQ(qtTrId("common.cancel"), "Abbrechen");
+    // Qt's own texts (standard buttons) follow the language too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    ASSERT_TRUE(SetLanguage(LangEnglish));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     ASSERT_TRUE(SetLanguage(LangItalian));
     EXPECT_EQ(qtTrId("common.cancel"), "Annulla");
     EXPECT_EQ(CurrentLanguage(), LangItalian);
