@@ -84,11 +84,21 @@ TEST_F(LapEngine, RawPassingsAreStoredUnlessUnnumbered) {
 }
 
 TEST_F(LapEngine, NoRaceLoadedWritesNothing) {
-    Race(Grid(), 1);
-    Green(0);
-    g().idBatt.clear();
-    EXPECT_EQ(ProcessLine(101, 60 * kSec), -1);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 0")), 0);
+    // A race that is neither armed, running nor finished, or one without a race id.
+    for (bool clearId : {false, true}) {
+        SCOPED_TRACE(clearId);
+        Race(Grid(), 1);
+        Green(0);
+        if (clearId) {
+            g().idBatt.clear();
+        } else {
+            g().inCorso = false;
+            g().inAttesa = false;
+            g().fineGara = false;
+        }
+        EXPECT_EQ(ProcessLine(101, 60 * kSec), -1);
+        EXPECT_TRUE(LapRows(101).empty());
+    }
 }
 
 TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap) {
@@ -358,8 +368,13 @@ TEST_F(LapEngine, PursuitGivesTheSecondCompetitorTheOtherLoop) {
         EXPECT_EQ(slotOf(ids[0]).laps, 2);
         EXPECT_EQ(slotOf(ids[1]).laps, 2);
         // On the other competitor's loop a passing is a split, not a lap.
-        Pass(101, 60 * kSec + 500000, c.decoderB, c.inputB);
+        const QString splits =
+            QStringLiteral("SELECT COUNT(*) FROM interm WHERE transp = 101 AND tipo = 1");
+        const int before = Count(splits);
+        Pass(101, 120 * kSec, c.decoderB, c.inputB);
         EXPECT_EQ(slotOf(ids[0]).laps, 2);
+        EXPECT_EQ(DaysToMs(slotOf(ids[0]).sector1), 30000);
+        EXPECT_EQ(Count(splits), before + 1);
     }
 }
 

@@ -149,6 +149,29 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
     EXPECT_EQ(rec_.pitStates, 2);
 }
 
+TEST_F(PitLane, OnePitLoopStartsANewStopOnlyAfterALap) {
+    const int team = replay->AddCompetitor("Green", "", "5", {201}, true, "Green");
+    HeatSpec spec;
+    spec.tipoG = htTeamRace;
+    spec.opzioni = hoGridStart | hoTeamRace;
+    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "2"}});
+    replay->Flag(lkGreenFlag, T0);
+    Pass(1, 0, 201, T0 + 60 * S);
+    Pass(2, 0, 201, T0 + 80 * S); // in
+    Pass(2, 0, 201, T0 + 95 * S); // out
+    Pass(2, 0, 201, T0 + 99 * S); // no lap since the exit: ignored
+    Pass(1, 0, 201, T0 + 120 * S);
+    Pass(2, 0, 201, T0 + 130 * S); // a new stop
+    Pass(2, 0, 201, T0 + 150 * S);
+    const auto in = Kind(lkPitIn), out = Kind(lkPitOut);
+    ASSERT_EQ(in.size(), 2u);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(in[1].usRx, T0 + 130 * S);
+    EXPECT_DOUBLE_EQ(out[0].tempo, Sec(15));
+    EXPECT_DOUBLE_EQ(out[1].tempo, Sec(20));
+    EXPECT_EQ(entry(team).pitStops, 2);
+}
+
 TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
     // The car carries the team's transponder; only a member's transponder names a driver.
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
@@ -324,6 +347,17 @@ TEST_F(PitLane, SpeedingWithoutAPenaltyTextIsStillPenalisedOncePerLap) {
     EXPECT_EQ(Kind(lkCorrection).size(), 1u);
     EXPECT_EQ(entry(a).lapCorrection, -1);
     EXPECT_EQ(entry(a).timeCorrectionMs, 10000);
+}
+
+TEST_F(PitLane, WithoutASpeedLimitEveryZoneSpeedIsPenalised) {
+    const int a = SpeedZones("Speeding <name>");
+    setup().maxSpeedBox2 = 0;
+    replay->Flag(lkGreenFlag, T0);
+    Pass(1, 0, 101, T0 + 70 * S);
+    Pass(6, 0, 101, T0 + 100 * S);
+    Pass(6, 1, 101, T0 + 102 * S); // 6.5 m in 2 s: 11.7 km/h
+    EXPECT_EQ(Kind(lkCorrection).size(), 1u);
+    EXPECT_EQ(entry(a).lapCorrection, -1);
 }
 
 TEST_F(PitLane, PitLaneSpeedsBeforeTheFirstRowSurviveTheSpeedTrap) {

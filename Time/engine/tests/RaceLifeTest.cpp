@@ -48,6 +48,37 @@ TEST_F(RaceLife, FlagRowSequences) {
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
+struct FakePrinter : LinePrinter {
+    int PrinterIndex(const QString& name) override {
+        return name == QLatin1String("Receipt") ? 0 : -1;
+    }
+    void PrintHeader(int, const QString&, const QString&, const QString&) override { ++headers; }
+    void PrintLine(int, const QString& line) override { lines << line; }
+    int headers = 0;
+    QStringList lines;
+};
+
+TEST_F(RaceLife, LinePrinterPrintsValidLapsOnlyWhenInstalled) {
+    for (const char* name : {"Receipt", "Missing", ""}) {
+        SCOPED_TRACE(name);
+        FakePrinter printer;
+        m().setPrinter(&printer);
+        rec().setup.prnLinea = QString::fromLatin1(name);
+        Race(Grid(), 1); // arming looks the printer up
+        Pass(101, 5 * kSec); // armed: an invalid row, never printed
+        Green(10 * kSec);
+        Pass(101, 70 * kSec);
+        const bool installed = QLatin1String(name) == QLatin1String("Receipt");
+        EXPECT_EQ(printer.headers, installed ? 1 : 0);
+        EXPECT_EQ(printer.lines.size(), installed ? 1 : 0);
+        if (installed) {
+            EXPECT_TRUE(printer.lines[0].startsWith(QStringLiteral("   1 101      Driver 1 ")))
+                << printer.lines[0].toStdString();
+        }
+        m().setPrinter(nullptr);
+    }
+}
+
 TEST_F(RaceLife, StopWithoutFinishClearsTheCurrentFlag) {
     Race(Grid(), 1);
     Green(0);

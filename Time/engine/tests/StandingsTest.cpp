@@ -140,6 +140,13 @@ TEST_F(Standings, GapsToLeaderAndToTheEntryAhead) {
     g().entries[3].gapPrev = 0.25;
     m().UpdateGaps(3, false); // the entry ahead has laps, this one none: unchanged
     EXPECT_EQ(en[3].gapPrev, 0.25);
+    // And the other way round: the entry ahead (position 4) has no laps.
+    Entry(4, 2, 130).position = 5;
+    g().entries[4].gapPrev = 0.5;
+    g().entries[3].gapNext = 0.75;
+    m().UpdateGaps(4, true);
+    EXPECT_EQ(en[4].gapPrev, 0.5);
+    EXPECT_EQ(en[3].gapNext, 0.75);
 }
 
 TEST_F(Standings, MissedPassingCheck) {
@@ -195,6 +202,9 @@ TEST_F(Standings, OverdueOnceAndNeverWhenFinished) {
     EXPECT_TRUE(a.overdue);
     EXPECT_FALSE(a.cut);
     EXPECT_FALSE(b.overdue);
+    a.cut = true; // marked already: the next call leaves it alone
+    m().MarkOverdueEntries();
+    EXPECT_TRUE(a.cut);
     a.position = 2;
     a.prevPosition = 1;
     EXPECT_EQ(m().NextChangedEntry(), 0);
