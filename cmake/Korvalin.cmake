@@ -35,6 +35,8 @@ function(kvl_add_test)
     target_link_libraries(${ARG_NAME} PRIVATE kvl_testmain)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  # Tests that check texts need the compiled translations, also when built on their own.
+  add_dependencies(${ARG_NAME} kvl_translations)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
