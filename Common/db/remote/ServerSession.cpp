@@ -140,8 +140,12 @@ void ServerSession::onReadyRead() {
                              .arg(number_)
                              .arg(peer())
                              .arg(frames_.declaredLength()));
-            send(refuse(QStringLiteral("Request refused: %1 bytes exceed the limit")
-                            .arg(frames_.declaredLength()),
+            send(refuse(frames_.declaredLength() == 0
+                            ? QStringLiteral("Request refused: a request of 0 bytes is empty, "
+                                             "it has no operation")
+                            : QStringLiteral("Request refused: %1 bytes exceed the limit of %2")
+                                  .arg(frames_.declaredLength())
+                                  .arg(loggedIn_ ? remote::kMaxFrameBytes : kMaxLoginFrame),
                         true));
             break;
         }

@@ -172,21 +172,31 @@ TEST_F(RemoteSecurityTest, RequestsBeforeLoginAreRefusedAndTheConnectionClosed) 
     expectBystanderServed();
 }
 
-TEST_F(RemoteSecurityTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
+TEST_F(RemoteSecurityTest, OversizedAndEmptyRequestsAreRefusedBeforeTheyAreRead) {
     struct Case {
         const char* name;
         bool loggedIn;
+        QByteArray bytes;
+        const char* error;
     };
-    for (const Case c : {Case{"before login", false}, Case{"after login", true}}) {
+    // 100 MB announced; the first megabytes follow as a real client would send them.
+    const QByteArray huge = Header(100u * 1024 * 1024) + QByteArray(4 * 1024 * 1024, 'x');
+    const Case cases[] = {
+        {"huge before login", false, huge, "104857600 bytes exceed the limit of 4096"},
+        {"huge after login", true, huge, "104857600 bytes exceed the limit of 33554432"},
+        {"empty before login", false, Header(0), "0 bytes is empty"},
+        {"empty after login", true, Header(0), "0 bytes is empty"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawPeer peer(served_->port());
         if (c.loggedIn) {
             peer.login(TestLogin().password);
             ASSERT_TRUE(peer.errorReply().isEmpty());
         }
-        // 100 MB announced; the first megabytes follow as a real client would send them.
-        peer.send(Header(100u * 1024 * 1024) + QByteArray(4 * 1024 * 1024, 'x'));
-        EXPECT_TRUE(peer.errorReply().contains("exceed the limit"));
+        peer.send(c.bytes);
+        const QString error = peer.errorReply();
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_TRUE(peer.closedByServer());
     }
     expectBystanderServed();
