@@ -143,6 +143,10 @@ Alle offenen Programme schließen und das Programm neu starten.</translation>
         <source>Selection</source>
         <translation>Auswahl</translation>
     </message>
+    <message id="time.dbWarning">
+        <source>Database error in %1: %2</source>
+        <translation>Datenbankfehler in %1: %2</translation>
+    </message>
     <message id="time.dbWarningHint">
         <source>The database reported an error: see the message log. Click to acknowledge.</source>
         <translation>Die Datenbank hat einen Fehler gemeldet: siehe Meldungsprotokoll. Zum Bestätigen klicken.</translation>

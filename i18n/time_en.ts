@@ -143,6 +143,10 @@ Close all open programs and restart the program.</translation>
         <source>Selection</source>
         <translation>Selection</translation>
     </message>
+    <message id="time.dbWarning">
+        <source>Database error in %1: %2</source>
+        <translation>Database error in %1: %2</translation>
+    </message>
     <message id="time.dbWarningHint">
         <source>The database reported an error: see the message log. Click to acknowledge.</source>
         <translation>The database reported an error: see the message log. Click to acknowledge.</translation>

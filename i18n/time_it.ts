@@ -143,6 +143,10 @@ Chiudere tutti i programmi aperti e riavviare il programma.</translation>
         <source>Selection</source>
         <translation>Selezione</translation>
     </message>
+    <message id="time.dbWarning">
+        <source>Database error in %1: %2</source>
+        <translation>Errore del database in %1: %2</translation>
+    </message>
     <message id="time.dbWarningHint">
         <source>The database reported an error: see the message log. Click to acknowledge.</source>
         <translation>Il database ha segnalato un errore: vedere il registro dei messaggi. Clic per confermare.</translation>

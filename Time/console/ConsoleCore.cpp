@@ -19,6 +19,7 @@
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
+#include "Common/util/Translation.h"
 #include "Decoders/DecoderSettings.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/TDecoder.h"
@@ -144,6 +145,15 @@ public:
         for (RaceObserver* o : c_.observers_)
             o->FlagChanged(kind);
     }
+    // The timing screen shows no box while the race runs: a warning stays in the status bar
+    // until the operator acknowledges it.
+    void DatabaseFailed(const QString& statement, const QString& text) override {
+        //% "Database error in %1: %2"
+        c_.databaseWarning_ = qtTrId("time.dbWarning").arg(statement, text);
+        emit c_.databaseWarningChanged();
+        for (RaceObserver* o : c_.observers_)
+            o->DatabaseFailed(statement, text);
+    }
 
 private:
     ConsoleCore& c_;
@@ -159,6 +169,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       intake_(std::make_unique<PassingIntake>(engine, intakeViews_.get())),
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
+    engine_.setMessageLog(&messageLog_);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
@@ -169,6 +180,7 @@ ConsoleCore::~ConsoleCore() {
     TIM_gara.stop();
     TIM_stato.stop();
     engine_.setObserver(nullptr);
+    engine_.setMessageLog(nullptr);
     if (net_)
         net_->SetNotifyWindow(nullptr);
     StopDecoders();

@@ -312,10 +312,11 @@ bool ConsoleCore::LoadRaceData(const QString& raceId) {
         r_.reloadRecalc = true;
         const int greens = RecalculateRace(-1);
         views_->ShowIntermediateColumns();
+        // clang-format off
         if (g.has(hoGridStart) && greens >= 2)
-            //% "There are more than 2 green flags upon reopening that can distort the
-            //recalculation!"
+            //% "There are more than 2 green flags upon reopening that can distort the recalculation!"
             ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS73"));
+        // clang-format on
         return true;
     } catch (const kvl::Error& e) {
         //% "Internal error!"

@@ -7,22 +7,15 @@
 #include "Common/db/DbError.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/remote/EngineServer.h"
-#include "Common/db/remote/RemoteSession.h"
 #include "Common/db/remote/RemoteStore.h"
+#include "Common/db/remote/SessionChoice.h"
 #include "Common/settings/Registry.h"
 #include "Common/util/Paths.h"
-#include "Common/util/TextUtil.h"
 #include "Common/util/Translation.h"
 
 #include <QDir>
 
 namespace kvltime {
-
-namespace {
-
-constexpr quint16 kEngineServerPort = 12010;
-
-} // namespace
 
 TDataB::~TDataB() {
     db_ = QSqlDatabase();
@@ -46,28 +39,20 @@ void TDataB::openSession(const StartUi& ui, const StartOptions& options) {
     kvl::Registry reg(QStringLiteral("Time"));
     kvl::Registry common;
     auto& s = r_.setup;
-    s.dbServer = reg.readString(QStringLiteral("dbServer")).trimmed();
-    s.abDBServer = common.readBool(QStringLiteral("abDBServer"), false);
-    if (!s.abDBServer)
-        s.dbServer.clear();
-
-    if (!s.dbServer.isEmpty()) {
-        // The engine server's own port: a port written in the address is not used.
-        const kvl::ServerAddress a = kvl::SplitServerAddress(s.dbServer);
-        kvl::RemoteSession::Options o;
-        o.server.host = a.hostOrIp();
-        o.server.port = kEngineServerPort;
-        o.server.login = kvl::EngineLogin::fromSettings();
-        o.server.database = QStringLiteral("Korvalin");
-        session_ = std::make_shared<kvl::RemoteSession>(o);
-    } else {
-        kvl::LocalSession::Options o;
-        o.configFolder = reg.readString(QStringLiteral("dbconfig")).trimmed();
-        if (o.configFolder.isEmpty())
-            o.configFolder = kvl::Paths::configDir();
-        if (!QDir().mkpath(o.configFolder))
-            throw kvl::Error(QStringLiteral("Cannot create the folder %1").arg(o.configFolder));
-        session_ = std::make_shared<kvl::LocalSession>(o);
+    // Decided as the management program and the relay decide, so that all of them work on one
+    // database (a port written in the address is used by all of them).
+    const kvl::SessionChoice choice =
+        kvl::ChooseSession(reg.readString(QStringLiteral("dbServer")),
+                           common.readBool(QStringLiteral("abDBServer"), false));
+    s.dbServer = choice.dbServer;
+    s.abDBServer = choice.remote;
+    QString configFolder = reg.readString(QStringLiteral("dbconfig")).trimmed();
+    if (configFolder.isEmpty())
+        configFolder = kvl::Paths::configDir();
+    if (!choice.remote && !QDir().mkpath(configFolder))
+        throw kvl::Error(QStringLiteral("Cannot create the folder %1").arg(configFolder));
+    session_ = kvl::MakeChosenSession(choice, QStringLiteral("Korvalin"), configFolder);
+    if (!choice.remote) {
         // A timing PC started before the management program still gets its database.
         kvl::InstallSchemaScripts(kvl::Paths::dataDir(), true);
         kvl::CreateDatabase(*session_, kvl::Paths::dataDir());
