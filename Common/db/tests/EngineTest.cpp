@@ -102,6 +102,31 @@ TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {
     EXPECT_THROW(session->restoreDatabase("bkauto", "missing"), DbError);
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
 
+    // Sound SQLite files with the backup record that are no race database: refused, and listed as
+    // unreadable.
+    const QStringList noTables;
+    const QStringList tableMissing{"CREATE TABLE kvl_tables (name TEXT, version REAL)",
+                                   "INSERT INTO kvl_tables VALUES ('nomi', 1.13), ('giri', 1.13)",
+                                   "CREATE TABLE nomi (idx INTEGER PRIMARY KEY)"};
+    for (const auto& [name, sql] :
+         {std::pair{"hollow", noTables}, std::pair{"partial", tableMissing}}) {
+        WriteHollowBackup(Paths::configDir() + "/bkauto/" + name + ".kvlbk", sql);
+        try {
+            session->restoreDatabase("bkauto", name);
+            ADD_FAILURE() << name << " was restored";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains("is not a race database"))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
+    QStringList readable;
+    for (const BackupInfo& b : session->listBackups("bkauto"))
+        readable << b.name + (b.readable ? "" : " unreadable");
+    readable.sort();
+    EXPECT_EQ(readable, QStringList({"auto1", "broken unreadable", "hollow unreadable",
+                                     "partial unreadable"}));
+
     const QSqlDatabase other = session->database("reader");
     EXPECT_EQ(Value(other, "SELECT count(*) FROM nomi").toInt(), 2);
     session->restoreDatabase("bkauto", "auto1");
