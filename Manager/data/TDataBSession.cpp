@@ -19,6 +19,7 @@ void TDataB::openSession(const SessionChoice& choice) {
         kvl::LocalSession::Options options;
         options.databaseName = ConnectionName();
         options.configFolder = dbConfigFolder;
+        options.busyTimeoutMs = busyTimeoutMs_;
         session_ = std::make_unique<kvl::LocalSession>(options);
     }
     session_->database(ConnectionName()); // connects now, so that a failure ends the start here
