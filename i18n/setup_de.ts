@@ -3,6 +3,60 @@
 <TS version="2.1" language="de_DE">
 <context>
     <name></name>
+    <message id="setup.ACT_creaPunti">
+        <source>Create series</source>
+        <translation>Reihe erstellen</translation>
+    </message>
+    <message id="setup.ACT_duplica">
+        <source>Duplicate</source>
+        <translation>Duplizieren</translation>
+    </message>
+    <message id="setup.ACT_duplicaMezzo">
+        <source>Duplicate halved</source>
+        <translation>Halbiert duplizieren</translation>
+    </message>
+    <message id="setup.ACT_penaDn">
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message id="setup.ACT_penaUp">
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message id="setup.ACT_salva">
+        <source>&amp;Save changes</source>
+        <translation>Änderungen &amp;speichern</translation>
+    </message>
+    <message id="setup.ACT_vuota">
+        <source>Reset event data</source>
+        <translation>Veranstaltungsdaten zurücksetzen</translation>
+    </message>
+    <message id="setup.ACT_vuotaHint">
+        <source>Complete reset of the race data and of the competitors</source>
+        <translation>Vollständiges Zurücksetzen der Renndaten und der Teilnehmer</translation>
+    </message>
+    <message id="setup.Cancella1">
+        <source>Delete all</source>
+        <translation>Alles löschen</translation>
+    </message>
+    <message id="setup.DBG_puntiHint">
+        <source>CTRL+DEL to delete</source>
+        <translation>STRG+ENTF zum Löschen</translation>
+    </message>
+    <message id="setup.DBG_puntiTHint">
+        <source>Arrow down to add a score scheme
+CTRL+DEL to delete</source>
+        <translation>Pfeil nach unten fügt eine Punktewertung hinzu
+STRG+ENTF zum Löschen</translation>
+    </message>
+    <message id="setup.IDS01">
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message id="setup.IDS02">
+        <source>Operation done!</source>
+        <translation>Vorgang ausgeführt!</translation>
+    </message>
     <message id="setup.IDS03">
         <source>no</source>
         <translation>nein</translation>
@@ -11,6 +65,10 @@
         <source>YES</source>
         <translation>JA</translation>
     </message>
+    <message id="setup.IDS05">
+        <source>Confirm the complete reset of all event data?</source>
+        <translation>Vollständiges Zurücksetzen aller Veranstaltungsdaten bestätigen?</translation>
+    </message>
     <message id="setup.IDS07">
         <source>Code already used!</source>
         <translation>Code bereits verwendet!</translation>
@@ -18,6 +76,14 @@
     <message id="setup.IDS08">
         <source>Transponder already used!</source>
         <translation>Transponder bereits verwendet!</translation>
+    </message>
+    <message id="setup.IDS11">
+        <source>Confirm the deletion of the entire table?</source>
+        <translation>Löschen der gesamten Tabelle bestätigen?</translation>
+    </message>
+    <message id="setup.IDS12">
+        <source>Code or tranponder already used!</source>
+        <translation>Code oder Transponder bereits verwendet!</translation>
     </message>
     <message id="setup.IDS13">
         <source>Enter a positive value</source>
@@ -47,9 +113,97 @@
         <source>Enabling the automatic penalty</source>
         <translation>Aktivierung der automatischen Strafe</translation>
     </message>
+    <message id="setup.IDS18">
+        <source>Attention!
+The application will be closed to activate the changes!</source>
+        <translation>Achtung!
+Das Programm wird geschlossen, um die Änderungen zu aktivieren!</translation>
+    </message>
+    <message id="setup.IDS20">
+        <source>Score description</source>
+        <translation>Beschreibung der Punktewertung</translation>
+    </message>
     <message id="setup.IDS_1">
         <source>Total value out of range</source>
         <translation>Gesamtwert außerhalb des Bereichs</translation>
+    </message>
+    <message id="setup.IDS_chiudi">
+        <source>Operation failed!
+Close all open programs and try again.</source>
+        <translation>Vorgang fehlgeschlagen!
+Alle offenen Programme schließen und erneut versuchen.</translation>
+    </message>
+    <message id="setup.IDSdel">
+        <source>Confirm the deletion of the selected row?</source>
+        <translation>Löschen der ausgewählten Zeile bestätigen?</translation>
+    </message>
+    <message id="setup.Importa1">
+        <source>Import from CSV file</source>
+        <translation>Aus CSV-Datei importieren</translation>
+    </message>
+    <message id="setup.LAB_data">
+        <source>Event date</source>
+        <translation>Datum der Veranstaltung</translation>
+    </message>
+    <message id="setup.LAB_dirGara">
+        <source>Race director</source>
+        <translation>Rennleiter</translation>
+    </message>
+    <message id="setup.LAB_dirTempo">
+        <source>Head of timekeeping</source>
+        <translation>Leiter der Zeitnahme</translation>
+    </message>
+    <message id="setup.LAB_evento">
+        <source>Event</source>
+        <translation>Veranstaltung</translation>
+    </message>
+    <message id="setup.LAB_impena">
+        <source>Predefined penalties</source>
+        <translation>Vordefinierte Strafen</translation>
+    </message>
+    <message id="setup.LAB_lunga">
+        <source>Track length (m)</source>
+        <translation>Streckenlänge (m)</translation>
+    </message>
+    <message id="setup.LAB_orga">
+        <source>Organiser</source>
+        <translation>Veranstalter</translation>
+    </message>
+    <message id="setup.LAB_pista">
+        <source>Track</source>
+        <translation>Strecke</translation>
+    </message>
+    <message id="setup.LAB_transp">
+        <source>Organiser's transponder list</source>
+        <translation>Transponderliste des Veranstalters</translation>
+    </message>
+    <message id="setup.MQD_serie">
+        <source>Series creation values</source>
+        <translation>Werte für die Reihenerstellung</translation>
+    </message>
+    <message id="setup.PAG_evento">
+        <source>Event</source>
+        <translation>Veranstaltung</translation>
+    </message>
+    <message id="setup.PAG_generale">
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message id="setup.PAG_impena">
+        <source>Penalties</source>
+        <translation>Strafen</translation>
+    </message>
+    <message id="setup.PAG_punti">
+        <source>Scores</source>
+        <translation>Punkte</translation>
+    </message>
+    <message id="setup.PAG_transp">
+        <source>Transponder</source>
+        <translation>Transponder</translation>
+    </message>
+    <message id="setup.PAG_uscite">
+        <source>Outputs</source>
+        <translation>Ausgänge</translation>
     </message>
     <message id="setup.VAL_evento">
         <source>Race</source>
@@ -66,6 +220,12 @@
     <message id="setup.VAL_varie">
         <source>Miscellaneous</source>
         <translation>Verschiedenes</translation>
+    </message>
+    <message id="setup.XDG_transpHint">
+        <source>Arrow down to add
+CTRL+DEL to delete</source>
+        <translation>Pfeil nach unten zum Hinzufügen
+STRG+ENTF zum Löschen</translation>
     </message>
     <message id="setup.addrServerP">
         <source>Station server address</source>
@@ -154,6 +314,14 @@
     <message id="setup.cond2">
         <source>Race pause</source>
         <translation>Rennpause</translation>
+    </message>
+    <message id="setup.copyFailed">
+        <source>Copy failed!</source>
+        <translation>Kopie fehlgeschlagen!</translation>
+    </message>
+    <message id="setup.copyOk">
+        <source>Copy successful!</source>
+        <translation>Kopie erfolgreich!</translation>
     </message>
     <message id="setup.dbServer">
         <source>DB server address</source>
@@ -275,9 +443,53 @@
         <source>High lap time warning percentage</source>
         <translation>Prozentsatz für die Meldung hoher Rundenzeiten</translation>
     </message>
+    <message id="setup.puntiDNF">
+        <source>DNF points</source>
+        <translation>Punkte DNF</translation>
+    </message>
+    <message id="setup.puntiDNFHint">
+        <source>Score of a competitor who did not finish; empty: the score follows the position as usual</source>
+        <translation>Punkte eines ausgefallenen Teilnehmers; leer: die Punkte folgen wie üblich der Position</translation>
+    </message>
+    <message id="setup.puntiDNQ">
+        <source>DNQ points</source>
+        <translation>Punkte DNQ</translation>
+    </message>
+    <message id="setup.puntiDNQHint">
+        <source>Score of a competitor who did not qualify; empty: the score follows the position as usual</source>
+        <translation>Punkte eines nicht qualifizierten Teilnehmers; leer: die Punkte folgen wie üblich der Position</translation>
+    </message>
+    <message id="setup.puntiDNS">
+        <source>DNS points</source>
+        <translation>Punkte DNS</translation>
+    </message>
+    <message id="setup.puntiDNSHint">
+        <source>Score of a competitor who did not start; empty: the score follows the position as usual</source>
+        <translation>Punkte eines nicht gestarteten Teilnehmers; leer: die Punkte folgen wie üblich der Position</translation>
+    </message>
+    <message id="setup.puntiDSQ">
+        <source>DSQ points</source>
+        <translation>Punkte DSQ</translation>
+    </message>
+    <message id="setup.puntiDSQHint">
+        <source>Score of a disqualified competitor; empty: the score follows the position as usual</source>
+        <translation>Punkte eines disqualifizierten Teilnehmers; leer: die Punkte folgen wie üblich der Position</translation>
+    </message>
     <message id="setup.reportPrinter">
         <source>Report printer</source>
         <translation>Berichtsdrucker</translation>
+    </message>
+    <message id="setup.serieInterval">
+        <source>Interval</source>
+        <translation>Intervall</translation>
+    </message>
+    <message id="setup.serieStart">
+        <source>Start value</source>
+        <translation>Startwert</translation>
+    </message>
+    <message id="setup.serieTotal">
+        <source>Total scores</source>
+        <translation>Anzahl der Wertungen</translation>
     </message>
     <message id="setup.strength1">
         <source>Strength threshold 1 (red)</source>
@@ -286,6 +498,10 @@
     <message id="setup.strength2">
         <source>Strength threshold 2 (yellow)</source>
         <translation>Schwelle 2 Signalstärke (gelb)</translation>
+    </message>
+    <message id="setup.stripHint">
+        <source>Click to exit</source>
+        <translation>Klicken zum Verlassen</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,60 @@
 <TS version="2.1" language="en_GB">
 <context>
     <name></name>
+    <message id="setup.ACT_creaPunti">
+        <source>Create series</source>
+        <translation>Create series</translation>
+    </message>
+    <message id="setup.ACT_duplica">
+        <source>Duplicate</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message id="setup.ACT_duplicaMezzo">
+        <source>Duplicate halved</source>
+        <translation>Duplicate halved</translation>
+    </message>
+    <message id="setup.ACT_penaDn">
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message id="setup.ACT_penaUp">
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message id="setup.ACT_salva">
+        <source>&amp;Save changes</source>
+        <translation>&amp;Save changes</translation>
+    </message>
+    <message id="setup.ACT_vuota">
+        <source>Reset event data</source>
+        <translation>Reset event data</translation>
+    </message>
+    <message id="setup.ACT_vuotaHint">
+        <source>Complete reset of the race data and of the competitors</source>
+        <translation>Complete reset of the race data and of the competitors</translation>
+    </message>
+    <message id="setup.Cancella1">
+        <source>Delete all</source>
+        <translation>Delete all</translation>
+    </message>
+    <message id="setup.DBG_puntiHint">
+        <source>CTRL+DEL to delete</source>
+        <translation>CTRL+DEL to delete</translation>
+    </message>
+    <message id="setup.DBG_puntiTHint">
+        <source>Arrow down to add a score scheme
+CTRL+DEL to delete</source>
+        <translation>Arrow down to add a score scheme
+CTRL+DEL to delete</translation>
+    </message>
+    <message id="setup.IDS01">
+        <source>Error:</source>
+        <translation>Error:</translation>
+    </message>
+    <message id="setup.IDS02">
+        <source>Operation done!</source>
+        <translation>Operation done!</translation>
+    </message>
     <message id="setup.IDS03">
         <source>no</source>
         <translation>no</translation>
@@ -11,6 +65,10 @@
         <source>YES</source>
         <translation>YES</translation>
     </message>
+    <message id="setup.IDS05">
+        <source>Confirm the complete reset of all event data?</source>
+        <translation>Confirm the complete reset of all event data?</translation>
+    </message>
     <message id="setup.IDS07">
         <source>Code already used!</source>
         <translation>Code already used!</translation>
@@ -18,6 +76,14 @@
     <message id="setup.IDS08">
         <source>Transponder already used!</source>
         <translation>Transponder already used!</translation>
+    </message>
+    <message id="setup.IDS11">
+        <source>Confirm the deletion of the entire table?</source>
+        <translation>Confirm the deletion of the entire table?</translation>
+    </message>
+    <message id="setup.IDS12">
+        <source>Code or tranponder already used!</source>
+        <translation>Code or tranponder already used!</translation>
     </message>
     <message id="setup.IDS13">
         <source>Enter a positive value</source>
@@ -47,9 +113,97 @@
         <source>Enabling the automatic penalty</source>
         <translation>Enabling the automatic penalty</translation>
     </message>
+    <message id="setup.IDS18">
+        <source>Attention!
+The application will be closed to activate the changes!</source>
+        <translation>Attention!
+The application will be closed to activate the changes!</translation>
+    </message>
+    <message id="setup.IDS20">
+        <source>Score description</source>
+        <translation>Score description</translation>
+    </message>
     <message id="setup.IDS_1">
         <source>Total value out of range</source>
         <translation>Total value out of range</translation>
+    </message>
+    <message id="setup.IDS_chiudi">
+        <source>Operation failed!
+Close all open programs and try again.</source>
+        <translation>Operation failed!
+Close all open programs and try again.</translation>
+    </message>
+    <message id="setup.IDSdel">
+        <source>Confirm the deletion of the selected row?</source>
+        <translation>Confirm the deletion of the selected row?</translation>
+    </message>
+    <message id="setup.Importa1">
+        <source>Import from CSV file</source>
+        <translation>Import from CSV file</translation>
+    </message>
+    <message id="setup.LAB_data">
+        <source>Event date</source>
+        <translation>Event date</translation>
+    </message>
+    <message id="setup.LAB_dirGara">
+        <source>Race director</source>
+        <translation>Race director</translation>
+    </message>
+    <message id="setup.LAB_dirTempo">
+        <source>Head of timekeeping</source>
+        <translation>Head of timekeeping</translation>
+    </message>
+    <message id="setup.LAB_evento">
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message id="setup.LAB_impena">
+        <source>Predefined penalties</source>
+        <translation>Predefined penalties</translation>
+    </message>
+    <message id="setup.LAB_lunga">
+        <source>Track length (m)</source>
+        <translation>Track length (m)</translation>
+    </message>
+    <message id="setup.LAB_orga">
+        <source>Organiser</source>
+        <translation>Organiser</translation>
+    </message>
+    <message id="setup.LAB_pista">
+        <source>Track</source>
+        <translation>Track</translation>
+    </message>
+    <message id="setup.LAB_transp">
+        <source>Organiser's transponder list</source>
+        <translation>Organiser's transponder list</translation>
+    </message>
+    <message id="setup.MQD_serie">
+        <source>Series creation values</source>
+        <translation>Series creation values</translation>
+    </message>
+    <message id="setup.PAG_evento">
+        <source>Event</source>
+        <translation>Event</translation>
+    </message>
+    <message id="setup.PAG_generale">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="setup.PAG_impena">
+        <source>Penalties</source>
+        <translation>Penalties</translation>
+    </message>
+    <message id="setup.PAG_punti">
+        <source>Scores</source>
+        <translation>Scores</translation>
+    </message>
+    <message id="setup.PAG_transp">
+        <source>Transponder</source>
+        <translation>Transponder</translation>
+    </message>
+    <message id="setup.PAG_uscite">
+        <source>Outputs</source>
+        <translation>Outputs</translation>
     </message>
     <message id="setup.VAL_evento">
         <source>Race</source>
@@ -66,6 +220,12 @@
     <message id="setup.VAL_varie">
         <source>Miscellaneous</source>
         <translation>Miscellaneous</translation>
+    </message>
+    <message id="setup.XDG_transpHint">
+        <source>Arrow down to add
+CTRL+DEL to delete</source>
+        <translation>Arrow down to add
+CTRL+DEL to delete</translation>
     </message>
     <message id="setup.addrServerP">
         <source>Station server address</source>
@@ -154,6 +314,14 @@
     <message id="setup.cond2">
         <source>Race pause</source>
         <translation>Race pause</translation>
+    </message>
+    <message id="setup.copyFailed">
+        <source>Copy failed!</source>
+        <translation>Copy failed!</translation>
+    </message>
+    <message id="setup.copyOk">
+        <source>Copy successful!</source>
+        <translation>Copy successful!</translation>
     </message>
     <message id="setup.dbServer">
         <source>DB server address</source>
@@ -275,9 +443,53 @@
         <source>High lap time warning percentage</source>
         <translation>High lap time warning percentage</translation>
     </message>
+    <message id="setup.puntiDNF">
+        <source>DNF points</source>
+        <translation>DNF points</translation>
+    </message>
+    <message id="setup.puntiDNFHint">
+        <source>Score of a competitor who did not finish; empty: the score follows the position as usual</source>
+        <translation>Score of a competitor who did not finish; empty: the score follows the position as usual</translation>
+    </message>
+    <message id="setup.puntiDNQ">
+        <source>DNQ points</source>
+        <translation>DNQ points</translation>
+    </message>
+    <message id="setup.puntiDNQHint">
+        <source>Score of a competitor who did not qualify; empty: the score follows the position as usual</source>
+        <translation>Score of a competitor who did not qualify; empty: the score follows the position as usual</translation>
+    </message>
+    <message id="setup.puntiDNS">
+        <source>DNS points</source>
+        <translation>DNS points</translation>
+    </message>
+    <message id="setup.puntiDNSHint">
+        <source>Score of a competitor who did not start; empty: the score follows the position as usual</source>
+        <translation>Score of a competitor who did not start; empty: the score follows the position as usual</translation>
+    </message>
+    <message id="setup.puntiDSQ">
+        <source>DSQ points</source>
+        <translation>DSQ points</translation>
+    </message>
+    <message id="setup.puntiDSQHint">
+        <source>Score of a disqualified competitor; empty: the score follows the position as usual</source>
+        <translation>Score of a disqualified competitor; empty: the score follows the position as usual</translation>
+    </message>
     <message id="setup.reportPrinter">
         <source>Report printer</source>
         <translation>Report printer</translation>
+    </message>
+    <message id="setup.serieInterval">
+        <source>Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message id="setup.serieStart">
+        <source>Start value</source>
+        <translation>Start value</translation>
+    </message>
+    <message id="setup.serieTotal">
+        <source>Total scores</source>
+        <translation>Total scores</translation>
     </message>
     <message id="setup.strength1">
         <source>Strength threshold 1 (red)</source>
@@ -286,6 +498,10 @@
     <message id="setup.strength2">
         <source>Strength threshold 2 (yellow)</source>
         <translation>Strength threshold 2 (yellow)</translation>
+    </message>
+    <message id="setup.stripHint">
+        <source>Click to exit</source>
+        <translation>Click to exit</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,60 @@
 <TS version="2.1" language="it_IT">
 <context>
     <name></name>
+    <message id="setup.ACT_creaPunti">
+        <source>Create series</source>
+        <translation>Creazione serie</translation>
+    </message>
+    <message id="setup.ACT_duplica">
+        <source>Duplicate</source>
+        <translation>Duplica</translation>
+    </message>
+    <message id="setup.ACT_duplicaMezzo">
+        <source>Duplicate halved</source>
+        <translation>Duplica dimezzato</translation>
+    </message>
+    <message id="setup.ACT_penaDn">
+        <source>Move down</source>
+        <translation>Sposta giù</translation>
+    </message>
+    <message id="setup.ACT_penaUp">
+        <source>Move up</source>
+        <translation>Sposta su</translation>
+    </message>
+    <message id="setup.ACT_salva">
+        <source>&amp;Save changes</source>
+        <translation>&amp;Salva modifiche</translation>
+    </message>
+    <message id="setup.ACT_vuota">
+        <source>Reset event data</source>
+        <translation>Azzera dati evento</translation>
+    </message>
+    <message id="setup.ACT_vuotaHint">
+        <source>Complete reset of the race data and of the competitors</source>
+        <translation>Azzeramento completo dei dati di gara e dei concorrenti</translation>
+    </message>
+    <message id="setup.Cancella1">
+        <source>Delete all</source>
+        <translation>Cancella tutto</translation>
+    </message>
+    <message id="setup.DBG_puntiHint">
+        <source>CTRL+DEL to delete</source>
+        <translation>CTRL+DEL per eliminare</translation>
+    </message>
+    <message id="setup.DBG_puntiTHint">
+        <source>Arrow down to add a score scheme
+CTRL+DEL to delete</source>
+        <translation>Freccia giù per aggiungere uno schema di punteggi
+CTRL+DEL per eliminare</translation>
+    </message>
+    <message id="setup.IDS01">
+        <source>Error:</source>
+        <translation>Errore:</translation>
+    </message>
+    <message id="setup.IDS02">
+        <source>Operation done!</source>
+        <translation>Operazione eseguita!</translation>
+    </message>
     <message id="setup.IDS03">
         <source>no</source>
         <translation>no</translation>
@@ -11,6 +65,10 @@
         <source>YES</source>
         <translation>SI</translation>
     </message>
+    <message id="setup.IDS05">
+        <source>Confirm the complete reset of all event data?</source>
+        <translation>Confermi il completo azzeramento di tutti i dati evento?</translation>
+    </message>
     <message id="setup.IDS07">
         <source>Code already used!</source>
         <translation>Codice già utilizzato!</translation>
@@ -18,6 +76,14 @@
     <message id="setup.IDS08">
         <source>Transponder already used!</source>
         <translation>Transponder già utilizzato!</translation>
+    </message>
+    <message id="setup.IDS11">
+        <source>Confirm the deletion of the entire table?</source>
+        <translation>Confermi la cancellazione dell'intera tabella?</translation>
+    </message>
+    <message id="setup.IDS12">
+        <source>Code or tranponder already used!</source>
+        <translation>Codice o transponder già utilizzato!</translation>
     </message>
     <message id="setup.IDS13">
         <source>Enter a positive value</source>
@@ -47,9 +113,97 @@
         <source>Enabling the automatic penalty</source>
         <translation>Abilitazione della penalità automatica</translation>
     </message>
+    <message id="setup.IDS18">
+        <source>Attention!
+The application will be closed to activate the changes!</source>
+        <translation>Attenzione!
+L'applicazione verrà chiusa per attivare le modifiche!</translation>
+    </message>
+    <message id="setup.IDS20">
+        <source>Score description</source>
+        <translation>Descrizione punteggio</translation>
+    </message>
     <message id="setup.IDS_1">
         <source>Total value out of range</source>
         <translation>Valore totale fuori intervallo</translation>
+    </message>
+    <message id="setup.IDS_chiudi">
+        <source>Operation failed!
+Close all open programs and try again.</source>
+        <translation>Operazione fallita!
+Chiudere tutti i programmi aperti e riprovare.</translation>
+    </message>
+    <message id="setup.IDSdel">
+        <source>Confirm the deletion of the selected row?</source>
+        <translation>Confermi la cancellazione della riga selezionata?</translation>
+    </message>
+    <message id="setup.Importa1">
+        <source>Import from CSV file</source>
+        <translation>Importa da file CSV</translation>
+    </message>
+    <message id="setup.LAB_data">
+        <source>Event date</source>
+        <translation>Data evento</translation>
+    </message>
+    <message id="setup.LAB_dirGara">
+        <source>Race director</source>
+        <translation>Direttore di gara</translation>
+    </message>
+    <message id="setup.LAB_dirTempo">
+        <source>Head of timekeeping</source>
+        <translation>Responsabile cronometraggio</translation>
+    </message>
+    <message id="setup.LAB_evento">
+        <source>Event</source>
+        <translation>Evento</translation>
+    </message>
+    <message id="setup.LAB_impena">
+        <source>Predefined penalties</source>
+        <translation>Penalità predefinite</translation>
+    </message>
+    <message id="setup.LAB_lunga">
+        <source>Track length (m)</source>
+        <translation>Lunghezza pista (m)</translation>
+    </message>
+    <message id="setup.LAB_orga">
+        <source>Organiser</source>
+        <translation>Organizzatore</translation>
+    </message>
+    <message id="setup.LAB_pista">
+        <source>Track</source>
+        <translation>Pista</translation>
+    </message>
+    <message id="setup.LAB_transp">
+        <source>Organiser's transponder list</source>
+        <translation>Lista transponder organizzatore</translation>
+    </message>
+    <message id="setup.MQD_serie">
+        <source>Series creation values</source>
+        <translation>Valori creazione serie</translation>
+    </message>
+    <message id="setup.PAG_evento">
+        <source>Event</source>
+        <translation>Evento</translation>
+    </message>
+    <message id="setup.PAG_generale">
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message id="setup.PAG_impena">
+        <source>Penalties</source>
+        <translation>Penalità</translation>
+    </message>
+    <message id="setup.PAG_punti">
+        <source>Scores</source>
+        <translation>Punteggi</translation>
+    </message>
+    <message id="setup.PAG_transp">
+        <source>Transponder</source>
+        <translation>Transponder</translation>
+    </message>
+    <message id="setup.PAG_uscite">
+        <source>Outputs</source>
+        <translation>Uscite</translation>
     </message>
     <message id="setup.VAL_evento">
         <source>Race</source>
@@ -66,6 +220,12 @@
     <message id="setup.VAL_varie">
         <source>Miscellaneous</source>
         <translation>Varie</translation>
+    </message>
+    <message id="setup.XDG_transpHint">
+        <source>Arrow down to add
+CTRL+DEL to delete</source>
+        <translation>Freccia giù per aggiungere
+CTRL+DEL per eliminare</translation>
     </message>
     <message id="setup.addrServerP">
         <source>Station server address</source>
@@ -154,6 +314,14 @@
     <message id="setup.cond2">
         <source>Race pause</source>
         <translation>Gara pausa</translation>
+    </message>
+    <message id="setup.copyFailed">
+        <source>Copy failed!</source>
+        <translation>Copia fallita!</translation>
+    </message>
+    <message id="setup.copyOk">
+        <source>Copy successful!</source>
+        <translation>Copia completata!</translation>
     </message>
     <message id="setup.dbServer">
         <source>DB server address</source>
@@ -275,9 +443,53 @@
         <source>High lap time warning percentage</source>
         <translation>Percentuale segnalazione tempo alto</translation>
     </message>
+    <message id="setup.puntiDNF">
+        <source>DNF points</source>
+        <translation>Punti DNF</translation>
+    </message>
+    <message id="setup.puntiDNFHint">
+        <source>Score of a competitor who did not finish; empty: the score follows the position as usual</source>
+        <translation>Punteggio di un concorrente che non ha terminato la gara; vuoto: il punteggio segue la posizione come di consueto</translation>
+    </message>
+    <message id="setup.puntiDNQ">
+        <source>DNQ points</source>
+        <translation>Punti DNQ</translation>
+    </message>
+    <message id="setup.puntiDNQHint">
+        <source>Score of a competitor who did not qualify; empty: the score follows the position as usual</source>
+        <translation>Punteggio di un concorrente non qualificato; vuoto: il punteggio segue la posizione come di consueto</translation>
+    </message>
+    <message id="setup.puntiDNS">
+        <source>DNS points</source>
+        <translation>Punti DNS</translation>
+    </message>
+    <message id="setup.puntiDNSHint">
+        <source>Score of a competitor who did not start; empty: the score follows the position as usual</source>
+        <translation>Punteggio di un concorrente non partito; vuoto: il punteggio segue la posizione come di consueto</translation>
+    </message>
+    <message id="setup.puntiDSQ">
+        <source>DSQ points</source>
+        <translation>Punti DSQ</translation>
+    </message>
+    <message id="setup.puntiDSQHint">
+        <source>Score of a disqualified competitor; empty: the score follows the position as usual</source>
+        <translation>Punteggio di un concorrente squalificato; vuoto: il punteggio segue la posizione come di consueto</translation>
+    </message>
     <message id="setup.reportPrinter">
         <source>Report printer</source>
         <translation>Stampante report</translation>
+    </message>
+    <message id="setup.serieInterval">
+        <source>Interval</source>
+        <translation>Intervallo</translation>
+    </message>
+    <message id="setup.serieStart">
+        <source>Start value</source>
+        <translation>Valore di partenza</translation>
+    </message>
+    <message id="setup.serieTotal">
+        <source>Total scores</source>
+        <translation>Punteggi totali</translation>
     </message>
     <message id="setup.strength1">
         <source>Strength threshold 1 (red)</source>
@@ -286,6 +498,10 @@
     <message id="setup.strength2">
         <source>Strength threshold 2 (yellow)</source>
         <translation>Soglia 2 strength (giallo)</translation>
+    </message>
+    <message id="setup.stripHint">
+        <source>Click to exit</source>
+        <translation>Click per uscire</translation>
     </message>
 </context>
 </TS>

@@ -42,10 +42,15 @@ QString PenaltyListModel::AutoHint() {
 }
 
 QString PenaltyListModel::TextHint() {
-    //% "Text of the penalty notice. It may hold:\n<name> competitor name\n<nick> competitor
-    //nickname\n<time> time applied\n<time2> time applied with description\n<laps> laps
-    //applied\n<laps2> laps applied with description\n<pos> positions applied\n<pos2> positions
-    //applied with description"
+    //% "Text of the penalty notice. It may hold:\n"
+    //% "<name> competitor name\n"
+    //% "<nick> competitor nickname\n"
+    //% "<time> time applied\n"
+    //% "<time2> time applied with description\n"
+    //% "<laps> laps applied\n"
+    //% "<laps2> laps applied with description\n"
+    //% "<pos> positions applied\n"
+    //% "<pos2> positions applied with description"
     return qtTrId("setup.IDS14");
 }
 
