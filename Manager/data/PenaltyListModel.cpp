@@ -277,20 +277,9 @@ bool PenaltyListModel::NeedsConfirmation(int row) const {
     return p && (!p->titolo.isEmpty() || !p->testo.isEmpty());
 }
 
-bool PenaltyListModel::DeleteRow(int row) {
-    if (row < 0 || row >= rows_.size())
-        return false;
-    if (row == PendingRow()) {
-        DiscardPending();
-        return true;
-    }
-    const bool ok = attempt([&] {
-        kvl::Exec(db(), QStringLiteral("DELETE FROM impena WHERE idx = :idx"),
-                  {{QStringLiteral("idx"), rows_[row].idx}});
-    });
-    if (ok)
-        Reload();
-    return ok;
+void PenaltyListModel::deleteStored(int row) {
+    kvl::Exec(db(), QStringLiteral("DELETE FROM impena WHERE idx = :idx"),
+              {{QStringLiteral("idx"), rows_[row].idx}});
 }
 
 bool PenaltyListModel::DeleteAll() {

@@ -50,7 +50,6 @@ public:
     int Move(int row, bool up);
     // A row with a title or a text is deleted only after a question.
     bool NeedsConfirmation(int row) const;
-    bool DeleteRow(int row);
     bool DeleteAll();
 
     static QString AutoHint();
@@ -59,6 +58,7 @@ public:
 protected:
     int storedRows() const override { return int(rows_.size()); }
     void eraseRow(int row) override { rows_.removeAt(row); }
+    void deleteStored(int row) override;
 
 private:
     void reloadAt(const QString& idx);

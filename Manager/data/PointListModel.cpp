@@ -134,20 +134,9 @@ bool PointListModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
-bool PointListModel::DeleteRow(int row) {
-    if (row < 0 || row >= rows_.size())
-        return false;
-    if (row == PendingRow()) {
-        DiscardPending();
-        return true;
-    }
-    const bool ok = attempt([&] {
-        kvl::Exec(db(), QStringLiteral("DELETE FROM impostaPunti WHERE rowid = :r"),
-                  {{QStringLiteral("r"), rows_[row].rowid}});
-    });
-    if (ok)
-        Reload();
-    return ok;
+void PointListModel::deleteStored(int row) {
+    kvl::Exec(db(), QStringLiteral("DELETE FROM impostaPunti WHERE rowid = :r"),
+              {{QStringLiteral("r"), rows_[row].rowid}});
 }
 
 bool PointListModel::CreateSeries(double start, double interval, int total) {

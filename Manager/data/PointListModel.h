@@ -39,13 +39,13 @@ public:
     // A new row at the end, stored by its first edit with the next position; nothing without a
     // current scale (returns -1).
     int AppendPending();
-    bool DeleteRow(int row);
     // Replaces every point of the current scale by a series; a total out of range is refused.
     bool CreateSeries(double start, double interval, int total);
 
 protected:
     int storedRows() const override { return int(rows_.size()); }
     void eraseRow(int row) override { rows_.removeAt(row); }
+    void deleteStored(int row) override;
 
 private:
     QString scale_;

@@ -24,6 +24,19 @@ void RowTableModel::DiscardPending() {
     endRemoveRows();
 }
 
+bool RowTableModel::DeleteRow(int row) {
+    if (row < 0 || row >= storedRows())
+        return false;
+    if (row == pending_) {
+        DiscardPending();
+        return true;
+    }
+    const bool ok = attempt([&] { deleteStored(row); });
+    if (ok)
+        Reload();
+    return ok;
+}
+
 QSqlDatabase RowTableModel::db() const {
     return dataB_.database();
 }

@@ -28,6 +28,9 @@ public:
     int PendingRow() const { return pending_; }
     // Drops the waiting new row (the user left it without typing anything).
     void DiscardPending();
+    // Deletes the row from the table (a waiting new row is only dropped), then reads the rows
+    // again.
+    bool DeleteRow(int row);
 
 signals:
     // A database step failed: nothing of it was kept.
@@ -40,6 +43,8 @@ signals:
 protected:
     virtual int storedRows() const = 0;
     virtual void eraseRow(int row) = 0;
+    // Deletes a stored row from the table; throws on failure.
+    virtual void deleteStored(int row) = 0;
     // Call between beginInsertRows and endInsertRows of a new row at `row`.
     void markPending(int row) { pending_ = row; }
     void clearPending() { pending_ = -1; }

@@ -179,25 +179,13 @@ bool ScaleListModel::SetDnx(int row, Dnx which, const QString& text) {
     return ok;
 }
 
-bool ScaleListModel::DeleteScale(int row) {
-    if (row < 0 || row >= rows_.size())
-        return false;
-    if (row == PendingRow()) {
-        DiscardPending();
-        return true;
-    }
-    const QString idx = rows_[row].idx;
-    const bool ok = attempt([&] {
-        const QSqlDatabase d = db();
-        kvl::Transaction tx(d);
-        const QVariantMap v{{QStringLiteral("idx"), idx}};
-        kvl::Exec(d, QStringLiteral("DELETE FROM impostaPunti WHERE idPunti = :idx"), v);
-        kvl::Exec(d, QStringLiteral("DELETE FROM impostaPuntiT WHERE idx = :idx"), v);
-        tx.commit();
-    });
-    if (ok)
-        Reload();
-    return ok;
+void ScaleListModel::deleteStored(int row) {
+    const QSqlDatabase d = db();
+    kvl::Transaction tx(d);
+    const QVariantMap v{{QStringLiteral("idx"), rows_[row].idx}};
+    kvl::Exec(d, QStringLiteral("DELETE FROM impostaPunti WHERE idPunti = :idx"), v);
+    kvl::Exec(d, QStringLiteral("DELETE FROM impostaPuntiT WHERE idx = :idx"), v);
+    tx.commit();
 }
 
 QString ScaleListModel::Duplicate(int row, const QString& description, bool halve) {

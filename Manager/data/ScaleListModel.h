@@ -55,8 +55,6 @@ public:
     bool SetDnx(int row, Dnx which, const QString& text);
     static QString DnxText(const QVariant& value);
 
-    // Deletes the scale and its points.
-    bool DeleteScale(int row);
     // Copies the scale at `row` with its points under a new description, every value halved when
     // `halve`; the copy becomes the wanted row. Returns its idx (empty on failure).
     QString Duplicate(int row, const QString& description, bool halve);
@@ -68,6 +66,8 @@ public:
 protected:
     int storedRows() const override { return int(rows_.size()); }
     void eraseRow(int row) override { rows_.removeAt(row); }
+    // The scale goes with its points.
+    void deleteStored(int row) override;
 
 private:
     // Stores the waiting row at `row` with its description; reloads.

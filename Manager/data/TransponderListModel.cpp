@@ -192,25 +192,9 @@ bool TransponderListModel::setData(const QModelIndex& index, const QVariant& val
     return true;
 }
 
-bool TransponderListModel::DeleteRow(int row) {
-    if (row < 0 || row >= rows_.size())
-        return false;
-    if (row == PendingRow()) {
-        DiscardPending();
-        return true;
-    }
-    const bool ok = attempt([&] {
-        kvl::Exec(db(), QStringLiteral("DELETE FROM transp WHERE idx = :idx"),
-                  {{QStringLiteral("idx"), rows_[row].idx}});
-    });
-    if (ok) {
-        beginRemoveRows(QModelIndex(), row, row);
-        rows_.removeAt(row);
-        if (HasPending() && PendingRow() > row)
-            markPending(PendingRow() - 1);
-        endRemoveRows();
-    }
-    return ok;
+void TransponderListModel::deleteStored(int row) {
+    kvl::Exec(db(), QStringLiteral("DELETE FROM transp WHERE idx = :idx"),
+              {{QStringLiteral("idx"), rows_[row].idx}});
 }
 
 bool TransponderListModel::DeleteAll() {

@@ -40,7 +40,6 @@ public:
     const Transponder* RowAt(int row) const;
 
     int AppendPending();
-    bool DeleteRow(int row);
     bool DeleteAll();
 
     // Whether `candidate` may be stored beside every other row of `rows` (the row of the same idx
@@ -58,6 +57,7 @@ public:
 protected:
     int storedRows() const override { return int(rows_.size()); }
     void eraseRow(int row) override { rows_.removeAt(row); }
+    void deleteStored(int row) override;
 
 private:
     QList<Transponder> rows_;

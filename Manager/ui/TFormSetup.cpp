@@ -399,7 +399,7 @@ void TFormSetup::buildPunti() {
         const int row = DBG_puntiT->CurrentRow();
         //% "Confirm the deletion of the selected row?"
         if (row >= 0 && (row == scales_->PendingRow() || dialogs_.askYesNo(qtTrId("setup.IDSdel"))))
-            scales_->DeleteScale(row);
+            scales_->DeleteRow(row);
     });
     left->addWidget(DBG_puntiT, 1);
 

@@ -426,7 +426,7 @@ TEST_F(Points, NewPointRowsTakeTheNextPositionOfTheirScale) {
     ASSERT_TRUE(list.DeleteRow(1));
     EXPECT_EQ(points(f1), QStringList{"1:12.0"});
 
-    ASSERT_TRUE(scales.DeleteScale(scales.RowOf(f1)));
+    ASSERT_TRUE(scales.DeleteRow(scales.RowOf(f1)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM impostaPunti"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM impostaPuntiT"), 0);
 }
