@@ -14,7 +14,6 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
-#include <optional>
 
 namespace kvl {
 
@@ -400,24 +399,21 @@ qint64 ExportTableXml(const QSqlDatabase& db, const QString& requested, const QS
 }
 
 qint64 ImportTable(const QSqlDatabase& db, const QString& requested, const QString& file,
-                   TableFileFormat format, bool ownTransaction) {
+                   TableFileFormat format) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(DbError::Kind::NotFound,
                       QStringLiteral("Cannot read %1: %2").arg(file, in.errorString()));
     if (in.size() > MaxImportBytes)
         throw badFile(file, QStringLiteral("file too large"));
-    std::optional<Transaction> tx;
-    if (ownTransaction)
-        tx.emplace(db);
+    Transaction tx(db);
     const QString table = checkedTable(db, requested);
     qint64 rows = 0;
     if (format == TableFileFormat::Xml)
         rows = importXml(db, table, file, in);
     else
         rows = importCsv(db, table, file, in.read(MaxImportBytes));
-    if (tx)
-        tx->commit();
+    tx.commit();
     return rows;
 }
 

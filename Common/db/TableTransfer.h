@@ -34,9 +34,8 @@ constexpr qint64 MaxImportBytes = 256LL * 1024 * 1024;
 
 // Writes every row of `table` to `file` (replaced whole). Returns the number of rows.
 qint64 ExportTableXml(const QSqlDatabase& db, const QString& table, const QString& file);
-// Adds the rows of `file` to `table`. Returns the number of rows added. With `ownTransaction`
-// false the caller has a write transaction open on `db` and decides about the rows itself.
+// Adds the rows of `file` to `table`. Returns the number of rows added.
 qint64 ImportTable(const QSqlDatabase& db, const QString& table, const QString& file,
-                   TableFileFormat format, bool ownTransaction = true);
+                   TableFileFormat format);
 
 } // namespace kvl

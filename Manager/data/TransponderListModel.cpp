@@ -228,7 +228,8 @@ TransponderListModel::Import TransponderListModel::ImportCsv(const QString& loca
         QSet<qint64> before;
         for (const Transponder& t : readAll(d))
             before.insert(t.idx);
-        kvl::ImportTable(d, QStringLiteral("transp"), path, kvl::TableFileFormat::Csv, false);
+        // Inside this transaction the import is a savepoint: nothing is kept before the checks.
+        kvl::ImportTable(d, QStringLiteral("transp"), path, kvl::TableFileFormat::Csv);
         QSqlQuery bad = kvl::Exec(d, QStringLiteral("SELECT idx FROM transp WHERE transp IS NOT "
                                                     "NULL AND typeof(transp) <> 'integer'"));
         while (bad.next())
