@@ -5,10 +5,10 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormSetup.h"
-#include "Manager/ui/TfStartApp.h"
 
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/SingleInstance.h"
+#include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TickCount.h"
@@ -89,7 +89,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     }
 
     const quint32 started = kvl::TickCount();
-    auto* splash = new TfStartApp(TDataB::ApplicationTitle());
+    auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());
     splash->show();
     splash->repaint();
     app.processEvents();
