@@ -155,7 +155,7 @@ std::optional<Frame> BuildFrame(const QString& text, int baseId, DisplaySettings
         Put(b, LimitByte(f.Int(4, 255)));
         Put16(b, numberB);
         if (numberC != 0)
-            Put(b, (numberC * 4) & 0xFC);
+            Put(b, static_cast<int>((static_cast<unsigned>(numberC) << 2) & 0xFC));
         else if (t2.hours != 0)
             Put(b, ((t2.hours * 4) & 0xFC) | 0x10);
         else
