@@ -33,6 +33,13 @@ std::vector<QByteArray> OfFunction(const BoardSim& sim, int function) {
     return out;
 }
 
+Options Framed(const QString& password = "bexul") {
+    Options o;
+    o.framed = true;
+    o.password = password;
+    return o;
+}
+
 struct Sim {
     explicit Sim(Options o, quint16 port = 0) : board(o) {
         QString error;
@@ -140,10 +147,7 @@ TEST(BoardFramed, LogsInOncePerConnectionAndKeepsTheBoardInStep) {
     const auto previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
 
-    Options framed;
-    framed.framed = true;
-    framed.password = "s3cret-pw";
-    Sim sim(framed);
+    Sim sim(Framed("s3cret-pw"));
     Board b(sim.board.Port(), bpFramed, {}, {}, "s3cret-pw");
     ASSERT_TRUE(WaitUntil([&] { return !sim.board.Requests().empty(); }));
     EXPECT_EQ(sim.board.Logins(), 1);
@@ -171,10 +175,7 @@ TEST(BoardFramed, LogsInOncePerConnectionAndKeepsTheBoardInStep) {
 }
 
 TEST(BoardFramed, WrongPasswordNeverDrivesTheOutputs) {
-    Options framed;
-    framed.framed = true;
-    framed.password = "right";
-    Sim sim(framed);
+    Sim sim(Framed("right"));
     Board b(sim.board.Port(), bpFramed, {}, {}, "wrong");
     b.io.SetOutput(1, 1);
     ASSERT_TRUE(WaitUntil([&] { return sim.board.Connections() >= 2; }));
@@ -184,10 +185,7 @@ TEST(BoardFramed, WrongPasswordNeverDrivesTheOutputs) {
 
 TEST(BoardProgrammeOnTheClock, PulseHoldsTheOutputThenItFollowsItsSignal) {
     FakeTicks ticks;
-    Options framed;
-    framed.framed = true;
-    framed.password = "bexul";
-    Sim sim(framed);
+    Sim sim(Framed());
     QStringList prog;
     prog << ""
          << ""
@@ -222,10 +220,7 @@ TEST(BoardProgrammeOnTheClock, PulseHoldsTheOutputThenItFollowsItsSignal) {
 
 TEST(BoardProgrammeOnTheClock, BlinkingIsOneSecondOffOneSecondOn) {
     FakeTicks ticks;
-    Options framed;
-    framed.framed = true;
-    framed.password = "bexul";
-    Sim sim(framed);
+    Sim sim(Framed());
     Board b(sim.board.Port(), bpFramed);
     ASSERT_TRUE(WaitUntil([&] { return !sim.board.Requests().empty(); }));
     const size_t frames = sim.board.Requests().size();
