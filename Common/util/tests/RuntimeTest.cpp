@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -158,4 +160,18 @@ TEST(ProcessUtil, FindsItselfAndNoPhantom) {
     EXPECT_TRUE(IsProcessRunning(self.toUpper())); // letter case of A-Z ignored
     EXPECT_FALSE(IsProcessRunning(QStringLiteral("no-such-korvalin-program")));
     EXPECT_FALSE(KillProcess(QStringLiteral("no-such-korvalin-program")));
+}
+
+TEST(ProcessUtil, FindsAndEndsAProgramWhoseFileWasReplacedWhileItRuns) {
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("kvl-upgraded-%1").arg(QCoreApplication::applicationPid());
+    const QString exe = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+    QProcess p;
+    p.start(exe, {QStringLiteral("30")});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(QFile::remove(exe)); // Linux now names its image "... (deleted)"
+    EXPECT_TRUE(IsProcessRunning(name));
+    EXPECT_TRUE(KillProcess(name));
+    EXPECT_TRUE(p.waitForFinished(5000));
 }
