@@ -128,7 +128,8 @@ TEST(WindowMessage, CancelledSendDoesNotDeadlockShutdown) {
     w.body = [&] { answer = sendMessage(&port, {WM_USER, 0, 0, {}}, &stop); };
     w.start();
     // The main thread does not serve its events (as while it waits for the worker to end).
-    QThread::msleep(50);
+    while (WaitingSendCount() == 0)
+        QThread::yieldCurrentThread();
     stop = true;
     ASSERT_TRUE(w.wait(5000));
     EXPECT_FALSE(answer.has_value());
@@ -140,15 +141,10 @@ TEST(WindowMessage, SendToDeletedPortReturnsNothing) {
     auto* port = new MessagePort([](const WindowMessage&) -> qintptr { return 1; });
     std::optional<qintptr> answer{42};
     Worker w;
-    std::atomic_bool posted{false};
-    w.body = [&] {
-        posted = true;
-        answer = sendMessage(port, {WM_USER, 0, 0, {}});
-    };
+    w.body = [&] { answer = sendMessage(port, {WM_USER, 0, 0, {}}); };
     w.start();
-    while (!posted)
-        QThread::msleep(1);
-    QThread::msleep(30);
+    while (WaitingSendCount() == 0) // the message is queued; the worker no longer reads `port`
+        QThread::yieldCurrentThread();
     delete port; // drops the pending message
     ASSERT_TRUE(w.wait(5000));
     EXPECT_FALSE(answer.has_value());
