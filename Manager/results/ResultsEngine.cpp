@@ -272,7 +272,7 @@ void ResultsEngine::AvgBestLaps(const QString& idBatt, int n, bool sumOnly) {
         const CandidateLaps laps = ReadCandidateLaps(db_, {idBatt});
         for (ResultRow& r : rows)
             r.media = n == 0 ? r.mediaO
-                             : BestLapsAverage(laps.value(idBatt).value(r.idNome), n,
+                             : BestLapsAverage(LapsOf(laps, idBatt, r.idNome), n,
                                                heat.options & hoGridStart, sumOnly);
     }
     Transaction tx(db_);

@@ -163,10 +163,13 @@ struct MergeWork {
     // Every result of the selected heats with a competitor, with the index of its heat.
     std::vector<std::pair<int, const ResultRow*>> allResults() const {
         std::vector<std::pair<int, const ResultRow*>> out;
-        for (int h = 0; h < heats.size(); ++h)
-            for (const ResultRow& r : results.value(heats[h]))
-                if (r.idNome != 0)
-                    out.emplace_back(h, &r);
+        for (int h = 0; h < heats.size(); ++h) {
+            const auto heat = results.constFind(heats[h]);
+            if (heat != results.constEnd())
+                for (const ResultRow& r : *heat)
+                    if (r.idNome != 0)
+                        out.emplace_back(h, &r);
+        }
         return out;
     }
     // Each competitor's best lap over the selected heats' results (one hour when none).
@@ -285,8 +288,8 @@ void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
         const HeatInfo& heat = w.info[h];
         const double media = def.nMedia == 0
                                  ? r->mediaO
-                                 : BestLapsAverage(laps.value(heat.idBatt).value(r->idNome),
-                                                   def.nMedia, heat.options & hoGridStart, sumOnly);
+                                 : BestLapsAverage(LapsOf(laps, heat.idBatt, r->idNome), def.nMedia,
+                                                   heat.options & hoGridStart, sumOnly);
         const double ranked = OrHour(media, r->flDSQ);
         const auto it = best.constFind(r->idNome);
         if (it == best.constEnd() || ranked < it->media)
@@ -300,7 +303,7 @@ void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
         MergeValues v;
         v.media = b.media;
         if (def.nMedia >= 1) {
-            const std::vector<CandidateLap>& own = laps.value(heat.idBatt).value(idNome);
+            const std::vector<CandidateLap>& own = LapsOf(laps, heat.idBatt, idNome);
             const QList<int> counted = CountedBestLaps(own, def.nMedia, heat.options & hoGridStart);
             for (int k = 0; k < counted.size(); ++k) {
                 const CandidateLap& c = own[size_t(counted[k])];
@@ -438,12 +441,12 @@ void MergeRegularity(Work& w, const MergeDefinition& def) {
         QVariantMap values;
         const QString in = InList(QStringLiteral("h"), w.heats, values);
         PreparedStatement select(
-            w.db, QStringLiteral("SELECT g.idBatt, g.idNome, g.giro, g.tempo, g.I1, g.I2, g.I3, "
-                                 "g.I4, g.V1, g.V2, g.prog, G.flDSQ FROM giri g JOIN gara G "
-                                 "ON G.idBatt = g.idBatt AND G.idNome = g.idNome "
-                                 "WHERE g.idBatt IN (%1) AND g.idNome <> 0 AND g.tipo <= 1 "
-                                 "AND IFNULL(g.invalid, 0) = 0 AND IFNULL(g.invalidMan, 0) = 0 "
-                                 "AND IFNULL(g.noTime, 0) = 0 AND g.giro > 0")
+            w.db, QStringLiteral("SELECT L.idBatt, L.idNome, L.giro, L.tempo, L.I1, L.I2, L.I3, "
+                                 "L.I4, L.V1, L.V2, L.prog, R.flDSQ FROM giri L JOIN gara R "
+                                 "ON R.idBatt = L.idBatt AND R.idNome = L.idNome "
+                                 "WHERE L.idBatt IN (%1) AND L.idNome <> 0 AND L.tipo <= 1 "
+                                 "AND IFNULL(L.invalid, 0) = 0 AND IFNULL(L.invalidMan, 0) = 0 "
+                                 "AND IFNULL(L.noTime, 0) = 0 AND L.giro > 0")
                       .arg(in));
         QSqlQuery& q = select.run(values);
         while (q.next()) {

@@ -151,6 +151,16 @@ QHash<QString, std::vector<ResultRow>> ReadResults(const QSqlDatabase& db, const
     return rows;
 }
 
+const std::vector<CandidateLap>& LapsOf(const CandidateLaps& laps, const QString& idBatt,
+                                        int idNome) {
+    static const std::vector<CandidateLap> none;
+    const auto heat = laps.constFind(idBatt);
+    if (heat == laps.constEnd())
+        return none;
+    const auto own = heat->constFind(idNome);
+    return own == heat->constEnd() ? none : *own;
+}
+
 CandidateLaps ReadCandidateLaps(const QSqlDatabase& db, const QStringList& ids) {
     QVariantMap values;
     const QString in = InList(QStringLiteral("h"), ids, values);

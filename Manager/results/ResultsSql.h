@@ -63,6 +63,9 @@ QHash<QString, std::vector<ResultRow>> ReadResults(const QSqlDatabase& db, const
 // laps (valid, lap number above 0, with a time), in the order they count.
 using CandidateLaps = QHash<QString, QHash<int, std::vector<CandidateLap>>>;
 CandidateLaps ReadCandidateLaps(const QSqlDatabase& db, const QStringList& ids);
+// One competitor's candidate laps of one heat; empty when he has none.
+const std::vector<CandidateLap>& LapsOf(const CandidateLaps& laps, const QString& idBatt,
+                                        int idNome);
 
 // The condition of the laps that count: laps and pit laps, not invalid or set invalid by hand.
 inline constexpr char kValidLap[] =

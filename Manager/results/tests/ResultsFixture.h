@@ -9,6 +9,7 @@
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
 #include "Common/util/Paths.h"
+#include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ namespace kvlmanager::test {
 class ResultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        kvl::SetLanguage(kvl::LangEnglish);
         kvl::InstallSchemaScripts(kvl::Paths::dataDir());
         session = std::make_unique<kvl::LocalSession>();
         kvl::CreateDatabase(*session, kvl::Paths::dataDir());
