@@ -106,31 +106,13 @@ void ComputeGaps(std::vector<ResultRow>& rows, kvl::HeatOptions options) {
     }
 }
 
-void SortCandidates(std::vector<CandidateLap>& laps) {
-    std::stable_sort(laps.begin(), laps.end(), [](const CandidateLap& a, const CandidateLap& b) {
-        if (a.best() != b.best())
-            return a.best() < b.best();
-        return a.prog < b.prog;
-    });
-}
-
-QList<int> CountedBestLaps(const std::vector<CandidateLap>& sorted, int n, bool gridStart) {
-    QList<int> counted;
-    for (int i = 0; i < int(sorted.size()) && counted.size() < n; ++i)
-        if (!gridStart || sorted[size_t(i)].giro >= 2)
-            counted.append(i);
-    return counted;
-}
-
-double BestLapsAverage(const std::vector<CandidateLap>& sorted, int n, bool gridStart,
-                       bool sumOnly) {
+double BestLapsAverage(const std::vector<CandidateLap>& counted, int n, bool sumOnly) {
     if (n <= 0)
         return 0;
-    const QList<int> counted = CountedBestLaps(sorted, n, gridStart);
     double sum = 0;
-    for (int i : counted)
-        sum += sorted[size_t(i)].best();
-    sum += (n - counted.size()) * kOneHour;
+    for (const CandidateLap& l : counted)
+        sum += l.best();
+    sum += double(n - int(counted.size())) * kOneHour;
     return sumOnly ? sum : sum / n;
 }
 

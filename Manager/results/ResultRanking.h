@@ -66,23 +66,17 @@ void MovePosition(std::vector<ResultRow>& rows, int idNome, int places);
 // the laps-then-time order the difference is the laps as whole days.
 void ComputeGaps(std::vector<ResultRow>& rows, kvl::HeatOptions options);
 
-// One lap that may count among a competitor's best laps.
+// One of a competitor's best laps.
 struct CandidateLap {
     double tempo = 0; // as stored; 0 for a lap without a time
     int giro = 0;
     double I1 = 0, I2 = 0, I3 = 0, I4 = 0, V1 = 0, V2 = 0;
-    qint64 prog = 0;
     // The time the lap counts with: a lap without a time counts kNoLapTime.
     double best() const { return tempo > 0 ? tempo : kNoLapTime; }
 };
 
-// Puts a competitor's candidate laps in the order they are counted: fastest first, then by prog.
-void SortCandidates(std::vector<CandidateLap>& laps);
-// Indexes of the laps counted among the `n` best of sorted candidates: lap 1 of a grid start
-// never counts.
-QList<int> CountedBestLaps(const std::vector<CandidateLap>& sorted, int n, bool gridStart);
-// The average of the `n` best (their sum with `sumOnly`); each missing lap counts one hour.
-double BestLapsAverage(const std::vector<CandidateLap>& sorted, int n, bool gridStart,
-                       bool sumOnly);
+// The average of the `n` best laps (their sum with `sumOnly`), given the counted laps, at most n;
+// each lap missing to n counts one hour.
+double BestLapsAverage(const std::vector<CandidateLap>& counted, int n, bool sumOnly);
 
 } // namespace kvlmanager

@@ -38,9 +38,9 @@ struct LapTotals {
 struct HeatLaps {
     std::optional<qint64> greenUs;
     QHash<int, LapTotals> totals;
-    QHash<int, std::vector<CandidateLap>> candidates;
 };
 
+// S_ricalcolo of every competitor of the heat: a fixed number of statements, whatever the laps.
 HeatLaps ReadLaps(const QSqlDatabase& db, const QString& idBatt, bool gridStart) {
     HeatLaps laps;
     const QVariantMap heat{{QStringLiteral("idBatt"), idBatt}};
@@ -56,40 +56,47 @@ HeatLaps ReadLaps(const QSqlDatabase& db, const QString& idBatt, bool gridStart)
         if (!green.isNull())
             laps.greenUs = green.toLongLong();
     }
-    PreparedStatement rows(db, QStringLiteral("SELECT idNome, prog, giro, tempo, usRx, noTime "
-                                              "FROM giri WHERE idBatt = :idBatt AND %1 "
-                                              "ORDER BY idNome, prog")
-                                   .arg(QLatin1String(kValidLap)));
-    QSqlQuery& q = rows.run(heat);
-    while (q.next()) {
-        const int idNome = q.value(0).toInt();
-        LapTotals& t = laps.totals[idNome];
-        const qint64 prog = q.value(1).toLongLong();
-        const int giro = q.value(2).toInt();
-        const double tempo = q.value(3).toDouble();
-        const qint64 usRx = q.value(4).toLongLong();
-        const bool noTime = q.value(5).toBool();
-        if (!t.us1)
-            t.us1 = usRx;
-        if (giro <= 0)
-            continue;
-        t.usL = usRx;
-        t.giri = giro;
-        if (noTime)
-            continue;
-        if (tempo > 0 && (t.best == 0 || tempo < t.best)) {
-            t.best = tempo;
-            t.girobest = giro;
-        }
-        CandidateLap c;
-        c.tempo = tempo;
-        c.giro = giro;
-        c.prog = prog;
-        laps.candidates[idNome].push_back(c);
+    const QString valid = QLatin1String(kValidLap);
+    // First passing and last lap of each driver, straight from the index.
+    QSqlQuery ends = Exec(
+        db,
+        QStringLiteral("SELECT L.idNome, (SELECT usRx FROM giri g WHERE g.idBatt = L.idBatt "
+                       "AND g.idNome = L.idNome AND %1 ORDER BY g.prog LIMIT 1), "
+                       "(SELECT usRx FROM giri g WHERE g.idBatt = L.idBatt AND g.idNome = L.idNome "
+                       "AND %1 AND g.giro > 0 ORDER BY g.prog DESC LIMIT 1), "
+                       "(SELECT giro FROM giri g WHERE g.idBatt = L.idBatt AND g.idNome = L.idNome "
+                       "AND %1 AND g.giro > 0 ORDER BY g.prog DESC LIMIT 1) "
+                       "FROM linkBatt L WHERE L.idBatt = :idBatt")
+            .arg(valid),
+        heat);
+    while (ends.next()) {
+        LapTotals& t = laps.totals[ends.value(0).toInt()];
+        if (!ends.value(1).isNull())
+            t.us1 = ends.value(1).toLongLong();
+        if (!ends.value(2).isNull())
+            t.usL = ends.value(2).toLongLong();
+        t.giri = ends.value(3).toInt();
     }
-    for (auto& c : laps.candidates)
-        SortCandidates(c);
-
+    // Best lap and corrections in one pass; the lap number comes with the row of the MIN().
+    QSqlQuery best = Exec(
+        db,
+        QStringLiteral("SELECT idNome, MIN(CASE WHEN %1 AND giro > 0 AND IFNULL(noTime, 0) = 0 "
+                       "AND tempo > 0 THEN tempo END), giro, "
+                       "SUM(CASE WHEN tipo = %2 AND IFNULL(invalidMan, 0) = 0 THEN giro END), "
+                       "SUM(CASE WHEN tipo = %2 AND IFNULL(invalidMan, 0) = 0 THEN tempo END) "
+                       "FROM giri WHERE idBatt = :idBatt GROUP BY idNome")
+            .arg(valid)
+            .arg(lkCorrection),
+        heat);
+    while (best.next()) {
+        LapTotals& t = laps.totals[best.value(0).toInt()];
+        if (!best.value(1).isNull()) {
+            t.best = best.value(1).toDouble();
+            t.girobest = best.value(2).toInt();
+        }
+        t.corrG = best.value(3).toInt();
+        t.corrT = best.value(4).toDouble();
+    }
     // The lap of the top speed comes with the MAX() of its group.
     QSqlQuery speeds = Exec(db,
                             QStringLiteral("SELECT g.idNome, MAX(v.vel), g.giro FROM giri g "
@@ -102,17 +109,6 @@ HeatLaps ReadLaps(const QSqlDatabase& db, const QString& idBatt, bool gridStart)
         LapTotals& t = laps.totals[speeds.value(0).toInt()];
         t.velo = speeds.value(1).toDouble();
         t.girovelo = speeds.value(2).toInt();
-    }
-    QSqlQuery corrections = Exec(db,
-                                 QStringLiteral("SELECT idNome, SUM(giro), SUM(tempo) FROM giri "
-                                                "WHERE idBatt = :idBatt AND tipo = %1 "
-                                                "AND IFNULL(invalidMan, 0) = 0 GROUP BY idNome")
-                                     .arg(lkCorrection),
-                                 heat);
-    while (corrections.next()) {
-        LapTotals& t = laps.totals[corrections.value(0).toInt()];
-        t.corrG = corrections.value(1).toInt();
-        t.corrT = corrections.value(2).toDouble();
     }
     return laps;
 }
@@ -213,10 +209,11 @@ void ResultsEngine::RecalcHeat(const QString& idBatt, bool reorderOnly) {
                 ApplyTotals(*it, laps.totals.value(idNome), laps.greenUs);
                 recomputed.insert(idNome);
             }
+            const CandidateLaps best = ReadBestLaps(db_, {heat}, heat.nMedia);
             for (ResultRow& r : rows)
-                r.media = heat.nMedia == 0 ? r.mediaO
-                                           : BestLapsAverage(laps.candidates.value(r.idNome),
-                                                             heat.nMedia, gridStart, false);
+                r.media = heat.nMedia == 0
+                              ? r.mediaO
+                              : BestLapsAverage(LapsOf(best, idBatt, r.idNome), heat.nMedia, false);
         }
         RankRows(rows, OrderOf(heat.options), flDNxFondo_);
         ApplyPenalties(db_, idBatt, rows);
@@ -269,11 +266,10 @@ void ResultsEngine::AvgBestLaps(const QString& idBatt, int n, bool sumOnly) {
         Transaction snapshot(db_, Transaction::Read);
         const HeatInfo heat = ReadHeats(db_, {idBatt}).front();
         rows = ReadResults(db_, {idBatt}).value(idBatt);
-        const CandidateLaps laps = ReadCandidateLaps(db_, {idBatt});
+        const CandidateLaps laps = ReadBestLaps(db_, {heat}, n);
         for (ResultRow& r : rows)
-            r.media = n == 0 ? r.mediaO
-                             : BestLapsAverage(LapsOf(laps, idBatt, r.idNome), n,
-                                               heat.options & hoGridStart, sumOnly);
+            r.media =
+                n == 0 ? r.mediaO : BestLapsAverage(LapsOf(laps, idBatt, r.idNome), n, sumOnly);
     }
     Transaction tx(db_);
     // Q_aggMedia

@@ -278,7 +278,7 @@ void MergeSumBestLaps(Work& w, const MergeDefinition& def) {
 // Types 5 and 9: the best average (type 9: sum) of the N best laps in any one heat, with the laps
 // it comes from. The selected heats keep their own averages.
 void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
-    const CandidateLaps laps = ReadCandidateLaps(w.db, w.heats);
+    const CandidateLaps laps = ReadBestLaps(w.db, w.info, def.nMedia);
     struct Best {
         double media;
         int heat;
@@ -286,10 +286,9 @@ void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
     QHash<int, Best> best;
     for (const auto& [h, r] : w.allResults()) {
         const HeatInfo& heat = w.info[h];
-        const double media = def.nMedia == 0
-                                 ? r->mediaO
-                                 : BestLapsAverage(LapsOf(laps, heat.idBatt, r->idNome), def.nMedia,
-                                                   heat.options & hoGridStart, sumOnly);
+        const double media = def.nMedia == 0 ? r->mediaO
+                                             : BestLapsAverage(LapsOf(laps, heat.idBatt, r->idNome),
+                                                               def.nMedia, sumOnly);
         const double ranked = OrHour(media, r->flDSQ);
         const auto it = best.constFind(r->idNome);
         if (it == best.constEnd() || ranked < it->media)
@@ -299,19 +298,16 @@ void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
     std::sort(ids.begin(), ids.end());
     for (int idNome : ids) {
         const Best& b = best[idNome];
-        const HeatInfo& heat = w.info[b.heat];
         MergeValues v;
         v.media = b.media;
-        if (def.nMedia >= 1) {
-            const std::vector<CandidateLap>& own = LapsOf(laps, heat.idBatt, idNome);
-            const QList<int> counted = CountedBestLaps(own, def.nMedia, heat.options & hoGridStart);
-            for (int k = 0; k < counted.size(); ++k) {
-                const CandidateLap& c = own[size_t(counted[k])];
-                if (k == 0)
-                    v.meglio = c.best();
-                w.laps.push_back(
-                    {idNome, c.best(), k + 1, c.giro, c.I1, c.I2, c.I3, c.I4, c.V1, c.V2});
-            }
+        // The laps of the heat his average comes from, fastest first.
+        const std::vector<CandidateLap>& own = LapsOf(laps, w.heats[b.heat], idNome);
+        for (size_t k = 0; k < own.size(); ++k) {
+            const CandidateLap& c = own[k];
+            if (k == 0)
+                v.meglio = c.best();
+            w.laps.push_back(
+                {idNome, c.best(), int(k) + 1, c.giro, c.I1, c.I2, c.I3, c.I4, c.V1, c.V2});
         }
         w.writeUnlessExcluded(idNome, v, TimeText(b.media));
     }
@@ -434,6 +430,7 @@ void MergeRegularity(Work& w, const MergeDefinition& def) {
     struct Lap {
         int heat;
         CandidateLap lap;
+        qint64 prog;
         bool dsq;
     };
     QHash<int, std::vector<Lap>> laps;
@@ -460,7 +457,7 @@ void MergeRegularity(Work& w, const MergeDefinition& def) {
             l.lap.I4 = q.value(7).toDouble();
             l.lap.V1 = q.value(8).toDouble();
             l.lap.V2 = q.value(9).toDouble();
-            l.lap.prog = q.value(10).toLongLong();
+            l.prog = q.value(10).toLongLong();
             l.dsq = q.value(11).toBool();
             laps[q.value(1).toInt()].push_back(l);
         }
@@ -469,8 +466,7 @@ void MergeRegularity(Work& w, const MergeDefinition& def) {
         std::vector<Lap>& own = laps[idNome];
         // Laps of one number in the heats' selection order, then in passing order.
         std::sort(own.begin(), own.end(), [](const Lap& a, const Lap& b) {
-            return std::tie(a.lap.giro, a.heat, a.lap.prog) <
-                   std::tie(b.lap.giro, b.heat, b.lap.prog);
+            return std::tie(a.lap.giro, a.heat, a.prog) < std::tie(b.lap.giro, b.heat, b.prog);
         });
         double reference = kOneHour;
         bool found = false;

@@ -3,6 +3,8 @@
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -42,29 +44,20 @@ QString InList(const QString& prefix, const QStringList& ids, QVariantMap& value
 
 void InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows) {
-    // Well below SQLite's limit of bound values in one statement.
-    constexpr int kValuesPerStatement = 4000;
-    const int perStatement = std::max<int>(1, kValuesPerStatement / int(columns.size()));
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(", "));
-    QString one = QStringLiteral("(?");
-    for (int c = 1; c < columns.size(); ++c)
-        one += QStringLiteral(", ?");
-    one += QLatin1Char(')');
-    for (int start = 0; start < rows.size(); start += perStatement) {
-        const int n = std::min<int>(perStatement, int(rows.size()) - start);
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples.append(one);
-        const QString sql = head + tuples.join(QStringLiteral(", "));
-        QSqlQuery q(db);
-        if (!q.prepare(sql))
-            throw kvl::DbError::fromSql(q.lastError(), head);
-        for (int i = start; i < start + n; ++i)
-            for (const QVariant& v : rows[i])
-                q.addBindValue(v);
-        if (!q.exec())
-            throw kvl::DbError::fromSql(q.lastError(), head);
+    // Bounds the text of one statement's rows.
+    constexpr int kRowsPerStatement = 5000;
+    QStringList values;
+    for (int c = 0; c < columns.size(); ++c)
+        values.append(QStringLiteral("json_extract(value, '$[%1]')").arg(c));
+    PreparedStatement insert(
+        db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_each(:rows)")
+                .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    for (qsizetype start = 0; start < rows.size(); start += kRowsPerStatement) {
+        QJsonArray batch;
+        for (qsizetype i = start; i < std::min(rows.size(), start + kRowsPerStatement); ++i)
+            batch.append(QJsonArray::fromVariantList(rows[i]));
+        insert.run({{QStringLiteral("rows"),
+                     QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))}});
     }
 }
 
@@ -161,32 +154,42 @@ const std::vector<CandidateLap>& LapsOf(const CandidateLaps& laps, const QString
     return own == heat->constEnd() ? none : *own;
 }
 
-CandidateLaps ReadCandidateLaps(const QSqlDatabase& db, const QStringList& ids) {
-    QVariantMap values;
-    const QString in = InList(QStringLiteral("h"), ids, values);
+CandidateLaps ReadBestLaps(const QSqlDatabase& db, const QList<HeatInfo>& heats, int n) {
+    CandidateLaps laps;
+    if (n <= 0)
+        return laps;
+    // Each competitor's n best from the index of his laps, with a bounded sort.
     PreparedStatement select(
         db,
-        QStringLiteral("SELECT idBatt, idNome, tempo, giro, I1, I2, I3, I4, V1, V2, prog FROM giri "
-                       "WHERE idBatt IN (%1) AND %2 AND giro > 0 AND IFNULL(noTime, 0) = 0")
-            .arg(in, QLatin1String(kValidLap)));
-    QSqlQuery& q = select.run(values);
-    CandidateLaps laps;
-    while (q.next()) {
-        CandidateLap l;
-        l.tempo = q.value(2).toDouble();
-        l.giro = q.value(3).toInt();
-        l.I1 = q.value(4).toDouble();
-        l.I2 = q.value(5).toDouble();
-        l.I3 = q.value(6).toDouble();
-        l.I4 = q.value(7).toDouble();
-        l.V1 = q.value(8).toDouble();
-        l.V2 = q.value(9).toDouble();
-        l.prog = q.value(10).toLongLong();
-        laps[q.value(0).toString()][q.value(1).toInt()].push_back(l);
+        QStringLiteral(
+            "SELECT E.idNome, g.tempo, g.giro, g.I1, g.I2, g.I3, g.I4, g.V1, g.V2 FROM "
+            "(SELECT idNome FROM gara WHERE idBatt = :idBatt UNION SELECT idNome FROM linkBatt "
+            "WHERE idBatt = :idBatt) E JOIN giri g ON g.idx IN (SELECT idx FROM giri c "
+            "WHERE c.idBatt = :idBatt AND c.idNome = E.idNome AND %2 AND c.giro >= :firstLap "
+            "AND IFNULL(c.noTime, 0) = 0 ORDER BY CASE WHEN c.tempo > 0 THEN c.tempo ELSE %1 END, "
+            "c.prog LIMIT :n) ORDER BY E.idNome, CASE WHEN g.tempo > 0 THEN g.tempo ELSE %1 END, "
+            "g.prog")
+            .arg(kNoLapTime)
+            .arg(QLatin1String(kValidLap)));
+    for (const HeatInfo& heat : heats) {
+        QSqlQuery& q =
+            select.run({{QStringLiteral("idBatt"), heat.idBatt},
+                        {QStringLiteral("firstLap"), (heat.options & kvl::hoGridStart) ? 2 : 1},
+                        {QStringLiteral("n"), n}});
+        auto& own = laps[heat.idBatt];
+        while (q.next()) {
+            CandidateLap l;
+            l.tempo = q.value(1).toDouble();
+            l.giro = q.value(2).toInt();
+            l.I1 = q.value(3).toDouble();
+            l.I2 = q.value(4).toDouble();
+            l.I3 = q.value(5).toDouble();
+            l.I4 = q.value(6).toDouble();
+            l.V1 = q.value(7).toDouble();
+            l.V2 = q.value(8).toDouble();
+            own[q.value(0).toInt()].push_back(l);
+        }
     }
-    for (auto& heat : laps)
-        for (auto& competitor : heat)
-            SortCandidates(competitor);
     return laps;
 }
 

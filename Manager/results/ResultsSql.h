@@ -33,8 +33,9 @@ private:
 // ":prefix0, :prefix1, ..." for an IN list, the ids bound under those names in `values`.
 QString InList(const QString& prefix, const QStringList& ids, QVariantMap& values);
 
-// Inserts rows into `table`, many per statement, values bound by position. Every row holds one
-// value per column. Throws kvl::DbError.
+// Inserts rows into `table`, many in one statement: the rows travel as one bound value (a JSON
+// array of arrays), so a remote session sends them at once. Every row holds one value per column
+// (numbers, texts or null). Throws kvl::DbError.
 void InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows);
 
@@ -59,11 +60,12 @@ QList<HeatInfo> ReadHeats(const QSqlDatabase& db, const QStringList& ids);
 // Q_gara of each heat: its result rows in position order, each with its grid order.
 QHash<QString, std::vector<ResultRow>> ReadResults(const QSqlDatabase& db, const QStringList& ids);
 
-// Q_selMegli of whole heats: per heat and competitor, the lap rows that may count among the best
-// laps (valid, lap number above 0, with a time), in the order they count.
+// Q_selMegli of whole heats: per heat and competitor the laps that count among his `n` best
+// laps (valid, lap number above 0, with a time; a lap without a time counts kNoLapTime; lap 1 of
+// a grid start never counts), fastest first.
 using CandidateLaps = QHash<QString, QHash<int, std::vector<CandidateLap>>>;
-CandidateLaps ReadCandidateLaps(const QSqlDatabase& db, const QStringList& ids);
-// One competitor's candidate laps of one heat; empty when he has none.
+CandidateLaps ReadBestLaps(const QSqlDatabase& db, const QList<HeatInfo>& heats, int n);
+// One competitor's best laps of one heat; empty when he has none.
 const std::vector<CandidateLap>& LapsOf(const CandidateLaps& laps, const QString& idBatt,
                                         int idNome);
 
