@@ -35,6 +35,22 @@ TEST_F(SessionTest, ConnectionIsDurableWalWithFunctions) {
     EXPECT_EQ(Value(db(), "PRAGMA encoding").toString(), "UTF-8");
 }
 
+// Every connection, also one that only looks at a file, refuses SQL that would corrupt the file on
+// purpose, hand the full-text engine a function address, or load a library.
+TEST_F(SessionTest, ConnectionsRefuseSqlThatCorruptsOrLoadsCode) {
+    PrivateConnection lookOnly(session->databaseFile(), 1000, true);
+    for (const QSqlDatabase& c : {db(), lookOnly.db()}) {
+        SCOPED_TRACE(c.connectionName().toStdString());
+        QSqlQuery q(c);
+        EXPECT_FALSE(q.exec("SELECT fts3_tokenizer('x', X'4141414141414141')"));
+        EXPECT_FALSE(q.exec("SELECT load_extension('/tmp/x.so')"));
+        // Defensive mode takes no notice of the pragma; the schema stays read-only.
+        q.exec("PRAGMA writable_schema = ON");
+        EXPECT_FALSE(q.exec("UPDATE sqlite_master SET sql = 'x' WHERE name = 'nomi'"));
+    }
+    EXPECT_TRUE(QSqlQuery(db()).exec("SELECT count(*) FROM nomi"));
+}
+
 TEST_F(SessionTest, CurrentGuidIsBracedUpperCaseAndUnique) {
     static const QRegularExpression re(
         "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
