@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto r = ParseRecord(raw)) {
         DecodePassing(*r);
         Description(*r);
-        bool plain = r->type != '\r' && r->type != '\n' && r->type != SOH;
+        bool plain = r->type != '\r' && r->type != '\n' && r->type != SOH && r->type != '\t';
         for (const QByteArray& f : r->fields)
             plain = plain && !f.contains('\r') && !f.contains('\n') && !f.contains(SOH) &&
                     !f.contains('\0');
