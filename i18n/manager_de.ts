@@ -23,6 +23,10 @@
         <source>Results not received!</source>
         <translation>Ergebnisse nicht erhalten!</translation>
     </message>
+    <message id="datab.IDS10">
+        <source>Race running!</source>
+        <translation>Rennen läuft!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Vorname</translation>

@@ -23,6 +23,10 @@
         <source>Results not received!</source>
         <translation>Results not received!</translation>
     </message>
+    <message id="datab.IDS10">
+        <source>Race running!</source>
+        <translation>Race running!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Name</translation>

@@ -23,6 +23,10 @@
         <source>Results not received!</source>
         <translation>Risultati non pervenuti!</translation>
     </message>
+    <message id="datab.IDS10">
+        <source>Race running!</source>
+        <translation>Gara in corso!</translation>
+    </message>
     <message id="datab.IDS_N1">
         <source>Name</source>
         <translation>Nome</translation>

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "LocalSession.h"
+#include "Schema.h"
 #include "Script.h"
 #include "SqlFunctions.h"
 #include "UpdateFiles.h"
@@ -58,6 +59,26 @@ BackupInfo readInfo(const QSqlDatabase& db) {
     info.description = q.value(1).toString();
     info.created = QDateTime::fromString(q.value(2).toString(), Qt::ISODateWithMs);
     return info;
+}
+
+// A file can carry the backup record and still not be a race database (an empty database, one of
+// another program): restoring it would leave no tables behind. The table versions that every
+// database made by the schema script records must be there, with the version of the structure,
+// and every table they name.
+void checkRaceDatabase(const QSqlDatabase& db, const QString& what) {
+    const auto refuse = [&](const QString& why) {
+        return DbError(DbError::Kind::BadInput,
+                       QStringLiteral("%1 is not a race database: %2").arg(what, why));
+    };
+    if (TableVersion(db, QStringLiteral("nomi")) <= 0)
+        throw refuse(QStringLiteral("the version of its structure cannot be read"));
+    const QStringList tables = UserTables(db);
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT name FROM kvl_tables ORDER BY name"));
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!tables.contains(name, Qt::CaseInsensitive))
+            throw refuse(QStringLiteral("its table %1 is missing").arg(name));
+    }
 }
 
 void checkIntact(const QSqlDatabase& db, const QString& what) {
@@ -127,6 +148,7 @@ QList<BackupInfo> ListBackups(const Store& store) {
             }
             PrivateConnection db(path, 10000, true);
             const BackupInfo stored = readInfo(db.db());
+            checkRaceDatabase(db.db(), f.name);
             info.description = stored.description;
             if (stored.created.isValid())
                 info.created = stored.created;
@@ -158,8 +180,10 @@ void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QStri
     store.copyOut(fileName, file);
     PrivateConnection copy(file);
     // Everything that can fail is checked on the copy, before the live database is touched.
-    checkIntact(copy.db(), QStringLiteral("Backup \"%1\"").arg(name));
+    const QString what = QStringLiteral("Backup \"%1\"").arg(name);
+    checkIntact(copy.db(), what);
     readInfo(copy.db());
+    checkRaceDatabase(copy.db(), what);
     Exec(copy.db(), QStringLiteral("DROP TABLE kvl_backup_info"));
     if (resetPublished)
         UnpublishDatabase(copy.db());

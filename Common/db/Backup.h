@@ -22,7 +22,7 @@ struct BackupInfo {
     QString description;
     QDateTime created;
     QString store;
-    bool readable = true; // false: a file of the store that is not a readable backup
+    bool readable = true; // false: a file of the store that is not a readable race backup
 };
 
 QString BackupFileExtension(); // ".kvlbk"
@@ -35,7 +35,9 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
 // The backups of a store, newest first.
 QList<BackupInfo> ListBackups(const Store& store);
 // Restores backup `name` of `store` into the database of `target`. With `resetPublished` the
-// restored copy publishes nothing and carries no captured changes.
+// restored copy publishes nothing and carries no captured changes. A backup that is damaged or
+// not a race database (no table versions, or a table they name missing) is refused before the
+// database is touched.
 void RestoreDatabase(const QSqlDatabase& target, const Store& store, const QString& name,
                      bool resetPublished = false);
 void DeleteBackup(Store& store, const QString& name);

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 namespace kvl {
 
 namespace {
@@ -75,6 +77,21 @@ void LocalSession::configureConnection(QSqlDatabase& db) {
 
 namespace {
 
+// SQL must never be able to corrupt the file on purpose (writable schema and the like), to make
+// the full-text engine call a function at an address it was given, or to load a library.
+void harden(sqlite3* handle) {
+    const int settings[][2] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+    };
+    for (const auto& [option, value] : settings) {
+        const int rc = sqlite3_db_config(handle, option, value, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError::fromSqlite(handle, rc, QStringLiteral("connection settings"));
+    }
+}
+
 // Opens a QSQLITE connection; on failure nothing of it is left behind.
 QSqlDatabase openRaw(const QString& file, const QString& connectionName, const QString& options,
                      bool configure) {
@@ -84,6 +101,9 @@ QSqlDatabase openRaw(const QString& file, const QString& connectionName, const Q
     try {
         if (!db.open())
             throw DbError::fromSql(db.lastError(), file);
+        // Also a connection that only looks at a file: a file from outside may hold views or
+        // triggers written to do harm.
+        harden(SqliteHandle(db));
         if (configure)
             LocalSession::configureConnection(db);
     } catch (...) {

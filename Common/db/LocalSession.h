@@ -4,7 +4,8 @@
 //
 // Every connection is set up alike: WAL journal, a busy time-out, synchronous FULL (a committed
 // transaction survives a crash or a power cut), UTF-8, and the engine's SQL functions
-// (SqlFunctions.h).
+// (SqlFunctions.h). Every connection, read-only ones included, runs in SQLite's defensive mode
+// without the full-text tokenizer hook and without extension loading.
 
 #include "Session.h"
 #include "ThreadConnections.h"

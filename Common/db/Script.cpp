@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "SqlLexer.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -115,38 +117,98 @@ void ExecSqlText(const QSqlDatabase& db, const QString& text) {
 
 // ---- Transaction ----
 
+namespace {
+
+// Open transactions per connection name (names are unique in the process, whatever the thread).
+QMutex depthMutex;
+QHash<QString, int> openDepth;
+
+void execTx(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError::fromSql(q.lastError(), sql);
+}
+
+} // namespace
+
+// A connection is used by one thread only, so its depth changes only on that thread; the lock
+// guards the table, and is never held while a statement waits for the database.
 Transaction::Transaction(const QSqlDatabase& db, Mode mode) : db_(db) {
-    QSqlQuery q(db_);
-    if (!q.exec(mode == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-        throw DbError::fromSql(q.lastError(), QStringLiteral("BEGIN"));
+    const int depth = [&] {
+        QMutexLocker lock(&depthMutex);
+        return openDepth.value(db_.connectionName());
+    }();
+    if (depth > 0) {
+        savepoint_ = QStringLiteral("kvl_sp%1").arg(depth);
+        execTx(db_, QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        execTx(db_, mode == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    }
+    QMutexLocker lock(&depthMutex);
+    openDepth.insert(db_.connectionName(), depth + 1);
     open_ = true;
 }
 
 Transaction::~Transaction() {
     if (open_) {
-        QSqlQuery q(db_);
-        q.exec(QStringLiteral("ROLLBACK"));
+        try {
+            end(false);
+        } catch (const DbError&) {
+            // Nothing more can be done from a destructor; the connection reports it next time.
+        }
     }
+}
+
+bool Transaction::IsOpen(const QSqlDatabase& db) {
+    QMutexLocker lock(&depthMutex);
+    return openDepth.value(db.connectionName()) > 0;
+}
+
+void Transaction::end(bool commit) {
+    open_ = false;
+    {
+        QMutexLocker lock(&depthMutex);
+        const QString name = db_.connectionName();
+        if (openDepth.value(name) <= 1)
+            openDepth.remove(name);
+        else
+            openDepth[name] -= 1;
+    }
+    if (savepoint_.isEmpty()) {
+        execTx(db_, commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return;
+    }
+    // ROLLBACK TO keeps the savepoint open; RELEASE takes it off in both cases.
+    if (!commit)
+        execTx(db_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+    execTx(db_, QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
 }
 
 void Transaction::commit() {
     if (!open_)
         return;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        const DbError err = DbError::fromSql(q.lastError(), QStringLiteral("COMMIT"));
-        rollback();
-        throw err;
+    try {
+        end(true);
+    } catch (const DbError&) {
+        // A failed COMMIT leaves the transaction open in SQLite: end it, as promised.
+        QSqlQuery q(db_);
+        if (savepoint_.isEmpty()) {
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        }
+        throw;
     }
-    open_ = false;
 }
 
 void Transaction::rollback() {
     if (!open_)
         return;
-    open_ = false;
-    QSqlQuery q(db_);
-    q.exec(QStringLiteral("ROLLBACK"));
+    try {
+        end(false);
+    } catch (const DbError&) {
+    }
 }
 
 // ---- Script ----

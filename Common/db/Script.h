@@ -43,6 +43,10 @@ void ExecStatements(const QSqlDatabase& db, const QStringList& statements);
 // dead-lock on upgrading a read lock), COMMIT by commit(), ROLLBACK when destroyed uncommitted.
 // A Read transaction (plain BEGIN) only gives one consistent snapshot to read and locks out
 // no writer.
+// Opened while another Transaction is open on the same connection, it joins that one as a
+// savepoint: commit() releases it into the outer transaction, rollback undoes only what was
+// done since it opened, and nothing is final before the outer one commits. (A Write savepoint
+// inside a Read transaction takes the write lock only at its first write.)
 class Transaction {
 public:
     enum Mode { Write, Read };
@@ -53,9 +57,15 @@ public:
     void commit();
     void rollback();
 
+    // True while a Transaction is open on this connection.
+    static bool IsOpen(const QSqlDatabase& db);
+
 private:
+    void end(bool commit);
+
     QSqlDatabase db_;
     bool open_ = false;
+    QString savepoint_; // set when this one joined an open transaction
 };
 
 class ScriptRun {
@@ -92,7 +102,8 @@ public:
     const QString& name() const { return name_; }
 
     // Runs the body in one transaction and returns its outputs. On an error the transaction is
-    // rolled back and DbError is thrown, its message naming the script.
+    // rolled back and DbError is thrown, its message naming the script. Run inside an open
+    // Transaction of the connection, the script joins it as a savepoint (see Transaction).
     QVariantMap run(const QSqlDatabase& db, const QVariantMap& in = {}) const;
     // As run(), but an error is reported in `error` instead of thrown, and the outputs set
     // before the error are returned: for the callers that keep going after a failed script.

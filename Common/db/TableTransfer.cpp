@@ -112,6 +112,35 @@ QString matchColumn(const QList<ColumnInfo>& cols, const QString& name, const QS
     throw badFile(file, QStringLiteral("unknown column \"%1\"").arg(name));
 }
 
+// Our exports carry neither a document type nor entities. A file that does is refused whole: an
+// entity the reader does not resolve (an external one) would otherwise import as an empty value.
+void refuseDeclarations(const QXmlStreamReader& xml, const QString& file) {
+    if (xml.tokenType() == QXmlStreamReader::DTD)
+        throw badFile(file, QStringLiteral("a document type declaration (DTD) is not accepted"));
+    if (xml.tokenType() == QXmlStreamReader::EntityReference)
+        throw badFile(file,
+                      QStringLiteral("the entity reference &%1; is not accepted").arg(xml.name()));
+}
+
+// The text of the element just opened, up to its end.
+QString elementText(QXmlStreamReader& xml, const QString& file) {
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        refuseDeclarations(xml, file);
+        if (xml.isEndElement())
+            return text;
+        if (xml.isStartElement())
+            throw badFile(file, QStringLiteral("unexpected element <%1>").arg(xml.name()));
+        if (xml.isCharacters()) {
+            if (text.size() + xml.text().size() > MaxFieldChars)
+                throw badFile(file, QStringLiteral("value too long"));
+            text.append(xml.text());
+        }
+    }
+    return text; // the reader's error ends the import
+}
+
 qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& file, QIODevice& in) {
     const QList<ColumnInfo> cols = tableColumns(db, table);
     QXmlStreamReader xml(&in);
@@ -121,6 +150,7 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
     bool root = false;
     while (!xml.atEnd()) {
         xml.readNext();
+        refuseDeclarations(xml, file);
         if (!xml.isStartElement())
             continue;
         const QStringView el = xml.name();
@@ -155,9 +185,7 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
                 const int at = fileColumns.indexOf(matchColumn(cols, c, file));
                 if (at < 0)
                     throw badFile(file, QStringLiteral("value of column \"%1\" not listed").arg(c));
-                const QString text = xml.readElementText();
-                if (text.size() > MaxFieldChars)
-                    throw badFile(file, QStringLiteral("value too long"));
+                const QString text = elementText(xml, file);
                 QVariant v;
                 bool ok = true;
                 if (kind.isEmpty()) {
@@ -211,69 +239,111 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
     return rows;
 }
 
-// One record of delimited text; false at the end of the input.
-bool readCsvRecord(const QString& text, qsizetype& pos, QStringList& fields, QList<bool>& quoted,
-                   const QString& file) {
-    fields.clear();
-    quoted.clear();
-    const qsizetype n = text.size();
-    if (pos >= n)
-        return false;
-    QString field;
-    bool inQuotes = false;
-    bool wasQuoted = false;
-    while (pos < n) {
-        const QChar c = text.at(pos++);
-        if (inQuotes) {
-            if (c == u'"') {
-                if (pos < n && text.at(pos) == u'"') {
-                    field.append(c);
-                    ++pos;
+// Delimited text read record by record from the file, so that memory stays near the bound of one
+// record whatever the file holds.
+class CsvReader {
+public:
+    CsvReader(QIODevice& in, const QString& file) : in_(in), file_(file) {
+        // Spreadsheets on Windows save CSV in a single-byte code page: a file that is not valid
+        // UTF-8 is read as Latin-1 rather than losing its accented letters. One pass over the
+        // file decides, before any row is read.
+        QStringDecoder probe(QStringDecoder::Utf8);
+        while (!in_.atEnd() && !probe.hasError())
+            [[maybe_unused]] const QString decoded = probe(in_.read(ChunkBytes));
+        latin1_ = probe.hasError();
+        if (!in_.seek(0))
+            throw badFile(file_, in_.errorString());
+        decoder_ = QStringDecoder(latin1_ ? QStringDecoder::Latin1 : QStringDecoder::Utf8);
+        if (peek() == QChar(0xFEFF))
+            ++pos_;
+    }
+
+    // The next record; false at the end of the input.
+    bool next(QStringList& fields, QList<bool>& quoted) {
+        fields.clear();
+        quoted.clear();
+        if (peek().isNull())
+            return false;
+        ++record_;
+        QString field;
+        bool inQuotes = false;
+        bool wasQuoted = false;
+        qsizetype recordChars = 0;
+        for (QChar c = take(); !c.isNull(); c = take()) {
+            if (++recordChars > MaxFieldChars)
+                throw badFile(file_, QStringLiteral("record %1 is longer than the limit of %2 "
+                                                    "characters")
+                                         .arg(record_)
+                                         .arg(MaxFieldChars));
+            if (inQuotes) {
+                if (c == u'"') {
+                    if (peek() == u'"')
+                        field.append(take());
+                    else
+                        inQuotes = false;
                 } else {
-                    inQuotes = false;
+                    field.append(c);
                 }
+            } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
+                inQuotes = wasQuoted = true;
+            } else if (c == u',') {
+                if (fields.size() >= MaxColumns)
+                    throw badFile(file_,
+                                  QStringLiteral("record %1 has too many fields").arg(record_));
+                fields.append(field);
+                quoted.append(wasQuoted);
+                field.clear();
+                wasQuoted = false;
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && peek() == u'\n')
+                    take();
+                break;
             } else {
                 field.append(c);
             }
-        } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
-            inQuotes = wasQuoted = true;
-        } else if (c == u',') {
-            fields.append(field);
-            quoted.append(wasQuoted);
-            field.clear();
-            wasQuoted = false;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && pos < n && text.at(pos) == u'\n')
-                ++pos;
-            break;
-        } else {
-            field.append(c);
         }
-        if (field.size() > MaxFieldChars || fields.size() > MaxColumns)
-            throw badFile(file, QStringLiteral("field or record too long"));
+        if (inQuotes)
+            throw badFile(file_, QStringLiteral("quote not closed"));
+        fields.append(field);
+        quoted.append(wasQuoted);
+        return true;
     }
-    if (inQuotes)
-        throw badFile(file, QStringLiteral("quote not closed"));
-    fields.append(field);
-    quoted.append(wasQuoted);
-    return true;
-}
 
-qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file,
-                 const QByteArray& data) {
+private:
+    static constexpr qint64 ChunkBytes = 1024 * 1024;
+
+    // The next character without taking it; a null QChar at the end of the input.
+    QChar peek() {
+        while (pos_ >= text_.size()) {
+            if (in_.atEnd())
+                return QChar();
+            text_ = decoder_(in_.read(ChunkBytes));
+            pos_ = 0;
+        }
+        return text_.at(pos_);
+    }
+    QChar take() {
+        const QChar c = peek();
+        if (!c.isNull())
+            ++pos_;
+        return c;
+    }
+
+    QIODevice& in_;
+    const QString& file_;
+    bool latin1_ = false;
+    QStringDecoder decoder_;
+    QString text_;
+    qsizetype pos_ = 0;
+    qint64 record_ = 0;
+};
+
+qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file, QIODevice& in) {
     const QList<ColumnInfo> cols = tableColumns(db, table);
-    // Spreadsheets on Windows save CSV in a single-byte code page: a file that is not valid
-    // UTF-8 is read as Latin-1 rather than losing its accented letters.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = QString::fromLatin1(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    qsizetype pos = 0;
+    CsvReader reader(in, file);
     QStringList fields;
     QList<bool> quoted;
-    if (!readCsvRecord(text, pos, fields, quoted, file))
+    if (!reader.next(fields, quoted))
         throw badFile(file, QStringLiteral("no header row"));
     QStringList names;
     QList<bool> boolean;
@@ -288,7 +358,7 @@ qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& fi
     RowInserter inserter(db, table, names);
     qint64 rows = 0;
     qint64 line = 1;
-    while (readCsvRecord(text, pos, fields, quoted, file)) {
+    while (reader.next(fields, quoted)) {
         ++line;
         if (fields.size() == 1 && fields[0].isEmpty() && !quoted[0])
             continue; // blank line
@@ -412,7 +482,7 @@ qint64 ImportTable(const QSqlDatabase& db, const QString& requested, const QStri
     if (format == TableFileFormat::Xml)
         rows = importXml(db, table, file, in);
     else
-        rows = importCsv(db, table, file, in.read(MaxImportBytes));
+        rows = importCsv(db, table, file, in);
     tx.commit();
     return rows;
 }

@@ -148,9 +148,10 @@ LoginCheck CheckClientLogin(const QStringList& body, const QStringList& kinds,
                 check.pcname = values.value(0);
             } else if (key == u"login") {
                 // "." is the only decimal mark; anything unreadable counts as 1, far outside the
-                // window.
+                // window. A value written with "," splits into two values, whose first part alone
+                // would fall inside the window for minutes of every day.
                 bool ok = false;
-                double v = values.value(0).toDouble(&ok);
+                double v = values.size() == 1 ? values.front().toDouble(&ok) : 0;
                 if (!ok)
                     v = 1;
                 haveValue = true;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLinkServer, "kvl.link.server")
@@ -49,6 +50,7 @@ struct ClientRecord {
 struct LinkServer::Core {
     LinkServerConfig config;
     MessageHandler handler;
+    RawHandler rawHandler;
     std::atomic_bool stopping{false};
 
     QMutex listMutex;
@@ -156,9 +158,18 @@ private:
         for (const QByteArray& frame : reader_.feed(data, clock_.elapsed())) {
             if (finished_)
                 return;
-            if (auto msg = ParseLinkFrame(frame))
+            if (core_->config.rawText) {
+                if (core_->rawHandler)
+                    core_->rawHandler(peer(), QString::fromUtf8(frame));
+            } else if (auto msg = ParseLinkFrame(frame)) {
                 dispatch(*msg);
+            }
         }
+    }
+
+    LinkPeer peer() const {
+        QMutexLocker lock(&rec_->mutex);
+        return {rec_->id, rec_->clientIndex, rec_->kind, rec_->pcname};
     }
 
     const LinkServerConfig::KindNotice* kindNotice(const QString& kind) const {
@@ -213,14 +224,8 @@ private:
             }
             return;
         }
-        if (core_->handler) {
-            LinkPeer peer;
-            {
-                QMutexLocker lock(&rec_->mutex);
-                peer = {rec_->id, rec_->clientIndex, rec_->kind, rec_->pcname};
-            }
-            core_->handler(peer, msg);
-        }
+        if (core_->handler)
+            core_->handler(peer(), msg);
     }
 
     void finish() {
@@ -258,6 +263,18 @@ private:
     bool finished_ = false;
 };
 
+QHostAddress peerAddress(qintptr descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+    QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
+    // An IPv4 client of a dual-stack listener arrives as ::ffff:a.b.c.d.
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : peer;
+}
+
 class Listener : public QTcpServer {
 public:
     explicit Listener(std::shared_ptr<LinkServer::Core> core) : core_(std::move(core)) {}
@@ -265,10 +282,14 @@ public:
 protected:
     void incomingConnection(qintptr descriptor) override {
         auto& core = *core_;
+        if (core.config.acceptPeer && !core.config.acceptPeer(peerAddress(descriptor))) {
+            ::close(int(descriptor));
+            return;
+        }
         auto rec = std::make_shared<ClientRecord>();
         rec->id = core.nextId++;
         rec->connectTime = QDateTime::currentDateTime();
-        if (!core.config.loginRequired) {
+        if (!core.config.loginRequired || core.config.rawText) {
             rec->clientIndex = 1;
             rec->loggedIn = true;
             rec->kind = core.config.kinds.value(1);
@@ -516,6 +537,14 @@ void LinkServer::setMessageHandler(MessageHandler handler) {
     core_->handler = std::move(handler);
 }
 
+void LinkServer::setRawHandler(RawHandler handler) {
+    core_->rawHandler = std::move(handler);
+}
+
+const std::atomic_bool* LinkServer::cancelFlag() const {
+    return &core_->stopping;
+}
+
 int LinkServer::clientCount() const {
     return core_->count;
 }
@@ -548,6 +577,11 @@ void LinkServer::broadcastToKinds(const QString& message, const QStringList& kin
 void LinkServer::broadcastToLoggedIn(const QString& message) {
     core_->enqueue(EncodeLinkText(message),
                    [](const ClientRecord& r) { return r.clientIndex >= 0; });
+}
+
+void LinkServer::sendTo(quint64 peerId, const QStringList& lines) {
+    core_->enqueue(EncodeLinkLines(lines),
+                   [peerId](const ClientRecord& r) { return r.id == peerId; });
 }
 
 } // namespace kvl

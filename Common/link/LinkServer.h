@@ -24,6 +24,13 @@
 // lines (valid during the call only). Other taken messages go to the message handler, if any.
 // With no notify port, commands are read and dropped.
 //
+// Raw text. With `rawText` every text up to an ETX goes whole, as it came, to the raw handler:
+// framed or not, for a service whose requests carry their tags anywhere (the relay's race-data
+// port). No login is read then; every connection counts as logged in at once.
+//
+// Peers. `acceptPeer`, when set, is asked on the listening thread with the address of each new
+// connection; a connection it refuses is closed before anything is read or sent.
+//
 // Notices. After a connection opens and after it closes the server posts (or, with
 // `noticesSynchronous`, sends) `messageCode` with wParam `connectedParam` / `disconnectedParam` and
 // lParam the number of connections. `kindNotices` add notices for the login and the close of one
@@ -37,6 +44,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -56,6 +64,9 @@ struct LinkServerConfig {
     qsizetype maxMessageBytes = LinkMaxMessageBytes;
     int readTimeoutMs = 6000; // wait for a message's ETX once it has begun
     qint64 maxPendingBytes = 16 * 1024 * 1024;
+
+    bool rawText = false; // see above; implies no login
+    std::function<bool(const QHostAddress&)> acceptPeer;
 
     int messageCode = 0; // window message for commands and notices; 0: none
     quintptr connectedParam = 1;
@@ -92,6 +103,8 @@ class LinkServer {
 public:
     // Called on the connection's thread for taken messages that have no command.
     using MessageHandler = std::function<void(const LinkPeer&, const LinkMessage&)>;
+    // Called on the connection's thread with each text up to an ETX, in raw-text mode.
+    using RawHandler = std::function<void(const LinkPeer&, const QString& text)>;
 
     explicit LinkServer(LinkServerConfig config);
     ~LinkServer(); // stops
@@ -113,6 +126,9 @@ public:
     void setNotifyPort(MessagePort* port);
     // Set before start().
     void setMessageHandler(MessageHandler handler);
+    void setRawHandler(RawHandler handler);
+    // Raised by stop(): handlers that wait for another thread pass it to kvl::sendMessage.
+    const std::atomic_bool* cancelFlag() const;
 
     // Connections open now.
     int clientCount() const;
@@ -127,6 +143,8 @@ public:
     void broadcastToKinds(const QString& message, const QStringList& kinds);
     // For every logged-in connection, the unannounced kind "-" included.
     void broadcastToLoggedIn(const QString& message);
+    // For the one logged-in connection `peerId` (LinkPeer::id); nothing when it has gone.
+    void sendTo(quint64 peerId, const QStringList& lines);
 
     struct Core;
 

@@ -24,7 +24,11 @@ QString lowerAscii(const QString& s) {
 // The executable name of a process: its image when readable, else the first word of its
 // command line.
 QString exeNameOf(const QString& pidDir) {
-    const QString target = QFile::symLinkTarget(pidDir + QStringLiteral("/exe"));
+    QString target = QFile::symLinkTarget(pidDir + QStringLiteral("/exe"));
+    // A program whose file was replaced while it runs (an upgrade) is still that program.
+    static const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
     if (!target.isEmpty())
         return QFileInfo(target).fileName();
     QFile cmd(pidDir + QStringLiteral("/cmdline"));

@@ -11,6 +11,8 @@ namespace kvl {
 
 namespace {
 
+std::atomic_int waitingSends{0};
+
 enum class SendState { Pending, Running, Done, Cancelled };
 
 struct SendCall {
@@ -95,6 +97,11 @@ std::optional<qintptr> sendMessage(MessagePort* port, const WindowMessage& msg,
 
     auto call = std::make_shared<SendCall>();
     QCoreApplication::postEvent(port, new MessageEvent(msg, call));
+    // From here on only `call` is touched: the port may go away while we wait.
+    ++waitingSends;
+    struct Leave {
+        ~Leave() { --waitingSends; }
+    } leave;
     for (;;) {
         if (call->finished.tryAcquire(1, 20)) {
             QMutexLocker lock(&call->mutex);
@@ -112,6 +119,8 @@ std::optional<qintptr> sendMessage(MessagePort* port, const WindowMessage& msg,
         }
     }
 }
+
+int WaitingSendCount() { return waitingSends.load(); }
 
 bool postMessage(MessagePort* port, const WindowMessage& msg) {
     if (!port)

@@ -59,6 +59,9 @@ private:
 std::optional<qintptr> sendMessage(MessagePort* port, const WindowMessage& msg,
                                    const std::atomic_bool* cancel = nullptr);
 
+// How many threads wait in sendMessage for a handler right now (their message is queued).
+int WaitingSendCount();
+
 // Queues `msg` for the port's thread and returns at once; false when the port is gone.
 bool postMessage(MessagePort* port, const WindowMessage& msg);
 

@@ -1,26 +1,6 @@
 #include "StartupRules.h"
 
-#include "Common/util/TextUtil.h"
-
 namespace kvlmanager {
-
-SessionChoice ChooseSession(const QString& dbServer, bool abDBServer) {
-    SessionChoice c;
-    const QString address = abDBServer ? dbServer.trimmed() : QString();
-    if (address.isEmpty())
-        return c;
-    const kvl::ServerAddress split = kvl::SplitServerAddress(address);
-    c.remote = true;
-    c.dbServer = address;
-    c.host = split.host;
-    c.ipv4 = split.ipv4;
-    if (split.port > 0)
-        c.port = split.port;
-    const QString hostPart = split.hostOrIp();
-    c.databaseOnOtherHost = hostPart != QLatin1String("127.0.0.1") &&
-                            hostPart.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
-    return c;
-}
 
 FileVersion SplitFileVersion(const QString& fileVersion) {
     const qsizetype dot = fileVersion.lastIndexOf(u'.');

@@ -1,5 +1,6 @@
 #include "TDataB.h"
 
+#include "Common/db/DataServices.h"
 #include "Common/db/Session.h"
 #include "Common/db/SettingsTable.h"
 
@@ -7,6 +8,7 @@
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TickCount.h"
+#include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
 
 #include <QDateTime>
@@ -243,6 +245,20 @@ void TDataB::SetMainCaption() {
 
 quint32 TDataB::TickCount() {
     return kvl::TickCount();
+}
+
+double TDataB::AddMs(double dateTime, qint32 ms) {
+    const qint64 moved = kvl::DaysToMs(dateTime) + ms;
+    return moved < 0 ? 0.0 : kvl::MsToDays(moved);
+}
+
+bool TDataB::HeatIsFree(const QString& idBatt, bool warn) {
+    if (kvl::HeatIsFree(database(), idBatt))
+        return true;
+    if (warn && !idBatt.isEmpty() && presenter_)
+        //% "Race running!"
+        presenter_(ApplicationTitle(), qtTrId("datab.IDS10"));
+    return false;
 }
 
 void TDataB::LogError(int code, const QString& detail, bool show, const QString& heading) {

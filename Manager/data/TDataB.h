@@ -79,6 +79,11 @@ public:
     // Tells the main window its caption (signal mainCaptionChanged).
     void SetMainCaption();
     static quint32 TickCount();
+    // A date-time (days since 1899-12-30) moved by `ms`; never before the zero date-time.
+    static double AddMs(double dateTime, qint32 ms);
+    // False for an empty id or a heat the timing program has in use; `warn` shows "Race running!"
+    // for the latter.
+    bool HeatIsFree(const QString& idBatt, bool warn);
     void LogError(int code, const QString& detail, bool show, const QString& heading);
     void SetErrorPresenter(ErrorPresenter presenter) { presenter_ = std::move(presenter); }
     // Shows a message that goes away by itself (while the database is created).

@@ -1,26 +1,12 @@
 #include "TDataB.h"
 
 #include "Common/db/DatabaseSetup.h"
-#include "Common/db/LocalSession.h"
-#include "Common/db/remote/RemoteSession.h"
 #include "Common/util/Error.h"
 
 namespace kvlmanager {
 
 void TDataB::openSession(const SessionChoice& choice) {
-    if (choice.remote) {
-        kvl::RemoteSession::Options options;
-        options.server.host = choice.host.isEmpty() ? choice.ipv4 : choice.host;
-        options.server.port = quint16(choice.port);
-        options.server.login = kvl::EngineLogin::fromSettings();
-        options.server.database = ConnectionName();
-        session_ = std::make_unique<kvl::RemoteSession>(options);
-    } else {
-        kvl::LocalSession::Options options;
-        options.databaseName = ConnectionName();
-        options.configFolder = dbConfigFolder;
-        session_ = std::make_unique<kvl::LocalSession>(options);
-    }
+    session_ = kvl::MakeChosenSession(choice, ConnectionName(), dbConfigFolder);
     session_->database(ConnectionName()); // connects now, so that a failure ends the start here
 }
 

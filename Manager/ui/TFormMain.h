@@ -75,8 +75,8 @@ public:
     void SetStatusText(int panel, const QString& text, const QString& hintTitle);
     QString StatusText(int panel) const;
 
-    // Rebuilds the race tree and selects the heat `heatId` (none when empty). The heats issue fills
-    // the tree through the loader; until then the tree stays empty.
+    // Rebuilds the race tree and selects the heat `heatId` (none when empty). The tree is filled
+    // by the loader; without one it stays empty.
     using RaceTreeLoader = std::function<void(QTreeWidget* tree, const QString& heatId)>;
     void SetRaceTreeLoader(RaceTreeLoader loader) { raceTreeLoader_ = std::move(loader); }
     void LoadRaceTree(const QString& heatId = QString());

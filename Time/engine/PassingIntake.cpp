@@ -2,8 +2,12 @@
 
 #include "TDM_gara.h"
 
+#include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
+#include "Common/util/Translation.h"
 #include "Decoders/DecoderType.h"
+
+#include <exception>
 
 namespace kvltime {
 
@@ -26,14 +30,35 @@ bool PassingIntake::configured(int function) const {
 }
 
 void PassingIntake::HandleRecord(int kind, const TDatiDecoder& record) {
-    try {
-        if (kind == dkPassing)
-            handlePassing(record);
-        else if (kind == dkStatus)
+    // A failing record must not stop the decoder thread that is waiting on this call.
+    if (kind == dkStatus) {
+        try {
             views_->ShowDecoderStatus(record);
-    } catch (...) {
-        // A failing record must not stop the decoder thread that is waiting on this call.
+        } catch (...) {
+        }
+        return;
     }
+    if (kind != dkPassing)
+        return;
+    // The decoder panel shows what the decoder sent, stored or not.
+    try {
+        views_->ShowLastTransponder(record.nDeco, record.transp);
+    } catch (...) {
+    }
+    if (!engine_.BeginPassing(record))
+        return;
+    const QString where = QStringLiteral("HandleRecord");
+    try {
+        handlePassing(record);
+    } catch (const kvl::Error& e) {
+        engine_.AbandonPassing(where, e.message());
+    } catch (const std::exception& e) {
+        engine_.AbandonPassing(where, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        //% "unexpected error"
+        engine_.AbandonPassing(where, qtTrId("lapengine.unexpected"));
+    }
+    engine_.EndPassing();
 }
 
 void PassingIntake::handlePassing(TDatiDecoder p) {
@@ -42,7 +67,9 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
     const TSetup& set = m.setup();
     RaceObserver& net = m.observer();
 
-    views_->ShowLastTransponder(p.nDeco, p.transp);
+    ConsoleViews* views = views_;
+    // The views and the link hear of the passing once it is committed.
+    const auto later = [&m](std::function<void()> f) { m.Announce(std::move(f)); };
     m.StorePassing(p);
 
     // A family without a decoder clock (keyboard, manual passings) sends usRx 0 and its time on
@@ -58,7 +85,8 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
          set.tipoTransp == kDecoderX2) &&
         set.startDeco > 0 && p.nDeco == set.startDeco && p.transp == set.startFC) {
         if (g.inAttesa && !g.inCorso && g.has(hoGridStart) && g.startDetector) {
-            views_->PostRaceCommand(kCmdStartRace);
+            // Posted at once: the start does not wait for the detector's row.
+            views->PostRaceCommand(kCmdStartRace);
             g.startDetector = false;
         }
         return;
@@ -94,7 +122,7 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
         else if (on(lfSpeedTrap2))
             slot = m.ProcessSpeedTrap(p, 2);
         if (valid(slot))
-            net.NewLaps(slot, false, 0);
+            later([&net, slot] { net.NewLaps(slot, false, 0); });
     }
 
     const bool team = g.has(hoTeamRace);
@@ -111,16 +139,16 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
         if (valid(slot)) {
             const auto& e = g.entries[slot];
             if (!e.cut && (g.inCorso || (g.inAttesa && g.currentFlag == lkWarmup)))
-                net.NewLaps(slot, true, 0);
+                later([&net, slot] { net.NewLaps(slot, true, 0); });
             if (g.inCorso) {
-                views_->UpdateDisplay(slot, 0, 0);
+                later([views, slot] { views->UpdateDisplay(slot, 0, 0); });
                 if (e.finished)
-                    views_->UpdateDisplay(slot, kDisplayFinish, 0);
+                    later([views, slot] { views->UpdateDisplay(slot, kDisplayFinish, 0); });
             }
         }
         if (g.darkTick != 0 &&
             kvl::TickDiff(kvl::TickCount(), g.darkTick) <= uint32_t(set.hideDecoder) * 1000u)
-            views_->ShowBlanking();
+            later([views] { views->ShowBlanking(); });
     }
 
     const bool onPitIn = on(lfPitIn);
@@ -128,7 +156,7 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
         const bool sameLoop = set.ant[lfPitIn].compare(set.ant[lfPitOut], Qt::CaseInsensitive) == 0;
         slot = m.ProcessPitPassing(p, onPitIn ? 1 : 2, 0, sameLoop);
         if (valid(slot))
-            net.NewLaps(slot, false, 0);
+            later([&net, slot] { net.NewLaps(slot, false, 0); });
     }
 
     if (configured(lfIntermediate1) || configured(lfIntermediate2) || configured(lfIntermediate3)) {
@@ -139,7 +167,7 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
         else if (on(lfIntermediate3))
             slot = m.ProcessIntermediate(p, 3);
         if (valid(slot))
-            net.NewLaps(slot, false, 0);
+            later([&net, slot] { net.NewLaps(slot, false, 0); });
     }
 
     for (int i = 0; i < kPitZones; ++i)
@@ -149,12 +177,12 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
     if (on(lfStartOnly)) {
         slot = m.ProcessPassing(p, false, true);
         if (valid(slot)) {
-            net.NewLaps(slot, true, 0);
-            views_->UpdateDisplay(slot, 0, 0);
+            later([&net, slot] { net.NewLaps(slot, true, 0); });
+            later([views, slot] { views->UpdateDisplay(slot, 0, 0); });
         }
     }
 
-    views_->RefreshRaceGrid(false);
+    later([views] { views->RefreshRaceGrid(false); });
 }
 
 } // namespace kvltime

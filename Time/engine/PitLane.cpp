@@ -3,14 +3,10 @@
 
 #include "TDM_gara.h"
 
-#include "SqlRun.h"
-
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 
-#include <QSqlQuery>
 #include <QUuid>
-#include <QVariant>
 
 namespace kvltime {
 
@@ -20,29 +16,6 @@ namespace {
 
 // Day number of 1970-01-01, the origin of the decoder times shown as times of day.
 constexpr double kUnixEpochDays = 25569.0;
-
-// The team member that owns a transponder, highest id first. A team is never a driver: the car's
-// own transponder, registered to the team, names nobody.
-struct Owner {
-    int id = 0;
-    QString name;
-};
-
-Owner FindTransponderOwner(const QSqlDatabase& db, int transponder, bool* ok) {
-    QSqlQuery q(db);
-    *ok = SqlRun(q,
-                 QStringLiteral("SELECT l.idNome, n.cognome, n.nome FROM linkTransp l "
-                                "JOIN nomi n ON n.idx = l.idNome WHERE l.transp = :transp "
-                                "AND l.idNome > 0 AND COALESCE(n.flTeam, 0) = 0 "
-                                "ORDER BY l.idNome DESC LIMIT 1"),
-                 {{":transp", transponder}});
-    Owner o;
-    if (*ok && q.next()) {
-        o.id = q.value(0).toInt();
-        o.name = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
-    }
-    return o;
-}
 
 } // namespace
 
@@ -103,17 +76,28 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unus
             return -1;
         e.pitExited = true;
         if (r_.setup.flAutoCambioE) {
-            bool ok = false;
-            const Owner owner = FindTransponderOwner(db_, p.transp, &ok);
-            if (!ok)
-                failed();
-            if (owner.id > 0 && e.idPilotaT > 0 && owner.id != e.idPilotaT) {
+            // The team member that owns the transponder, highest id first. A team is never a
+            // driver: the car's own transponder, registered to the team, names nobody.
+            bool row = false;
+            QSqlQuery* q =
+                run("Q_findTransp",
+                    QStringLiteral("SELECT l.idNome, n.cognome, n.nome FROM linkTransp l "
+                                   "JOIN nomi n ON n.idx = l.idNome WHERE l.transp = "
+                                   ":transp AND l.idNome > 0 AND COALESCE(n.flTeam, 0) "
+                                   "= 0 ORDER BY l.idNome DESC LIMIT 1"),
+                    {{":transp", p.transp}}, &row);
+            const int owner = q && row ? q->value(0).toInt() : 0;
+            if (owner > 0 && e.idPilotaT > 0 && owner != e.idPilotaT) {
                 e.prevPilotaT = e.idPilotaT;
-                e.idPilotaT = owner.id;
-                e.nome = owner.name;
+                e.idPilotaT = owner;
+                e.nome = q->value(1).toString() + QLatin1Char(' ') + q->value(2).toString();
                 e.driverChanged = true;
-                observer_->DriverChanged(e.idNome, e.idPilotaT, e.nome);
+                Announce([this, team = e.idNome, driver = e.idPilotaT, name = e.nome] {
+                    observer_->DriverChanged(team, driver, name);
+                });
             }
+            if (q)
+                q->finish();
         }
         e.pitOutTick = TickCount();
         e.pitOutUs = us;
@@ -131,7 +115,7 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unus
         }
     }
 
-    observer_->PitStateChanged();
+    Announce([this] { observer_->PitStateChanged(); });
     AddLapRow(slot, p.transp, false, false, false, false, false, QString(),
               pitOut ? lkPitOut : lkPitIn, e.laps, pitTime, us);
     if (pitOut)
@@ -155,43 +139,41 @@ void TDM_gara::CloseStint(int slot, bool finishing, int64_t us) {
         double duration = e.stintTime;
         if (us != 0)
             duration = us < e.stintStartUs ? 0 : MsToDays(UsToMs(e.stintStartUs, us));
-        QSqlQuery q(db_);
-        if (!SqlRun(q,
-                    QStringLiteral("UPDATE giri SET tempo = :tempo WHERE idBatt = :idBatt "
-                                   "AND idNome = :idNome AND tipo = 14 AND idPilotaT = :driver "
-                                   "AND tempo = 0"),
-                    {{":tempo", duration},
-                     {":idBatt", g.idBatt},
-                     {":idNome", e.idNome},
-                     {":driver", finishing ? e.idPilotaT : e.prevPilotaT}}))
-            failed();
+        run("S_stint",
+            QStringLiteral("UPDATE giri SET tempo = :tempo WHERE idBatt = :idBatt "
+                           "AND idNome = :idNome AND tipo = 14 AND idPilotaT = :driver "
+                           "AND tempo = 0"),
+            {{":tempo", duration},
+             {":idBatt", g.idBatt},
+             {":idNome", e.idNome},
+             {":driver", finishing ? e.idPilotaT : e.prevPilotaT}});
     }
 
     if (team && g.inCorso && !e.finished && !finishing) {
         AddLapRow(slot, e.idPilotaT, false, false, false, false, false, QString(), lkChangeDriver,
                   e.stintLap, 0, 0);
         e.changeRowWritten = true;
-        QSqlQuery q(db_);
         // S_stint: the driving member's stints and time, and the team's stints.
-        const bool ok = SqlRun(
-            q,
-            QStringLiteral(
-                "SELECT COALESCE(SUM(CASE WHEN idPilotaT = :driver THEN 1 ELSE 0 END), 0), "
-                "COALESCE(SUM(CASE WHEN idPilotaT = :driver2 THEN tempo ELSE 0 END), 0), "
-                "COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome AND tipo = 14 "
-                "AND COALESCE(invalid, 0) = 0 AND COALESCE(invalidMan, 0) = 0"),
-            {{":driver", e.idPilotaT},
-             {":driver2", e.idPilotaT},
-             {":idBatt", g.idBatt},
-             {":idNome", e.idNome}},
-            true);
-        if (ok) {
-            e.stint = q.value(0).toInt();
-            e.driverTime = q.value(1).toDouble();
-            e.totStint = q.value(2).toInt();
-        } else {
-            failed();
+        bool row = false;
+        QSqlQuery* q =
+            run("S_stint",
+                QStringLiteral(
+                    "SELECT COALESCE(SUM(CASE WHEN idPilotaT = :driver THEN 1 ELSE 0 END), 0), "
+                    "COALESCE(SUM(CASE WHEN idPilotaT = :driver2 THEN tempo ELSE 0 END), 0), "
+                    "COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome AND tipo = 14 "
+                    "AND COALESCE(invalid, 0) = 0 AND COALESCE(invalidMan, 0) = 0"),
+                {{":driver", e.idPilotaT},
+                 {":driver2", e.idPilotaT},
+                 {":idBatt", g.idBatt},
+                 {":idNome", e.idNome}},
+                &row);
+        if (q && row) {
+            e.stint = q->value(0).toInt();
+            e.driverTime = q->value(1).toDouble();
+            e.totStint = q->value(2).toInt();
         }
+        if (q)
+            q->finish();
         e.inPit = false;
     }
 }
@@ -203,49 +185,52 @@ void TDM_gara::AddPenalty(int slot, int transponder, const QString& note, int ki
     const int idNome = e ? e->idNome : slot;
     int prog = 0;
     bool exists = false;
-    const bool done = script([&] {
-        QSqlQuery q(db_);
-        if (!SqlRun(q,
-                    QStringLiteral(
-                        "SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"),
-                    {{":idBatt", g.idBatt}}, true))
+    const bool done = script("S_salvaPena", [&] {
+        constexpr const char* name = "S_salvaPena";
+        bool row = false;
+        QSqlQuery* q = run(
+            name,
+            QStringLiteral("SELECT COALESCE(MAX(prog), 0) + 1 FROM giri WHERE idBatt = :idBatt"),
+            {{":idBatt", g.idBatt}}, &row);
+        if (!q)
             return false;
-        prog = q.value(0).toInt();
-        q.finish();
+        prog = row ? q->value(0).toInt() : 1;
+        q->finish();
         // One penalty per offence: the same penalty of the same competitor is not written twice
         // within one lap (the several speed zones of one pass through the lane all see the car).
-        if (!SqlRun(q,
-                    QStringLiteral(
-                        "SELECT COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome "
-                        "AND tipo = :tipo AND COALESCE(nota, '') = :nota AND prog > COALESCE("
-                        "(SELECT MAX(prog) FROM giri WHERE idBatt = :idBatt2 "
-                        "AND idNome = :idNome2 AND tipo IN (0, 1)), 0)"),
-                    {{":idBatt", g.idBatt},
-                     {":idNome", idNome},
-                     {":tipo", kind},
-                     // A penalty without text (NULL) must still compare equal to the last one.
-                     {":nota", note.isNull() ? QStringLiteral("") : note},
-                     {":idBatt2", g.idBatt},
-                     {":idNome2", idNome}},
-                    true))
+        q = run(
+            name,
+            QStringLiteral("SELECT COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome "
+                           "AND tipo = :tipo AND COALESCE(nota, '') = :nota AND prog > COALESCE("
+                           "(SELECT MAX(prog) FROM giri WHERE idBatt = :idBatt2 "
+                           "AND idNome = :idNome2 AND tipo IN (0, 1)), 0)"),
+            {{":idBatt", g.idBatt},
+             {":idNome", idNome},
+             {":tipo", kind},
+             // A penalty without text (NULL) must still compare equal to the last one.
+             {":nota", note.isNull() ? QStringLiteral("") : note},
+             {":idBatt2", g.idBatt},
+             {":idNome2", idNome}},
+            &row);
+        if (!q)
             return false;
-        exists = q.value(0).toInt() > 0;
-        q.finish();
+        exists = row && q->value(0).toInt() > 0;
+        q->finish();
         return exists ||
-               SqlRun(q,
-                      QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, idNome, tempo, "
-                                     "transp, giro, nota, usRx, idPass) VALUES (:idx, :prog, "
-                                     ":idBatt, :tipo, :idNome, :tempo, :transp, :giro, :nota, 0, "
-                                     "'')"),
-                      {{":idx", QUuid::createUuid().toString(QUuid::WithBraces).toUpper()},
-                       {":prog", prog},
-                       {":idBatt", g.idBatt},
-                       {":tipo", kind},
-                       {":idNome", idNome},
-                       {":tempo", tempo},
-                       {":transp", transponder},
-                       {":giro", giro},
-                       {":nota", note}});
+               run(name,
+                   QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, idNome, tempo, "
+                                  "transp, giro, nota, usRx, idPass) VALUES (:idx, :prog, "
+                                  ":idBatt, :tipo, :idNome, :tempo, :transp, :giro, :nota, 0, "
+                                  "'')"),
+                   {{":idx", QUuid::createUuid().toString(QUuid::WithBraces).toUpper()},
+                    {":prog", prog},
+                    {":idBatt", g.idBatt},
+                    {":tipo", kind},
+                    {":idNome", idNome},
+                    {":tempo", tempo},
+                    {":transp", transponder},
+                    {":giro", giro},
+                    {":nota", note}}) != nullptr;
     });
     if (!done)
         return;

@@ -15,7 +15,7 @@ namespace kvltime {
 using kvl::decoders::TDatiDecoder;
 
 // Announcements for the timing link (new laps, pit state, driver changes) and the console's race
-// events. Called on the main thread, after the database rows are written.
+// events. Called on the main thread, once the rows of the passing that caused them are committed.
 class RaceObserver {
 public:
     virtual ~RaceObserver() = default;
@@ -29,6 +29,11 @@ public:
     virtual void RowWritten(int /*slot*/, const QString& /*idx*/, int /*kind*/) {}
     // The current flag changed (LapKind 20-28, or -1 after a stop).
     virtual void FlagChanged(int /*kind*/) {}
+    // A database step failed: `statement` names it, `text` is the database's own message. Said at
+    // once, never held back; the message log has the line already. A passing it belonged to left
+    // no row and the race as it was, and waits in TDM_gara::unstoredPassings for a replay. The
+    // console keeps a warning in its status bar until the operator acknowledges it.
+    virtual void DatabaseFailed(const QString& /*statement*/, const QString& /*text*/) {}
 };
 
 // What the passing intake calls on the console's views.

@@ -140,7 +140,9 @@ struct type_pilota {
     }
 };
 
-struct type_gara {
+// The race record without its entry slots: what the lap engine keeps aside, with the slots in use,
+// to undo a passing that could not be stored.
+struct type_garaHead {
     kvl::HeatOptions opzioni = 0; // decoded
     int32_t tipoG = 0;
     int32_t tipoQ = 0;
@@ -167,7 +169,6 @@ struct type_gara {
     bool redPause = false;
     double oraInizio = 0;
     double oraFine = 0;
-    std::array<type_pilota, kMaxEntries> entries{};
     int32_t currentFlag = 0;
     int32_t nMedia = 0;
     int64_t armUs = 0;
@@ -194,6 +195,10 @@ struct type_gara {
     QString campoQ;
 
     bool has(kvl::HeatOption o) const { return (opzioni & o) != 0; }
+};
+
+struct type_gara : type_garaHead {
+    std::array<type_pilota, kMaxEntries> entries{};
 };
 
 struct TSetup {

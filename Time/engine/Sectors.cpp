@@ -4,12 +4,9 @@
 
 #include "TDM_gara.h"
 
-#include "SqlRun.h"
 #include "TDataB.h"
 
 #include "Common/util/TimeConv.h"
-
-#include <QSqlQuery>
 
 namespace kvltime {
 
@@ -40,30 +37,56 @@ int EntryOfTimedPassing(TDM_gara& m, const TDatiDecoder& p) {
     return slot >= 0 && slot < kMaxEntries ? slot : -1;
 }
 
-// The open row of (transponder, kind) in `table` takes `value` in `column`; `newLap` first drops
-// every open sector or trap row of the transponder (an open pit-lane zone row, kind 10 and up, is
-// a speed already measured, not a leftover of an unfinished lap). False when the row is not there yet (the caller inserts it)
-// or on a failure (`*ok` false). Table and column are fixed names of the callers.
-bool UpdateOpenRow(QSqlQuery& q, const char* table, const char* column, int transponder, int kind,
-                   const QVariant& value, const QString& idPass, bool newLap, bool* ok) {
-    *ok = !newLap || SqlRun(q,
-                            QStringLiteral("DELETE FROM %1 WHERE transp = :transp AND idGiro = "
-                                           ":open AND tipo < 10")
-                                .arg(QLatin1String(table)),
-                            {{":transp", transponder}, {":open", kOpenLap}});
-    *ok = *ok && SqlRun(q,
-                        QStringLiteral("UPDATE %1 SET %2 = :value, idPass = :idPass WHERE transp "
-                                       "= :transp AND tipo = :tipo AND idGiro = :open")
-                            .arg(QLatin1String(table), QLatin1String(column)),
-                        {{":value", value},
-                         {":idPass", idPass},
-                         {":transp", transponder},
-                         {":tipo", kind},
-                         {":open", kOpenLap}});
-    return *ok && q.numRowsAffected() > 0;
+} // namespace
+
+bool TDM_gara::UpdateOpenRow(const char* statement, const char* table, const char* column,
+                             int transponder, int kind, const QVariant& value, bool newLap,
+                             bool* ok) {
+    *ok = !newLap || run(statement,
+                         QStringLiteral("DELETE FROM %1 WHERE transp = :transp AND idGiro = "
+                                        ":open AND tipo < 10")
+                             .arg(QLatin1String(table)),
+                         {{":transp", transponder}, {":open", kOpenLap}});
+    if (!*ok)
+        return false;
+    QSqlQuery* q = run(statement,
+                       QStringLiteral("UPDATE %1 SET %2 = :value, idPass = :idPass WHERE transp "
+                                      "= :transp AND tipo = :tipo AND idGiro = :open")
+                           .arg(QLatin1String(table), QLatin1String(column)),
+                       {{":value", value},
+                        {":idPass", lastPassingIdx},
+                        {":transp", transponder},
+                        {":tipo", kind},
+                        {":open", kOpenLap}});
+    *ok = q != nullptr;
+    return q && q->numRowsAffected() > 0;
 }
 
-} // namespace
+bool TDM_gara::mayHaveOpenRows() {
+    const TSetup& set = r_.setup;
+    if (set.sectorCount > 0 || r_.gara.tipoG == htPursuit)
+        return true;
+    for (int f : {lfIntermediate1, lfIntermediate2, lfIntermediate3, lfSpeedTrap1, lfSpeedTrap2})
+        if (!set.ant[f].isEmpty())
+            return true;
+    for (int i = 0; i < kPitZones; ++i)
+        if (!set.ant[lfSpeedTrapPit1 + i].isEmpty())
+            return true;
+    // Rows left open before the loops were unassigned (or before a restart) still join a lap.
+    if (openRowsLeft_ < 0) {
+        bool row = false;
+        QSqlQuery* q =
+            run("S_modIdAltri",
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM interm WHERE idGiro = :open) OR "
+                               "EXISTS (SELECT 1 FROM veloci WHERE idGiro = :open2)"),
+                {{":open", kOpenLap}, {":open2", kOpenLap}}, &row);
+        if (!q)
+            return true;
+        openRowsLeft_ = row && q->value(0).toBool() ? 1 : 0;
+        q->finish();
+    }
+    return openRowsLeft_ != 0;
+}
 
 int TDM_gara::ProcessIntermediate(const TDatiDecoder& p, int k) {
     const int slot = k >= 1 && k <= 4 ? EntryOfTimedPassing(*this, p) : -1;
@@ -113,20 +136,19 @@ int TDM_gara::ProcessIntermediate(const TDatiDecoder& p, int k) {
 }
 
 void TDM_gara::AddIntermediate(int transponder, int sector, double tempo) {
-    script([&] {
-        QSqlQuery q(db_);
+    script("S_addInterm", [&] {
         bool ok = true;
-        return UpdateOpenRow(q, "interm", "tempo", transponder, sector, tempo, lastPassingIdx,
+        return UpdateOpenRow("S_addInterm", "interm", "tempo", transponder, sector, tempo,
                              sector == 1, &ok) ||
-               (ok && SqlRun(q,
-                             QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, "
-                                            "idPass, transp) VALUES (:tipo, :tempo, 0, :open, "
-                                            ":idPass, :transp)"),
-                             {{":tipo", sector},
-                              {":tempo", tempo},
-                              {":open", kOpenLap},
-                              {":idPass", lastPassingIdx},
-                              {":transp", transponder}}));
+               (ok && run("S_addInterm",
+                          QStringLiteral("INSERT INTO interm (tipo, tempo, corrT, idGiro, "
+                                         "idPass, transp) VALUES (:tipo, :tempo, 0, :open, "
+                                         ":idPass, :transp)"),
+                          {{":tipo", sector},
+                           {":tempo", tempo},
+                           {":open", kOpenLap},
+                           {":idPass", lastPassingIdx},
+                           {":transp", transponder}}));
     });
 }
 
@@ -201,25 +223,24 @@ void TDM_gara::AddSpeed(int slot, int transponder, int kind, int64_t us, float s
     QString last = slot >= 0 && slot < kMaxEntries ? r_.gara.entries[slot].lastGiriIdx : QString();
     if (last.isEmpty())
         last = kOpenLap;
-    script([&] {
-        QSqlQuery q(db_);
+    script("S_addVelo", [&] {
         const auto insert = [&](const QString& idGiro) {
-            return SqlRun(q,
-                          QStringLiteral("INSERT INTO veloci (tipo, vel, usRx, idGiro, idPass, "
-                                         "transp) VALUES (:tipo, :vel, :usRx, :idGiro, :idPass, "
-                                         ":transp)"),
-                          {{":tipo", kind},
-                           {":vel", double(speed)},
-                           {":usRx", qint64(us)},
-                           {":idGiro", idGiro},
-                           {":idPass", lastPassingIdx},
-                           {":transp", transponder}});
+            return run("S_addVelo",
+                       QStringLiteral("INSERT INTO veloci (tipo, vel, usRx, idGiro, idPass, "
+                                      "transp) VALUES (:tipo, :vel, :usRx, :idGiro, :idPass, "
+                                      ":transp)"),
+                       {{":tipo", kind},
+                        {":vel", double(speed)},
+                        {":usRx", qint64(us)},
+                        {":idGiro", idGiro},
+                        {":idPass", lastPassingIdx},
+                        {":transp", transponder}}) != nullptr;
         };
         if (kind >= 10)
             return insert(last);
         // Trap 1 begins a lap's speeds.
         bool ok = true;
-        return UpdateOpenRow(q, "veloci", "vel", transponder, kind, double(speed), lastPassingIdx,
+        return UpdateOpenRow("S_addVelo", "veloci", "vel", transponder, kind, double(speed),
                              kind == 1, &ok) ||
                (ok && insert(kOpenLap));
     });

@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QUuid>
 #include <QVariant>
+#include <cstdlib>
 
 namespace kvltime {
 
@@ -62,11 +63,11 @@ struct TDM_gara::Statements {
     QSqlQuery maxProg, hideFC, modInterm, modVeloci;
     QSqlQuery findTransp, findTeam, minPlaceholder, insLinkTransp, nomeRow, loadTransp;
     QSqlQuery linkBattHas, linkBattAdd;
-    bool prepared = false;
 };
 
 TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
-    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)) {
+    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)),
+      begin_(db_), commit_(db_), rollback_(db_), savepoint_(db_), release_(db_), rollbackTo_(db_) {
     // A passing's commit must not wait for a checkpoint, whose work grows with the race; short
     // rounds keep the log, and so every commit's look-ups in it, small.
     constexpr int kCheckpointEveryMs = 100;
@@ -77,11 +78,25 @@ TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
         if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
             checkpointer_ = std::move(checkpointer);
     }
+    setUpCommit(checkpointer_ != nullptr);
     auto& s = *st_;
-    bool ok = s.insPass.prepare(QStringLiteral(
-        "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, strength, "
-        "volt, temp, batLow) VALUES (:idx, :tick, :nDeco, :progDeco, :tempo, :usRx, :transp, "
-        ":hits, :strength, :volt, :temp, :batLow)"));
+    const auto prepare = [this](QSqlQuery& q, const char* name, const QString& sql) {
+        if (!q.prepare(sql))
+            failed(name, q);
+    };
+    prepare(begin_, "BEGIN", QStringLiteral("BEGIN IMMEDIATE"));
+    prepare(commit_, "COMMIT", QStringLiteral("COMMIT"));
+    prepare(rollback_, "ROLLBACK", QStringLiteral("ROLLBACK"));
+    prepare(savepoint_, "SAVEPOINT", QStringLiteral("SAVEPOINT passing"));
+    prepare(release_, "RELEASE", QStringLiteral("RELEASE passing"));
+    prepare(rollbackTo_, "ROLLBACK", QStringLiteral("ROLLBACK TO passing"));
+    prepare(
+        s.insPass, "TAB_pass",
+        QStringLiteral(
+            "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, "
+            "strength, "
+            "volt, temp, batLow) VALUES (:idx, :tick, :nDeco, :progDeco, :tempo, :usRx, :transp, "
+            ":hits, :strength, :volt, :temp, :batLow)"));
     for (int v = 0; v < 4; ++v) {
         const bool withSlot = v & 1, withNote = v & 2;
         QString cols =
@@ -100,64 +115,60 @@ TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
             cols += QStringLiteral(", I1, I2, I3, I4, V1, V2");
             vals += QStringLiteral(", :I1, :I2, :I3, :I4, :V1, :V2");
         }
-        ok &= s.insGiro[v].prepare(
-            QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
+        prepare(s.insGiro[v], "TAB_giri",
+                QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
     }
-    ok &= s.maxProg.prepare(
-        QStringLiteral("SELECT COALESCE(MAX(prog), 0) FROM giri WHERE idBatt = :idBatt"));
-    ok &= s.hideFC.prepare(QStringLiteral("UPDATE giri SET hideFC = TRUE WHERE idx = :idx"));
-    ok &= s.modInterm.prepare(QStringLiteral(
-        "UPDATE interm SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
-    ok &= s.modVeloci.prepare(QStringLiteral(
-        "UPDATE veloci SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
+    prepare(s.maxProg, "Q_maxProgGiri",
+            QStringLiteral("SELECT COALESCE(MAX(prog), 0) FROM giri WHERE idBatt = :idBatt"));
+    prepare(s.hideFC, "Q_hideFC", QStringLiteral("UPDATE giri SET hideFC = TRUE WHERE idx = :idx"));
+    prepare(s.modInterm, "S_modIdAltri",
+            QStringLiteral(
+                "UPDATE interm SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
+    prepare(s.modVeloci, "S_modIdAltri",
+            QStringLiteral(
+                "UPDATE veloci SET idGiro = :idGiro WHERE transp = :transp AND idGiro = :empty"));
     // Placeholders have no nomi row, hence the outer join: they still count, below any competitor.
-    ok &= s.findTransp.prepare(
+    prepare(
+        s.findTransp, "S_findAddTransp",
         QStringLiteral("SELECT lt.idNome FROM linkTransp lt LEFT JOIN nomi n ON n.idx = lt.idNome "
                        "WHERE lt.transp = :transp ORDER BY lt.idNome DESC LIMIT 1"));
-    ok &= s.findTeam.prepare(QStringLiteral(
-        "SELECT t.idx FROM nomi t WHERE t.flTeam = TRUE AND ("
-        " t.team IN (SELECT m.team FROM nomi m JOIN linkTransp lt ON lt.idNome = m.idx"
-        "            WHERE lt.transp = :transp AND m.team IS NOT NULL AND m.team <> '')"
-        " OR t.idx IN (SELECT idNome FROM linkTransp WHERE transp = :transp2))"
-        " ORDER BY t.idx DESC LIMIT 1"));
-    ok &= s.minPlaceholder.prepare(
-        QStringLiteral("SELECT MIN(idNome) FROM linkTransp WHERE idNome <= 0"));
-    ok &= s.insLinkTransp.prepare(QStringLiteral(
-        "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:idNome, :transp, 1)"));
-    ok &= s.nomeRow.prepare(QStringLiteral(
-        "SELECT cognome, nome, nick, numGara, classe, categ, user1, user2, naz, mezzo, gruppo, "
-        "team, club, display, flNoTempi FROM nomi WHERE idx = :idx"));
-    ok &= s.loadTransp.prepare(QStringLiteral(
-        "SELECT transp FROM linkTransp WHERE idNome = :idNome ORDER BY prog, transp"));
-    ok &= s.linkBattHas.prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
-    ok &= s.linkBattAdd.prepare(
+    prepare(s.findTeam, "S_findAddTransp",
+            QStringLiteral(
+                "SELECT t.idx FROM nomi t WHERE t.flTeam = TRUE AND ("
+                " t.team IN (SELECT m.team FROM nomi m JOIN linkTransp lt ON lt.idNome = m.idx"
+                "            WHERE lt.transp = :transp AND m.team IS NOT NULL AND m.team <> '')"
+                " OR t.idx IN (SELECT idNome FROM linkTransp WHERE transp = :transp2))"
+                " ORDER BY t.idx DESC LIMIT 1"));
+    prepare(s.minPlaceholder, "S_findAddTransp",
+            QStringLiteral("SELECT MIN(idNome) FROM linkTransp WHERE idNome <= 0"));
+    prepare(s.insLinkTransp, "S_findAddTransp",
+            QStringLiteral(
+                "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:idNome, :transp, 1)"));
+    prepare(
+        s.nomeRow, "TAB_nomi",
+        QStringLiteral(
+            "SELECT cognome, nome, nick, numGara, classe, categ, user1, user2, naz, mezzo, gruppo, "
+            "team, club, display, flNoTempi FROM nomi WHERE idx = :idx"));
+    prepare(s.loadTransp, "Q_loadTransp",
+            QStringLiteral(
+                "SELECT transp FROM linkTransp WHERE idNome = :idNome ORDER BY prog, transp"));
+    prepare(s.linkBattHas, "S_addIdNomeGara",
+            QStringLiteral(
+                "SELECT COUNT(*) FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
+    prepare(
+        s.linkBattAdd, "S_addIdNomeGara",
         QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT :idBatt, :idNome, "
                        "COALESCE(MAX(nPilota), 0) + 1 FROM linkBatt WHERE idBatt = :idBatt2"));
-    s.prepared = ok;
-    if (!ok)
-        failed();
 }
 
-TDM_gara::~TDM_gara() = default;
-
-void TDM_gara::failed() {
-    ++dbErrors_;
-}
-
-bool TDM_gara::script(const std::function<bool()>& body) {
-    try {
-        kvl::Transaction t(db_);
-        if (!body()) {
-            failed();
-            return false;
-        }
-        t.commit();
-        return true;
-    } catch (const kvl::Error&) {
-        failed();
-        return false;
-    }
+TDM_gara::~TDM_gara() {
+    if (inPassing_)
+        EndPassing();
+    if (inBatch_)
+        CommitBatch();
+    // The statements go before the log limit lets go of the connection.
+    cache_.clear();
+    st_.reset();
 }
 
 // --- storing the raw passing ---
@@ -183,10 +194,8 @@ void TDM_gara::StorePassing(const TDatiDecoder& p) {
     q.bindValue(QStringLiteral(":volt"), double(p.volt));
     q.bindValue(QStringLiteral(":temp"), double(p.temp));
     q.bindValue(QStringLiteral(":batLow"), p.batLow ? 1 : 0);
-    if (!q.exec()) {
-        failed();
+    if (!exec(q, "TAB_pass"))
         return;
-    }
     lastHits = p.hits;
     lastStrength = p.strength;
     lastBatLow = p.batLow;
@@ -287,24 +296,24 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
     // S_findAddTransp: the competitor of the transponder, or a new placeholder.
     auto& s = *st_;
     int id = 0;
-    const bool found = script([&] {
+    const bool found = script("S_findAddTransp", [&] {
         bool ok = true;
         if (g.tipoG == kvl::htTeamRace) {
             s.findTeam.bindValue(QStringLiteral(":transp"), transponder);
             s.findTeam.bindValue(QStringLiteral(":transp2"), transponder);
-            ok = s.findTeam.exec();
+            ok = exec(s.findTeam, "S_findAddTransp");
             if (ok && s.findTeam.next())
                 id = s.findTeam.value(0).toInt();
             s.findTeam.finish();
         } else {
             s.findTransp.bindValue(QStringLiteral(":transp"), transponder);
-            ok = s.findTransp.exec();
+            ok = exec(s.findTransp, "S_findAddTransp");
             if (ok && s.findTransp.next())
                 id = s.findTransp.value(0).toInt();
             s.findTransp.finish();
         }
         if (ok && id == 0) {
-            ok = s.minPlaceholder.exec();
+            ok = exec(s.minPlaceholder, "S_findAddTransp");
             int lowest = 0;
             if (ok && s.minPlaceholder.next() && !s.minPlaceholder.value(0).isNull())
                 lowest = s.minPlaceholder.value(0).toInt();
@@ -313,7 +322,7 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
             if (ok) {
                 s.insLinkTransp.bindValue(QStringLiteral(":idNome"), id);
                 s.insLinkTransp.bindValue(QStringLiteral(":transp"), transponder);
-                ok = s.insLinkTransp.exec();
+                ok = exec(s.insLinkTransp, "S_findAddTransp");
             }
         }
         return ok;
@@ -328,12 +337,10 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
             auto& e = g.entries[other];
             e.transp.fill(0);
             s.loadTransp.bindValue(QStringLiteral(":idNome"), id);
-            if (s.loadTransp.exec()) {
+            if (exec(s.loadTransp, "Q_loadTransp")) {
                 int n = 0;
                 while (n < kTranspPerEntry && s.loadTransp.next())
                     e.transp[n++] = s.loadTransp.value(0).toInt();
-            } else {
-                failed();
             }
             s.loadTransp.finish();
             // A team's member carries a transponder the team row does not list: keep it in the
@@ -357,12 +364,12 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
         }
     g.entryCount = highest + 1;
 
-    // S_addIdNomeGara; a failure here leaves the entry timed all the same.
-    script([&] {
+    // S_addIdNomeGara; outside a passing a failure here leaves the entry timed all the same.
+    script("S_addIdNomeGara", [&] {
         s.linkBattHas.bindValue(QStringLiteral(":idBatt"), g.idBatt);
         s.linkBattHas.bindValue(QStringLiteral(":idNome"), id);
         bool has = false;
-        bool ok = s.linkBattHas.exec();
+        bool ok = exec(s.linkBattHas, "S_addIdNomeGara");
         if (ok && s.linkBattHas.next())
             has = s.linkBattHas.value(0).toInt() > 0;
         s.linkBattHas.finish();
@@ -370,7 +377,7 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
             s.linkBattAdd.bindValue(QStringLiteral(":idBatt"), g.idBatt);
             s.linkBattAdd.bindValue(QStringLiteral(":idNome"), id);
             s.linkBattAdd.bindValue(QStringLiteral(":idBatt2"), g.idBatt);
-            ok = s.linkBattAdd.exec();
+            ok = exec(s.linkBattAdd, "S_addIdNomeGara");
         }
         return ok;
     });
@@ -408,10 +415,8 @@ void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder) {
     }
     QSqlQuery& q = st_->nomeRow;
     q.bindValue(QStringLiteral(":idx"), idNome);
-    if (!q.exec()) {
-        failed();
+    if (!exec(q, "TAB_nomi"))
         return;
-    }
     if (q.next()) {
         e.nome = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
         e.nick = q.value(2).toString();
@@ -440,28 +445,20 @@ void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     const int transp =
         e.transp[transponderIndex < 0 || transponderIndex >= kTranspPerEntry ? 0
                                                                              : transponderIndex];
-    script([&] {
-        QSqlQuery q(db_);
-        bool ok = q.prepare(
-            QStringLiteral("DELETE FROM giri WHERE idBatt = :idBatt AND idNome = :idNome"));
-        q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        q.bindValue(QStringLiteral(":idNome"), id);
-        ok = ok && q.exec();
-        if (ok && id < 0) {
-            ok = q.prepare(QStringLiteral(
-                "DELETE FROM linkTransp WHERE transp = :transp AND idNome = :idNome"));
-            q.bindValue(QStringLiteral(":transp"), transp);
-            q.bindValue(QStringLiteral(":idNome"), id);
-            ok = ok && q.exec();
-        }
-        if (ok) {
-            ok = q.prepare(
-                QStringLiteral("DELETE FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"));
-            q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-            q.bindValue(QStringLiteral(":idNome"), id);
-            ok = ok && q.exec();
-        }
-        return ok;
+    script("S_delNomeEGiri", [&] {
+        constexpr const char* name = "S_delNomeEGiri";
+        return run(name,
+                   QStringLiteral("DELETE FROM giri WHERE idBatt = :idBatt AND idNome = :idNome"),
+                   {{":idBatt", g.idBatt}, {":idNome", id}}) &&
+               (id >= 0 ||
+                run(name,
+                    QStringLiteral(
+                        "DELETE FROM linkTransp WHERE transp = :transp AND idNome = :idNome"),
+                    {{":transp", transp}, {":idNome", id}})) &&
+               run(name,
+                   QStringLiteral(
+                       "DELETE FROM linkBatt WHERE idBatt = :idBatt AND idNome = :idNome"),
+                   {{":idBatt", g.idBatt}, {":idNome", id}});
     });
     lastProg = 0; // rows were deleted by script
     e.idNome = 0;
@@ -492,9 +489,11 @@ int32_t TDM_gara::nextProg() {
     if (lastProg == 0 || progRaceId != g.idBatt) {
         QSqlQuery& q = st_->maxProg;
         q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        if (!q.exec() || !q.next()) {
+        if (!exec(q, "Q_maxProgGiri"))
+            return 0;
+        if (!q.next()) {
             q.finish();
-            failed();
+            failed(QStringLiteral("Q_maxProgGiri"), QStringLiteral("no row"));
             return 0;
         }
         lastProg = q.value(0).toInt();
@@ -548,33 +547,33 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
         q.bindValue(QStringLiteral(":V1"), double(e->speed1));
         q.bindValue(QStringLiteral(":V2"), double(e->speed2));
     }
-    if (!q.exec()) {
-        failed();
+    if (!exec(q, "TAB_giri")) {
         // The cached number may be wrong now (another writer); read it again next time.
         lastProg = 0;
         return idx;
     }
-    observer_->RowWritten(withSlot ? slot : -1, idx, kind);
+    Announce(
+        [this, slot = withSlot ? slot : -1, idx, kind] { observer_->RowWritten(slot, idx, kind); });
 
-    if (e && kvl::IsLapRow(kind)) {
+    if (e && kvl::IsLapRow(kind) && mayHaveOpenRows()) {
         // S_modIdAltri: the provisional sector and speed rows of this transponder join the lap.
         // Only a lap row closes the lap: a pit or driver-change row written on the way leaves
         // them waiting for it.
         auto& s = *st_;
-        const bool bound = script([&] {
+        const bool bound = script("S_modIdAltri", [&] {
             bool ok = true;
             for (QSqlQuery* m : {&s.modInterm, &s.modVeloci}) {
                 m->bindValue(QStringLiteral(":idGiro"), idx);
                 m->bindValue(QStringLiteral(":transp"), transponder);
                 m->bindValue(QStringLiteral(":empty"), kEmptyGuid);
-                ok = ok && m->exec();
+                ok = ok && exec(*m, "S_modIdAltri");
             }
             return ok;
         });
         if (!bound)
             return idx;
     }
-    PrintLapLine(slot, transponder, invalid, kind, giro, tempo);
+    Announce([=, this] { PrintLapLine(slot, transponder, invalid, kind, giro, tempo); });
     return idx;
 }
 
@@ -597,7 +596,8 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
         bool hidden = false;
         if (set.hideFC > 0 && transp == kvl::TranspPhotocell1) {
             linePhotocellUs[line] = us;
-            if (lineTranspUs[line] != 0 && us - lineTranspUs[line] < int64_t(set.hideFC) * 1000) {
+            if (lineTranspUs[line] != 0 &&
+                std::llabs(us - lineTranspUs[line]) < int64_t(set.hideFC) * 1000) {
                 hidden = true;
                 linePhotocellUs[line] = 0;
             }
@@ -614,11 +614,10 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
     if (set.hideFC > 0) {
         lineTranspUs[line] = us;
         if (!linePhotocellIdx[line].isEmpty() && linePhotocellUs[line] != 0 &&
-            us - linePhotocellUs[line] < int64_t(set.hideFC) * 1000) {
+            std::llabs(us - linePhotocellUs[line]) < int64_t(set.hideFC) * 1000) {
             QSqlQuery& q = st_->hideFC;
             q.bindValue(QStringLiteral(":idx"), linePhotocellIdx[line]);
-            if (!q.exec())
-                failed();
+            exec(q, "Q_hideFC");
             linePhotocellIdx[line].clear();
             linePhotocellUs[line] = 0;
         }

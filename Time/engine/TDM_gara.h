@@ -8,18 +8,25 @@
 #include "RaceHooks.h"
 #include "RaceState.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kvl {
+class MessageLog;
 class WalCheckpointer;
-}
+} // namespace kvl
 
 namespace kvltime {
 
@@ -36,12 +43,40 @@ public:
 
     void setObserver(RaceObserver* o) { observer_ = o ? o : &nullObserver_; }
     void setPrinter(LinePrinter* p) { printer_ = p; }
+    // Where database failures are written (the console's message log); may stay null.
+    void setMessageLog(kvl::MessageLog* log) { messageLog_ = log; }
+    // Inside a passing, announce through Announce: the observer hears of it after the commit.
     RaceObserver& observer() { return *observer_; }
 
     RaceRecords& records() { return r_; }
     QSqlDatabase database() const { return db_; }
     type_gara& gara() { return r_.gara; }
     const TSetup& setup() const { return r_.setup; }
+
+    // --- one passing, one transaction ---
+    // Everything the engine writes between BeginPassing and EndPassing (the raw passing, its giri
+    // rows, placeholders, sector and speed rows, flag rows) commits in one transaction. Only after
+    // the commit do the observer, the views (Announce) and the line printer hear of it. A passing
+    // that fails leaves no row and the race state as it was before it, is reported (message log,
+    // RaceObserver::DatabaseFailed) and waits in unstoredPassings() for a replay. False when the
+    // passing was not stored (BeginPassing: do not handle it).
+    bool BeginPassing(const TDatiDecoder& p);
+    bool EndPassing();
+    bool InPassing() const { return inPassing_; }
+    // Ends the passing under way as failed (an exception while handling it).
+    void AbandonPassing(const QString& what, const QString& text);
+    // Runs `f` now, or when the passing under way has committed; dropped when it fails.
+    void Announce(std::function<void()> f);
+    // Passings in one transaction, each undone alone when it fails: for replaying a file that is
+    // durable already. A failed batch commit leaves the race state ahead of the database: the
+    // caller stops (and reports) then.
+    bool BeginBatch();
+    bool CommitBatch();
+    // Passings that could not be stored, oldest first, as the decoder gave them.
+    const QList<TDatiDecoder>& unstoredPassings() const { return unstored_; }
+    QList<TDatiDecoder> TakeUnstoredPassings();
+    // Bytes of the database's write-ahead log after the last commit (0 without one).
+    qint64 walBytes() const;
 
     // --- passings to laps ---
     void StorePassing(const TDatiDecoder& p);
@@ -112,12 +147,13 @@ public:
     std::array<int64_t, 2> linePhotocellUs{};
     std::array<QString, 2> linePhotocellIdx;
 
-    // Number of database steps that failed since construction (they are swallowed by design;
-    // the count lets the console and the tests see that one happened).
+    // Database steps that failed since construction (each one is reported as it happens).
     int dbErrors() const { return dbErrors_; }
 
 private:
     struct Statements;
+    struct Undo;
+    class WalLimit;
 
     int32_t nextProg();
     bool dnxLast() const;
@@ -125,10 +161,34 @@ private:
     void updateGapsIndexed(int slot, bool propagate, const int* slotOfPosition);
     double gapRule(int e, int r) const;
     void fillSlotFromCompetitor(int slot, int idNome, int transponder);
-    void failed();
+    // A database step `statement` failed with the database's `text`. Inside a passing the first
+    // failure ends the passing's database work and is reported when the passing is undone;
+    // outside one it is reported at once.
+    void failed(const QString& statement, const QString& text);
+    void failed(const char* statement, const QSqlQuery& q);
+    void report(const QString& statement, const QString& text, const TDatiDecoder* passing);
+    // Runs a prepared statement; false (and reported) on failure, and without running it once the
+    // passing under way has failed.
+    bool exec(QSqlQuery& q, const char* statement);
+    // Prepares `sql` once per text, binds the values and runs it as exec() does; a SELECT also
+    // moves to its first row (`row` false when there is none). The caller finishes a SELECT.
+    using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+    QSqlQuery* run(const char* statement, const QString& sql, Values values, bool* row = nullptr);
     // Runs `body` in one write transaction (taken at once, so another program writing at the
-    // same time makes it wait, not fail); rolled back when `body` returns false or throws.
-    bool script(const std::function<bool()>& body);
+    // same time makes it wait, not fail), or inside the passing under way; rolled back when
+    // `body` returns false or throws. `statement` names it in a report.
+    bool script(const char* statement, const std::function<bool()>& body);
+    bool passingFailed() const { return inPassing_ && !failedStatement_.isEmpty(); }
+    // The open row of (transponder, kind) in `table` takes `value` in `column`; `newLap` first
+    // drops every open sector or trap row of the transponder (an open pit-lane zone row, kind 10
+    // and up, is a speed already measured, not a leftover of an unfinished lap). False when the
+    // row is not there yet (the caller inserts it) or on a failure (`*ok` false).
+    bool UpdateOpenRow(const char* statement, const char* table, const char* column,
+                       int transponder, int kind, const QVariant& value, bool newLap, bool* ok);
+    // Whether a lap row may have sector or speed rows to take: some such loop is assigned, or
+    // rows were left open before.
+    bool mayHaveOpenRows();
+    void setUpCommit(bool checkpointerRunning);
 
     RaceRecords& r_;
     QSqlDatabase db_;
@@ -137,9 +197,25 @@ private:
     RaceObserver* observer_ = &nullObserver_;
     LinePrinter* printer_ = nullptr;
     std::unique_ptr<Statements> st_;
+    std::unordered_map<QString, QSqlQuery> cache_;
     int dbErrors_ = 0;
+    kvl::MessageLog* messageLog_ = nullptr;
+    int openRowsLeft_ = -1; // -1: not looked up since the race was armed or started
+
+    bool inPassing_ = false;
+    bool inBatch_ = false;
+    TDatiDecoder passing_;
+    QString failedStatement_, failedText_;
+    // Shared only so that the files that do not see their definitions can hold them.
+    std::shared_ptr<Undo> undo_;
+    std::vector<std::function<void()>> pending_;
+    QList<TDatiDecoder> unstored_;
+
     // Copies the log into the database file off the passing's path.
     std::unique_ptr<kvl::WalCheckpointer> checkpointer_;
+    std::shared_ptr<WalLimit> walLimit_;
+    // The transaction of a passing (or a batch) and the savepoint of a passing in a batch.
+    QSqlQuery begin_, commit_, rollback_, savepoint_, release_, rollbackTo_;
 };
 
 // Milliseconds from one decoder time to another (signed, truncating).

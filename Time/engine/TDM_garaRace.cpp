@@ -28,6 +28,7 @@ void TDM_gara::ArmRace(bool silent, int64_t us) {
     g.tkTempo = 0;
     g.raceBestLap = 0;
     g.raceBestLapSlot = 0;
+    openRowsLeft_ = -1;
     for (auto& e : g.entries) {
         e.lastGiriIdx.clear();
         e.lastCrossUs = e.lapStartUs != 0 ? e.lapStartUs : us;
@@ -54,6 +55,7 @@ void TDM_gara::StartRace(bool silent, int64_t us) {
         g.firstStartUs = us;
     g.raceBestLap = 0;
     g.raceBestLapSlot = 0;
+    openRowsLeft_ = -1;
     g.inCorso = true;
     g.inAttesa = false;
     g.clockTick = g.startTick;
@@ -71,22 +73,17 @@ void TDM_gara::StartRace(bool silent, int64_t us) {
             e.awaitFirstPassing = true;
     }
     r_.reloadRecalc = false;
-    if (!silent) {
-        QSqlQuery q(db_);
-        if (!q.prepare(QStringLiteral(
-                "UPDATE batt SET oraInizio = :now WHERE idBatt = :idBatt AND oraInizio IS NULL")))
-            failed();
-        q.bindValue(QStringLiteral(":now"), ToStoredTimestamp(QDateTime::currentDateTime()));
-        q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        if (!q.exec())
-            failed();
-    }
+    if (!silent)
+        run("Q_inizioBatt",
+            QStringLiteral(
+                "UPDATE batt SET oraInizio = :now WHERE idBatt = :idBatt AND oraInizio IS NULL"),
+            {{":now", ToStoredTimestamp(QDateTime::currentDateTime())}, {":idBatt", g.idBatt}});
     if (g.has(hoTeamRace) && us == g.firstStartUs && !silent)
         for (int i = 0; i < kMaxEntries; ++i)
             if (g.entries[i].idNome != 0)
                 CloseStint(i, false, 0);
     if (!silent)
-        observer_->RaceStarted();
+        Announce([this] { observer_->RaceStarted(); });
 }
 
 void TDM_gara::AddFlagRow(int kind, int64_t us) {
@@ -95,27 +92,25 @@ void TDM_gara::AddFlagRow(int kind, int64_t us) {
         return;
     if (kind != lkRaceReady && g.currentFlag != lkFinishFlag) {
         g.currentFlag = kind;
-        observer_->FlagChanged(kind);
+        Announce([this, kind] { observer_->FlagChanged(kind); });
     }
     if (kind < 0)
         return;
     const QString idx = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     const int prog = nextProg();
-    QSqlQuery q(db_);
-    bool ok = q.prepare(QStringLiteral(
-        "INSERT INTO giri (idx, prog, giro, idNome, idBatt, usRx, tempo, tipo, idPass, transp) "
-        "VALUES (:idx, :prog, 0, 0, :idBatt, :usRx, 0, :tipo, '', 0)"));
-    q.bindValue(QStringLiteral(":idx"), idx);
-    q.bindValue(QStringLiteral(":prog"), prog > 0 ? prog : 0);
-    q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-    q.bindValue(QStringLiteral(":usRx"), qint64(us));
-    q.bindValue(QStringLiteral(":tipo"), kind);
-    if (!ok || !q.exec()) {
-        failed();
+    if (!run("TAB_giri",
+             QStringLiteral(
+                 "INSERT INTO giri (idx, prog, giro, idNome, idBatt, usRx, tempo, tipo, idPass, "
+                 "transp) VALUES (:idx, :prog, 0, 0, :idBatt, :usRx, 0, :tipo, '', 0)"),
+             {{":idx", idx},
+              {":prog", prog > 0 ? prog : 0},
+              {":idBatt", g.idBatt},
+              {":usRx", qint64(us)},
+              {":tipo", kind}})) {
         lastProg = 0;
         return;
     }
-    observer_->RowWritten(-1, idx, kind);
+    Announce([this, idx, kind] { observer_->RowWritten(-1, idx, kind); });
 }
 
 void TDM_gara::CheckRaceEnd(int slot, const TDatiDecoder& p) {
@@ -170,7 +165,7 @@ int32_t TDM_gara::LoadEntries() {
     int count = 0;
 
     // S_aggGiriNome: placeholders whose transponder now belongs to a competitor.
-    const bool moved = script([&] {
+    const bool moved = script("S_aggGiriNome", [&] {
         bool ok = true;
         QSqlQuery ph(db_);
         ok = ph.prepare(QStringLiteral(
@@ -179,7 +174,7 @@ int32_t TDM_gara::LoadEntries() {
             "  AND lt.idNome > 0) AS owner "
             "FROM giri g WHERE g.idBatt = :idBatt AND g.idNome < 0 AND g.transp > 9"));
         ph.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-        ok = ok && ph.exec();
+        ok = ok && exec(ph, "S_aggGiriNome");
         struct Move {
             int from, transp, to;
         };
@@ -205,7 +200,7 @@ int32_t TDM_gara::LoadEntries() {
                 q.bindValue(QStringLiteral(":id"), m.to);
                 q.bindValue(QStringLiteral(":id2"), m.to);
                 q.bindValue(QStringLiteral(":id3"), m.to);
-                ok = ok && q.exec();
+                ok = ok && exec(q, "S_aggGiriNome");
                 if (!ok)
                     break;
                 const bool has = q.next();
@@ -218,7 +213,7 @@ int32_t TDM_gara::LoadEntries() {
                 "SELECT COUNT(*) FROM linkBatt WHERE idBatt = :idBatt AND idNome = :to"));
             q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
             q.bindValue(QStringLiteral(":to"), m.to);
-            ok = ok && q.exec() && q.next();
+            ok = ok && exec(q, "S_aggGiriNome") && q.next();
             const bool inRace = ok && q.value(0).toInt() > 0;
             q.finish();
             if (ok && !inRace) {
@@ -227,7 +222,7 @@ int32_t TDM_gara::LoadEntries() {
                 q.bindValue(QStringLiteral(":to"), m.to);
                 q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
                 q.bindValue(QStringLiteral(":from"), m.from);
-                ok = ok && q.exec();
+                ok = ok && exec(q, "S_aggGiriNome");
             }
             if (ok) {
                 ok = q.prepare(QStringLiteral("UPDATE giri SET idNome = :to WHERE idBatt = :idBatt "
@@ -236,7 +231,7 @@ int32_t TDM_gara::LoadEntries() {
                 q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
                 q.bindValue(QStringLiteral(":from"), m.from);
                 q.bindValue(QStringLiteral(":transp"), m.transp);
-                ok = ok && q.exec();
+                ok = ok && exec(q, "S_aggGiriNome");
             }
         }
         return ok;
@@ -256,7 +251,7 @@ int32_t TDM_gara::LoadEntries() {
     q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
     q.bindValue(QStringLiteral(":team"), team ? 1 : 0);
     if (!ok || !q.exec()) {
-        failed();
+        failed("Q_loadPiloti", q);
         return std::max(count, trovati);
     }
     while (q.next()) {

@@ -335,11 +335,14 @@ void TDM_gara::LogDoubleLap(int slot, int multiple, float perLap, float high, fl
             .arg(multiple);
     const QString name = QStringLiteral("doppi_%1.txt")
                              .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-    QFile f(QDir(dataB_->logFolder()).filePath(name));
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        f.write(line.toUtf8());
-        f.write("\n");
-    }
+    // Only a lap that is stored is worth a line.
+    Announce([path = QDir(dataB_->logFolder()).filePath(name), line] {
+        QFile f(path);
+        if (f.open(QIODevice::Append | QIODevice::Text)) {
+            f.write(line.toUtf8());
+            f.write("\n");
+        }
+    });
 }
 
 } // namespace kvltime

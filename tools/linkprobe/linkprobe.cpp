@@ -1,16 +1,21 @@
 // linkprobe: logs in to any timing-link server as a chosen client kind, prints every message that
 // arrives as it arrives, and sends messages given on the command line or on standard input.
+// With --serve it stands in for the timing program's server instead: it prints what its clients
+// send and broadcasts to them what it is given.
 //
 //   linkprobe --port 5133 --kind SAPP
 //   linkprobe --port 5132 --kind MANAGER --send '<EVENT_STATUS>\n<idBatt=
 //   "{...}">\n<END_EVENT_STATUS>' printf '<NEW_NAME>\n<idNome= "7">\n<END_NEW_NAME>\n' | linkprobe
 //   --port 5133 --kind SAPP --stdin
+//   linkprobe --serve 5133 --stdin
 //
 // On standard input a message runs from its opening line to its closing line; other lines are
 // skipped. In --send texts the two characters \n also break lines.
 
 #include "Common/link/LinkClient.h"
 #include "Common/link/LinkProtocol.h"
+#include "Common/link/LinkServer.h"
+#include "Common/util/WindowMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,7 +52,7 @@ std::optional<LoginFormat> parseFormat(const QString& text) {
 }
 
 // Reads messages from standard input, each from its opening line to its closing line.
-void readStandardInput(LinkClient& client) {
+void readStandardInput(const std::function<void(const QStringList&)>& send) {
     QStringList lines;
     QString closing;
     std::string raw;
@@ -67,11 +72,77 @@ void readStandardInput(LinkClient& client) {
         }
         lines << line;
         if (line == closing) {
-            if (!client.queueMessage(lines))
-                print(QStringLiteral("linkprobe: message dropped (queue full)\n"), stderr);
+            send(lines);
             closing.clear();
         }
     }
+}
+
+QStringList sendTexts(const QCommandLineParser& cli) {
+    QStringList texts;
+    for (QString text : cli.values("send")) {
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        if (!ParseLinkFrame(SplitLinkLines(text).join(u'\n').toUtf8()))
+            print(QStringLiteral("linkprobe: not a message, sent anyway: %1\n").arg(text), stderr);
+        texts << text;
+    }
+    return texts;
+}
+
+void quitAfter(const QCommandLineParser& cli, QCoreApplication& app) {
+    if (cli.isSet("timeout-ms"))
+        QTimer::singleShot(cli.value("timeout-ms").toInt(), &app,
+                           [] { QCoreApplication::exit(0); });
+}
+
+// The stand-in timing server: takes from its clients what the timing program takes, prints it,
+// and broadcasts the messages it is given (those of --send once the first client has logged in).
+int serve(QCoreApplication& app, const QCommandLineParser& cli, quint16 port, int count) {
+    LinkServerConfig config = LinkServerConfig::timing();
+    config.address = QHostAddress(cli.value("host"));
+    config.port = port;
+    LinkServer server(config);
+    MessagePort notices([&](const WindowMessage& m) {
+        print(QStringLiteral("# %1 clients\n").arg(m.lParam), stderr);
+        return qintptr(0);
+    });
+    server.setNotifyPort(&notices);
+    std::atomic_int received{0};
+    server.setMessageHandler([&](const LinkPeer& peer, const LinkMessage& m) {
+        print(QStringLiteral("# from %1\n").arg(peer.kind), stderr);
+        print(m.lines().join(u'\n') + u'\n');
+        if (count >= 0 && ++received >= count)
+            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); });
+    });
+    try {
+        server.start();
+    } catch (const std::exception& e) {
+        print(QStringLiteral("linkprobe: %1\n").arg(QString::fromUtf8(e.what())), stderr);
+        return 1;
+    }
+    print(QStringLiteral("# serving on port %1\n").arg(server.serverPort()), stderr);
+
+    QStringList pending = sendTexts(cli);
+    QTimer firstLogin;
+    QObject::connect(&firstLogin, &QTimer::timeout, [&] {
+        if (server.peers().isEmpty())
+            return;
+        firstLogin.stop();
+        for (const QString& text : std::as_const(pending))
+            server.broadcast(text);
+    });
+    if (!pending.isEmpty())
+        firstLogin.start(50);
+    if (cli.isSet("stdin"))
+        std::thread([&server] {
+            readStandardInput([&server](const QStringList& lines) { server.broadcast(lines); });
+        }).detach();
+    quitAfter(cli, app);
+    const int rc = app.exec();
+    server.setNotifyPort(nullptr);
+    server.stop();
+    std::fflush(stdout);
+    std::_Exit(rc);
 }
 
 } // namespace
@@ -83,8 +154,10 @@ int main(int argc, char** argv) {
         QStringLiteral("Logs in to a timing-link server and shows its traffic."));
     cli.addHelpOption();
     cli.addOptions({
-        {"host", "Server address (default 127.0.0.1).", "host", "127.0.0.1"},
+        {"host", "Server address, or the address served (default 127.0.0.1).", "host", "127.0.0.1"},
         {"port", "Server port, e.g. 5133 timing, 5132 relay, 5134 station.", "port"},
+        {"serve", "Stand in for the timing program's server on this port (0: any free port).",
+         "port"},
         {"kind", "Client kind to log in as, e.g. MANAGER, LOOP2, SAPP, NET, WEB.", "kind"},
         {"pcname", "Computer name sent with the login (default -).", "name", "-"},
         {"format", "Login line breaks: lf, crlf or crlf-each (default: the kind's own).", "format"},
@@ -96,6 +169,15 @@ int main(int argc, char** argv) {
     cli.process(app);
 
     bool ok = false;
+    const int count = cli.isSet("count") ? cli.value("count").toInt() : -1;
+    if (cli.isSet("serve")) {
+        const uint port = cli.value("serve").toUInt(&ok);
+        if (!ok || port > 65535) {
+            print(QStringLiteral("linkprobe: --serve needs a port (see --help)\n"), stderr);
+            return 2;
+        }
+        return serve(app, cli, quint16(port), count);
+    }
     const uint port = cli.value("port").toUInt(&ok);
     if (!ok || port == 0 || port > 65535 || cli.value("kind").isEmpty()) {
         print(QStringLiteral("linkprobe: --port and --kind are required (see --help)\n"), stderr);
@@ -111,7 +193,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const int count = cli.isSet("count") ? cli.value("count").toInt() : -1;
 
     LinkClient client(options);
     std::atomic_int received{0};
@@ -129,17 +210,16 @@ int main(int argc, char** argv) {
     client.setHandlers(handlers);
     client.start(cli.value("host"), quint16(port));
 
-    for (QString text : cli.values("send")) {
-        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        if (!ParseLinkFrame(SplitLinkLines(text).join(u'\n').toUtf8()))
-            print(QStringLiteral("linkprobe: not a message, sent anyway: %1\n").arg(text), stderr);
+    for (const QString& text : sendTexts(cli))
         client.queueMessage(text);
-    }
     if (cli.isSet("stdin"))
-        std::thread([&client] { readStandardInput(client); }).detach();
-    if (cli.isSet("timeout-ms"))
-        QTimer::singleShot(cli.value("timeout-ms").toInt(), &app,
-                           [] { QCoreApplication::exit(0); });
+        std::thread([&client] {
+            readStandardInput([&client](const QStringList& lines) {
+                if (!client.queueMessage(lines))
+                    print(QStringLiteral("linkprobe: message dropped (queue full)\n"), stderr);
+            });
+        }).detach();
+    quitAfter(cli, app);
     const int rc = app.exec();
     client.stop();
     std::fflush(stdout);

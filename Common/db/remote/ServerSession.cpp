@@ -4,6 +4,7 @@
 #include "Common/db/SqlFunctions.h"
 #include "Common/db/Store.h"
 #include "Common/db/UpdateFiles.h"
+#include "Common/db/remote/RemoteAuthorizer.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -140,8 +141,12 @@ void ServerSession::onReadyRead() {
                              .arg(number_)
                              .arg(peer())
                              .arg(frames_.declaredLength()));
-            send(refuse(QStringLiteral("Request refused: %1 bytes exceed the limit")
-                            .arg(frames_.declaredLength()),
+            send(refuse(frames_.declaredLength() == 0
+                            ? QStringLiteral("Request refused: a request of 0 bytes is empty, "
+                                             "it has no operation")
+                            : QStringLiteral("Request refused: %1 bytes exceed the limit of %2")
+                                  .arg(frames_.declaredLength())
+                                  .arg(loggedIn_ ? remote::kMaxFrameBytes : kMaxLoginFrame),
                         true));
             break;
         }
@@ -176,6 +181,7 @@ QByteArray ServerSession::hello() {
 QByteArray ServerSession::handle(const QByteArray& payload) {
     deadline_ = options_->requestTimeoutMs > 0 ? QDeadlineTimer(options_->requestTimeoutMs)
                                                : QDeadlineTimer(QDeadlineTimer::Forever);
+    refusal_.clear();
     try {
         WireReader in(payload);
         if (!loggedIn_) {
@@ -248,13 +254,21 @@ QSqlDatabase ServerSession::database() {
         driver_ = db.driver();
         driverGuard_ = db.driver();
         try {
-            sqlite3_progress_handler(SqliteHandle(db), 10000, &ServerSession::onEngineProgress,
-                                     this);
+            sqlite3* handle = SqliteHandle(db);
+            sqlite3_progress_handler(handle, 10000, &ServerSession::onEngineProgress, this);
+            remote::InstallRemoteAuthorizer(handle, &refusal_);
         } catch (const DbError&) {
             // Not a local engine connection: nothing to watch.
         }
     }
     return db;
+}
+
+QSqlError ServerSession::statementError(const QSqlError& error) const {
+    // A refusal fails the statement's preparation: any error after one is that refusal.
+    if (refusal_.isEmpty())
+        return error;
+    return QSqlError(refusal_, QString(), QSqlError::StatementError, error.nativeErrorCode());
 }
 
 int ServerSession::onEngineProgress(void* session) {
@@ -286,7 +300,7 @@ QSqlQuery* ServerSession::statement(quint32 id, QSqlError* error) {
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
         if (!q->prepare(st.sql)) {
-            *error = q->lastError();
+            *error = statementError(q->lastError());
             return nullptr;
         }
         st.query = std::move(q);
@@ -372,7 +386,7 @@ QByteArray ServerSession::prepare(WireReader& in) {
     auto q = std::make_unique<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql))
-        return ErrorFrame(q->lastError());
+        return ErrorFrame(statementError(q->lastError()));
     statements_[id] = Statement{std::move(q), sql};
     return OkFrame();
 }
@@ -409,7 +423,7 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
         ok = q->exec(sql);
     }
     if (!ok)
-        return ErrorFrame(q->lastError());
+        return ErrorFrame(statementError(q->lastError()));
     WireWriter out(Op::Ok);
     out.boolean(q->isSelect());
     out.i32(q->numRowsAffected());

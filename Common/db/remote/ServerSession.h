@@ -84,6 +84,8 @@ private:
     QSqlDatabase database();
     QSqlQuery* statement(quint32 id, QSqlError* error);
     void closeDatabase();
+    // An engine error, with the reason when the remote-session check refused the statement.
+    QSqlError statementError(const QSqlError& error) const;
     // Called by the engine while a statement runs: non-zero ends it.
     static int onEngineProgress(void* session);
     QString peer() const;
@@ -102,6 +104,7 @@ private:
     // The time limit of the request being handled.
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     QString user_;
+    QString refusal_; // why the remote-session check refused the last statement
     QByteArray nonce_;
     remote::FrameBuffer frames_;
     QTimer timer_;

@@ -8,6 +8,7 @@
 #include "Common/db/SettingsTable.h"
 #include "Common/db/SqlFunctions.h"
 #include "Common/db/TableTransfer.h"
+#include "Common/testmain/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,31 @@ TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {
     EXPECT_THROW(session->restoreDatabase("bkauto", "missing"), DbError);
     EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
 
+    // Sound SQLite files with the backup record that are no race database: refused, and listed as
+    // unreadable.
+    const QStringList noTables;
+    const QStringList tableMissing{"CREATE TABLE kvl_tables (name TEXT, version REAL)",
+                                   "INSERT INTO kvl_tables VALUES ('nomi', 1.13), ('giri', 1.13)",
+                                   "CREATE TABLE nomi (idx INTEGER PRIMARY KEY)"};
+    for (const auto& [name, sql] :
+         {std::pair{"hollow", noTables}, std::pair{"partial", tableMissing}}) {
+        WriteHollowBackup(Paths::configDir() + "/bkauto/" + name + ".kvlbk", sql);
+        try {
+            session->restoreDatabase("bkauto", name);
+            ADD_FAILURE() << name << " was restored";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains("is not a race database"))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM nomi").toInt(), 2);
+    QStringList readable;
+    for (const BackupInfo& b : session->listBackups("bkauto"))
+        readable << b.name + (b.readable ? "" : " unreadable");
+    readable.sort();
+    EXPECT_EQ(readable, QStringList({"auto1", "broken unreadable", "hollow unreadable",
+                                     "partial unreadable"}));
+
     const QSqlDatabase other = session->database("reader");
     EXPECT_EQ(Value(other, "SELECT count(*) FROM nomi").toInt(), 2);
     session->restoreDatabase("bkauto", "auto1");
@@ -174,6 +200,14 @@ TEST_F(TransferTest, ImportIsAllOrNothing) {
                         "<row><v c='idx' t='s'>{P4}</v><v c='giri' t='i'>x</v></row></kvltable>"},
         {"other format", "<kvltable format='9'/>"},
         {"not xml", "idx,titolo\n"},
+        // an external entity is never read; the document is refused instead of importing its row
+        // with an empty value
+        {"document type", "<?xml version='1.0'?><!DOCTYPE kvltable [<!ENTITY x SYSTEM "
+                          "'file:///etc/hostname'>]><kvltable name='impena' format='1'>"
+                          "<column name='idx'/><column name='titolo'/><row><v c='idx' t='s'>{P5}"
+                          "</v><v c='titolo' t='s'>&x;</v></row></kvltable>"},
+        {"undeclared entity", "<kvltable name='impena' format='1'><column name='idx'/><row>"
+                              "<v c='idx' t='s'>&x;</v></row></kvltable>"},
     };
     for (const auto& b : bad) {
         writeFile(fileIO() + "/bad.xml", b.content);
@@ -184,6 +218,43 @@ TEST_F(TransferTest, ImportIsAllOrNothing) {
     }
     EXPECT_THROW(session->importTable("no_table", "fileIO", "impena.xml", TableFileFormat::Xml),
                  DbError);
+    writeFile(fileIO() + "/dtd.xml", bad[5].content);
+    try {
+        session->importTable("impena", "fileIO", "dtd.xml", TableFileFormat::Xml);
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("document type declaration (DTD) is not accepted"))
+            << e.message().toStdString();
+    }
+}
+
+// A CSV file of one endless line is refused at the bound of a record while it is read, with memory
+// near that bound, not after reading the whole line.
+TEST_F(TransferTest, CsvRecordOverTheBoundIsRefusedWhileReading) {
+    const qint64 lineBytes = 200LL * 1024 * 1024;
+    {
+        QFile f(fileIO() + "/long.csv");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("transp,descriz\n1,");
+        const QByteArray block(1024 * 1024, 'x');
+        for (qint64 written = 0; written < lineBytes; written += block.size())
+            ASSERT_EQ(f.write(block), block.size());
+        f.write("\n");
+    }
+    const bool measured = test::ResetResidentPeak();
+    const qint64 before = test::ResidentBytes();
+    try {
+        session->importTable("transp", "fileIO", "long.csv", TableFileFormat::Csv);
+        ADD_FAILURE() << "imported";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("record 2 is longer than the limit"))
+            << e.message().toStdString();
+    }
+    if (measured) {
+        // The bound is 16 Mi characters (32 MiB of text); reading the whole line took 648 MB.
+        const qint64 growth = test::ResidentPeakBytes() - before;
+        EXPECT_LT(growth, 96LL * 1024 * 1024) << growth;
+    }
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 0);
 }
 
 TEST_F(TransferTest, CsvImportWithHeaders) {

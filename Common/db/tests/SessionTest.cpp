@@ -35,6 +35,22 @@ TEST_F(SessionTest, ConnectionIsDurableWalWithFunctions) {
     EXPECT_EQ(Value(db(), "PRAGMA encoding").toString(), "UTF-8");
 }
 
+// Every connection, also one that only looks at a file, refuses SQL that would corrupt the file on
+// purpose, hand the full-text engine a function address, or load a library.
+TEST_F(SessionTest, ConnectionsRefuseSqlThatCorruptsOrLoadsCode) {
+    PrivateConnection lookOnly(session->databaseFile(), 1000, true);
+    for (const QSqlDatabase& c : {db(), lookOnly.db()}) {
+        SCOPED_TRACE(c.connectionName().toStdString());
+        QSqlQuery q(c);
+        EXPECT_FALSE(q.exec("SELECT fts3_tokenizer('x', X'4141414141414141')"));
+        EXPECT_FALSE(q.exec("SELECT load_extension('/tmp/x.so')"));
+        // Defensive mode takes no notice of the pragma; the schema stays read-only.
+        q.exec("PRAGMA writable_schema = ON");
+        EXPECT_FALSE(q.exec("UPDATE sqlite_master SET sql = 'x' WHERE name = 'nomi'"));
+    }
+    EXPECT_TRUE(QSqlQuery(db()).exec("SELECT count(*) FROM nomi"));
+}
+
 TEST_F(SessionTest, CurrentGuidIsBracedUpperCaseAndUnique) {
     static const QRegularExpression re(
         "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
@@ -121,6 +137,51 @@ TEST_F(SessionTest, ScriptCommitsOrRollsBackWithOutputs) {
     EXPECT_THROW(S_addGruppo.run(db(), vm({{"gruppo", "Mini"}, {"fail", true}})), DbError);
     // The connection is usable again, and the rolled-back row left no trace, not even its id.
     EXPECT_EQ(S_addGruppo.run(db(), vm({{"gruppo", "Mini"}})).value("idGruppo").toInt(), 2);
+}
+
+TEST_F(SessionTest, ScriptInsideATransactionJoinsItAsASavepoint) {
+    const Script S_addTwo("S_addTwo", [](ScriptRun& s) {
+        s.exec("INSERT INTO gruppi (gruppo) VALUES (:a)", s.inputs());
+        s.exec("INSERT INTO gruppi (gruppo) VALUES (:b)", s.inputs());
+    });
+    const auto names = [&] {
+        QStringList out;
+        QSqlQuery q = Exec(db(), "SELECT gruppo FROM gruppi ORDER BY gruppo");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+
+    // Nothing of a joined script is final before the outer transaction commits.
+    {
+        Transaction outer(db());
+        S_addTwo.run(db(), vm({{"a", "A"}, {"b", "B"}}));
+        EXPECT_TRUE(Transaction::IsOpen(db()));
+    }
+    EXPECT_FALSE(Transaction::IsOpen(db()));
+    EXPECT_TRUE(names().isEmpty());
+
+    // A failed script undoes only its own rows; the outer transaction goes on and commits.
+    {
+        Transaction outer(db());
+        Exec(db(), "INSERT INTO gruppi (gruppo) VALUES ('kept')");
+        QString error;
+        S_addTwo.tryRun(db(), vm({{"a", "lost"}, {"b", "KEPT"}}), &error); // unique, no case
+        EXPECT_TRUE(error.contains("#1004")) << error.toStdString();
+        // Scripts nest: an inner failure caught by the outer script's body costs only the inner.
+        const Script S_outer("S_outer", [&](ScriptRun& s) {
+            s.exec("INSERT INTO gruppi (gruppo) VALUES ('outer')");
+            EXPECT_THROW(S_addTwo.run(s.database(), vm({{"a", "inner"}, {"b", "OUTER"}})), DbError);
+        });
+        S_outer.run(db());
+        outer.commit();
+    }
+    EXPECT_EQ(names(), (QStringList{"kept", "outer"}));
+
+    // Alone again, a transaction takes the write lock at once: another connection cannot write.
+    PrivateConnection other(session->databaseFile(), 100);
+    Transaction outer(db());
+    EXPECT_THROW(Exec(other.db(), "INSERT INTO gruppi (gruppo) VALUES ('x')"), DbError);
 }
 
 TEST_F(SessionTest, IdentityRestartsAfterEmptying) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kvl;
 
 namespace {
@@ -126,6 +128,17 @@ TEST(LinkProtocol, LoginWindowAndKinds) {
         EXPECT_EQ(check.roLine, c.accepted ? ok : refused);
     }
     EXPECT_EQ(CheckClientLogin(loginBody("LOOP2", valueAt(0)), kinds, connectTime).pcname, "PC1");
+
+    // A moment of the day at which the whole part of the login value, read alone, is the time
+    // itself: the value written with "," must still be refused.
+    const double whole = std::floor(LoginValue(connectTime));
+    const QDateTime moment = DaysToDateTime(whole / LinkLoginScale).addSecs(60);
+    const QString comma =
+        QString::number(LoginValue(moment), 'f', 9).replace(QLatin1Char('.'), QLatin1Char(','));
+    ASSERT_TRUE(comma.startsWith(QString::number(qint64(whole)) + u','));
+    const LoginCheck check = CheckClientLogin(loginBody("MANAGER", comma), kinds, moment);
+    EXPECT_FALSE(check.accepted);
+    EXPECT_EQ(check.clientIndex, -1);
 }
 
 TEST(LinkProtocol, LoginReplyIsReadBackByClients) {

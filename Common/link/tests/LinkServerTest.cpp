@@ -328,6 +328,57 @@ TEST_F(LinkServerTest, ServerWithoutLoginHandsMessagesToItsHandler) {
     EXPECT_EQ(handled[0].body, QStringList{"<raceno=5>"});
 }
 
+TEST_F(LinkServerTest, RawTextReachesItsHandlerWholeAndRepliesGoToOnePeer) {
+    LinkServerConfig config = LinkServerConfig::relayData();
+    config.address = QHostAddress::Any;
+    config.port = 0;
+    config.rawText = true;
+    QMutex mutex;
+    QList<QHostAddress> asked;
+    config.acceptPeer = [&](const QHostAddress& a) {
+        QMutexLocker lock(&mutex);
+        asked << a;
+        return a == QHostAddress::LocalHost;
+    };
+    QList<QPair<quint64, QString>> texts;
+    server = std::make_unique<LinkServer>(config);
+    server->setRawHandler([&](const LinkPeer& peer, const QString& text) {
+        QMutexLocker lock(&mutex);
+        texts << qMakePair(peer.id, text);
+    });
+    server->start();
+
+    // A peer that the filter refuses is closed before it gets anything.
+    RawPeer stranger;
+    ASSERT_TRUE(stranger.socket.bind(QHostAddress("127.0.0.2")));
+    stranger.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    ASSERT_TRUE(stranger.waitClosed());
+    EXPECT_EQ(server->clientCount(), 0);
+
+    auto asker = connectPeer();
+    auto other = connectPeer();
+    asker->send("junk <COMMAND_1><raceno=5>\n<END_COMMAND_1>\x03" + message("CLIENT_LOGIN"));
+    ASSERT_TRUE(waitUntil([&] {
+        QMutexLocker lock(&mutex);
+        return texts.size() == 2 && asked.size() == 3;
+    }));
+    {
+        QMutexLocker lock(&mutex);
+        EXPECT_EQ(texts[0].second, "junk <COMMAND_1><raceno=5>\n<END_COMMAND_1>");
+        EXPECT_EQ(texts[1].second, "<CLIENT_LOGIN>\r\n<END_CLIENT_LOGIN>\r\n"); // no login here
+        EXPECT_EQ(asked, (QList<QHostAddress>{QHostAddress("127.0.0.2"), QHostAddress::LocalHost,
+                                              QHostAddress::LocalHost}));
+        server->sendTo(texts[0].first, {"<COMMAND_1>", "{}", "<END_COMMAND_1>"});
+    }
+    ASSERT_TRUE(asker->waitMessages(1));
+    EXPECT_EQ(asker->raw, "<COMMAND_1>\r\n{}\r\n<END_COMMAND_1>\r\n\x03");
+    // The other connection gets nothing: one more reply to the asker arrives first.
+    server->sendTo(texts[0].first, {"<COMMAND_2>", "<END_COMMAND_2>"});
+    ASSERT_TRUE(asker->waitMessages(2));
+    other->pump();
+    EXPECT_TRUE(other->raw.isEmpty());
+}
+
 TEST_F(LinkServerTest, StopReturnsWhileACommandWaitsForTheMainThread) {
     startServer();
     auto p = connectPeer();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -126,7 +128,8 @@ TEST(WindowMessage, CancelledSendDoesNotDeadlockShutdown) {
     w.body = [&] { answer = sendMessage(&port, {WM_USER, 0, 0, {}}, &stop); };
     w.start();
     // The main thread does not serve its events (as while it waits for the worker to end).
-    QThread::msleep(50);
+    while (WaitingSendCount() == 0)
+        QThread::yieldCurrentThread();
     stop = true;
     ASSERT_TRUE(w.wait(5000));
     EXPECT_FALSE(answer.has_value());
@@ -138,15 +141,10 @@ TEST(WindowMessage, SendToDeletedPortReturnsNothing) {
     auto* port = new MessagePort([](const WindowMessage&) -> qintptr { return 1; });
     std::optional<qintptr> answer{42};
     Worker w;
-    std::atomic_bool posted{false};
-    w.body = [&] {
-        posted = true;
-        answer = sendMessage(port, {WM_USER, 0, 0, {}});
-    };
+    w.body = [&] { answer = sendMessage(port, {WM_USER, 0, 0, {}}); };
     w.start();
-    while (!posted)
-        QThread::msleep(1);
-    QThread::msleep(30);
+    while (WaitingSendCount() == 0) // the message is queued; the worker no longer reads `port`
+        QThread::yieldCurrentThread();
     delete port; // drops the pending message
     ASSERT_TRUE(w.wait(5000));
     EXPECT_FALSE(answer.has_value());
@@ -158,4 +156,18 @@ TEST(ProcessUtil, FindsItselfAndNoPhantom) {
     EXPECT_TRUE(IsProcessRunning(self.toUpper())); // letter case of A-Z ignored
     EXPECT_FALSE(IsProcessRunning(QStringLiteral("no-such-korvalin-program")));
     EXPECT_FALSE(KillProcess(QStringLiteral("no-such-korvalin-program")));
+}
+
+TEST(ProcessUtil, FindsAndEndsAProgramWhoseFileWasReplacedWhileItRuns) {
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("kvl-upgraded-%1").arg(QCoreApplication::applicationPid());
+    const QString exe = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+    QProcess p;
+    p.start(exe, {QStringLiteral("30")});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(QFile::remove(exe)); // Linux now names its image "... (deleted)"
+    EXPECT_TRUE(IsProcessRunning(name));
+    EXPECT_TRUE(KillProcess(name));
+    EXPECT_TRUE(p.waitForFinished(5000));
 }

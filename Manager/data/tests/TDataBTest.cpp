@@ -272,6 +272,26 @@ TEST(DataBServices, LogErrorFormatsShowsAndBoundsTheLog) {
     EXPECT_TRUE(dataB.errorLog.first().endsWith("(11)"));
 }
 
+TEST_F(DataB, HeatIsFreeWarnsOnlyWhenAskedAndTheHeatIsInUse) {
+    kvl::SetLanguage(2);
+    exec("INSERT INTO batt (idBatt, inUso) VALUES ('{A}', TRUE), ('{B}', FALSE)");
+    EXPECT_TRUE(dataB->HeatIsFree("{B}", true));
+    EXPECT_FALSE(dataB->HeatIsFree("", true));
+    EXPECT_FALSE(dataB->HeatIsFree("{A}", false));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(dataB->HeatIsFree("{A}", true));
+    EXPECT_EQ(shown, QStringList{"Race running!"});
+}
+
+TEST(DataBServices, AddMsNeverGoesBeforeTheZeroDateTime) {
+    const double noon = 45000.5; // a day at 12:00
+    EXPECT_DOUBLE_EQ(TDataB::AddMs(noon, 3600000), 45000.5 + 1.0 / 24);
+    EXPECT_DOUBLE_EQ(TDataB::AddMs(noon, -43200000), 45000.0);
+    EXPECT_DOUBLE_EQ(TDataB::AddMs(0.25, -21600000), 0.0);
+    EXPECT_DOUBLE_EQ(TDataB::AddMs(0.25, -21600001), 0.0);
+    EXPECT_DOUBLE_EQ(TDataB::AddMs(0.0, -1), 0.0);
+}
+
 TEST(DataBServices, CaptionsOfUserFields) {
     kvl::SetLanguage(kvl::LangEnglish);
     TDataB dataB;

@@ -3,6 +3,8 @@
 #include "EngineFixture.h"
 
 #include "Common/settings/Registry.h"
+#include "Common/util/MessageLog.h"
+#include "Common/util/Translation.h"
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -299,22 +301,48 @@ TEST_F(LapEngine, SecondTransponderOfACompetitorReloadsItsSlot) {
     EXPECT_EQ(m().FindEntryByTransponder(202), 0);
 }
 
-TEST_F(LapEngine, PhotocellHiddenNearATransponderPassingWhicheverComesFirst) {
+TEST_F(LapEngine, PhotocellHiddenOnlyWithinTheWindowOfATransponderOnItsLine) {
     Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideFC', '300')"));
     Race(Grid(), 1);
+    rec().setup.ant.fill(QString());
+    rec().setup.ant[lfStartFinish] = QStringLiteral("1");
+    rec().setup.ant[lfPitFinish] = QStringLiteral("2");
     Green(0);
-    Pass(101, 60 * kSec);
-    Pass(1, 60 * kSec + 200000); // photocell 0.2 s after the transponder
-    Pass(1, 119 * kSec);
-    Pass(101, 119 * kSec + 200000); // transponder 0.2 s after the photocell
-    Pass(1, 180 * kSec);            // alone
-    Pass(2, 180 * kSec + 100000);   // photocell 2: never hidden
-    const auto fc = Rows(QStringLiteral("transp IN (1, 2)"));
-    ASSERT_EQ(fc.size(), 4u);
-    EXPECT_TRUE(fc[0].hideFC);
-    EXPECT_TRUE(fc[1].hideFC);
-    EXPECT_FALSE(fc[2].hideFC);
-    EXPECT_FALSE(fc[3].hideFC);
+    // Photocell time relative to the transponder's (ms), in the order the two arrive.
+    struct Case {
+        const char* what;
+        bool photocellFirst;
+        int64_t photocellMs;
+        bool hidden;
+    } cases[] = {
+        {"photocell 0.2 s after", false, 200, true},
+        {"photocell 0.4 s after", false, 400, false},
+        {"photocell 0.2 s before, arriving after", false, -200, true},
+        {"photocell 50 s before, arriving after", false, -50000, false},
+        {"transponder 0.2 s after", true, -200, true},
+        {"transponder 0.4 s after", true, -400, false},
+        {"transponder 0.2 s before, arriving after", true, 200, true},
+        {"transponder 50 s before, arriving after", true, 50000, false},
+    };
+    int64_t base = 0;
+    for (int decoder : {1, 2}) // the start/finish line, the pit finish line
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("decoder %1, %2").arg(decoder).arg(c.what).toStdString());
+            base += 1000 * kSec;
+            const int64_t fcUs = base + c.photocellMs * 1000;
+            if (c.photocellFirst)
+                Pass(1, fcUs, decoder);
+            Pass(101, base, decoder);
+            if (!c.photocellFirst)
+                Pass(1, fcUs, decoder);
+            const auto fc = Rows(QStringLiteral("transp = 1 AND usRx = %1").arg(fcUs));
+            ASSERT_EQ(fc.size(), 1u);
+            EXPECT_EQ(fc[0].tipo, decoder == 1 ? lkLap : lkPitLap);
+            EXPECT_EQ(fc[0].hideFC, c.hidden);
+        }
+    Pass(2, base + 1000 * kSec + 100000);
+    Pass(101, base + 1000 * kSec);
+    EXPECT_FALSE(Rows(QStringLiteral("transp = 2")).at(0).hideFC); // photocell 2: never hidden
 }
 
 TEST_F(LapEngine, PhotocellRowsAreValidOnlyUnderGreenOrFcy) {
@@ -417,20 +445,64 @@ TEST_F(LapEngine, LapRowCarriesEntryPositionSignalAndPassingId) {
     EXPECT_EQ(m().lastPassingIdx.size(), 38);
 }
 
-TEST_F(LapEngine, FailedLapRowIsCountedAndTheRaceGoesOn) {
+TEST_F(LapEngine, FailedPassingLeavesNoRowIsLoggedAndReplaysLater) {
+    struct Heard : RaceObserver {
+        QStringList failures;
+        int rows = 0, newLaps = 0;
+        void DatabaseFailed(const QString& statement, const QString& text) override {
+            failures << statement + QLatin1Char('|') + text;
+        }
+        void RowWritten(int, const QString&, int) override { ++rows; }
+        void NewLaps(int, bool, double) override { ++newLaps; }
+    } heard;
+    ASSERT_TRUE(SetLanguage(LangEnglish));
+    MessageLog log(QStringLiteral("engine_"));
+    m().setObserver(&heard);
+    m().setMessageLog(&log);
     Race(Grid(), 1);
     Green(0);
-    Exec(QStringLiteral("CREATE TRIGGER noLaps BEFORE INSERT ON giri WHEN NEW.tipo = 0 "
-                        "BEGIN SELECT RAISE(ABORT, 'full'); END"));
     Pass(101, 60 * kSec);
-    EXPECT_GT(m().dbErrors(), 0);
-    EXPECT_EQ(slotOf(1).laps, 1);
-    Exec(QStringLiteral("DROP TRIGGER noLaps"));
+    const int rowsBefore = heard.rows, lapsBefore = heard.newLaps;
+    const auto count = [this] {
+        return std::array{Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")),
+                          Count(QStringLiteral("SELECT COUNT(*) FROM giri")),
+                          Count(QStringLiteral("SELECT COUNT(*) FROM linkTransp")),
+                          Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt"))};
+    };
+    const auto before = count();
+    // An unknown transponder: its passing would add a placeholder, its race entry, the raw
+    // passing and the lap row, of which the last fails.
+    Exec(QStringLiteral("CREATE TRIGGER noLap BEFORE INSERT ON giri WHEN NEW.transp = 777 "
+                        "BEGIN SELECT RAISE(ABORT, 'disk refused the row'); END"));
+    Pass(777, 61 * kSec);
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(g().entryCount, 1);
+    EXPECT_EQ(m().FindPlaceholderByTransponder(777), -1);
+    EXPECT_EQ(heard.rows, rowsBefore); // nothing announced for it
+    EXPECT_EQ(heard.newLaps, lapsBefore);
+    ASSERT_EQ(heard.failures.size(), 1);
+    EXPECT_EQ(heard.failures[0], QStringLiteral("TAB_giri|disk refused the row"));
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("TAB_giri")));
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("disk refused the row")));
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("777")));
+
+    // The race goes on, numbered after the rows really stored.
     Pass(101, 120 * kSec);
-    const auto rows = LapRows(101);
+    EXPECT_EQ(slotOf(1).laps, 2);
+    EXPECT_EQ(LapRows(101).back().prog, Count(QStringLiteral("SELECT MAX(prog) FROM giri")));
+
+    Exec(QStringLiteral("DROP TRIGGER noLap"));
+    const auto kept = m().TakeUnstoredPassings();
+    ASSERT_EQ(kept.size(), 1);
+    for (const TDatiDecoder& p : kept)
+        replay->intake().HandleRecord(kvl::decoders::dkPassing, p);
+    const auto rows = LapRows(777);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].giro, 2);
-    EXPECT_EQ(rows[0].prog, 3); // numbered after the rows really stored
+    EXPECT_EQ(rows[0].ms(), 61000);
+    EXPECT_LT(rows[0].idNome, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi WHERE transp = 777")), 1);
+    EXPECT_TRUE(m().unstoredPassings().isEmpty());
 }
 
 } // namespace

@@ -45,3 +45,34 @@ TEST(LinkProbe, RefusesMissingArguments) {
     ASSERT_TRUE(probe.waitForFinished());
     EXPECT_EQ(probe.exitCode(), 2);
 }
+
+TEST(LinkProbe, StandsInForTheTimingServer) {
+    QProcess probe;
+    probe.start(LINKPROBE_PATH, {"--serve", "0", "--stdin", "--count", "1", "--send",
+                                 "<RACE_DATAJS>\\n{}\\n<END_RACE_DATAJS>"});
+    ASSERT_TRUE(probe.waitForStarted());
+    QString said;
+    ASSERT_TRUE(waitUntil([&] {
+        said += QString::fromUtf8(probe.readAllStandardError());
+        return said.contains("serving on port ") && said.endsWith('\n');
+    }));
+    const quint16 port = quint16(said.section("serving on port ", 1).trimmed().toUInt());
+    ASSERT_NE(port, 0);
+
+    RawPeer relay;
+    ASSERT_TRUE(relay.connectTo(port));
+    ASSERT_EQ(relay.loginAndWait("SAPP"), 0);
+    ASSERT_TRUE(relay.waitMessages(2)); // the login reply and what --send gave
+    EXPECT_EQ(relay.messages[1].name, "RACE_DATAJS");
+    probe.write("<FINE_GARA>\n<END_FINE_GARA>\n");
+    ASSERT_TRUE(relay.waitMessages(3));
+    EXPECT_EQ(relay.messages[2].name, "FINE_GARA");
+
+    // What the timing program takes from the relay is printed; the rest is not.
+    relay.send(EncodeLinkLines({"<STATE_CHANGE>", "<END_STATE_CHANGE>"}));
+    relay.send(EncodeLinkLines({"<EVENT_STATUS>", "<idBatt= \"{H}\">", "<END_EVENT_STATUS>"}));
+    ASSERT_TRUE(waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAllStandardOutput(),
+              "<EVENT_STATUS>\n<idBatt= \"{H}\">\n<END_EVENT_STATUS>\n");
+}

@@ -4,6 +4,7 @@
 #include "Common/db/remote/tests/RemoteFixture.h"
 
 #include "Common/db/DbError.h"
+#include "Common/db/Schema.h"
 #include "Common/db/Script.h"
 #include "Common/db/remote/RemoteStore.h"
 #include "Common/settings/Registry.h"
@@ -44,6 +45,10 @@ protected:
             std::make_unique<ServedDatabase>(QStringLiteral("served"), EngineServerOptions{}, 200);
         local_ = served_->local().database();
         Exec(local_, "CREATE TABLE giri (idx TEXT PRIMARY KEY, prog INTEGER, nome TEXT)");
+        // The table versions that make it a race database, which a restore asks for.
+        Exec(local_, "CREATE TABLE nomi (idx INTEGER PRIMARY KEY)");
+        EnsureEngineTables(local_);
+        Exec(local_, "INSERT INTO kvl_tables VALUES ('nomi', 1.13), ('giri', 1.13)");
         served_->local().stores().createLocal("bk", "store");
         session_ = served_->remoteSession();
     }
@@ -83,6 +88,25 @@ TEST_F(RemoteEngineTest, BackupAndRestoreRunOnTheServerAndTheSessionGoesOn) {
 
     session_->deleteBackup("bk", "KVL_2");
     EXPECT_EQ(session_->listBackups("bk").size(), 1);
+}
+
+TEST_F(RemoteEngineTest, ABackupThatIsNoRaceDatabaseIsNotRestored) {
+    Exec(local_, "INSERT INTO giri VALUES ('{A}', 1, 'kept')");
+    const QString folder =
+        served_->local().localStores().folderOf(*served_->local().stores().find("bk"));
+    {
+        // The backup record alone, in an otherwise empty database.
+        PrivateConnection f(folder + "/hollow" + BackupFileExtension());
+        Exec(f.db(), "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)");
+        Exec(f.db(), "INSERT INTO kvl_backup_info VALUES ('hollow', '', '2024-01-01T10:00:00')");
+    }
+    ExpectKind(
+        DbError::Kind::BadInput, [&] { session_->restoreDatabase("bk", "hollow"); },
+        "is not a race database");
+    EXPECT_EQ(Names(local_, "SELECT nome FROM giri"), QStringList{"kept"});
+    const QList<BackupInfo> list = session_->listBackups("bk");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_FALSE(list[0].readable);
 }
 
 TEST_F(RemoteEngineTest, ErrorsKeepTheirKindsAndCodes) {

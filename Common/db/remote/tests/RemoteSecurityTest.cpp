@@ -4,6 +4,7 @@
 #include "Common/db/remote/tests/RemoteFixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -172,21 +173,31 @@ TEST_F(RemoteSecurityTest, RequestsBeforeLoginAreRefusedAndTheConnectionClosed) 
     expectBystanderServed();
 }
 
-TEST_F(RemoteSecurityTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
+TEST_F(RemoteSecurityTest, OversizedAndEmptyRequestsAreRefusedBeforeTheyAreRead) {
     struct Case {
         const char* name;
         bool loggedIn;
+        QByteArray bytes;
+        const char* error;
     };
-    for (const Case c : {Case{"before login", false}, Case{"after login", true}}) {
+    // 100 MB announced; the first megabytes follow as a real client would send them.
+    const QByteArray huge = Header(100u * 1024 * 1024) + QByteArray(4 * 1024 * 1024, 'x');
+    const Case cases[] = {
+        {"huge before login", false, huge, "104857600 bytes exceed the limit of 4096"},
+        {"huge after login", true, huge, "104857600 bytes exceed the limit of 33554432"},
+        {"empty before login", false, Header(0), "0 bytes is empty"},
+        {"empty after login", true, Header(0), "0 bytes is empty"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawPeer peer(served_->port());
         if (c.loggedIn) {
             peer.login(TestLogin().password);
             ASSERT_TRUE(peer.errorReply().isEmpty());
         }
-        // 100 MB announced; the first megabytes follow as a real client would send them.
-        peer.send(Header(100u * 1024 * 1024) + QByteArray(4 * 1024 * 1024, 'x'));
-        EXPECT_TRUE(peer.errorReply().contains("exceed the limit"));
+        peer.send(c.bytes);
+        const QString error = peer.errorReply();
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_TRUE(peer.closedByServer());
     }
     expectBystanderServed();
@@ -221,6 +232,56 @@ TEST_F(RemoteSecurityTest, MalformedAndRandomRequestsAreRefused) {
             }
         }
     }
+    expectBystanderServed();
+}
+
+// What no program of the suite sends and a logged-in peer could use against the server: other files
+// of the server, the file's structure behind the engine's back, function addresses.
+TEST_F(RemoteSecurityTest, StatementsThatReachBeyondTheDatabaseAreRefused) {
+    const QString outside = QDir(Paths::configDir()).filePath("outside.db");
+    struct Case {
+        QString sql;
+        const char* refusal; // empty: allowed
+    };
+    const Case cases[] = {
+        {"SELECT fts3_tokenizer('x', X'4141414141414141')", "fts3_tokenizer is not allowed"},
+        {"SELECT fts3_tokenizer('simple')", "fts3_tokenizer is not allowed"},
+        {"CREATE VIRTUAL TABLE temp.f USING fts3(x, tokenize=x)", "unknown tokenizer"},
+        {"SELECT load_extension('/tmp/x.so')", "load_extension is not allowed"},
+        {"ATTACH DATABASE '" + outside + "' AS o", "ATTACH and VACUUM INTO"},
+        {"VACUUM INTO '" + outside + "'", "ATTACH and VACUUM INTO"},
+        {"DETACH DATABASE temp", "DETACH is not allowed"},
+        {"PRAGMA writable_schema = ON", "PRAGMA writable_schema is not allowed"},
+        {"PRAGMA journal_mode = DELETE", "PRAGMA journal_mode is not allowed"},
+        {"PRAGMA wal_checkpoint(TRUNCATE)", "PRAGMA wal_checkpoint is not allowed"},
+        {"PRAGMA synchronous = OFF", "PRAGMA synchronous is not allowed"},
+        // what the programs and the drivers do stays allowed
+        {"PRAGMA table_info(t)", ""},
+        {"SELECT name FROM pragma_table_info('t')", ""},
+        {"PRAGMA journal_mode", ""},
+        {"PRAGMA foreign_keys = ON", ""},
+        {"PRAGMA quick_check", ""},
+        {"CREATE TEMP TABLE scratch (x)", ""},
+        {"VACUUM", ""},
+    };
+    QSqlDatabase db = served_->openRemote(connections_.add("hostile"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        QSqlQuery q(db);
+        const bool ok = q.exec(c.sql);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(ok) << q.lastError().text().toStdString();
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(q.lastError().text().contains(c.refusal))
+                << q.lastError().text().toStdString();
+        }
+    }
+    // The same refusal through a bound value, which the full-text engine would otherwise trust.
+    QSqlQuery bound(db);
+    EXPECT_FALSE(bound.prepare("SELECT fts3_tokenizer('x', ?)"));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    ASSERT_TRUE(QSqlQuery(db).exec("SELECT 1")) << "the session ended";
     expectBystanderServed();
 }
 
