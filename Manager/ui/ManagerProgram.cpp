@@ -2,7 +2,7 @@
 
 #include "Manager/data/StartFailure.h"
 #include "Manager/ui/TFormMain.h"
-#include "Manager/ui/TfStartApp.h"
+#include "Common/ui/TfStartApp.h"
 
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/SingleInstance.h"
@@ -86,7 +86,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     }
 
     const quint32 started = kvl::TickCount();
-    auto* splash = new TfStartApp(TDataB::ApplicationTitle());
+    auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());
     splash->show();
     splash->repaint();
     app.processEvents();
