@@ -48,6 +48,19 @@ public:
     virtual void ShowBlanking() {}
     // Post a race command to the console (7 = start the race).
     virtual void PostRaceCommand(int /*code*/) {}
+
+    // What the console core calls on the grids when a race is loaded, recalculated or edited.
+    // The laps grid shows the loaded race's rows; `extra` narrows them further (empty: nothing).
+    virtual void SetLapsFilter(const QString& /*extra*/) {}
+    // Reloads the laps grid's rows, keeping its current row.
+    virtual void RefreshLaps() {}
+    // Empties the live grid to one blank row (a new race is shown).
+    virtual void ClearRaceGrid() {}
+    // Column sets by the configured loop functions and the race type.
+    virtual void ShowIntermediateColumns() {}
+    virtual void ShowSpeedColumns() {}
+    virtual void ShowPitColumn() {}
+    virtual void ShowTeamColumns() {}
 };
 
 // A receipt printer that feeds one page per job. The engine formats the texts.

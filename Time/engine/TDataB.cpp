@@ -1,5 +1,7 @@
 #include "TDataB.h"
 
+#include "Common/db/Session.h"
+#include "Common/db/remote/EngineServer.h"
 #include "Common/settings/Registry.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
@@ -38,6 +40,8 @@ bool ToBool(const QString& text) {
 }
 
 } // namespace
+
+TDataB::TDataB(RaceRecords& records) : TDataB(records, QSqlDatabase()) {}
 
 TDataB::TDataB(RaceRecords& records, QSqlDatabase db) : r_(records), db_(std::move(db)) {
     logFolder_ = kvl::Paths::logDir();
@@ -91,7 +95,7 @@ void TDataB::LoadLoopAssignments() {
     auto& s = r_.setup;
     kvl::Registry reg(QStringLiteral("Time"));
     for (int i = 0; i < kLoopFunctions; ++i)
-        s.ant[i] = reg.readString(QStringLiteral("ant_%1").arg(i + 1));
+        s.ant[i] = reg.readString(QStringLiteral("ant_%1").arg(i + 1)).trimmed();
     s.sectorCount = !s.ant[kvl::lfIntermediate3].isEmpty()   ? 4
                     : !s.ant[kvl::lfIntermediate2].isEmpty() ? 3
                     : !s.ant[kvl::lfIntermediate1].isEmpty() ? 2

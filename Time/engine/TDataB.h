@@ -1,8 +1,9 @@
 #pragma once
 
-// The timing program's data module: the settings it reads from the registry and from table
+// The timing program's data module: the session on the race database (and the engine server this
+// program hosts for a second-loop station), the settings it reads from the registry and from table
 // imposta into TSetup, the automatic penalty, the vocabularies, the log folder and the daily link
-// log. The database connection itself is opened by the caller and handed in.
+// log.
 
 #include "RaceState.h"
 
@@ -12,12 +13,51 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kvl {
+class EngineServer;
+class Session;
+} // namespace kvl
 
 namespace kvltime {
 
 class TDataB {
 public:
+    // The program's module: DataBCreate opens the database.
+    explicit TDataB(RaceRecords& records);
+    // On a connection opened by the caller (tools, tests).
     TDataB(RaceRecords& records, QSqlDatabase db);
+    ~TDataB();
+    TDataB(const TDataB&) = delete;
+    TDataB& operator=(const TDataB&) = delete;
+
+    struct StartOptions {
+        // The engine server hosted on a local database (0: any free port).
+        quint16 engineServerPort = 12010;
+        bool hostEngineServer = true;
+    };
+    // What the start-up asks and shows; the program's windows install these.
+    struct StartUi {
+        std::function<std::optional<QString>(const QString& title, const QString& prompt,
+                                             const QString& text)>
+            ask;
+        std::function<void(const QString& text)> warn;
+        std::function<void(const QString& text)> error;
+    };
+    // Start-up in its fixed order: the engine, the session on "Korvalin" (local, or remote when
+    // the settings name a database server), the emptied update store, the settings and the
+    // language, the temporary table repass. False when the program must end: the session could
+    // not be opened and the operator was asked for another server address.
+    bool DataBCreate(const StartUi& ui, const StartOptions& options);
+    kvl::Session* session() const { return session_.get(); }
+    // The engine server hosted for the second loop; null on a remote session or when another
+    // program already serves the port.
+    kvl::EngineServer* engineServer() const { return engineServer_.get(); }
+    static QString ConnectionName();
+    static QString ApplicationTitle();
 
     QSqlDatabase database() const { return db_; }
     RaceRecords& records() { return r_; }
@@ -45,6 +85,8 @@ public:
     static QList<QPair<QString, int>> DisplayCommands();
 
     QString logFolder() const { return logFolder_; }
+    QString versionText() const { return versionText_; }
+    QString buildText() const { return buildText_; }
 
     bool abLogRx = false;
     bool noLogL2 = false;
@@ -53,9 +95,15 @@ public:
     bool loop2UpdatePending = false;
 
 private:
+    void openSession(const StartUi& ui, const StartOptions& options);
+
     RaceRecords& r_;
     QSqlDatabase db_;
     QString logFolder_;
+    QString versionText_;
+    QString buildText_;
+    std::shared_ptr<kvl::Session> session_;
+    std::unique_ptr<kvl::EngineServer> engineServer_;
 };
 
 } // namespace kvltime

@@ -2,6 +2,8 @@
 
 #include "Time/engine/RaceLoad.h"
 
+#include "Decoders/DecoderType.h"
+
 #include "Common/db/Script.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
@@ -87,6 +89,7 @@ QString RaceReplay::PrepareHeat(const HeatSpec& s, const QList<int>& competitors
 
 bool RaceReplay::Load(const QString& idBatt, int64_t armUs) {
     dataB_->LoadSettings();
+    dataB_->LoadLoopAssignments();
     if (!LoadRaceState(*engine_, idBatt))
         return false;
     engine_->ArmRace(false, armUs);
@@ -138,10 +141,29 @@ void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us) {
     p.minute = uint16_t(ms / 60000 % 60);
     p.second = uint16_t(ms / 1000 % 60);
     p.milli = uint16_t(ms % 1000);
+    if (batch_ > 0 && inBatch_ == 0 && !engine_->BeginBatch())
+        return; // reported; the passing is handled alone
     intake_->HandleRecord(kvl::decoders::dkPassing, p);
+    if (batch_ > 0 && ++inBatch_ >= batch_) {
+        inBatch_ = 0;
+        engine_->CommitBatch();
+    }
 }
 
-bool RaceReplay::FeedLine(const QString& line, QString* error) {
+bool RaceReplay::Flush(QString* error) {
+    if (inBatch_ == 0)
+        return true;
+    inBatch_ = 0;
+    if (engine_->CommitBatch())
+        return true;
+    if (error)
+        *error = QStringLiteral("the last passings could not be committed");
+    return false;
+}
+
+bool RaceReplay::FeedLine(const QString& line, QString* error, bool* refused) {
+    if (refused)
+        *refused = false;
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -154,8 +176,10 @@ bool RaceReplay::FeedLine(const QString& line, QString* error) {
     if (hash >= 0)
         text.truncate(hash);
     const QStringList f = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (f.isEmpty())
+    if (f.isEmpty()) {
+        ++counts_.blank;
         return true;
+    }
     const auto number = [](const QString& s, qint64 lo, qint64 hi, qint64* out) {
         bool ok = false;
         const qint64 v = s.toLongLong(&ok);
@@ -171,22 +195,51 @@ bool RaceReplay::FeedLine(const QString& line, QString* error) {
         if (f.size() != 3 || !number(f[1], 20, 28, &a) || !number(f[2], 0, maxUs, &b))
             return fail(QStringLiteral("expected \"flag KIND usRx\" with KIND 20-28"));
         Flag(int(a), b);
+        ++counts_.flags;
         return true;
     }
     if (word == QLatin1String("arm")) {
         if (f.size() != 2 || !number(f[1], 0, maxUs, &a))
             return fail(QStringLiteral("expected \"arm usRx\""));
         engine_->ArmRace(false, a);
+        ++counts_.arms;
         return true;
     }
     if (f.size() != 4 || !number(f[0], 0, kDecoderLines, &a) || !number(f[1], 0, 99, &b) ||
         !number(f[2], 0, std::numeric_limits<int32_t>::max(), &c) || !number(f[3], 0, maxUs, &d))
         return fail(QStringLiteral("expected \"decoder input transponder usRx\""));
+    if (!Served(int(a), int(b), int(c))) {
+        ++counts_.refused;
+        if (refused)
+            *refused = true;
+        return fail(QStringLiteral("decoder %1 input %2 serves no loop function (settings ant_1 "
+                                   "to ant_23)")
+                        .arg(a)
+                        .arg(b));
+    }
     Passing(int(a), int(b), int(c), d);
+    ++counts_.passings;
     return true;
 }
 
-bool RaceReplay::FeedFile(const QString& path, QString* error) {
+bool RaceReplay::Served(int decoder, int input, int transponder) const {
+    TDatiDecoder p;
+    p.nDeco = decoder;
+    p.input = input;
+    for (int f = 0; f < kLoopFunctions; ++f)
+        if (engine_->IsLoopFunction(&p, f))
+            return true;
+    // The start detector of the families that have one is no loop, and is taken as well.
+    const TSetup& set = records_->setup;
+    const bool detectorFamily = set.tipoTransp == kvl::decoders::dtMyWer ||
+                                set.tipoTransp == kvl::decoders::dtP3 ||
+                                set.tipoTransp == kvl::decoders::dtX2;
+    return detectorFamily && set.startDeco > 0 && decoder == set.startDeco &&
+           transponder == set.startFC;
+}
+
+bool RaceReplay::FeedFile(const QString& path, QString* error,
+                          const std::function<void(const QString&)>& refusedLine) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error)
@@ -203,17 +256,25 @@ bool RaceReplay::FeedFile(const QString& path, QString* error) {
         ++n;
         const QByteArray raw = f.readLine(kMaxLineChars + 2);
         QString why;
+        bool refused = false;
         if (!raw.endsWith('\n') && !f.atEnd())
             why = QStringLiteral("line too long");
-        else if (!FeedLine(QString::fromUtf8(raw).trimmed(), &why))
+        else if (!FeedLine(QString::fromUtf8(raw).trimmed(), &why, &refused))
             ;
         else
             continue;
+        const QString message = QStringLiteral("line %1: %2").arg(n).arg(why);
+        if (refused) {
+            if (refusedLine)
+                refusedLine(message);
+            continue;
+        }
+        Flush(nullptr);
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(n).arg(why);
+            *error = message;
         return false;
     }
-    return true;
+    return Flush(error);
 }
 
 QString RaceReplay::GiriReport() const {

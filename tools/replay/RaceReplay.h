@@ -14,9 +14,19 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kvltime {
+
+// What a replay file held, line by line.
+struct LineCounts {
+    int passings = 0; // fed to the intake
+    int refused = 0;  // passings of an input that serves no loop function
+    int flags = 0;
+    int arms = 0;
+    int blank = 0; // empty lines and comments
+};
 
 struct HeatSpec {
     QString descriz = QStringLiteral("Replay heat");
@@ -43,8 +53,12 @@ public:
                       const QString& team = QString());
     // A heat with these competitors in grid order; returns its id.
     QString PrepareHeat(const HeatSpec& spec, const QList<int>& competitors);
-    // Reads the heat into the race state and arms it at decoder time `armUs`.
+    // Reads the settings and the loop assignments as the timing program does, then the heat into
+    // the race state, and arms it at decoder time `armUs`.
     bool Load(const QString& idBatt, int64_t armUs);
+    // Commits every `n` passings together instead of each alone (0 or 1: each alone, as the
+    // timing program does): for a file of passings that is durable already.
+    void setBatch(int n) { batch_ = n > 1 ? n : 0; }
 
     // A flag as the race director gives it: a green flag starts an armed race; the red flag with
     // pause stops the race clock (in a time race) until the next flag.
@@ -53,10 +67,17 @@ public:
     void Passing(int decoder, int input, int transponder, int64_t us);
 
     // One line of a replay file: "decoder input transponder usRx", "flag KIND usRx",
-    // "arm usRx", a comment from "#" or an empty line. False with the reason in `error`.
-    bool FeedLine(const QString& line, QString* error);
-    // A whole file, line by line; stops at the first bad line ("line N: reason").
-    bool FeedFile(const QString& path, QString* error);
+    // "arm usRx", a comment from "#" or an empty line. False with the reason in `error`: a line
+    // that is not one of these, or (`refused` set) a passing of a decoder input that serves no
+    // loop function, which is not fed.
+    bool FeedLine(const QString& line, QString* error, bool* refused = nullptr);
+    // A whole file, line by line; stops at the first bad line ("line N: reason"). Refused
+    // passings are told to `refusedLine` ("line N: reason") and the file goes on.
+    bool FeedFile(const QString& path, QString* error,
+                  const std::function<void(const QString&)>& refusedLine = {});
+    // Commits the passings of a batch not committed yet; false with the reason in `error`.
+    bool Flush(QString* error);
+    const LineCounts& counts() const { return counts_; }
 
     QString GiriReport() const;
     QString StandingsReport();
@@ -70,6 +91,10 @@ public:
     static constexpr int kMaxLineChars = 200;
 
 private:
+    // Whether a passing of that input is of any use: it serves a loop function or is the start
+    // detector.
+    bool Served(int decoder, int input, int transponder) const;
+
     QSqlDatabase db_;
     std::unique_ptr<RaceRecords> records_;
     std::unique_ptr<TDataB> dataB_;
@@ -77,6 +102,9 @@ private:
     std::unique_ptr<PassingIntake> intake_;
     int progDeco_ = 0;
     int64_t pauseUs_ = 0;
+    int batch_ = 0;
+    int inBatch_ = 0; // passings in the open batch
+    LineCounts counts_;
 };
 
 } // namespace kvltime

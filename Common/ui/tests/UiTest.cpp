@@ -1,5 +1,6 @@
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/SingleInstance.h"
+#include "Common/ui/TfStartApp.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +42,12 @@ TEST(CarbonStyle, IsAppliedWithItsPalette) {
     ASSERT_TRUE(SetCarbonStyle(*app));
     EXPECT_EQ(app->styleSheet(), CarbonStyleSheet());
     EXPECT_EQ(app->palette().color(QPalette::Window), CarbonColor(CarbonRole::Window));
+}
+
+TEST(Splash, LeavesTheStartUpMessagesVisible) {
+    // Boxes shown while the data module starts (creation errors, settings errors, the passing
+    // messages) must not end up hidden behind the splash, waiting for an answer nobody can give.
+    TfStartApp splash("KVL Manager");
+    EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(splash.size(), QSize(524, 362));
 }

@@ -4,7 +4,6 @@
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
-#include "Manager/ui/TfStartApp.h"
 
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
@@ -286,12 +285,4 @@ TEST_F(Forms, ALinkThatCannotStartIsReportedAndTheMenuStillOpens) {
     EXPECT_EQ(shown[0], "108: Check the server IP address in configuration.\nbad address");
     EXPECT_EQ(main->CurrentPage(), TFormMain::pgMenu);
     EXPECT_TRUE(main->statusBar()->isHidden());
-}
-
-TEST(Splash, LeavesTheStartUpMessagesVisible) {
-    // Boxes shown while the data module starts (creation errors, settings errors, the passing
-    // messages) must not end up hidden behind the splash, waiting for an answer nobody can give.
-    TfStartApp splash("KVL Manager");
-    EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(splash.size(), QSize(524, 362));
 }

@@ -3,6 +3,8 @@
 
 #include "EngineFixture.h"
 
+#include "Common/settings/Registry.h"
+
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -111,9 +113,11 @@ TEST_F(RaceLife, ProgNumbersFollowEachRace) {
 }
 
 TEST_F(RaceLife, YellowLineCountOfANewRaceStartsFromItsOwnRows) {
+    // The assignments are settings: every load reads them again.
+    kvl::Registry time(QStringLiteral("Time"));
+    time.writeString(QStringLiteral("ant_1"), QStringLiteral("1"));
+    time.writeString(QStringLiteral("ant_9"), QStringLiteral("8"));
     const auto ids = Race(Grid(), 2);
-    rec().setup.ant[lfStartFinish] = QStringLiteral("1");
-    rec().setup.ant[lfYellowLine] = QStringLiteral("8");
     for (int i = 1; i <= 3; ++i)
         Pass(101, i * kSec, 8, 0);
     EXPECT_EQ(g().yellowLapMax, 3);

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace kvlmanager {
+namespace kvl::ui {
 
 // The splash shown while the program starts: borderless, centred, cut to its picture's outline.
 class TfStartApp : public QWidget {
@@ -21,4 +21,4 @@ private:
     QLabel* LAB_ver;
 };
 
-} // namespace kvlmanager
+} // namespace kvl::ui

@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
-namespace kvlmanager {
+namespace kvl::ui {
 
 namespace {
 constexpr int SplashWidth = 524;
@@ -33,19 +33,19 @@ QPixmap TfStartApp::Background(const QString& title) {
     for (int x = -SplashHeight; x < SplashWidth; x += 6)
         p.drawLine(x, 0, x + SplashHeight, SplashHeight);
     p.setClipping(false);
-    const QColor accent = kvl::ui::CarbonColor(kvl::ui::CarbonRole::Accent);
+    const QColor accent = CarbonColor(CarbonRole::Accent);
     p.fillRect(QRectF(40, 220, SplashWidth - 80, 4), accent);
     QFont big = p.font();
     big.setPointSize(34);
     big.setBold(true);
     p.setFont(big);
-    p.setPen(kvl::ui::CarbonColor(kvl::ui::CarbonRole::Text));
+    p.setPen(CarbonColor(CarbonRole::Text));
     p.drawText(QRect(40, 110, SplashWidth - 80, 100), Qt::AlignLeft | Qt::AlignBottom, title);
     QFont small = p.font();
     small.setPointSize(11);
     small.setBold(false);
     p.setFont(small);
-    p.setPen(kvl::ui::CarbonColor(kvl::ui::CarbonRole::DimText));
+    p.setPen(CarbonColor(CarbonRole::DimText));
     p.drawText(QRect(40, 232, SplashWidth - 80, 30), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Korvalin"));
     p.setPen(QPen(accent.darker(160), 2));
@@ -73,4 +73,4 @@ void TfStartApp::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, background_);
 }
 
-} // namespace kvlmanager
+} // namespace kvl::ui

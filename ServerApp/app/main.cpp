@@ -1,0 +1,5 @@
+#include "ServerApp/ui/SappProgram.h"
+
+int main(int argc, char** argv) {
+    return kvlsapp::RunSappProgram(argc, argv);
+}

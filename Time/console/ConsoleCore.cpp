@@ -1,0 +1,835 @@
+// The console's message map, race commands and events, its life with the devices, and the green
+// flag and Stop.
+
+#include "ConsoleCore.h"
+
+#include "RaceCommandBodies.h"
+#include "SecondLoopScripts.h"
+
+#include "Time/engine/PassingIntake.h"
+#include "Time/engine/TDM_gara.h"
+#include "Time/engine/TDataB.h"
+#include "Time/link/RaceCommand.h"
+#include "Time/link/TDataNet.h"
+
+#include "Common/db/Script.h"
+#include "Common/db/Session.h"
+#include "Common/settings/Registry.h"
+#include "Common/util/Error.h"
+#include "Common/util/TextUtil.h"
+#include "Common/util/TickCount.h"
+#include "Common/util/TimeConv.h"
+#include "Common/util/Translation.h"
+#include "Decoders/DecoderSettings.h"
+#include "Decoders/DecoderType.h"
+#include "Decoders/TDecoder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+
+namespace kvltime {
+
+using kvl::decoders::TDatiDecoder;
+using kvl::decoders::TThSeriale;
+using namespace kvl;
+
+namespace {
+
+constexpr int kRaceClockMs = 500;
+constexpr int kDeviceStateMs = 200;
+constexpr int kOutputsOffWaitMs = 600;
+constexpr int kAllOutputs = 0xFFFF;
+constexpr int kDisplayGo = 155;
+constexpr int kDisplayClear = -2;
+
+bool IsWholeNumber(const QString& text) {
+    bool ok = false;
+    text.toInt(&ok);
+    return ok;
+}
+
+// Waits keeping the main thread's messages flowing, so a device thread that is handing a record
+// over while the console waits for it can finish.
+void ServeFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+// Difference between a decoder's clock and the PC's wall clock: a decoder that counts the time of
+// day is compared with the PC's time of day, one that counts from 1970 with its date and time.
+int32_t ClockOffsetMs(int64_t decoderUs, const QDateTime& pc) {
+    const int64_t local = pc.toMSecsSinceEpoch() + int64_t(pc.offsetFromUtc()) * 1000;
+    const int64_t pcMs = decoderUs < kvl::UsPerDay ? local % 86400000 : local;
+    return int32_t(std::min<int64_t>(std::llabs(decoderUs / 1000 - pcMs), INT32_MAX));
+}
+
+} // namespace
+
+RaceState CurrentRaceState(const type_gara& g) {
+    if (g.idBatt.isEmpty())
+        return RaceState::NoRace;
+    if (g.inCorso) {
+        if (g.redPause)
+            return RaceState::RedPause;
+        return g.currentFlag == lkFinishFlag ? RaceState::Finished : RaceState::Running;
+    }
+    if (g.inAttesa)
+        return RaceState::Armed;
+    return g.fineGara ? RaceState::Stopped : RaceState::Loaded;
+}
+
+// What the passing intake calls on the window.
+class ConsoleCore::IntakeViews : public ConsoleViews {
+public:
+    explicit IntakeViews(ConsoleCore& c) : c_(c) {}
+    void ShowLastTransponder(int decoder, int transponder) override {
+        c_.views_->ShowLastTransponder(decoder, transponder);
+    }
+    void ShowDecoderStatus(const TDatiDecoder& record) override {
+        c_.views_->ShowDecoderStatus(record);
+    }
+    void UpdateDisplay(int slot, int command, int value) override {
+        c_.UpdateDisplay(slot, command, value);
+    }
+    void RefreshRaceGrid(bool timesOnly) override { c_.views_->RefreshRaceGrid(timesOnly); }
+    void ShowBlanking() override { c_.SetPanelLine(PanelLine::Blanking); }
+    void PostRaceCommand(int code) override {
+        kvl::postMessage(c_.port(), {WM_RACE_COMMAND, quintptr(code), 0, {}});
+    }
+
+private:
+    ConsoleCore& c_;
+};
+
+// What the lap engine announces: the timing link sends it, the laps grid shows it, and the race
+// start becomes the console's race event.
+class ConsoleCore::Observer : public RaceObserver {
+public:
+    explicit Observer(ConsoleCore& c) : c_(c) {}
+    void RaceStarted() override {
+        kvl::postMessage(c_.port(), {WM_RACE_EVENT, quintptr(reRaceStarted), 0, {}});
+        for (RaceObserver* o : c_.observers_)
+            o->RaceStarted();
+    }
+    void NewLaps(int slot, bool changed, double lapTime) override {
+        if (c_.net_)
+            c_.net_->NewLaps(slot, changed, lapTime);
+        for (RaceObserver* o : c_.observers_)
+            o->NewLaps(slot, changed, lapTime);
+    }
+    void PitStateChanged() override {
+        if (c_.net_)
+            c_.net_->PitStateChanged();
+        for (RaceObserver* o : c_.observers_)
+            o->PitStateChanged();
+    }
+    void DriverChanged(int teamId, int driverId, const QString& name) override {
+        if (c_.net_)
+            c_.net_->DriverChanged(teamId, driverId, name);
+        for (RaceObserver* o : c_.observers_)
+            o->DriverChanged(teamId, driverId, name);
+    }
+    void RowWritten(int slot, const QString& idx, int kind) override {
+        for (RaceObserver* o : c_.observers_)
+            o->RowWritten(slot, idx, kind);
+    }
+    void FlagChanged(int kind) override {
+        for (RaceObserver* o : c_.observers_)
+            o->FlagChanged(kind);
+    }
+    // The timing screen shows no box while the race runs: a warning stays in the status bar
+    // until the operator acknowledges it.
+    void DatabaseFailed(const QString& statement, const QString& text) override {
+        //% "Database error in %1: %2"
+        c_.databaseWarning_ = qtTrId("time.dbWarning").arg(statement, text);
+        emit c_.databaseWarningChanged();
+        for (RaceObserver* o : c_.observers_)
+            o->DatabaseFailed(statement, text);
+    }
+
+private:
+    ConsoleCore& c_;
+};
+
+ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, TDataNet* net,
+                         ConsoleRole role, QObject* parent)
+    : QObject(parent), r_(records), dataB_(dataB), engine_(engine), net_(net), role_(role),
+      port_(std::make_unique<kvl::MessagePort>(
+          [this](const kvl::WindowMessage& m) { return Dispatch(m); })),
+      intakeViews_(std::make_unique<IntakeViews>(*this)),
+      observer_(std::make_unique<Observer>(*this)),
+      intake_(std::make_unique<PassingIntake>(engine, intakeViews_.get())),
+      messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
+    engine_.setObserver(observer_.get());
+    engine_.setMessageLog(&messageLog_);
+    TIM_gara.setInterval(kRaceClockMs);
+    TIM_stato.setInterval(kDeviceStateMs);
+    // The flag actions stay off until a race is shown; Setup until the devices started.
+    SetEnabled(ConsoleAction::trascorso, false);
+}
+
+ConsoleCore::~ConsoleCore() {
+    TIM_gara.stop();
+    TIM_stato.stop();
+    engine_.setObserver(nullptr);
+    engine_.setMessageLog(nullptr);
+    if (net_)
+        net_->SetNotifyWindow(nullptr);
+    StopDecoders();
+    board_.reset();
+    radio_.reset();
+}
+
+void ConsoleCore::AddRaceObserver(RaceObserver* o) {
+    if (o)
+        observers_.push_back(o);
+}
+
+void ConsoleCore::RemoveRaceObserver(RaceObserver* o) {
+    std::erase(observers_, o);
+}
+
+kvl::Session* ConsoleCore::session() const {
+    return session_ ? session_ : dataB_.session();
+}
+
+// --- what the window shows ---
+
+void ConsoleCore::SetEnabled(ConsoleAction a, bool on) {
+    if (enabled_[size_t(a)] == on)
+        return;
+    enabled_[size_t(a)] = on;
+    emit actionsChanged();
+}
+
+void ConsoleCore::SetStatusText(int panel, const QString& text) {
+    statusTexts_.insert(panel, text);
+    emit statusTextChanged(panel);
+}
+
+void ConsoleCore::SetPanelLine(PanelLine line) {
+    if (panelLine_ == line)
+        return;
+    panelLine_ = line;
+    emit panelLineChanged();
+}
+
+void ConsoleCore::AcknowledgeDatabaseWarning() {
+    databaseWarning_.clear();
+    emit databaseWarningChanged();
+}
+
+void ConsoleCore::ReportError(const QString& text) {
+    messageLog_.add(text);
+    if (prompts_)
+        prompts_->Message(ConsolePrompts::Icon::Error, text);
+}
+
+void ConsoleCore::ask(ConsolePrompts::Icon icon, const QString& text) {
+    if (icon == ConsolePrompts::Icon::Error || icon == ConsolePrompts::Icon::Warning)
+        messageLog_.add(text);
+    if (prompts_)
+        prompts_->Message(icon, text);
+}
+
+bool ConsoleCore::askYes(ConsolePrompts::Icon icon, const QString& text) {
+    return prompts_ && prompts_->Ask(icon, text);
+}
+
+void ConsoleCore::logLink(const QString& text) {
+    dataB_.AppendLinkLog(text);
+}
+
+// --- the message map ---
+
+qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
+    switch (msg.code) {
+    case WM_RACE_COMMAND:
+        WMRaceCommand(int(msg.wParam), msg.lParam);
+        return 0;
+    case WM_SCANNER_INPUT:
+        WMScannerInput(msg.payload.toString(), msg.lParam == 1);
+        return 0;
+    case WM_RACE_EVENT:
+        WMRaceEvent(int(msg.wParam));
+        return 0;
+    case kvl::decoders::WM_DECODER_DATA:
+        WMDecoderData(int(msg.wParam), msg.lParam);
+        return 0;
+    default:
+        return inherited_ ? inherited_(msg) : 0;
+    }
+}
+
+void ConsoleCore::WMDecoderData(int kind, qintptr record) {
+    if (record == 0)
+        return;
+    if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus)
+        intake_->HandleRecord(kind, *reinterpret_cast<const TDatiDecoder*>(record));
+}
+
+void ConsoleCore::WMScannerInput(const QString& /*text*/, bool /*teamCode*/) {
+    // The scanner's handling belongs to the device pages; nothing reaches it before they exist.
+}
+
+void ConsoleCore::WMRaceEvent(int code) {
+    if (code == reRaceStarted)
+        raceStarted();
+    else if (code == reRefreshLaps)
+        views_->RefreshLaps();
+}
+
+void ConsoleCore::raceStarted() {
+    auto& g = r_.gara;
+    if (board_) {
+        board_->SetOutput(4, 0);
+        if (g.has(hoGridStart))
+            board_->SetOutput(3, 0);
+        for (int signal : {9, 10, 11, 13, 12, 14})
+            board_->SetOutput(signal, 0);
+        board_->FireEvent(1);
+    }
+    SetActionTag(ConsoleAction::setup, 1);
+    if (g.darkTick != 0)
+        SetPanelLine(PanelLine::Blanking);
+    if (net_)
+        net_->SendStateChange(2);
+}
+
+void ConsoleCore::WMRaceCommand(int code, qintptr param) {
+    const auto body = [param]() -> QStringList {
+        return param ? *reinterpret_cast<const QStringList*>(param) : QStringList();
+    };
+    auto& g = r_.gara;
+    try {
+        switch (code) {
+        case rcClientConnected:
+        case rcClientDisconnected:
+            SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
+            break;
+        case rcSendDbToLoop2:
+            commandSendDbToLoop2();
+            break;
+        case rcDbReceived:
+            commandDbReceived();
+            break;
+        case rcManualPassing:
+            for (int t : ManualPassingTransponders(body()))
+                AddManualPassing(t);
+            break;
+        case rcLoadRace: {
+            const QString id = LastRaceId(body());
+            logLink(QStringLiteral("10- richiesta caricamento gara %1").arg(id));
+            LoadRaceById(CopyRaceForLoop2(id));
+            break;
+        }
+        case rcStartRace:
+            Execute(ConsoleAction::bVerde);
+            logLink(QStringLiteral("20- ricevuto start gara"));
+            break;
+        case rcLoop2Updates:
+            commandLoop2Updates();
+            break;
+        case rcEndRace:
+            if (isEnabled(ConsoleAction::stop))
+                ACT_stopExecute(false);
+            logLink(QStringLiteral("22- ricevuto fine gara"));
+            break;
+        case rcWarmup:
+            if (const auto seconds = WarmupSeconds(body()))
+                g.tWup = MsToDays(int64_t(*seconds) * 1000);
+            Execute(ConsoleAction::bWup);
+            logLink(QStringLiteral("21- ricevuto warmup gara"));
+            break;
+        case rcLoadSelectedRace:
+            LoadSelectedRace(param != 0);
+            break;
+        case rcLinkUp:
+            timeLinkUp = true;
+            SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
+            break;
+        case rcEventStatus:
+            commandEventStatus(body());
+            break;
+        case rcChangeDuration:
+            if (g.idBatt.isEmpty())
+                break;
+            if (const auto d = DurationOf(body())) {
+                g.gDurata = d->gDurata;
+                g.tDurata = d->tDurataMs;
+            }
+            ShowDuration();
+            recalculateAfterRemoteChange(true);
+            break;
+        case rcChangeMinimum: {
+            if (g.idBatt.isEmpty())
+                break;
+            const auto m = MinimumOf(body());
+            if (m)
+                g.tMinimo = m->tMinimo;
+            ShowMinimumLap();
+            recalculateAfterRemoteChange(m && m->recalculate);
+            break;
+        }
+        case rcNewCompetitor:
+            ApplyCompetitorJson(body().join(QLatin1Char('\n')));
+            break;
+        case rcForwardCompetitor:
+            if (net_)
+                for (int id : ForwardedCompetitors(body()))
+                    net_->SendLoop2NewName(id);
+            break;
+        case rcTeamDriverChange:
+            if (teamDriverChanger_)
+                for (const TeamDriverChange& c : TeamDriverChanges(body()))
+                    teamDriverChanger_->ChangeTeamDriver(c.teamId, c.memberId, true, c.memberName);
+            break;
+        case rcDisplayCommand:
+            if (radio_)
+                for (const auto& v : DisplaySettingsCommands(body()))
+                    radio_->QueueSettings(v[0], v[1], v[2], v[3], v[4], v[5]);
+            break;
+        case rcWarmupTick:
+            if (role_ != ConsoleRole::Loop2)
+                WarmupTick();
+            break;
+        case rcLoop2Connected:
+            loop2LinkUp = true;
+            SetStatusText(spLink, Loop2LinkStatusText(net_ ? net_->ClientCount() : 0));
+            break;
+        case rcLoop2Disconnected:
+            loop2LinkUp = false;
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        // A remote command must not stop the link thread that waits for it; its failure goes to
+        // the message log.
+        const auto* error = dynamic_cast<const kvl::Error*>(&e);
+        messageLog_.add(QStringLiteral("Race command %1: %2")
+                            .arg(code)
+                            .arg(error ? error->message() : QString::fromUtf8(e.what())));
+    }
+}
+
+void ConsoleCore::commandSendDbToLoop2() {
+    dataB_.loop2Connected = true;
+    if (!session())
+        return;
+    try {
+        BackupForLoop2(*session());
+        EmptyLoop2Store(*session(), appliedUpdates_);
+    } catch (const kvl::Error& e) {
+        messageLog_.add(e.message());
+        return;
+    }
+    if (net_)
+        net_->SendDbReady();
+    logLink(QStringLiteral("26- invio DB a L2"));
+}
+
+void ConsoleCore::commandDbReceived() {
+    logLink(QStringLiteral("23- ricevuto DB da caricare e riattivazione decoder"));
+    {
+        BusyCursor busy(prompts_);
+        try {
+            if (!session())
+                throw kvl::Error(QStringLiteral("no database session"));
+            if (!loop2Restore_)
+                throw kvl::Error(QStringLiteral("no second-loop restore in this program"));
+            loop2Restore_->RestoreFromMainStation(*session(), session()->databaseName(),
+                                                  r_.setup.addrTime);
+            EmptyLoop2Store(*session(), appliedUpdates_);
+            engine_.OpenRaceTables();
+            if (!devicesStarted) {
+                devicesStarted = true;
+                StartDecoders();
+                views_->ShowIntermediateColumns();
+                views_->ShowSpeedColumns();
+                views_->ShowPitColumn();
+                TIM_stato.start();
+                TIM_gara.start();
+            }
+        } catch (const kvl::Error& e) {
+            //% "DB loading failed!\nClose all open programs and restart the program."
+            ReportError(qtTrId("time.IDS55") + QLatin1Char('\n') + e.message());
+        }
+    }
+    logLink(QStringLiteral("24- finite operazioni caricamento DB"));
+}
+
+void ConsoleCore::commandLoop2Updates() {
+    logLink(QStringLiteral("24- ricevuti aggiornamenti da L2"));
+    if (r_.gara.inCorso) {
+        dataB_.loop2UpdatePending = true;
+        return;
+    }
+    if (!session())
+        return;
+    BusyCursor busy(prompts_);
+    try {
+        appliedUpdates_ += LoadLoop2Updates(*session());
+        BackupForLoop2(*session());
+    } catch (const kvl::Error& e) {
+        messageLog_.add(e.message());
+        return;
+    }
+    if (net_)
+        net_->SendDbReady();
+    logLink(QStringLiteral("25- aggiornato DB ed inviato a L2"));
+}
+
+void ConsoleCore::recalculateAfterRemoteChange(bool recalculate) {
+    BusyCursor busy(prompts_);
+    if (recalculate)
+        RecalculateRace(-1);
+    views_->RefreshRaceGrid(false);
+    views_->RefreshLaps();
+}
+
+// --- the window's life ---
+
+void ConsoleCore::FormShow() {
+    SetEnabled(ConsoleAction::stop, false);
+    EnableFlagButtons();
+    views_->ShowTeamColumns();
+    views_->ShowIntermediateColumns();
+    views_->ShowSpeedColumns();
+    try {
+        TSetup& s = r_.setup;
+        const kvl::Registry reg(QStringLiteral("Time"));
+        s.IOaddr = reg.readString(QStringLiteral("IOaddr"));
+        s.IOdefine = reg.readString(QStringLiteral("IOdefine"));
+        s.IOprot = reg.readInteger(QStringLiteral("IOprot"), 0);
+        s.ComVero = reg.readInteger(QStringLiteral("ComVero"), 0);
+        s.txVero = reg.readInteger(QStringLiteral("txVero"), 0);
+        s.idVero = reg.readInteger(QStringLiteral("idVero"), 1);
+        s.ComScan = reg.readInteger(QStringLiteral("ComScan"), 0);
+        s.txScan = reg.readBool(QStringLiteral("txScan"), false);
+        s.startDeco = reg.readInteger(QStringLiteral("startDeco"), 0);
+        s.startFC = reg.readInteger(QStringLiteral("startFC"), 0);
+        s.startIT = reg.readInteger(QStringLiteral("startIT"), 0);
+        s.prnLinea = reg.readString(QStringLiteral("prnLinea"));
+
+        if (boardFactory_)
+            board_ = boardFactory_(s);
+        if (radioFactory_)
+            radio_ = radioFactory_(s);
+
+        if (net_) {
+            net_->SetNotifyWindow(port_.get());
+            try {
+                net_->SetServerActive(true);
+            } catch (const kvl::Error& e) {
+                ReportError(e.message());
+            }
+        }
+        if (s.txScan)
+            SetStatusText(spScanner, QStringLiteral("Tx enabled"));
+
+        StartDecoders();
+        views_->ShowPitColumn();
+        devicesStarted = true;
+        TIM_stato.start();
+        TIM_gara.start();
+        SetEnabled(ConsoleAction::setup, true);
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const kvl::Error*>(&e);
+        //% "Error in devices boot!"
+        ReportError(qtTrId("time.IDS09") + QLatin1Char('\n') +
+                    (error ? error->message() : QString::fromUtf8(e.what())));
+    }
+}
+
+bool ConsoleCore::FormCloseQuery() {
+    if (r_.gara.inCorso) {
+        //% "Race in progress!\nPlease close the race to exit"
+        ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS10"));
+        return false;
+    }
+    //% "Confirm program exit?"
+    return askYes(ConsolePrompts::Icon::Warning, qtTrId("time.IDS11"));
+}
+
+void ConsoleCore::FormClose() {
+    setInUso(QString(), false);
+    closing_ = true;
+    TIM_stato.stop();
+    TIM_gara.stop();
+    if (board_) {
+        board_->SetOutputs(0, kAllOutputs);
+        ServeFor(kOutputsOffWaitMs);
+    }
+    StopDecoders();
+    board_.reset();
+    radio_.reset();
+    if (net_)
+        net_->SetNotifyWindow(nullptr);
+}
+
+// --- decoders ---
+
+TThSeriale* ConsoleCore::decoder(int slot) const {
+    return slot >= 0 && slot < kDecoderLines ? decoders_[slot].get() : nullptr;
+}
+
+bool ConsoleCore::StartFinishDecoderReady() const {
+    const TThSeriale* d = startFinishDecoder();
+    return d && d->IsReady() && d->IsConnected();
+}
+
+std::unique_ptr<TThSeriale> ConsoleCore::makeDecoder(const DecoderLine& l) {
+    if (decoderFactory_)
+        return decoderFactory_(l, port_.get());
+    return std::make_unique<kvl::decoders::TDecoder>(port_.get(), l.host, l.port, l.family,
+                                                     l.number, l.filterOff, l.slave, l.loopName,
+                                                     l.user, l.password);
+}
+
+void ConsoleCore::StopDecoders() {
+    for (auto& d : decoders_)
+        d.reset();
+}
+
+void ConsoleCore::StartDecoders() {
+    BusyCursor busy(prompts_);
+    try {
+        const kvl::Registry reg(QStringLiteral("Time"));
+        TSetup& s = r_.setup;
+        s.tipoTransp = reg.readInteger(QStringLiteral("tipoTransp"), kvl::decoders::dtAmbRc);
+        const QString x2user = reg.readString(QStringLiteral("x2user"));
+        const QString x2password = reg.readString(QStringLiteral("x2password"));
+        dataB_.LoadLoopAssignments();
+
+        for (int n = 1; n <= kDecoderLines && !closing_; ++n) {
+            const int slot = n - 1;
+            decoderOffsetMs_[slot] = 0;
+            decoderResync_[slot] = false;
+            // A decoder that serves none of the timing lines and is the only receiver of a
+            // speed loop reads every passing: its own duplicate filter would hide the speeds.
+            bool filterOff = false;
+            for (int f = 0; f < kLoopFunctions; ++f) {
+                int first = 0, second = 0;
+                engine_.IsLoopFunction(nullptr, f, &second, &first);
+                if (f <= lfYellowLine && (first / 10 == n || second / 10 == n))
+                    break;
+                if (f >= lfSpeedTrap1 && first == n * 10 && second == 0)
+                    filterOff = true;
+            }
+            decoderEvents_[slot].clear();
+            decoders_[slot].reset();
+
+            const QString name = QString::number(n);
+            DecoderLine line;
+            line.number = n;
+            line.family = s.tipoTransp;
+            line.slave = reg.readBool(QStringLiteral("slave_") + name, false);
+            line.filterOff = filterOff;
+            line.port = reg.readInteger(QStringLiteral("porta_") + name, 0);
+            const QString portText = reg.readString(QStringLiteral("porta_") + name).trimmed();
+            line.loopName = reg.readString(QStringLiteral("nome_") + name);
+            if (line.port == 0 && portText.isEmpty())
+                continue;
+            if (!IsWholeNumber(portText))
+                line.host = portText;
+            if (s.tipoTransp == kvl::decoders::dtX2 && !x2user.isEmpty() && !x2password.isEmpty()) {
+                line.user = x2user;
+                line.password = x2password;
+            } else {
+                line.user = kvl::decoders::DefaultDeviceUser();
+                line.password = kvl::decoders::DefaultDevicePassword();
+            }
+            try {
+                decoders_[slot] = makeDecoder(line);
+                const QString why = decoders_[slot]->LastErrorText();
+                if (!why.isEmpty())
+                    throw kvl::Error(why);
+            } catch (const kvl::Error& e) {
+                //% "Decoder port %1\n%2"
+                ReportError(qtTrId("time.decoderPort").arg(n).arg(e.message()));
+            }
+        }
+
+        for (int slot = 0; slot < kDecoderLines; ++slot) {
+            if (!decoders_[slot])
+                continue;
+            const QDateTime pc = QDateTime::currentDateTime();
+            const int64_t us = decoders_[slot]->StartTiming();
+            if (s.tipoTransp != kvl::decoders::dtMyWer)
+                decoderOffsetMs_[slot] = ClockOffsetMs(us, pc);
+        }
+
+        int first = 0, second = 0;
+        engine_.IsLoopFunction(nullptr, lfStartFinish, &second, &first);
+        startFinishIndex_ = first > 0 ? first / 10 - 1 : 0;
+        if (startFinishIndex_ < 0 || startFinishIndex_ >= kDecoderLines)
+            startFinishIndex_ = 0;
+    } catch (const kvl::Error& e) {
+        //% "Error activating decoder!"
+        ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + e.message());
+    }
+}
+
+// --- race control ---
+
+void ConsoleCore::EnableFlagButtons() {
+    const auto& g = r_.gara;
+    const bool on = (g.inCorso || g.inAttesa) && g.currentFlag > 0;
+    const std::pair<ConsoleAction, int> flags[] = {
+        {ConsoleAction::bVerde, lkGreenFlag}, {ConsoleAction::bGialla, lkFcy},
+        {ConsoleAction::bSC, lkSafetyCar},    {ConsoleAction::bVSC, lkVirtualSc},
+        {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
+        {ConsoleAction::bFine, lkFinishFlag}};
+    for (const auto& [action, kind] : flags)
+        SetEnabled(action, on && g.currentFlag != kind);
+}
+
+void ConsoleCore::SetRedFlagPause(bool on) {
+    auto& g = r_.gara;
+    if (on) {
+        if (g.redPause || !g.inCorso || g.tDurata <= 0)
+            return;
+        g.redPause = true;
+        g.pauseTick = kvl::TickCount();
+        SetPanelLine(PanelLine::Paused);
+        return;
+    }
+    if (!g.redPause)
+        return;
+    g.redPause = false;
+    if (g.pauseTick != 0)
+        g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
+    g.pauseTick = 0;
+    SetPanelLine(PanelLine::Running);
+}
+
+void ConsoleCore::ACT_bVerdeExecute() {
+    auto& g = r_.gara;
+    if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
+        return;
+    if (!StartFinishDecoderReady()) {
+        //% "Decoder communication error!"
+        ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
+        return;
+    }
+    if (g.currentFlag == lkFinishFlag) {
+        //% "Race over!\nIt is not possible to continue."
+        ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
+        return;
+    }
+    const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
+    const int64_t us = inserted ? g.manualFlagUs : startFinishDecoder()->GetDecoderTime();
+    if (g.inAttesa) {
+        engine_.StartRace(false, us);
+        if (net_)
+            net_->SendLoop2Start();
+    }
+    SetRedFlagPause(false);
+    if (inserted)
+        g.currentFlag = lkGreenFlag;
+    else
+        engine_.AddFlagRow(lkGreenFlag, us);
+    SetActionTag(ConsoleAction::bVerde, 0);
+    EnableFlagButtons();
+    SetPanelLine(PanelLine::Running);
+    if (net_)
+        net_->SendNewLaps(-1, false, 0);
+    UpdateDisplay(-1, kDisplayGo, 0);
+    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
+                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
+        SetEnabled(a, true);
+    warmupTicking = false;
+    header_.warmup = QStringLiteral("-");
+    emit headerChanged();
+}
+
+void ConsoleCore::ACT_stopExecute(bool fromUser) {
+    auto& g = r_.gara;
+    if (g.idBatt.isEmpty())
+        return;
+    //% "Confirm the race closing?"
+    if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
+        return;
+    warmupTicking = false;
+    header_.warmup = QStringLiteral("-");
+    emit headerChanged();
+    SetEnabled(ConsoleAction::trascorso, false);
+    engine_.AddFlagRow(-1, 0);
+    EnableFlagButtons();
+    g.inAttesa = false;
+    g.redPause = false;
+    SetPanelLine(PanelLine::Idle);
+    setInUso(QString(), false);
+    if (!g.inCorso)
+        return;
+    SaveResults();
+    views_->RefreshRaceGrid(false);
+    UpdateDisplay(kDisplayClear, 0, 0);
+    if (net_)
+        net_->SendStateChange(3);
+    if (g.has(hoTeamRace)) {
+        for (int i = 0; i < kMaxEntries; ++i)
+            if (g.entries[i].used() && !g.entries[i].finished)
+                engine_.CloseStint(i, true, g.entries[i].lastCrossUs);
+        views_->RefreshLaps();
+    }
+    SetActionTag(ConsoleAction::setup, 0);
+    if (dataB_.loop2UpdatePending) {
+        dataB_.loop2UpdatePending = false;
+        kvl::postMessage(port_.get(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
+    }
+}
+
+void ConsoleCore::ACT_bWupExecute() {}
+
+void ConsoleCore::WarmupTick() {}
+
+void ConsoleCore::AddManualPassing(int /*transponder*/) {}
+
+void ConsoleCore::UpdateDisplay(int slot, int command, int value) {
+    views_->UpdateDisplay(slot, command, value);
+}
+
+void ConsoleCore::Execute(ConsoleAction action) {
+    if (!isEnabled(action))
+        return;
+    switch (action) {
+    case ConsoleAction::bVerde:
+        ACT_bVerdeExecute();
+        break;
+    case ConsoleAction::stop:
+        ACT_stopExecute(true);
+        break;
+    case ConsoleAction::bWup:
+        ACT_bWupExecute();
+        break;
+    default:
+        break;
+    }
+}
+
+void ConsoleCore::setInUso(const QString& raceId, bool inUso) {
+    // S_setInUso: no race is in use, then this one as asked.
+    static const kvl::Script S_setInUso(QStringLiteral("S_setInUso"), [](kvl::ScriptRun& s) {
+        s.exec(QStringLiteral("UPDATE batt SET inUso = FALSE WHERE inUso <> FALSE"));
+        s.exec(QStringLiteral("UPDATE batt SET inUso = :PinUso WHERE idBatt = :idBatt"),
+               s.inputs());
+    });
+    QString error;
+    S_setInUso.tryRun(
+        dataB_.database(),
+        {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("PinUso"), inUso ? 1 : 0}}, &error);
+    if (!error.isEmpty())
+        messageLog_.add(error);
+}
+
+} // namespace kvltime

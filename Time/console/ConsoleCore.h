@@ -1,0 +1,345 @@
+#pragma once
+
+// The race logic of the timing console, without widgets. It receives the four window messages of
+// the main window (Dispatch), hands decoder records to the lap engine, obeys the race commands of
+// the timing link, loads, arms, recalculates and saves a race, and drives the green flag and Stop.
+// It asks the operator through ConsolePrompts, calls the grids through ConsoleViews, and tells the
+// window what to show (status texts, header, labels, enabled actions) by its signals; the window
+// reads the values back from here.
+//
+// Main thread only. Producer threads reach it by window messages on its port.
+
+#include "ConsoleDevices.h"
+#include "ConsolePrompts.h"
+#include "RaceTreeModel.h"
+
+#include "Time/engine/RaceHooks.h"
+#include "Time/engine/RaceState.h"
+
+#include "Common/util/MessageLog.h"
+#include "Common/util/WindowMessage.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kvl {
+class Session;
+} // namespace kvl
+
+namespace kvl::decoders {
+class TThSeriale;
+} // namespace kvl::decoders
+
+namespace kvltime {
+
+class PassingIntake;
+class TDataB;
+class TDataNet;
+class TDM_gara;
+
+// The other two window messages of the main window (WM_RACE_COMMAND is the link's, 0x400;
+// WM_DECODER_DATA the decoders', 0x62B).
+constexpr int WM_SCANNER_INPUT = kvl::WM_USER + 1;
+constexpr int WM_RACE_EVENT = kvl::WM_USER + 2;
+enum RaceEventCode : int { reRaceStarted = 5, reRefreshLaps = 6 };
+
+// The same console serves the main timing station and the second-loop station.
+enum class ConsoleRole { Time, Loop2 };
+
+// The state of the loaded race, read from the flags of type_gara.
+enum class RaceState { NoRace, Loaded, Armed, Running, RedPause, Finished, Stopped };
+RaceState CurrentRaceState(const type_gara& g);
+
+// The actions of the console window whose enabled state the race logic decides.
+enum class ConsoleAction : int {
+    bVerde,
+    bGialla,
+    bSC,
+    bVSC,
+    bRossa,
+    bRossaP,
+    bFine,
+    bWup,
+    stop,
+    squalifica,
+    ghost,
+    cambioPilota,
+    setup,
+    trascorso, // the elapsed-time label, clickable while a race is shown
+    Count
+};
+
+// The line colour of the remaining-time panel's caption: black without a running race, lime green
+// while running, yellow in a red-flag pause, red during the decoder blanking after a grid start.
+enum class PanelLine { Idle, Running, Paused, Blanking };
+
+// Panels of the status bar that the race logic writes.
+enum StatusPanel : int { spMessage = 1, spLink = 2, spScanner = 4, StatusPanelCount = 6 };
+
+// The race header panel of the race page.
+struct RaceHeaderView {
+    QString title;            // mini-HTML
+    bool highlighted = false; // pursuit and team races: yellow fill, else dark grey
+    QString note;
+    bool firstLapNotCounted = false;
+    bool gridStart = false;
+    QString order;
+    QString warmup;
+};
+
+// One decoder line as the settings configure it.
+struct DecoderLine {
+    int number = 0; // 1-20
+    QString host;   // a network address; empty for a serial port
+    int port = 0;   // COM port number
+    int family = 0; // DecoderType
+    bool slave = false;
+    bool filterOff = false;
+    QString loopName;
+    QString user;
+    QString password;
+};
+
+// Restores the main station's database copy on a second-loop station.
+class Loop2Restore {
+public:
+    virtual ~Loop2Restore() = default;
+    virtual void RestoreFromMainStation(kvl::Session& session, const QString& pathDB,
+                                        const QString& srvAddr) = 0;
+};
+
+// Changes the driving member of a team; true when it changed the driver.
+class TeamDriverChanger {
+public:
+    virtual ~TeamDriverChanger() = default;
+    virtual bool ChangeTeamDriver(int teamId, int memberId, bool quiet,
+                                  const QString& memberName) = 0;
+};
+
+class ConsoleCore : public QObject {
+    Q_OBJECT
+public:
+    using DecoderFactory = std::function<std::unique_ptr<kvl::decoders::TThSeriale>(
+        const DecoderLine&, kvl::MessagePort* owner)>;
+    using BoardFactory = std::function<std::unique_ptr<OutputBoard>(const TSetup&)>;
+    using RadioFactory = std::function<std::unique_ptr<DisplayRadio>(const TSetup&)>;
+
+    ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, TDataNet* net,
+                ConsoleRole role = ConsoleRole::Time, QObject* parent = nullptr);
+    ~ConsoleCore() override;
+    ConsoleCore(const ConsoleCore&) = delete;
+    ConsoleCore& operator=(const ConsoleCore&) = delete;
+
+    // --- what the console is plugged into ---
+    void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
+    void SetViews(ConsoleViews* views) { views_ = views ? views : &noViews_; }
+    // Further receivers of what the lap engine announces (the laps grid).
+    void AddRaceObserver(RaceObserver* observer);
+    void RemoveRaceObserver(RaceObserver* observer);
+    void SetLoop2Restore(Loop2Restore* restore) { loop2Restore_ = restore; }
+    void SetTeamDriverChanger(TeamDriverChanger* changer) { teamDriverChanger_ = changer; }
+    // The decoders are made by a TDecoder for each line unless a factory is set.
+    void SetDecoderFactory(DecoderFactory f) { decoderFactory_ = std::move(f); }
+    // Without a factory there is no board or radio.
+    void SetBoardFactory(BoardFactory f) { boardFactory_ = std::move(f); }
+    void SetRadioFactory(RadioFactory f) { radioFactory_ = std::move(f); }
+    // The session the engine work (backups, second-loop stores) runs on; the data module's when
+    // not set.
+    void SetSession(kvl::Session* session) { session_ = session; }
+    // What the main window does with messages that are not the console's.
+    void SetInheritedHandler(kvl::MessagePort::Handler h) { inherited_ = std::move(h); }
+
+    ConsoleRole role() const { return role_; }
+    RaceRecords& records() { return r_; }
+    type_gara& gara() { return r_.gara; }
+    TDataB& dataB() { return dataB_; }
+    TDM_gara& engine() { return engine_; }
+    TDataNet* net() const { return net_; }
+    PassingIntake& intake() { return *intake_; }
+    kvl::MessageLog& messageLog() { return messageLog_; }
+    // The main window's message port: decoders, link server and the console itself send here.
+    kvl::MessagePort* port() const { return port_.get(); }
+
+    // --- the message map ---
+    qintptr Dispatch(const kvl::WindowMessage& msg);
+    void WMDecoderData(int kind, qintptr record);
+    void WMRaceCommand(int code, qintptr param);
+    void WMScannerInput(const QString& text, bool teamCode);
+    void WMRaceEvent(int code);
+
+    // --- the window's life ---
+    // First showing: device settings, board, radio, link server, decoders, timers.
+    void FormShow();
+    // False while a race runs or when the operator does not confirm.
+    bool FormCloseQuery();
+    // Stops every device in its order; the wait for the board keeps serving the hand-overs.
+    void FormClose();
+    bool closing() const { return closing_; }
+
+    // --- decoders ---
+    void StartDecoders();
+    void StopDecoders();
+    kvl::decoders::TThSeriale* decoder(int slot) const;
+    // Slot (0-19) of the decoder carrying the Start / Finish loop.
+    int startFinishIndex() const { return startFinishIndex_; }
+    kvl::decoders::TThSeriale* startFinishDecoder() const { return decoder(startFinishIndex_); }
+    bool StartFinishDecoderReady() const;
+    OutputBoard* board() const { return board_.get(); }
+    DisplayRadio* radio() const { return radio_.get(); }
+
+    // --- selection and loading ---
+    RaceTreeModel& raceTree() { return raceTree_; }
+    void LoadRaceTree();
+    // The race node the tree's focus is on (none: an invalid index).
+    void SetFocusedRace(const QModelIndex& index) { focused_ = QPersistentModelIndex(index); }
+    QString selectedRaceId() const { return selectedRaceId_; }
+    void LoadSelectedRace(bool confirm);
+    void LoadRaceById(const QString& raceId);
+    QString CopyRaceForLoop2(const QString& raceId);
+    bool LoadRaceData(const QString& raceId);
+    void ShowRaceHeader();
+    void ShowDuration();
+    void ShowMinimumLap();
+    // The previous heats offered in the two lists: an empty first item, then every race.
+    QStringList PreviousHeats();
+    // Item `item` (0 = the empty one) of list 1 or 2 chosen.
+    void SelectPreviousHeat(int list, int item);
+
+    // --- recalculation and results ---
+    int32_t RecalculateRace(int slot);
+    // Per-lap time of a slot at its last crossing, as the per-lap positions rank it.
+    double LapPositionTime(int slot) const;
+    int MoveFlagRow(int progDA, int progA, int kind);
+    void SaveResults();
+    void ApplyCompetitorJson(const QString& text);
+
+    // --- race control ---
+    void ACT_bVerdeExecute();
+    // `fromUser` false: the remote command, no question.
+    void ACT_stopExecute(bool fromUser);
+    void EnableFlagButtons();
+    void SetRedFlagPause(bool on);
+    // Warm-up, its clock tick and the manual passing are race control's; the remote commands
+    // reach them here.
+    void ACT_bWupExecute();
+    void WarmupTick();
+    void AddManualPassing(int transponder);
+    void UpdateDisplay(int slot, int command, int value);
+    // Runs an action as a click would: nothing when it is disabled.
+    void Execute(ConsoleAction action);
+
+    // --- what the window shows ---
+    bool isEnabled(ConsoleAction a) const { return enabled_[size_t(a)]; }
+    void SetEnabled(ConsoleAction a, bool on);
+    int actionTag(ConsoleAction a) const { return tags_[size_t(a)]; }
+    void SetActionTag(ConsoleAction a, int tag) { tags_[size_t(a)] = tag; }
+    QString statusText(int panel) const { return statusTexts_.value(panel); }
+    void SetStatusText(int panel, const QString& text);
+    PanelLine panelLine() const { return panelLine_; }
+    void SetPanelLine(PanelLine line);
+    const RaceHeaderView& header() const { return header_; }
+    QString durationText() const { return durationText_; }
+    QString minimumText() const { return minimumText_; }
+    QString warmupText() const { return header_.warmup; }
+    // A database failure of the lap engine stays shown until the operator acknowledges it.
+    QString databaseWarning() const { return databaseWarning_; }
+    void AcknowledgeDatabaseWarning();
+
+    // Reports a failure: a line in the message log and an error box.
+    void ReportError(const QString& text);
+
+    // Console flags.
+    bool devicesStarted = false;
+    bool timeLinkUp = false;
+    bool loop2LinkUp = false;
+    bool warmupTicking = false;
+
+    // The race clock (500 ms) and the device state (200 ms); started by FormShow.
+    QTimer TIM_gara;
+    QTimer TIM_stato;
+
+signals:
+    void statusTextChanged(int panel);
+    void actionsChanged();
+    void panelLineChanged();
+    void headerChanged();
+    void durationChanged();
+    void minimumChanged();
+    void previousHeatsCleared();
+    void racePageRequested();
+    void databaseWarningChanged();
+
+private:
+    class IntakeViews;
+    class Observer;
+
+    void ensureDecoderSlots();
+    std::unique_ptr<kvl::decoders::TThSeriale> makeDecoder(const DecoderLine& line);
+    void commandSendDbToLoop2();
+    void commandDbReceived();
+    void commandLoop2Updates();
+    void commandEventStatus(const QStringList& body);
+    void recalculateAfterRemoteChange(bool recalculate);
+    bool loadSteps(const QString& raceId);
+    void armAfterLoad(const QString& raceId, bool sendLoop2);
+    void raceStarted();
+    void logLink(const QString& text);
+    void ask(ConsolePrompts::Icon icon, const QString& text);
+    bool askYes(ConsolePrompts::Icon icon, const QString& text);
+    void setInUso(const QString& raceId, bool inUso);
+    kvl::Session* session() const;
+
+    RaceRecords& r_;
+    TDataB& dataB_;
+    TDM_gara& engine_;
+    TDataNet* net_;
+    ConsoleRole role_;
+    std::unique_ptr<kvl::MessagePort> port_;
+    std::unique_ptr<IntakeViews> intakeViews_;
+    std::unique_ptr<Observer> observer_;
+    std::unique_ptr<PassingIntake> intake_;
+    ConsolePrompts* prompts_ = nullptr;
+    ConsoleViews noViews_;
+    ConsoleViews* views_ = &noViews_;
+    std::vector<RaceObserver*> observers_;
+    Loop2Restore* loop2Restore_ = nullptr;
+    TeamDriverChanger* teamDriverChanger_ = nullptr;
+    DecoderFactory decoderFactory_;
+    BoardFactory boardFactory_;
+    RadioFactory radioFactory_;
+    kvl::MessagePort::Handler inherited_;
+    kvl::Session* session_ = nullptr;
+    kvl::MessageLog messageLog_;
+
+    std::array<std::unique_ptr<kvl::decoders::TThSeriale>, kDecoderLines> decoders_;
+    std::array<QStringList, kDecoderLines> decoderEvents_;
+    std::array<int32_t, kDecoderLines> decoderOffsetMs_{};
+    std::array<bool, kDecoderLines> decoderResync_{};
+    int startFinishIndex_ = 0;
+    std::unique_ptr<OutputBoard> board_;
+    std::unique_ptr<DisplayRadio> radio_;
+    bool closing_ = false;
+
+    RaceTreeModel raceTree_;
+    QPersistentModelIndex focused_;
+    QString selectedRaceId_;
+    QStringList prevHeatIds_;
+    QStringList appliedUpdates_;
+
+    std::array<bool, size_t(ConsoleAction::Count)> enabled_{};
+    std::array<int, size_t(ConsoleAction::Count)> tags_{};
+    QHash<int, QString> statusTexts_;
+    PanelLine panelLine_ = PanelLine::Idle;
+    RaceHeaderView header_;
+    QString durationText_;
+    QString minimumText_;
+    QString databaseWarning_;
+};
+
+} // namespace kvltime

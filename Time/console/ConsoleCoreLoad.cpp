@@ -1,0 +1,452 @@
+// Race selection and loading: the race tree, loading and arming a race, its header, duration and
+// minimum labels, the previous heats, and the competitor record forwarded to a second loop.
+
+#include "ConsoleCore.h"
+
+#include "CompetitorRecord.h"
+#include "SecondLoopScripts.h"
+
+#include "Time/engine/RaceLoad.h"
+#include "Time/engine/TDM_gara.h"
+#include "Time/engine/TDataB.h"
+#include "Time/link/TDataNet.h"
+
+#include "Common/db/Script.h"
+#include "Common/db/Session.h"
+#include "Common/util/Error.h"
+#include "Common/util/TextUtil.h"
+#include "Common/util/TimeConv.h"
+#include "Common/util/Translation.h"
+#include "Decoders/TThSeriale.h"
+
+#include <QSqlQuery>
+
+namespace kvltime {
+
+using namespace kvl;
+
+namespace {
+
+constexpr int kDisplayClear = -2;
+constexpr int kDisplayToGrid = 163;
+const QString kLoop2Suffix = QStringLiteral(" [L2]");
+
+// Q_gare: the races of every type but one, with their group and number of entries, by the group's
+// order, then by time. The group's id keeps two groups of one order apart.
+QSqlQuery OpenRaces(const QSqlDatabase& db) {
+    return kvl::Exec(
+        db,
+        QStringLiteral(
+            "SELECT b.idBatt, b.descriz, b.orario, b.oraFine, b.gDurata, b.tDurata, b.nMedia, "
+            "b.opzioni, b.tipoG, gr.gruppo, (SELECT COUNT(*) FROM linkBatt lb WHERE "
+            "lb.idBatt = b.idBatt) AS totale FROM batt b LEFT JOIN gruppi gr ON "
+            "gr.idGruppo = b.idGruppo WHERE COALESCE(b.tipoG, 0) <> :noTipoG ORDER BY "
+            "COALESCE(gr.ordine, 0), COALESCE(gr.idGruppo, 0), b.orario"),
+        {{QStringLiteral("noTipoG"), int(htStageRace)}});
+}
+
+QString HoursMinutes(int64_t ms) {
+    return QStringLiteral("%1:%2")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString OrderText(HeatOptions o, int nMedia) {
+    if (o & hoOrderByBestLap)
+        return QStringLiteral("Best lap");
+    if (o & hoOrderByAverage)
+        //% "Average %1 laps"
+        return qtTrId("time.IDS_1").arg(nMedia);
+    return QStringLiteral("Laps/time");
+}
+
+QString TypeName(int tipoG) {
+    const QString name = HeatTypeName(tipoG, CurrentLanguage());
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+RaceTreeModel::Race RaceNode(const QSqlQuery& q) {
+    RaceTreeModel::Race r;
+    auto& c = r.columns;
+    const QDateTime orario = FromStoredTimestamp(q.value(2).toString());
+    if (orario.isValid())
+        c[RaceTreeModel::colOrario] = orario.toString(QStringLiteral("hh:mm dd/MM"));
+    const QDateTime fine = FromStoredTimestamp(q.value(3).toString());
+    if (fine.isValid())
+        c[RaceTreeModel::colOraFine] = QStringLiteral("<FONT color=\"clRed\">%1</FONT>")
+                                           .arg(fine.toString(QStringLiteral("hh:mm:ss")));
+    const int gDurata = q.value(4).toInt();
+    const int64_t tDurataMs = DaysToMs(q.value(5).toDouble());
+    if (gDurata >= 1 && tDurataMs != 0)
+        c[RaceTreeModel::colDurata] =
+            HoursMinutes(tDurataMs) + QStringLiteral(" + %1 Laps").arg(gDurata);
+    else if (gDurata < 1)
+        c[RaceTreeModel::colDurata] =
+            tDurataMs == 0 ? QStringLiteral("<FONT color=\"clLime\">Open</FONT>")
+                           : TimeToText(q.value(5).toDouble(), 2, false, TimeTextVariant::Timing);
+    else
+        c[RaceTreeModel::colDurata] = QStringLiteral("%1 Laps").arg(gDurata);
+    const HeatOptions o = DecodeHeatOptions(q.value(7).toInt());
+    c[RaceTreeModel::colOrdinamento] = OrderText(o, q.value(6).toInt());
+    const int drivers = q.value(10).toInt();
+    if (drivers != 0)
+        c[RaceTreeModel::colPiloti] =
+            QStringLiteral("<FONT color=\"clYellow\">%1</FONT>").arg(drivers);
+    const int tipoG = q.value(8).toInt();
+    c[RaceTreeModel::colTipo] =
+        tipoG == htTeamRace
+            ? QStringLiteral("<FONT color=\"clGreen\" size=\"18\"><B>e </B></FONT><FONT "
+                             "color=\"clWhite\">%1</FONT>")
+                  .arg(TypeName(tipoG))
+            : TypeName(tipoG);
+    c[RaceTreeModel::colPartenza] =
+        (o & hoGridStart)
+            //% "Grid"
+            ? QStringLiteral("<FONT color=\"clGreen\">%1</FONT>").arg(qtTrId("time.IDS66"))
+            //% "Staggered"
+            : QStringLiteral("<FONT color=\"clWhite\">%1</FONT>").arg(qtTrId("time.IDS67"));
+    c[RaceTreeModel::colDescrizione] = q.value(1).toString();
+    c[RaceTreeModel::colId] = q.value(0).toString();
+    return r;
+}
+
+QString GroupCaption(const QString& group) {
+    return QStringLiteral("<FONT color=\"clSkyBlue\"><B>%1</B></FONT>")
+        .arg(group.isEmpty() ? QStringLiteral("---") : group);
+}
+
+} // namespace
+
+void ConsoleCore::LoadRaceTree() {
+    std::vector<RaceTreeModel::Group> groups;
+    try {
+        QSqlQuery q = OpenRaces(dataB_.database());
+        bool first = true;
+        QString previous;
+        while (q.next()) {
+            const QString group = q.value(9).toString();
+            if (first || group != previous) {
+                groups.push_back({GroupCaption(group), {}});
+                previous = group;
+                first = false;
+            }
+            groups.back().races.push_back(RaceNode(q));
+        }
+    } catch (const kvl::Error& e) {
+        ReportError(e.message());
+    }
+    raceTree_.Reset(std::move(groups));
+}
+
+void ConsoleCore::LoadSelectedRace(bool confirm) {
+    auto& g = r_.gara;
+    if (!focused_.isValid())
+        return;
+    if (g.inCorso) {
+        //% "Race in progress!"
+        ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS01"));
+        return;
+    }
+    g.noDecoder = false;
+    if (!StartFinishDecoderReady()) {
+        const QString question = qtTrId("time.errSer") + QLatin1Char('\n') +
+                                 //% "Continue?"
+                                 qtTrId("time.IDS61");
+        if (!askYes(ConsolePrompts::Icon::Error, question))
+            return;
+        g.noDecoder = true;
+    }
+    const QModelIndex node = raceTree_.index(focused_.row(), 0, focused_.parent());
+    const QString id = raceTree_.RaceId(node);
+    const QString description = raceTree_.Description(node);
+    selectedRaceId_ = id;
+    if (id.isEmpty() || description.isEmpty())
+        return;
+    if (description.endsWith(kLoop2Suffix)) {
+        //% "I can't load a race for loop 2!"
+        ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46"));
+        return;
+    }
+    //% "Confirm heat loading?"
+    if (confirm && !askYes(ConsolePrompts::Icon::Question,
+                           description + QLatin1Char('\n') + qtTrId("time.IDS45")))
+        return;
+    if (!loadSteps(id))
+        return;
+    if (!g.noDecoder)
+        armAfterLoad(id, true);
+    emit racePageRequested();
+}
+
+void ConsoleCore::LoadRaceById(const QString& raceId) {
+    auto& g = r_.gara;
+    logLink(QStringLiteral("12- caricamento gara - inCorso:%1").arg(g.inCorso ? 1 : 0));
+    if (g.inCorso)
+        return;
+    if (!StartFinishDecoderReady()) {
+        logLink(QStringLiteral("13- caricamento gara - decoder non pronto"));
+        return;
+    }
+    QVariant description;
+    try {
+        description = kvl::Value(dataB_.database(),
+                                 QStringLiteral("SELECT descriz FROM batt WHERE idBatt = :id"),
+                                 {{QStringLiteral("id"), raceId}});
+    } catch (const kvl::Error& e) {
+        messageLog_.add(e.message());
+    }
+    if (raceId.isEmpty() || description.isNull()) {
+        logLink(QStringLiteral("14- caricamento gara - gara non trovata"));
+        return;
+    }
+    const QString text = description.toString();
+    const qsizetype at = text.indexOf(kLoop2Suffix);
+    if (at >= 0 && at != text.size() - kLoop2Suffix.size()) {
+        logLink(QStringLiteral("15- caricamento gara - descrizione non valida %1").arg(text));
+        return;
+    }
+    g.noDecoder = false;
+    if (!loadSteps(raceId))
+        return;
+    armAfterLoad(raceId, false);
+}
+
+QString ConsoleCore::CopyRaceForLoop2(const QString& raceId) {
+    try {
+        const QString copy = CopyRaceWithSuffix(dataB_.database(), raceId, kLoop2Suffix);
+        logLink(QStringLiteral("11- copia gara da %1 a %2").arg(raceId, copy));
+        return copy;
+    } catch (const kvl::Error& e) {
+        messageLog_.add(e.message());
+        return QString();
+    }
+}
+
+// Steps of a load that the tree and the second loop share: settings, the race, its labels.
+bool ConsoleCore::loadSteps(const QString& raceId) {
+    dataB_.LoadSettings();
+    dataB_.LoadAutoPenalty();
+    if (!LoadRaceData(raceId))
+        return false;
+    auto& g = r_.gara;
+    prevHeatIds_.clear();
+    emit previousHeatsCleared();
+    ShowDuration();
+    ShowMinimumLap();
+    ShowRaceHeader();
+    views_->RefreshRaceGrid(false);
+    UpdateDisplay(kDisplayClear, 0, 0);
+    if (g.has(hoGridStart) || g.tipoG == htFinal)
+        for (int i = 0; i < kMaxEntries; ++i)
+            if (g.entries[i].used() && g.entries[i].position != 0)
+                UpdateDisplay(i, kDisplayToGrid, 0);
+    // S_togliAperture: "Race ready" rows left at the end of the race by earlier loads.
+    static const kvl::Script S_togliAperture(
+        QStringLiteral("S_togliAperture"), [](kvl::ScriptRun& s) {
+            for (;;) {
+                QSqlQuery last =
+                    s.exec(QStringLiteral("SELECT idx, tipo FROM giri WHERE idBatt = :idBatt "
+                                          "ORDER BY prog DESC LIMIT 1"),
+                           s.inputs());
+                if (!last.next() || last.value(1).toInt() != s.in(QStringLiteral("Ptipo")).toInt())
+                    return;
+                s.exec(QStringLiteral("DELETE FROM giri WHERE idx = :idx"),
+                       {{QStringLiteral("idx"), last.value(0)}});
+            }
+        });
+    QString error;
+    S_togliAperture.tryRun(
+        dataB_.database(),
+        {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("Ptipo"), lkRaceReady}}, &error);
+    if (!error.isEmpty())
+        ReportError(error);
+    engine_.lastProg = 0;
+    views_->SetLapsFilter(QString());
+    setInUso(raceId, true);
+    return true;
+}
+
+void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
+    kvl::decoders::TThSeriale* d = startFinishDecoder();
+    const int64_t us = d ? d->StartTiming() : 0;
+    if (us == 0) {
+        ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
+        return;
+    }
+    engine_.ArmRace(false, us);
+    if (!sendLoop2)
+        logLink(QStringLiteral("16- gara attivata"));
+    if (net_) {
+        net_->SendStateChange(1);
+        net_->SendNewLaps(-1, false, 0);
+    }
+    if (sendLoop2 && dataB_.loop2Connected && session() && net_) {
+        BusyCursor busy(prompts_);
+        try {
+            BackupForLoop2(*session());
+            net_->SendDbReady();
+            net_->SendLoop2Load(raceId);
+        } catch (const kvl::Error& e) {
+            messageLog_.add(e.message());
+        }
+    }
+}
+
+bool ConsoleCore::LoadRaceData(const QString& raceId) {
+    BusyCursor busy(prompts_);
+    auto& g = r_.gara;
+    // No passing may count under the race loaded before this one.
+    g.inAttesa = false;
+    g.inCorso = false;
+    g.fineGara = false;
+    g.redPause = false;
+    try {
+        if (!LoadRaceState(engine_, raceId)) {
+            if (!g.idBatt.isEmpty())
+                throw kvl::Error(QStringLiteral("the race could not be read"));
+            return false;
+        }
+        // A team race whose entries are no teams has nothing to replay.
+        if (g.tipoG == htTeamRace && g.entryCount == 0)
+            return true;
+        r_.reloadRecalc = true;
+        const int greens = RecalculateRace(-1);
+        views_->ShowIntermediateColumns();
+        // clang-format off
+        if (g.has(hoGridStart) && greens >= 2)
+            //% "There are more than 2 green flags upon reopening that can distort the recalculation!"
+            ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS73"));
+        // clang-format on
+        return true;
+    } catch (const kvl::Error& e) {
+        //% "Internal error!"
+        ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
+        g.idBatt.clear();
+        return false;
+    }
+}
+
+void ConsoleCore::ShowRaceHeader() {
+    auto& g = r_.gara;
+    RaceHeaderView h;
+    const bool special = g.tipoG == htPursuit || g.tipoG == htTeamRace;
+    h.highlighted = special;
+    QString title = g.gruppo.isEmpty() ? g.descriz : g.gruppo + QStringLiteral(" / ") + g.descriz;
+    const QString typeName = HeatTypeName(g.tipoG, CurrentLanguage());
+    if (!typeName.isEmpty()) {
+        const QString prefix = special ? QStringLiteral("<FONT color=\"clMaroon\">") : QString();
+        const QString suffix = special ? QStringLiteral("</FONT>") : QString();
+        title = prefix + title + QStringLiteral("  (") + typeName + QStringLiteral(") ") + suffix;
+    }
+    if (g.tipoG == htTeamRace) {
+        title.replace(QStringLiteral("clMaroon"), QStringLiteral("#004000"));
+        title.prepend(QStringLiteral("<FONT color=\"clGreen\"><B>e </FONT>"));
+    }
+    h.title = title;
+    h.note = g.note;
+    h.firstLapNotCounted = g.has(hoFirstLapNotCounted);
+    h.gridStart = g.has(hoGridStart);
+    h.order = OrderText(g.opzioni, g.nMedia);
+    const int64_t wupMs = DaysToMs(g.tWup);
+    h.warmup = wupMs == 0 ? QStringLiteral("-")
+                          : QStringLiteral("%1:%2")
+                                .arg(wupMs / 60000 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(wupMs / 1000 % 60, 2, 10, QLatin1Char('0'));
+    header_ = h;
+    SetPanelLine(PanelLine::Running);
+    views_->ClearRaceGrid();
+    views_->ShowTeamColumns();
+    dataB_.elapsedFromFirstStart = true;
+    if (net_)
+        net_->setElapsedFromFirstStart(true);
+    SetEnabled(ConsoleAction::bVerde, !g.noDecoder);
+    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
+                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
+        SetEnabled(a, false);
+    for (ConsoleAction a : {ConsoleAction::stop, ConsoleAction::squalifica, ConsoleAction::ghost,
+                            ConsoleAction::trascorso})
+        SetEnabled(a, true);
+    SetEnabled(ConsoleAction::cambioPilota, g.has(hoTeamRace));
+    emit headerChanged();
+}
+
+void ConsoleCore::ShowDuration() {
+    const auto& g = r_.gara;
+    if (g.gDurata > 0 && g.tDurata != 0)
+        durationText_ = HoursMinutes(g.tDurata) + QStringLiteral(" + %1 Lp").arg(g.gDurata);
+    else if (g.gDurata >= 1)
+        durationText_ = QStringLiteral("%1 Laps").arg(g.gDurata);
+    else if (g.tDurata != 0)
+        durationText_ = MsToText(g.tDurata, 2, false, true);
+    else
+        durationText_ = QStringLiteral("Open");
+    emit durationChanged();
+}
+
+void ConsoleCore::ShowMinimumLap() {
+    const int64_t ms = DaysToMs(r_.gara.tMinimo);
+    minimumText_ = ms == 0 ? QStringLiteral("t.Min: -")
+                           : QStringLiteral("t.Min: %1:%2")
+                                 .arg(ms / 60000)
+                                 .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
+    emit minimumChanged();
+}
+
+QStringList ConsoleCore::PreviousHeats() {
+    prevHeatIds_.clear();
+    QStringList items{QString()};
+    try {
+        QSqlQuery q = OpenRaces(dataB_.database());
+        while (q.next()) {
+            items << q.value(1).toString();
+            prevHeatIds_ << q.value(0).toString();
+        }
+    } catch (const kvl::Error& e) {
+        ReportError(e.message());
+    }
+    return items;
+}
+
+void ConsoleCore::SelectPreviousHeat(int list, int item) {
+    auto& g = r_.gara;
+    const bool first = list == 1;
+    if (item <= 0) {
+        for (auto& e : g.entries)
+            (first ? e.bestPrev1 : e.bestPrev2) = 0;
+        (first ? g.nomePrima1 : g.nomePrima2).clear();
+        return;
+    }
+    if (item > prevHeatIds_.size())
+        return;
+    try {
+        // Q_selGara: the results of that heat with its description.
+        QSqlQuery q = kvl::Exec(
+            dataB_.database(),
+            QStringLiteral("SELECT ga.idNome, ga.meglio, b.descriz FROM gara ga JOIN batt b ON "
+                           "b.idBatt = ga.idBatt WHERE ga.idBatt = :idBatt"),
+            {{QStringLiteral("idBatt"), prevHeatIds_[item - 1]}});
+        while (q.next()) {
+            const int slot = engine_.FindEntry(q.value(0).toInt());
+            if (slot < 0)
+                continue;
+            (first ? g.entries[slot].bestPrev1 : g.entries[slot].bestPrev2) = q.value(1).toDouble();
+            (first ? g.nomePrima1 : g.nomePrima2) = q.value(2).toString();
+        }
+    } catch (const kvl::Error& e) {
+        ReportError(e.message());
+    }
+}
+
+void ConsoleCore::ApplyCompetitorJson(const QString& text) {
+    QString error;
+    const std::optional<CompetitorRecord> record = ReadCompetitorJson(text, &error);
+    try {
+        if (!record)
+            throw kvl::Error(error);
+        WriteCompetitorRecord(dataB_.database(), *record);
+    } catch (const kvl::Error& e) {
+        messageLog_.add(QStringLiteral("L2_NEW_NAME: %1").arg(e.message()));
+    }
+}
+
+} // namespace kvltime

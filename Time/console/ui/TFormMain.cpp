@@ -1,0 +1,519 @@
+#include "TFormMain.h"
+
+#include "Time/engine/TDataB.h"
+#include "Time/link/RaceCommand.h"
+
+#include "Common/ui/MiniHtml.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace kvltime {
+
+namespace {
+
+// A list that fills itself just before it drops down.
+class DropDownList : public QComboBox {
+public:
+    std::function<void()> beforeDropDown;
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        if (beforeDropDown)
+            beforeDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+QString PanelLineColor(PanelLine line) {
+    switch (line) {
+    case PanelLine::Running:
+        return QStringLiteral("#00ff00");
+    case PanelLine::Paused:
+        return QStringLiteral("#ffff00");
+    case PanelLine::Blanking:
+        return QStringLiteral("#ff0000");
+    default:
+        return QStringLiteral("#000000");
+    }
+}
+
+QMessageBox::Icon BoxIcon(ConsolePrompts::Icon icon) {
+    switch (icon) {
+    case ConsolePrompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case ConsolePrompts::Icon::Error:
+        return QMessageBox::Critical;
+    case ConsolePrompts::Icon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::Information;
+    }
+}
+
+} // namespace
+
+TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), core_(core) {
+    setObjectName(QStringLiteral("FormMain"));
+    resize(1280, 800);
+    core_.SetViews(this);
+    core_.SetPrompts(this);
+
+    PGC_tutti = new QTabWidget(this);
+    PGC_tutti->setObjectName(QStringLiteral("PGC_tutti"));
+    for (int p = 0; p < PageCount; ++p) {
+        pages_[p] = new QWidget(PGC_tutti);
+        PGC_tutti->addTab(pages_[p], QString());
+    }
+    pages_[pgSelezione]->setObjectName(QStringLiteral("PAG_selezione"));
+    pages_[pgGara]->setObjectName(QStringLiteral("PAG_gara"));
+    pages_[pgPassaggi]->setObjectName(QStringLiteral("PAG_passaggi"));
+    pages_[pgPit]->setObjectName(QStringLiteral("PAG_pit"));
+    pages_[pgVero]->setObjectName(QStringLiteral("PAG_vero"));
+    setCentralWidget(PGC_tutti);
+
+    buildActions();
+    buildSelectionPage();
+    buildRacePage();
+    buildStatusBar();
+    retranslate();
+
+    connect(PGC_tutti, &QTabWidget::currentChanged, this, &TFormMain::PGC_tuttiChange);
+    connect(&core_, &ConsoleCore::actionsChanged, this, &TFormMain::syncActions);
+    connect(&core_, &ConsoleCore::headerChanged, this, &TFormMain::showHeader);
+    connect(&core_, &ConsoleCore::panelLineChanged, this, &TFormMain::showPanelLine);
+    connect(&core_, &ConsoleCore::statusTextChanged, this, &TFormMain::showStatus);
+    connect(&core_, &ConsoleCore::databaseWarningChanged, this, &TFormMain::showDatabaseWarning);
+    connect(&core_, &ConsoleCore::durationChanged, this,
+            [this] { LAB_durata->setText(core_.durationText()); });
+    connect(&core_, &ConsoleCore::minimumChanged, this,
+            [this] { LAB_minimo->setText(core_.minimumText()); });
+    connect(&core_, &ConsoleCore::previousHeatsCleared, this, [this] {
+        CBX_battPrima1->clear();
+        CBX_battPrima2->clear();
+    });
+    connect(&core_, &ConsoleCore::racePageRequested, this, [this] { ShowPage(pgGara); });
+    syncActions();
+    showPanelLine();
+}
+
+TFormMain::~TFormMain() {
+    core_.SetViews(nullptr);
+    core_.SetPrompts(nullptr);
+}
+
+void TFormMain::buildActions() {
+    const auto make = [this](ConsoleAction a, const char* name) {
+        auto* act = new QAction(this);
+        act->setObjectName(QString::fromLatin1(name));
+        actions_[size_t(a)] = act;
+        connect(act, &QAction::triggered, this, [this, a] { core_.Execute(a); });
+        return act;
+    };
+    make(ConsoleAction::bVerde, "ACT_bVerde");
+    make(ConsoleAction::bGialla, "ACT_bGialla");
+    make(ConsoleAction::bSC, "ACT_bSC");
+    make(ConsoleAction::bVSC, "ACT_bVSC");
+    make(ConsoleAction::bRossa, "ACT_bRossa");
+    make(ConsoleAction::bRossaP, "ACT_bRossaP");
+    make(ConsoleAction::bFine, "ACT_bFine");
+    make(ConsoleAction::bWup, "ACT_bWup");
+    make(ConsoleAction::stop, "ACT_stop");
+    make(ConsoleAction::squalifica, "ACT_squalifica");
+    make(ConsoleAction::ghost, "ACT_ghost");
+    make(ConsoleAction::cambioPilota, "ACT_cambioPilota");
+    make(ConsoleAction::setup, "ACT_setup");
+
+    ACT_aggiorna = new QAction(this);
+    ACT_aggiorna->setObjectName(QStringLiteral("ACT_aggiorna"));
+    ACT_aggiorna->setShortcut(QKeySequence(Qt::Key_F5));
+    ACT_aggiorna->setShortcutContext(Qt::WindowShortcut);
+    addAction(ACT_aggiorna);
+    connect(ACT_aggiorna, &QAction::triggered, this, [this] {
+        if (currentPage() == pgSelezione) {
+            LoadRaceTree();
+        } else if (currentPage() == pgGara) {
+            RefreshRaceGrid(false);
+            kvl::postMessage(core_.port(), {WM_RACE_EVENT, quintptr(reRefreshLaps), 0, {}});
+        }
+    });
+}
+
+void TFormMain::buildSelectionPage() {
+    auto* layout = new QVBoxLayout(pages_[pgSelezione]);
+    TRV_batt = new QTreeView(pages_[pgSelezione]);
+    TRV_batt->setObjectName(QStringLiteral("TRV_batt"));
+    TRV_batt->setModel(&core_.raceTree());
+    TRV_batt->setItemDelegate(
+        new kvl::ui::MiniHtmlDelegate(RaceTreeModel::TextColorRole, TRV_batt));
+    TRV_batt->setUniformRowHeights(true);
+    TRV_batt->setContextMenuPolicy(Qt::CustomContextMenu);
+    TRV_batt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TRV_batt->setColumnHidden(RaceTreeModel::colId, true);
+    TRV_batt->header()->setStretchLastSection(false);
+    TRV_batt->setColumnWidth(RaceTreeModel::colOrario, 170);
+    TRV_batt->setColumnWidth(RaceTreeModel::colDescrizione, 320);
+    layout->addWidget(TRV_batt);
+    connect(TRV_batt->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { core_.SetFocusedRace(current); });
+    connect(TRV_batt, &QTreeView::doubleClicked, this, &TFormMain::TRV_battDblClick);
+    connect(TRV_batt, &QWidget::customContextMenuRequested, this, &TFormMain::POP_selezionePopup);
+    Carica1 = new QAction(this);
+    Carica1->setObjectName(QStringLiteral("Carica1"));
+    connect(Carica1, &QAction::triggered, this, [this] {
+        kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoadSelectedRace), 0, {}});
+    });
+}
+
+void TFormMain::buildRacePage() {
+    auto* layout = new QVBoxLayout(pages_[pgGara]);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto* header = new QWidget(pages_[pgGara]);
+    auto* h = new QHBoxLayout(header);
+    h->setContentsMargins(0, 0, 0, 0);
+    PAN_batt = new QLabel(header);
+    PAN_batt->setObjectName(QStringLiteral("PAN_batt"));
+    PAN_batt->setTextFormat(Qt::RichText);
+    PAN_batt->setMinimumWidth(360);
+    PAN_batt->setMargin(6);
+    QFont big = PAN_batt->font();
+    big.setPointSize(big.pointSize() + 5);
+    big.setBold(true);
+    PAN_batt->setFont(big);
+    h->addWidget(PAN_batt, 3);
+    auto* info = new QVBoxLayout;
+    LAB_nota = new QLabel(header);
+    LAB_nota->setObjectName(QStringLiteral("LAB_nota"));
+    LAB_ordine = new QLabel(header);
+    LAB_ordine->setObjectName(QStringLiteral("LAB_ordine"));
+    auto* pictures = new QHBoxLayout;
+    IMG_giro1No = new QLabel(QStringLiteral("1\u2717"), header);
+    IMG_griglia = new QLabel(QStringLiteral("\u25A6"), header);
+    IMG_singola = new QLabel(QStringLiteral("\u2192"), header);
+    for (QLabel* l : {IMG_giro1No, IMG_griglia, IMG_singola}) {
+        QFont f = l->font();
+        f.setPointSize(f.pointSize() + 4);
+        l->setFont(f);
+        l->hide();
+        pictures->addWidget(l);
+    }
+    IMG_giro1No->setObjectName(QStringLiteral("IMG_giro1No"));
+    IMG_griglia->setObjectName(QStringLiteral("IMG_griglia"));
+    IMG_singola->setObjectName(QStringLiteral("IMG_singola"));
+    pictures->addWidget(LAB_ordine);
+    pictures->addStretch();
+    info->addWidget(LAB_nota);
+    info->addLayout(pictures);
+    h->addLayout(info, 2);
+    auto* limits = new QVBoxLayout;
+    LAB_durata = new QLabel(QStringLiteral("Open"), header);
+    LAB_durata->setObjectName(QStringLiteral("LAB_durata"));
+    LAB_minimo = new QLabel(QStringLiteral("t.Min: -"), header);
+    LAB_minimo->setObjectName(QStringLiteral("LAB_minimo"));
+    LAB_wup = new QLabel(QStringLiteral("-"), header);
+    LAB_wup->setObjectName(QStringLiteral("LAB_wup"));
+    limits->addWidget(LAB_durata);
+    limits->addWidget(LAB_minimo);
+    limits->addWidget(LAB_wup);
+    h->addLayout(limits, 1);
+    auto* clock = new QVBoxLayout;
+    PAN_durata = new QLabel(header);
+    PAN_durata->setObjectName(QStringLiteral("PAN_durata"));
+    LAB_resta = new QLabel(QStringLiteral("--:--:--"), header);
+    LAB_resta->setObjectName(QStringLiteral("LAB_resta"));
+    LAB_resta->setAlignment(Qt::AlignCenter);
+    QFont clockFont = LAB_resta->font();
+    clockFont.setPointSize(clockFont.pointSize() + 10);
+    clockFont.setBold(true);
+    LAB_resta->setFont(clockFont);
+    LAB_trascorso = new QLabel(QStringLiteral("00:00:00"), header);
+    LAB_trascorso->setObjectName(QStringLiteral("LAB_trascorso"));
+    LAB_trascorso->setAlignment(Qt::AlignCenter);
+    clock->addWidget(PAN_durata);
+    clock->addWidget(LAB_resta);
+    clock->addWidget(LAB_trascorso);
+    h->addLayout(clock, 1);
+    auto* previous = new QVBoxLayout;
+    auto* prev1 = new DropDownList(header);
+    auto* prev2 = new DropDownList(header);
+    CBX_battPrima1 = prev1;
+    CBX_battPrima2 = prev2;
+    CBX_battPrima1->setObjectName(QStringLiteral("CBX_battPrima1"));
+    CBX_battPrima2->setObjectName(QStringLiteral("CBX_battPrima2"));
+    for (auto [box, list] : {std::pair{prev1, 1}, std::pair{prev2, 2}}) {
+        box->setMinimumWidth(180);
+        box->beforeDropDown = [this, box] {
+            const QSignalBlocker block(box);
+            box->clear();
+            box->addItems(core_.PreviousHeats());
+        };
+        connect(box, &QComboBox::activated, this,
+                [this, list](int item) { core_.SelectPreviousHeat(list, item); });
+        previous->addWidget(box);
+    }
+    h->addLayout(previous, 1);
+    layout->addWidget(header);
+
+    TB_flags = new QToolBar(pages_[pgGara]);
+    TB_flags->setObjectName(QStringLiteral("TB_flags"));
+    TB_flags->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (ConsoleAction a :
+         {ConsoleAction::bVerde, ConsoleAction::bGialla, ConsoleAction::bSC, ConsoleAction::bVSC,
+          ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bFine, ConsoleAction::bWup})
+        TB_flags->addAction(actions_[size_t(a)]);
+    TB_flags->addSeparator();
+    TB_flags->addAction(actions_[size_t(ConsoleAction::stop)]);
+    TB_flags->addSeparator();
+    TB_flags->addAction(actions_[size_t(ConsoleAction::setup)]);
+    layout->addWidget(TB_flags);
+
+    SPL_gara = new QSplitter(Qt::Horizontal, pages_[pgGara]);
+    SPL_gara->setObjectName(QStringLiteral("SPL_gara"));
+    layout->addWidget(SPL_gara, 1);
+}
+
+void TFormMain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("SBar1"));
+    LAB_transp1 = new QLabel(QStringLiteral("Last:"), bar);
+    LAB_transp1->setObjectName(QStringLiteral("LAB_transp1"));
+    bar->addWidget(LAB_transp1);
+    for (int p = 0; p < StatusPanelCount; ++p) {
+        panels_[p] = new QLabel(bar);
+        panels_[p]->setTextFormat(Qt::RichText);
+        panels_[p]->setMinimumWidth(p == spMessage ? 260 : 120);
+        bar->addWidget(panels_[p], p == spMessage ? 2 : 1);
+    }
+    BTN_dbWarning = new QPushButton(bar);
+    BTN_dbWarning->setObjectName(QStringLiteral("BTN_dbWarning"));
+    BTN_dbWarning->setFlat(true);
+    BTN_dbWarning->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ffffff; background: #b00000; padding: 2px 8px; }"));
+    BTN_dbWarning->hide();
+    connect(BTN_dbWarning, &QPushButton::clicked, this,
+            [this] { core_.AcknowledgeDatabaseWarning(); });
+    bar->addPermanentWidget(BTN_dbWarning);
+}
+
+void TFormMain::retranslate() {
+    //% "Selection"
+    PGC_tutti->setTabText(pgSelezione, qtTrId("time.PAG_selezione"));
+    //% "In progress"
+    PGC_tutti->setTabText(pgGara, qtTrId("time.PAG_gara"));
+    PGC_tutti->setTabText(pgPassaggi, QStringLiteral("Decoder"));
+    PGC_tutti->setTabText(pgPit, QStringLiteral("Pit speed"));
+    PGC_tutti->setTabText(pgVero, QStringLiteral("Display VERO"));
+    //% "Green"
+    action(ConsoleAction::bVerde)->setText(qtTrId("time.ACT_bVerde"));
+    //% "FCY"
+    action(ConsoleAction::bGialla)->setText(qtTrId("time.ACT_bGialla"));
+    //% "SC"
+    action(ConsoleAction::bSC)->setText(qtTrId("time.ACT_bSC"));
+    //% "VSC"
+    action(ConsoleAction::bVSC)->setText(qtTrId("time.ACT_bVSC"));
+    //% "Red"
+    action(ConsoleAction::bRossa)->setText(qtTrId("time.ACT_bRossa"));
+    //% "Red (pause)"
+    action(ConsoleAction::bRossaP)->setText(qtTrId("time.ACT_bRossaP"));
+    //% "Finish"
+    action(ConsoleAction::bFine)->setText(qtTrId("time.ACT_bFine"));
+    //% "Warm-up"
+    action(ConsoleAction::bWup)->setText(qtTrId("time.ACT_bWup"));
+    action(ConsoleAction::stop)->setText(QStringLiteral("Stop"));
+    //% "Disqualification"
+    action(ConsoleAction::squalifica)->setText(qtTrId("time.ACT_squalifica"));
+    //% "Ghost"
+    action(ConsoleAction::ghost)->setText(qtTrId("time.ACT_ghost"));
+    //% "Driver change"
+    action(ConsoleAction::cambioPilota)->setText(qtTrId("time.ACT_cambioPilota"));
+    action(ConsoleAction::setup)->setText(QStringLiteral("Setup"));
+    action(ConsoleAction::setup)
+        ->setToolTip(QStringLiteral("Ver: %1  Build: %2")
+                         .arg(core_.dataB().versionText(), core_.dataB().buildText()));
+    //% "Refresh"
+    ACT_aggiorna->setText(qtTrId("time.ACT_aggiorna"));
+    //% "Load"
+    Carica1->setText(qtTrId("time.Carica1"));
+    //% "The database reported an error: see the message log. Click to acknowledge."
+    BTN_dbWarning->setToolTip(qtTrId("time.dbWarningHint"));
+    //% "First lap not counted"
+    IMG_giro1No->setToolTip(qtTrId("time.hoFirstLapNotCounted"));
+    //% "Grid start"
+    IMG_griglia->setToolTip(qtTrId("time.hoGridStart"));
+    //% "Staggered start"
+    IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
+    setWindowTitle(TDataB::ApplicationTitle());
+}
+
+void TFormMain::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+    QMainWindow::changeEvent(e);
+}
+
+void TFormMain::syncActions() {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i])
+            actions_[i]->setEnabled(core_.isEnabled(ConsoleAction(i)));
+    LAB_trascorso->setEnabled(core_.isEnabled(ConsoleAction::trascorso));
+}
+
+void TFormMain::showHeader() {
+    const RaceHeaderView& h = core_.header();
+    PAN_batt->setText(kvl::ui::MiniHtmlToRichText(h.title));
+    PAN_batt->setStyleSheet(
+        h.highlighted ? QStringLiteral("QLabel { background: #ffff00; color: #000000; }")
+                      : QStringLiteral("QLabel { background: #191919; color: #ffffff; }"));
+    LAB_nota->setText(h.note);
+    IMG_giro1No->setVisible(h.firstLapNotCounted);
+    IMG_griglia->setVisible(h.gridStart);
+    IMG_singola->setVisible(!h.gridStart);
+    LAB_ordine->setText(h.order);
+    LAB_wup->setText(h.warmup);
+}
+
+void TFormMain::showPanelLine() {
+    PAN_durata->setFixedHeight(4);
+    PAN_durata->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; }").arg(PanelLineColor(core_.panelLine())));
+}
+
+void TFormMain::showStatus(int panel) {
+    if (panel >= 0 && panel < StatusPanelCount)
+        panels_[panel]->setText(kvl::ui::MiniHtmlToRichText(core_.statusText(panel)));
+}
+
+void TFormMain::showDatabaseWarning() {
+    const QString text = core_.databaseWarning();
+    BTN_dbWarning->setText(text);
+    BTN_dbWarning->setVisible(!text.isEmpty());
+}
+
+QWidget* TFormMain::page(Page p) const {
+    return p >= 0 && p < PageCount ? pages_[p] : nullptr;
+}
+
+int TFormMain::currentPage() const {
+    return PGC_tutti->currentIndex();
+}
+
+void TFormMain::ShowPage(Page p) {
+    PGC_tutti->setCurrentIndex(p);
+}
+
+void TFormMain::PGC_tuttiChange(int index) {
+    core_.SetStatusText(spMessage, QString());
+    if (index == pgSelezione)
+        LoadRaceTree();
+    else if (index == pgGara)
+        SetLapsFilter(QString());
+}
+
+void TFormMain::LoadRaceTree() {
+    RaceTreeModel& model = core_.raceTree();
+    QSet<QString> expanded;
+    for (int g = 0; g < model.groupCount(); ++g)
+        if (TRV_batt->isExpanded(model.index(g, 0)))
+            expanded.insert(model.GroupCaption(g));
+    TRV_batt->setUpdatesEnabled(false);
+    core_.LoadRaceTree();
+    for (int g = 0; g < model.groupCount(); ++g)
+        TRV_batt->setExpanded(model.index(g, 0),
+                              model.groupCount() == 1 || expanded.contains(model.GroupCaption(g)));
+    const QModelIndex selected = model.IndexOfRace(core_.selectedRaceId());
+    if (selected.isValid())
+        TRV_batt->setCurrentIndex(selected);
+    else
+        core_.SetFocusedRace(QModelIndex());
+    TRV_batt->setUpdatesEnabled(true);
+}
+
+void TFormMain::TRV_battDblClick(const QModelIndex& index) {
+    const RaceTreeModel& model = core_.raceTree();
+    const QModelIndex node = index.sibling(index.row(), 0);
+    if (model.RaceId(node).isEmpty() || model.Description(node).isEmpty())
+        return;
+    core_.SetFocusedRace(node);
+    kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoadSelectedRace), 1, {}});
+}
+
+void TFormMain::POP_selezionePopup(const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("POP_selezione"));
+    Carica1->setEnabled(TRV_batt->currentIndex().isValid());
+    menu.addAction(Carica1);
+    menu.exec(TRV_batt->viewport()->mapToGlobal(at));
+}
+
+void TFormMain::ShowLastTransponder(int decoder, int transponder) {
+    if (decoder >= 1 && decoder <= kDecoderLines && decoder == selectedDecoder_)
+        LAB_transp1->setText(QStringLiteral("Last: %1").arg(transponder));
+}
+
+void TFormMain::Message(Icon icon, const QString& text) {
+    QMessageBox box(BoxIcon(icon), TDataB::ApplicationTitle(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TFormMain::Ask(Icon icon, const QString& text) {
+    QMessageBox box(BoxIcon(icon), TDataB::ApplicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> TFormMain::Input(const QString& title, const QString& prompt,
+                                        const QString& text) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
+    return ok ? std::optional<QString>(answer) : std::nullopt;
+}
+
+void TFormMain::SetBusy(bool busy) {
+    if (busy) {
+        if (busy_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0 && --busy_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TFormMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    selectedDecoder_ = 1;
+    ShowPage(pgGara);
+    core_.FormShow();
+}
+
+void TFormMain::closeEvent(QCloseEvent* e) {
+    if (!core_.FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    core_.FormClose();
+    e->accept();
+}
+
+} // namespace kvltime

@@ -1,0 +1,107 @@
+#pragma once
+
+// The timing console's one window, built in code: the pages "Selezione" (the race tree), "In
+// corso" (the race header, the flag actions and, beside them, the grids), "Decoder", "Pit speed"
+// and "Display VERO", and the status bar. It shows what the console core decides and answers its
+// questions with message boxes; the race logic itself is the core's.
+
+#include "Time/console/ConsoleCore.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace kvltime {
+
+class TFormMain : public QMainWindow, public ConsoleViews, public ConsolePrompts {
+    Q_OBJECT
+public:
+    enum Page { pgSelezione = 0, pgGara, pgPassaggi, pgPit, pgVero, PageCount };
+
+    explicit TFormMain(ConsoleCore& core, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    ConsoleCore& core() { return core_; }
+    QWidget* page(Page p) const;
+    int currentPage() const;
+    void ShowPage(Page p);
+    QAction* action(ConsoleAction a) const { return actions_[size_t(a)]; }
+    // The area of the race page where the grids go.
+    QSplitter* raceArea() const { return SPL_gara; }
+    int selectedDecoder() const { return selectedDecoder_; }
+
+    // Rebuilds the race tree; groups that were open stay open, the race last chosen is selected.
+    void LoadRaceTree();
+
+    // --- ConsoleViews ---
+    void ShowLastTransponder(int decoder, int transponder) override;
+
+    // --- ConsolePrompts ---
+    void Message(Icon icon, const QString& text) override;
+    bool Ask(Icon icon, const QString& text) override;
+    std::optional<QString> Input(const QString& title, const QString& prompt,
+                                 const QString& text) override;
+    void SetBusy(bool busy) override;
+
+    QTabWidget* PGC_tutti = nullptr;
+    QTreeView* TRV_batt = nullptr;
+    QAction* ACT_aggiorna = nullptr;
+    QAction* Carica1 = nullptr;
+    QLabel* PAN_batt = nullptr;
+    QLabel* LAB_nota = nullptr;
+    QLabel* LAB_ordine = nullptr;
+    QLabel* IMG_giro1No = nullptr;
+    QLabel* IMG_griglia = nullptr;
+    QLabel* IMG_singola = nullptr;
+    QLabel* LAB_durata = nullptr;
+    QLabel* LAB_minimo = nullptr;
+    QLabel* LAB_wup = nullptr;
+    QLabel* PAN_durata = nullptr;
+    QLabel* LAB_resta = nullptr;
+    QLabel* LAB_trascorso = nullptr;
+    QLabel* LAB_transp1 = nullptr;
+    QComboBox* CBX_battPrima1 = nullptr;
+    QComboBox* CBX_battPrima2 = nullptr;
+    QPushButton* BTN_dbWarning = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void buildSelectionPage();
+    void buildRacePage();
+    void buildStatusBar();
+    void buildActions();
+    void retranslate();
+    void syncActions();
+    void showHeader();
+    void showPanelLine();
+    void showStatus(int panel);
+    void showDatabaseWarning();
+    void PGC_tuttiChange(int index);
+    void TRV_battDblClick(const QModelIndex& index);
+    void POP_selezionePopup(const QPoint& at);
+
+    ConsoleCore& core_;
+    bool shown_ = false;
+    int busy_ = 0;
+    int selectedDecoder_ = 1;
+    std::array<QAction*, size_t(ConsoleAction::Count)> actions_{};
+    std::array<QWidget*, PageCount> pages_{};
+    std::array<QLabel*, StatusPanelCount> panels_{};
+    QToolBar* TB_flags = nullptr;
+    QSplitter* SPL_gara = nullptr;
+};
+
+} // namespace kvltime

@@ -1,0 +1,103 @@
+#include "TimeProgram.h"
+
+#include "TFormMain.h"
+
+#include "Time/engine/TDM_gara.h"
+#include "Time/link/TDataNet.h"
+
+#include "Common/ui/CarbonStyle.h"
+#include "Common/ui/SingleInstance.h"
+#include "Common/ui/TfStartApp.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/TickCount.h"
+#include "Common/util/Translation.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QThread>
+
+namespace kvltime {
+
+namespace {
+
+constexpr quint32 kSplashMinimumMs = 3000;
+
+} // namespace
+
+TimeProgram::TimeProgram(Options options) : records(std::make_unique<RaceRecords>()) {
+    dataB = std::make_unique<TDataB>(*records);
+    if (!dataB->DataBCreate(options.startUi, options.database))
+        return;
+    dataNet = std::make_unique<TDataNet>(*records, dataB->database(), options.link);
+    engine = std::make_unique<TDM_gara>(*records, dataB->database(), dataB.get());
+    core = std::make_unique<ConsoleCore>(*records, *dataB, *engine, dataNet.get(), options.role);
+    form = std::make_unique<TFormMain>(*core);
+}
+
+TimeProgram::~TimeProgram() {
+    form.reset();
+    core.reset();
+    engine.reset();
+    dataNet.reset();
+    dataB.reset();
+}
+
+void WaitForSplash(quint32 started, quint32 minimumMs) {
+    while (kvl::TickDiff(kvl::TickCount(), started) < minimumMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
+    QApplication app(argc, argv);
+    const QString name =
+        role == ConsoleRole::Loop2 ? QStringLiteral("KVL2nd") : QStringLiteral("KVLTime");
+    app.setApplicationName(name);
+    app.setOrganizationName(QStringLiteral("Tarnwick"));
+    kvl::SetLanguage(kvl::LangItalian);
+    if (!kvl::ui::SetCarbonStyle(app))
+        qWarning("The visual style Carbon could not be set; the default style is used.");
+    app.setApplicationDisplayName(TDataB::ApplicationTitle());
+
+    kvl::ui::SingleInstance instance(name);
+    if (!instance.tryAcquire()) {
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
+                             kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+        return 0;
+    }
+
+    const quint32 started = kvl::TickCount();
+    auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());
+    splash->show();
+    splash->repaint();
+    app.processEvents();
+
+    TimeProgram::Options options;
+    options.role = role;
+    options.startUi.ask = [](const QString& title, const QString& prompt,
+                             const QString& text) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    options.startUi.warn = [](const QString& text) {
+        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text);
+    };
+    options.startUi.error = [](const QString& text) {
+        QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text);
+    };
+    TimeProgram program(options);
+    if (!program.started()) {
+        splash->close();
+        return 0;
+    }
+    WaitForSplash(started, kSplashMinimumMs);
+    splash->close();
+    program.form->show();
+    return app.exec();
+}
+
+} // namespace kvltime
