@@ -27,14 +27,8 @@ using kvltools::UsageError;
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using kvltools::Err;
+using kvltools::Out;
 
 QString usageText() {
     return QStringLiteral("Usage: results [OPTIONS] COMMAND [ARGUMENTS]\n\n") +
@@ -121,14 +115,14 @@ void show(const QSqlDatabase& db, const QString& idBatt) {
             "LEFT OUTER JOIN nomi n ON n.idx = g.idNome WHERE g.idBatt = :b "
             "ORDER BY g.posiz, L.nPilota, g.idNome"),
         {{QStringLiteral("b"), idBatt}});
-    out() << "pos\tid\tnumber\tname\tlaps\ttime\tbest\taverage\tfirst\tgap\tpoints\tflags\tprint\n";
+    Out() << "pos\tid\tnumber\tname\tlaps\ttime\tbest\taverage\tfirst\tgap\tpoints\tflags\tprint\n";
     while (q.next()) {
         QStringList flags;
         const char* names[] = {"DSQ", "DNS", "DNF", "DNQ"};
         for (int i = 0; i < 4; ++i)
             if (q.value(11 + i).toBool())
                 flags.append(QLatin1String(names[i]));
-        out() << q.value(0).toInt() << '\t' << q.value(1).toInt() << '\t' << q.value(2).toString()
+        Out() << q.value(0).toInt() << '\t' << q.value(1).toInt() << '\t' << q.value(2).toString()
               << '\t' << q.value(3).toString() << '\t' << q.value(4).toInt() << '\t'
               << timeText(q.value(5).toDouble()) << '\t' << timeText(q.value(6).toDouble()) << '\t'
               << timeText(q.value(7).toDouble()) << '\t' << gapText(q.value(8).toDouble(), byTime)
@@ -141,16 +135,9 @@ void show(const QSqlDatabase& db, const QString& idBatt) {
 
 int run(QStringList args) {
     kvltools::SessionOptions options;
-    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
-        const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--help")) {
-            out() << usageText();
-            return 0;
-        }
-        if (args.isEmpty())
-            throw UsageError{opt + QStringLiteral(" needs a value")};
-        if (!options.take(opt, args.takeFirst()))
-            throw UsageError{QStringLiteral("unknown option ") + opt};
+    if (!kvltools::TakeLeadingOptions(args, options)) {
+        Out() << usageText();
+        return 0;
     }
     if (args.isEmpty())
         throw UsageError{QStringLiteral("no command")};
@@ -205,7 +192,7 @@ int run(QStringList args) {
     bool failed = false;
     kvlmanager::ResultsEngine::Callbacks callbacks;
     callbacks.error = [&](int code, const QString& message) {
-        err() << "results: " << QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0')) << ": "
+        Err() << "results: " << QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0')) << ": "
               << message << "\n";
         failed = true;
     };
@@ -216,7 +203,7 @@ int run(QStringList args) {
     } else if (cmd == QLatin1String("recalc")) {
         const QString id = resolveHeat(db, positional.front());
         engine.RecalcHeat(id, reorderOnly);
-        out() << "Recalculated " << id << "\n";
+        Out() << "Recalculated " << id << "\n";
     } else {
         QStringList heats;
         for (const QString& h : std::as_const(positional))
@@ -234,7 +221,7 @@ int run(QStringList args) {
         const QString id = engine.CalcMerge(heats, def);
         if (id.isEmpty() || failed)
             return 1;
-        out() << "Combined heat " << id << " " << def.descriz << "\n";
+        Out() << "Combined heat " << id << " " << def.descriz << "\n";
         show(db, id);
     }
     return 0;
@@ -243,21 +230,9 @@ int run(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    kvl::SetLanguage(kvl::LangEnglish);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    int rc = 0;
-    try {
-        rc = run(args);
-    } catch (const UsageError& u) {
-        err() << "results: " << u.message << "\n\n" << usageText();
-        rc = 2;
-    } catch (const kvl::Error& e) {
-        err() << "results: " << e.message() << "\n";
-        rc = 1;
-    }
-    out().flush();
-    err().flush();
-    return rc;
+    return kvltools::RunTool(argc, argv, QStringLiteral("results"), usageText,
+                             [](QStringList args) {
+                                 kvl::SetLanguage(kvl::LangEnglish);
+                                 return run(std::move(args));
+                             });
 }
