@@ -14,13 +14,18 @@ const ResultRow* MergeWork::row(int idNome) const {
     return it == index.constEnd() ? nullptr : &rows[*it];
 }
 
-const ResultRow* MergeWork::result(const QString& idBatt, int idNome) const {
+const ResultRow* FindResult(const QHash<QString, std::vector<ResultRow>>& results,
+                            const QString& idBatt, int idNome) {
     const auto heat = results.constFind(idBatt);
     if (heat == results.constEnd())
         return nullptr;
     const auto it = std::find_if(heat->begin(), heat->end(),
                                  [&](const ResultRow& r) { return r.idNome == idNome; });
     return it == heat->end() ? nullptr : &*it;
+}
+
+const ResultRow* MergeWork::result(const QString& idBatt, int idNome) const {
+    return FindResult(results, idBatt, idNome);
 }
 
 void MergeWork::write(int idNome, const MergeValues& v) {

@@ -55,6 +55,10 @@ inline double OrHour(double t, bool dsq) {
     return (dsq || t <= 0) ? kOneHour : t;
 }
 
+// The competitor's row among the results of a heat; null when he has none there.
+const ResultRow* FindResult(const QHash<QString, std::vector<ResultRow>>& results,
+                            const QString& idBatt, int idNome);
+
 struct MergeWork {
     QSqlDatabase db;
     QStringList heats; // selection order

@@ -370,10 +370,18 @@ QString PointsText(double p) {
 
 void MergePoints(MergeWork& w, const MergeDefinition& definition) {
     MergeDefinition def = definition;
-    const std::array<Rule, 8> rules = CheckedRules(w.db, def);
-    const PointsData data = ReadPointsData(w.db, w.heats, rules, def);
-    const bool keep = def.tpMerge == mtPoints && def.flOpzione;
-    const QString lastScale = Assign(w.heats, w.results, rules, data, keep);
+    PointsData data;
+    QString lastScale;
+    try {
+        const std::array<Rule, 8> rules = CheckedRules(w.db, def);
+        data = ReadPointsData(w.db, w.heats, rules, def);
+        const bool keep = def.tpMerge == mtPoints && def.flOpzione;
+        lastScale = Assign(w.heats, w.results, rules, data, keep);
+    } catch (const PointsError&) {
+        throw;
+    } catch (const Error& e) {
+        throw PointsError(e.message()); // whatever stops the assignment is reported as such
+    }
     w.pointsAssigned = true;
 
     if (def.tpMerge == mtPoints) {
@@ -422,15 +430,9 @@ void MergePoints(MergeWork& w, const MergeDefinition& definition) {
             tieHeats.append(h);
     const QHash<QString, std::vector<ResultRow>> other =
         tieHeats.isEmpty() ? QHash<QString, std::vector<ResultRow>>() : ReadResults(w.db, tieHeats);
-    const auto tieResult = [&](const QString& idBatt, int idNome) -> const ResultRow* {
-        if (const ResultRow* r = w.result(idBatt, idNome))
-            return r;
-        const auto heat = other.constFind(idBatt);
-        if (heat == other.constEnd())
-            return nullptr;
-        const auto it = std::find_if(heat->begin(), heat->end(),
-                                     [&](const ResultRow& r) { return r.idNome == idNome; });
-        return it == heat->end() ? nullptr : &*it;
+    const auto tieResult = [&](const QString& idBatt, int idNome) {
+        const ResultRow* r = w.result(idBatt, idNome);
+        return r ? r : FindResult(other, idBatt, idNome);
     };
     // Tie values, by the competitor (or team row) they belong to.
     QHash<int, TieValues> ties;
