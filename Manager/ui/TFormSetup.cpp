@@ -42,12 +42,6 @@ namespace kvlmanager {
 
 namespace {
 
-// Keeps the hourglass for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString copySuccessful() {
     //% "Copy successful!"
     return qtTrId("setup.copyOk");
@@ -771,22 +765,13 @@ void TFormSetup::ACT_vuotaExecute() {
         WaitCursor wait;
         out = data_.ResetEvent();
     }
-    switch (out.kind) {
-    case ResetOutcome::Kind::Done:
-        //% "Operation done!"
-        dialogs_.inform(qtTrId("setup.IDS02"));
-        break;
-    case ResetOutcome::Kind::Locked: {
-        //% "Operation failed!\nClose all open programs and try again."
-        const QString text = qtTrId("setup.IDS_chiudi");
-        dataB_.messageLog().add(out.error);
-        dataB_.LogError(0, text, true, qtTrId("setup.IDS01"));
-        break;
-    }
-    case ResetOutcome::Kind::Failed:
-        reportError(313, out.error);
-        break;
-    }
+    ResetTexts texts;
+    //% "Operation done!"
+    texts.done = qtTrId("setup.IDS02");
+    //% "Operation failed!\nClose all open programs and try again."
+    texts.locked = qtTrId("setup.IDS_chiudi");
+    texts.heading = qtTrId("setup.IDS01");
+    ReportReset(dataB_, dialogs_, out, 313, texts);
     FormShow();
 }
 
