@@ -710,15 +710,23 @@ void TFormTools::ACT_riparaExecute() {
     kvl::RepairCallbacks callbacks;
     callbacks.log = [this](const QString& line) { Memo1->appendPlainText(line); };
     callbacks.progress = [this](int percent) { main_.SetProgress(percent); };
+    kvl::RepairResult result;
     try {
         WaitCursor wait;
-        tools_.Repair(callbacks);
+        result = tools_.Repair(callbacks);
     } catch (const kvl::Error& e) {
         main_.SetProgress(-1);
         reportError(414, e.message());
         return;
     }
     main_.SetProgress(-1);
+    if (!result.ok()) {
+        //% "%1 of %2 damaged tables could not be repaired: see the log of the repair."
+        reportError(415, qtTrId("tools.repairIncomplete")
+                             .arg(result.damaged - result.repaired)
+                             .arg(result.damaged));
+        return;
+    }
     dialogs_.inform(qtTrId("tools.IDS11"));
 }
 
