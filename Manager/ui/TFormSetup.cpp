@@ -13,7 +13,6 @@
 #include "Manager/ui/TValueList.h"
 
 #include "Common/ui/CarbonStyle.h"
-#include "Common/util/TimeConv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +27,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -199,8 +196,7 @@ QLabel* boldLabel(QWidget* parent) {
 
 TFormSetup::TFormSetup(TDataB& dataB, TFormMain& main, SappControl& sapp, PrinterChoice& printers,
                        QWidget* parent)
-    : QWidget(parent), dataB_(dataB), main_(main), sapp_(sapp), printers_(printers),
-      data_(dataB, sapp) {
+    : QWidget(parent), dataB_(dataB), main_(main), printers_(printers), data_(dataB, sapp) {
     setObjectName(QStringLiteral("TFormSetup"));
     dialogs_ = PageDialogs::Standard(this);
     askSeries_ = [this] { return askSeriesValues(this); };
