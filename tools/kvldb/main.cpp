@@ -11,10 +11,10 @@
 #include "Common/db/remote/RemoteSession.h"
 #include "Common/util/Paths.h"
 #include "Common/util/TextUtil.h"
+#include "tools/toolsession/ToolSession.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QSqlQuery>
@@ -39,50 +39,51 @@ QTextStream& err() {
     return s;
 }
 
-const char* usageText =
-    "Usage: kvldb [--config DIR] [--database NAME] [--data DIR] COMMAND [ARGUMENTS]\n"
-    "\n"
-    "  --config DIR     configuration folder holding the database and its stores\n"
-    "  --database NAME  database name (default Korvalin)\n"
-    "  --data DIR       data folder with Korvalin.sql and country.sql\n"
-    "  --remote HOST[:PORT]  work on the database of an engine server (port 12010 by default)\n"
-    "  --user NAME      login of the engine server (default: the settings' dbAdminUser)\n"
-    "  --password-file FILE  file whose first line is the password; else $KVLDB_PASSWORD,\n"
-    "                   else the settings' dbAdminPassword\n"
-    "\n"
-    "Commands:\n"
-    "  create                            make the stores and the database when missing, then "
-    "upgrade\n"
-    "                                    (the scripts are installed into the data folder when "
-    "missing)\n"
-    "  upgrade                           bring the structure up to date with Korvalin.sql\n"
-    "  compare                           print the statements an upgrade would run\n"
-    "  install-scripts                   write this build's Korvalin.sql and country.sql into the "
-    "data folder\n"
-    "  sql STATEMENT [NAME=VALUE ...]    run one statement with bound values; print its rows\n"
-    "  stores                            list the stores\n"
-    "  create-store NAME PATH            add a local store\n"
-    "  backup STORE [NAME [DESCRIPTION]] back up the database (NAME default KVL_<time>)\n"
-    "  backups STORE                     list the backups of a store, newest first\n"
-    "  restore STORE NAME [--reset-published]\n"
-    "  delete-backup STORE NAME\n"
-    "  export TABLE STORE FILE           table to an XML file of the store\n"
-    "  import TABLE STORE FILE [--csv]   add the rows of an XML (or CSV with a header) file\n"
-    "  verify | repair                   check (and repair) every table\n"
-    "  publish TABLE...                  capture the changes of these tables\n"
-    "  unpublish                         stop capturing, forget the captured changes\n"
-    "  save-updates STORE [NAME]         write the captured changes as an update file\n"
-    "  load-updates STORE                apply the update files of a store, oldest first\n"
-    "  files STORE [PATTERN]             list the files of a store, oldest first\n"
-    "  put STORE LOCALFILE [NAME]        copy a file into a store\n"
-    "  get STORE NAME LOCALFILE          copy a file of a store out\n"
-    "  delete-file STORE NAME            delete a file of a store\n"
-    "  serve [ADDRESS[:PORT]]            serve the database to remote sessions until ended\n"
-    "                                    (default every address, port 12010)\n";
+QString usageText() {
+    return QStringLiteral("Usage: kvldb [--config DIR] [--database NAME] [--data DIR] COMMAND "
+                          "[ARGUMENTS]\n\n") +
+           kvltools::SessionUsage() +
+           QStringLiteral(
+               "  --data DIR       data folder with Korvalin.sql and country.sql\n"
+               "\n"
+               "Commands:\n"
+               "  create                            make the stores and the database when missing, "
+               "then upgrade\n"
+               "                                    (the scripts are installed into the data "
+               "folder when missing)\n"
+               "  upgrade                           bring the structure up to date with "
+               "Korvalin.sql\n"
+               "  compare                           print the statements an upgrade would run\n"
+               "  install-scripts                   write this build's Korvalin.sql and "
+               "country.sql into the data folder\n"
+               "  sql STATEMENT [NAME=VALUE ...]    run one statement with bound values; print its "
+               "rows\n"
+               "  stores                            list the stores\n"
+               "  create-store NAME PATH            add a local store\n"
+               "  backup STORE [NAME [DESCRIPTION]] back up the database (NAME default "
+               "KVL_<time>)\n"
+               "  backups STORE                     list the backups of a store, newest first\n"
+               "  restore STORE NAME [--reset-published]\n"
+               "  delete-backup STORE NAME\n"
+               "  export TABLE STORE FILE           table to an XML file of the store\n"
+               "  import TABLE STORE FILE [--csv]   add the rows of an XML (or CSV with a header) "
+               "file\n"
+               "  verify | repair                   check (and repair) every table\n"
+               "  publish TABLE...                  capture the changes of these tables\n"
+               "  unpublish                         stop capturing, forget the captured changes\n"
+               "  save-updates STORE [NAME]         write the captured changes as an update file\n"
+               "  load-updates STORE                apply the update files of a store, oldest "
+               "first\n"
+               "  files STORE [PATTERN]             list the files of a store, oldest first\n"
+               "  put STORE LOCALFILE [NAME]        copy a file into a store\n"
+               "  get STORE NAME LOCALFILE          copy a file of a store out\n"
+               "  delete-file STORE NAME            delete a file of a store\n"
+               "  serve [ADDRESS[:PORT]]            serve the database to remote sessions until "
+               "ended\n"
+               "                                    (default every address, port 12010)\n");
+}
 
-struct Usage {
-    QString message;
-};
+using Usage = kvltools::UsageError;
 
 QString cell(const QVariant& v) {
     if (v.isNull())
@@ -103,14 +104,6 @@ QString cell(const QVariant& v) {
 void need(const QStringList& args, int min, int max = -1) {
     if (args.size() < min || (max >= 0 && args.size() > max))
         throw Usage{QStringLiteral("wrong number of arguments")};
-}
-
-// A password never goes on the command line, where every user of the PC can read it.
-QString readPasswordFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw kvl::Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
-    return QString::fromUtf8(f.readLine(4096)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
 // Serves until SIGINT or SIGTERM, through a pipe so that the handler does nothing but write.
@@ -157,32 +150,20 @@ int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& 
 }
 
 int run(QStringList args) {
-    kvl::LocalSession::Options options;
+    kvltools::SessionOptions options;
     QString dataFolder;
-    QString remoteAddress;
-    kvl::EngineLogin login{QString(), qEnvironmentVariable("KVLDB_PASSWORD")};
     while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
         if (opt == QLatin1String("--help")) {
-            out() << usageText;
+            out() << usageText();
             return 0;
         }
         if (args.isEmpty())
             throw Usage{opt + QStringLiteral(" needs a value")};
         const QString value = args.takeFirst();
-        if (opt == QLatin1String("--config"))
-            options.configFolder = value;
-        else if (opt == QLatin1String("--database"))
-            options.databaseName = value;
-        else if (opt == QLatin1String("--data"))
+        if (opt == QLatin1String("--data"))
             dataFolder = value;
-        else if (opt == QLatin1String("--remote"))
-            remoteAddress = value;
-        else if (opt == QLatin1String("--user"))
-            login.user = value;
-        else if (opt == QLatin1String("--password-file"))
-            login.password = readPasswordFile(value);
-        else
+        else if (!options.take(opt, value))
             throw Usage{QStringLiteral("unknown option ") + opt};
     }
     if (args.isEmpty())
@@ -202,31 +183,15 @@ int run(QStringList args) {
         return 0;
     }
 
-    const kvl::EngineLogin fromSettings = kvl::EngineLogin::fromSettings();
-    if (login.user.isEmpty())
-        login.user = fromSettings.user;
-    if (login.password.isEmpty())
-        login.password = fromSettings.password;
-
-    std::shared_ptr<kvl::LocalSession> localSession;
-    std::unique_ptr<kvl::RemoteSession> remoteSession;
-    if (remoteAddress.isEmpty()) {
-        localSession = std::make_shared<kvl::LocalSession>(options);
-    } else {
-        if (cmd == QLatin1String("create") || cmd == QLatin1String("serve") ||
-            cmd == QLatin1String("create-store"))
-            throw Usage{cmd + QStringLiteral(" works on the PC that holds the database")};
-        remoteSession = std::make_unique<kvl::RemoteSession>(
-            kvl::RemoteSession::forAddress(remoteAddress, login, options.databaseName));
-        remoteSession->database(); // connect and log in now, for a clear error
-    }
-    kvl::Session& session =
-        remoteSession ? static_cast<kvl::Session&>(*remoteSession) : *localSession;
+    if (!options.remoteAddress.isEmpty() &&
+        (cmd == QLatin1String("create") || cmd == QLatin1String("serve") ||
+         cmd == QLatin1String("create-store")))
+        throw Usage{cmd + QStringLiteral(" works on the PC that holds the database")};
+    kvltools::ToolSession tool(options);
+    const std::shared_ptr<kvl::LocalSession>& localSession = tool.local();
+    kvl::Session& session = tool.session();
     if (cmd == QLatin1String("serve")) {
-        if (!localSession->databaseExists())
-            throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                               QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
-                                   .arg(options.databaseName, localSession->configFolder()));
+        tool.requireDatabase();
         return serve(localSession, args);
     }
     if (cmd == QLatin1String("create")) {
@@ -239,11 +204,8 @@ int run(QStringList args) {
               << localSession->databaseFile() << "\n";
         return 0;
     }
-    if (localSession && cmd != QLatin1String("stores") && cmd != QLatin1String("create-store") &&
-        !localSession->databaseExists())
-        throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
-                               .arg(options.databaseName, localSession->configFolder()));
+    if (cmd != QLatin1String("stores") && cmd != QLatin1String("create-store"))
+        tool.requireDatabase();
     if (cmd == QLatin1String("upgrade")) {
         need(args, 0, 0);
         kvl::UpgradeDatabase(session, dataFolder);
@@ -389,7 +351,7 @@ int main(int argc, char** argv) {
     try {
         rc = run(args);
     } catch (const Usage& u) {
-        err() << "kvldb: " << u.message << "\n\n" << usageText;
+        err() << "kvldb: " << u.message << "\n\n" << usageText();
         rc = 2;
     } catch (const kvl::Error& e) {
         err() << "kvldb: " << e.message() << "\n";

@@ -1,0 +1,77 @@
+#include "ToolSession.h"
+
+#include "Common/db/DbError.h"
+
+#include <QFile>
+
+namespace kvltools {
+
+namespace {
+
+// A password never goes on the command line, where every user of the PC can read it.
+QString readPasswordFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw kvl::Error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    return QString::fromUtf8(f.readLine(4096)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString SessionUsage() {
+    return QStringLiteral(
+        "  --config DIR     configuration folder holding the database and its stores\n"
+        "  --database NAME  database name (default Korvalin)\n"
+        "  --remote HOST[:PORT]  work on the database of an engine server (port 12010 by default)\n"
+        "  --user NAME      login of the engine server (default: the settings' dbAdminUser)\n"
+        "  --password-file FILE  file whose first line is the password; else $KVLDB_PASSWORD,\n"
+        "                   else the settings' dbAdminPassword\n");
+}
+
+SessionOptions::SessionOptions() : login{QString(), qEnvironmentVariable("KVLDB_PASSWORD")} {}
+
+bool SessionOptions::take(const QString& option, const QString& value) {
+    if (option == QLatin1String("--config"))
+        local.configFolder = value;
+    else if (option == QLatin1String("--database"))
+        local.databaseName = value;
+    else if (option == QLatin1String("--remote"))
+        remoteAddress = value;
+    else if (option == QLatin1String("--user"))
+        login.user = value;
+    else if (option == QLatin1String("--password-file"))
+        login.password = readPasswordFile(value);
+    else
+        return false;
+    return true;
+}
+
+ToolSession::ToolSession(SessionOptions options) : options_(std::move(options)) {
+    if (options_.remoteAddress.isEmpty()) {
+        local_ = std::make_shared<kvl::LocalSession>(options_.local);
+        return;
+    }
+    const kvl::EngineLogin fromSettings = kvl::EngineLogin::fromSettings();
+    if (options_.login.user.isEmpty())
+        options_.login.user = fromSettings.user;
+    if (options_.login.password.isEmpty())
+        options_.login.password = fromSettings.password;
+    remote_ = std::make_unique<kvl::RemoteSession>(kvl::RemoteSession::forAddress(
+        options_.remoteAddress, options_.login, options_.local.databaseName));
+    remote_->database();
+}
+
+kvl::Session& ToolSession::session() {
+    if (remote_)
+        return *remote_;
+    return *local_;
+}
+
+void ToolSession::requireDatabase() const {
+    if (local_ && !local_->databaseExists())
+        throw kvl::DbError(kvl::DbError::Kind::NotFound,
+                           QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
+                               .arg(options_.local.databaseName, local_->configFolder()));
+}
+
+} // namespace kvltools
