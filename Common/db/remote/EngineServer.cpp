@@ -166,15 +166,18 @@ void EngineServer::start() {
     if (!o.session)
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("The database server has no database to serve"));
+    // A setting that is not an address is the site's to mend, not another server at work.
+    if (o.address.isNull())
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("The database server cannot start: the setting "
+                                     "dbListenAddress is not an IP address of this PC"));
     QString error;
     QMetaObject::invokeMethod(
         host_,
         [&] {
             if (host_->isListening())
                 return;
-            if (o.address.isNull())
-                error = QStringLiteral("no IP address (dbListenAddress in the settings)");
-            else if (host_->listen(o.address, o.port))
+            if (host_->listen(o.address, o.port))
                 port_ = host_->serverPort();
             else
                 error = host_->errorString();

@@ -436,7 +436,8 @@ TEST(EngineServerAddress, TheSettingsChooseWhereTheServerListens) {
         server.start();
         FAIL() << "listening on a name";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains("#505")) << e.message().toStdString();
+        // Not the code of a port served by another program: a setting to mend.
+        EXPECT_FALSE(e.message().contains("#505")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("dbListenAddress")) << e.message().toStdString();
     }
 }
