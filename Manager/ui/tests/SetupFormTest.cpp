@@ -6,6 +6,7 @@
 #include "Manager/data/ScaleListModel.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TransponderListModel.h"
+#include "Manager/data/tests/FakeSappControl.h"
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
@@ -43,14 +44,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-class FakeSapp : public SappControl {
-public:
-    bool StopSapp() override { return ++stops > 0; }
-    bool SappRunning() override { return false; }
-    void StartSapp() override { ++starts; }
-    int stops = 0;
-    int starts = 0;
-};
+using FakeSapp = test::FakeSappControl;
 
 class FakePrinters : public PrinterChoice {
 public:
