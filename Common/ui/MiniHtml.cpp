@@ -244,7 +244,8 @@ QString MiniHtmlToRichText(const QString& text) {
     for (const MiniHtmlRun& r : doc.runs) {
         if (r.lineBreak)
             out += QStringLiteral("<br>");
-        QString style;
+        // Blanks are kept as written: the texts align with them.
+        QString style = QStringLiteral("white-space:pre;");
         if (r.color.isValid())
             style += QStringLiteral("color:%1;").arg(r.color.name());
         if (r.bold)
@@ -255,9 +256,7 @@ QString MiniHtmlToRichText(const QString& text) {
             style += QStringLiteral("text-decoration:underline;");
         if (r.pointSize > 0)
             style += QStringLiteral("font-size:%1pt;").arg(r.pointSize);
-        QString t = r.text.toHtmlEscaped();
-        t.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-        out += style.isEmpty() ? t : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, t);
+        out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, r.text.toHtmlEscaped());
     }
     if (doc.alignSet)
         out += QStringLiteral("</p>");
