@@ -1,0 +1,43 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name></name>
+    <message id="views.IDS47">
+        <source>Laps / time correction</source>
+        <translation>Runden- / Zeitkorrektur</translation>
+    </message>
+    <message id="views.IDS51">
+        <source>Time correction (sec)</source>
+        <translation>Zeitkorrektur (Sek.)</translation>
+    </message>
+    <message id="views.IDS_4">
+        <source>Average on %1 laps</source>
+        <translation>Durchschnitt über %1 Runden</translation>
+    </message>
+    <message id="views.gara.average">
+        <source>Average</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message id="views.gara.class">
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message id="views.gara.driver">
+        <source>T. driver</source>
+        <translation>Z. Fahrer</translation>
+    </message>
+    <message id="views.gara.laps">
+        <source>Laps</source>
+        <translation>Runden</translation>
+    </message>
+    <message id="views.gara.name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.gara.time">
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+</context>
+</TS>

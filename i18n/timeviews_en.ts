@@ -1,0 +1,43 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name></name>
+    <message id="views.IDS47">
+        <source>Laps / time correction</source>
+        <translation>Laps / time correction</translation>
+    </message>
+    <message id="views.IDS51">
+        <source>Time correction (sec)</source>
+        <translation>Time correction (sec)</translation>
+    </message>
+    <message id="views.IDS_4">
+        <source>Average on %1 laps</source>
+        <translation>Average on %1 laps</translation>
+    </message>
+    <message id="views.gara.average">
+        <source>Average</source>
+        <translation>Average</translation>
+    </message>
+    <message id="views.gara.class">
+        <source>Class</source>
+        <translation>Class</translation>
+    </message>
+    <message id="views.gara.driver">
+        <source>T. driver</source>
+        <translation>T. driver</translation>
+    </message>
+    <message id="views.gara.laps">
+        <source>Laps</source>
+        <translation>Laps</translation>
+    </message>
+    <message id="views.gara.name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.gara.time">
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+</context>
+</TS>
