@@ -39,5 +39,37 @@
         <source>Time</source>
         <translation>Zeit</translation>
     </message>
+    <message id="views.giri.categoria">
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message id="views.giri.classe">
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message id="views.giri.giro">
+        <source>Lap</source>
+        <translation>Runde</translation>
+    </message>
+    <message id="views.giri.idNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.giri.nota">
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message id="views.giri.tempo">
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message id="views.giri.tipo">
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message id="views.giri.usRx">
+        <source>Rx time</source>
+        <translation>Rx-Zeit</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,37 @@
         <source>Time</source>
         <translation>Time</translation>
     </message>
+    <message id="views.giri.categoria">
+        <source>Category</source>
+        <translation>Category</translation>
+    </message>
+    <message id="views.giri.classe">
+        <source>Class</source>
+        <translation>Class</translation>
+    </message>
+    <message id="views.giri.giro">
+        <source>Lap</source>
+        <translation>Lap</translation>
+    </message>
+    <message id="views.giri.idNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.giri.nota">
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message id="views.giri.tempo">
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message id="views.giri.tipo">
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message id="views.giri.usRx">
+        <source>Rx time</source>
+        <translation>Rx time</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,37 @@
         <source>Time</source>
         <translation>Tempo</translation>
     </message>
+    <message id="views.giri.categoria">
+        <source>Category</source>
+        <translation>Categoria</translation>
+    </message>
+    <message id="views.giri.classe">
+        <source>Class</source>
+        <translation>Classe</translation>
+    </message>
+    <message id="views.giri.giro">
+        <source>Lap</source>
+        <translation>Giro</translation>
+    </message>
+    <message id="views.giri.idNome">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="views.giri.nota">
+        <source>Note</source>
+        <translation>Nota</translation>
+    </message>
+    <message id="views.giri.tempo">
+        <source>Time</source>
+        <translation>Tempo</translation>
+    </message>
+    <message id="views.giri.tipo">
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message id="views.giri.usRx">
+        <source>Rx time</source>
+        <translation>Ora Rx</translation>
+    </message>
 </context>
 </TS>

@@ -4,8 +4,9 @@
 // under the style "windows", the dark set under any other (normally "Carbon"). Colours are
 // 0xRRGGBB.
 
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
+#include <qnamespace.h>
 
 namespace kvltime {
 
@@ -41,6 +42,17 @@ constexpr Rgb kEvenRowColor = 0x212121;
 constexpr Rgb kEvenRecordColor = 0x1E1E1E;
 
 // Bits of a cell's font style role, as the grids' delegate reads them.
-enum CellFont : int { cfBold = 1, cfRegular = 2, cfUnderline = 4 };
+enum CellFont : int { cfBold = 1, cfRegular = 2, cfUnderline = 4, cfUnderlineSelected = 8 };
+
+// Roles of the console's grid models beyond Qt's own.
+enum ViewRole : int {
+    BackgroundColorRole = Qt::UserRole + 1, // 0xRRGGBB; none: the grid's own
+    TextColorRole,                          // 0xRRGGBB; none: the grid's own
+    FontStyleRole,                          // CellFont bits
+    CommentRole,                            // the cell's comment (a marker in its corner)
+    BarRole,                                // lap-progress bar: 0-100, -1 none
+    SlotRole,                               // the row's entry slot, -1 for none
+    NoTimeRole,                             // a time not counted: 1 or 2 (the two pictures)
+};
 
 } // namespace kvltime

@@ -53,14 +53,6 @@ public:
         colSlot,
         ColumnCount
     };
-    enum Role : int {
-        BackgroundColorRole = Qt::UserRole + 1, // 0xRRGGBB
-        TextColorRole,                          // 0xRRGGBB
-        FontStyleRole,                          // kvl::ui::CellFont bits
-        CommentRole,                            // the cell comment, when the cell has one
-        BarRole,                                // lap-progress bar of column 8: 0-100, -1 none
-        SlotRole,                               // the row's entry slot, -1 for none
-    };
     enum class SortStyle { None, Numeric, Alphabetic, Time, Default };
     // The row state of column 26.
     enum RowState : int { rsNormal = 0, rsLowBattery = 1, rsAlarm = 2 };

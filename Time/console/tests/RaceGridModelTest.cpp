@@ -79,7 +79,7 @@ TEST_F(RaceGrid, InfoShowsTheStateOrWhatIsLeftOfTheBestLap) {
         grid->Refresh(true);
         ASSERT_EQ(grid->rowOfId(ids[0]), 1);
         EXPECT_EQ(Cell(ids[0], G::colInfo), c.info) << c.name;
-        EXPECT_EQ(Data(ids[0], G::colInfo, G::BarRole).toInt(), c.bar) << c.name;
+        EXPECT_EQ(Data(ids[0], G::colInfo, BarRole).toInt(), c.bar) << c.name;
     }
     // No laps yet but a start time: "Start" and "  0" laps; a best lap of one second: no bar.
     slotOf(ids[2]).startLapTime = MsToDays(1000);
@@ -104,7 +104,7 @@ TEST_F(RaceGrid, InfoShowsTheStateOrWhatIsLeftOfTheBestLap) {
     g().inCorso = false;
     grid->Refresh(true);
     EXPECT_EQ(Cell(ids[0], G::colInfo), "");
-    EXPECT_EQ(Data(ids[0], G::colInfo, G::BarRole).toInt(), -1);
+    EXPECT_EQ(Data(ids[0], G::colInfo, BarRole).toInt(), -1);
 }
 
 TEST_F(RaceGrid, HitsAndStrengthAgainstTheirThresholds) {
@@ -278,12 +278,12 @@ TEST_F(RaceGrid, ColoursOfTheCells) {
     const ConsolePalette& p = grid->palette();
     const int r0 = grid->rowOfId(ids[0]), r1 = grid->rowOfId(ids[1]);
     ASSERT_EQ(r0, 0);
-    EXPECT_EQ(Data(ids[0], G::colNome, G::BackgroundColorRole).toUInt(), p.grid);
-    EXPECT_EQ(Data(ids[1], G::colNome, G::BackgroundColorRole).toUInt(), kEvenRowColor);
-    EXPECT_EQ(Data(ids[0], G::colBest, G::TextColorRole).toUInt(), 0x00FF00u);
-    EXPECT_EQ(Data(ids[0], G::colTopSp, G::TextColorRole).toUInt(), 0x00FF00u);
-    EXPECT_EQ(Data(ids[0], G::colNum, G::TextColorRole).toUInt(), 0xFFFF00u);
-    EXPECT_EQ(Data(ids[0], G::colNome, G::TextColorRole).toUInt(), p.gridFont);
+    EXPECT_EQ(Data(ids[0], G::colNome, BackgroundColorRole).toUInt(), p.grid);
+    EXPECT_EQ(Data(ids[1], G::colNome, BackgroundColorRole).toUInt(), kEvenRowColor);
+    EXPECT_EQ(Data(ids[0], G::colBest, TextColorRole).toUInt(), 0x00FF00u);
+    EXPECT_EQ(Data(ids[0], G::colTopSp, TextColorRole).toUInt(), 0x00FF00u);
+    EXPECT_EQ(Data(ids[0], G::colNum, TextColorRole).toUInt(), 0xFFFF00u);
+    EXPECT_EQ(Data(ids[0], G::colNome, TextColorRole).toUInt(), p.gridFont);
     // Low battery wins over the alarm; both colour the whole row and column 26.
     slotOf(ids[0]).doubleLapMark = true;
     slotOf(ids[1]).doubleLapMark = true;
@@ -291,20 +291,20 @@ TEST_F(RaceGrid, ColoursOfTheCells) {
     grid->Refresh(false);
     EXPECT_EQ(grid->cell(r0, G::colState), "2");
     EXPECT_EQ(grid->cell(r1, G::colState), "1");
-    EXPECT_EQ(Data(ids[0], G::colTempo, G::BackgroundColorRole).toUInt(), p.alarm);
-    EXPECT_EQ(Data(ids[1], G::colTempo, G::BackgroundColorRole).toUInt(), p.lowBattery);
+    EXPECT_EQ(Data(ids[0], G::colTempo, BackgroundColorRole).toUInt(), p.alarm);
+    EXPECT_EQ(Data(ids[1], G::colTempo, BackgroundColorRole).toUInt(), p.lowBattery);
     // Disqualified or hidden: grey, not bold, whatever the column.
     slotOf(ids[0]).flDSQ = true;
-    EXPECT_EQ(Data(ids[0], G::colBest, G::TextColorRole).toUInt(), 0x808080u);
-    EXPECT_EQ(Data(ids[0], G::colBest, G::FontStyleRole).toInt(), int(cfRegular));
+    EXPECT_EQ(Data(ids[0], G::colBest, TextColorRole).toUInt(), 0x808080u);
+    EXPECT_EQ(Data(ids[0], G::colBest, FontStyleRole).toInt(), int(cfRegular));
     // A placeholder's name: sky blue on the dark set, a yellow cell on the light one.
     Pass(999, 1 * kSec + 80000000);
     grid->Refresh(false);
     const int placeholder = g().entries[size_t(m().FindPlaceholderByTransponder(999))].idNome;
     ASSERT_LT(placeholder, 0);
-    EXPECT_EQ(Data(placeholder, G::colNome, G::TextColorRole).toUInt(), 0xA6CAF0u);
+    EXPECT_EQ(Data(placeholder, G::colNome, TextColorRole).toUInt(), 0xA6CAF0u);
     grid->SetPalette(ConsolePalette::ForStyle(QStringLiteral("windows")));
-    EXPECT_EQ(Data(placeholder, G::colNome, G::BackgroundColorRole).toUInt(), 0xFFFF00u);
+    EXPECT_EQ(Data(placeholder, G::colNome, BackgroundColorRole).toUInt(), 0xFFFF00u);
 }
 
 TEST_F(RaceGrid, NamesFromTheDatabaseAreEscaped) {
