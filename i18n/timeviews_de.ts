@@ -71,5 +71,33 @@
         <source>Rx time</source>
         <translation>Rx-Zeit</translation>
     </message>
+    <message id="views.pass.orario">
+        <source>hours</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message id="views.pass.tempo">
+        <source>time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message id="views.pit.lap">
+        <source>Lap</source>
+        <translation>Runde</translation>
+    </message>
+    <message id="views.pit.name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.pit.speed">
+        <source>Speed %1</source>
+        <translation>Geschw. %1</translation>
+    </message>
+    <message id="views.pit.timeIn">
+        <source>Time In</source>
+        <translation>Zeit Ein</translation>
+    </message>
+    <message id="views.pit.timeOut">
+        <source>Time Out</source>
+        <translation>Zeit Aus</translation>
+    </message>
 </context>
 </TS>

@@ -71,5 +71,33 @@
         <source>Rx time</source>
         <translation>Rx time</translation>
     </message>
+    <message id="views.pass.orario">
+        <source>hours</source>
+        <translation>hours</translation>
+    </message>
+    <message id="views.pass.tempo">
+        <source>time</source>
+        <translation>time</translation>
+    </message>
+    <message id="views.pit.lap">
+        <source>Lap</source>
+        <translation>Lap</translation>
+    </message>
+    <message id="views.pit.name">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="views.pit.speed">
+        <source>Speed %1</source>
+        <translation>Speed %1</translation>
+    </message>
+    <message id="views.pit.timeIn">
+        <source>Time In</source>
+        <translation>Time In</translation>
+    </message>
+    <message id="views.pit.timeOut">
+        <source>Time Out</source>
+        <translation>Time Out</translation>
+    </message>
 </context>
 </TS>

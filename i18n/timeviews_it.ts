@@ -71,5 +71,33 @@
         <source>Rx time</source>
         <translation>Ora Rx</translation>
     </message>
+    <message id="views.pass.orario">
+        <source>hours</source>
+        <translation>orario</translation>
+    </message>
+    <message id="views.pass.tempo">
+        <source>time</source>
+        <translation>tempo</translation>
+    </message>
+    <message id="views.pit.lap">
+        <source>Lap</source>
+        <translation>Giro</translation>
+    </message>
+    <message id="views.pit.name">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="views.pit.speed">
+        <source>Speed %1</source>
+        <translation>Vel. %1</translation>
+    </message>
+    <message id="views.pit.timeIn">
+        <source>Time In</source>
+        <translation>Orario In</translation>
+    </message>
+    <message id="views.pit.timeOut">
+        <source>Time Out</source>
+        <translation>Orario Out</translation>
+    </message>
 </context>
 </TS>

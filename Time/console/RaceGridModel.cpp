@@ -171,37 +171,8 @@ int RaceGridModel::BarValue(const QString& infoText) {
 
 QString RaceGridModel::HitsText(int hits, int strength, const TSetup& s, const ConsolePalette& p,
                                 Rgb rowColor) {
-    struct Part {
-        QString text, open, close, attr;
-        Rgb font = 0;
-    };
-    const QString rowBackground = QStringLiteral(" bgcolor=\"%1\"").arg(HexColor(rowColor));
-    const auto part = [&](int v, int limit1, int limit2) {
-        Part out;
-        out.font = p.gridFont;
-        if (v < 1) {
-            out.attr = rowBackground;
-            return out;
-        }
-        out.text = QString::number(int16_t(v));
-        out.open = QStringLiteral("<B> ");
-        out.close = QStringLiteral(" </B>");
-        out.font = 0;
-        if (v <= limit1) {
-            out.attr = QStringLiteral("bgcolor=\"%1\"").arg(HexColor(p.threshold1));
-        } else if (v <= limit2) {
-            out.attr = QStringLiteral(" bgcolor=\"%1\"").arg(HexColor(p.threshold2));
-        } else {
-            out.attr = rowBackground;
-            out.font = p.gridFont;
-            out.open.clear();
-            out.close.clear();
-        }
-        return out;
-    };
-    const Part h = part(hits, s.hits1, s.hits2);
-    const Part st = part(strength, s.strength1, s.strength2);
-    const auto font = [](const Part& x) {
+    const auto [h, st] = SignalParts(hits, strength, s, p, rowColor);
+    const auto font = [](const SignalPart& x) {
         return QStringLiteral("<FONT color= \"%1\" %2>%3%4%5</FONT>")
             .arg(HexColor(x.font), x.attr, x.open, x.text, x.close);
     };

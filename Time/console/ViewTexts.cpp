@@ -55,6 +55,42 @@ QString TransponderText(int transponder, bool keyboard) {
     }
 }
 
+namespace {
+
+SignalPart MakeSignalPart(int value, int limit1, int limit2, const ConsolePalette& p,
+                          Rgb rowColor) {
+    SignalPart out;
+    out.font = p.gridFont;
+    const QString rowBackground = QStringLiteral(" bgcolor=\"%1\"").arg(HexColor(rowColor));
+    if (value < 1) {
+        out.attr = rowBackground;
+        return out;
+    }
+    out.text = QString::number(int16_t(value));
+    out.open = QStringLiteral("<B> ");
+    out.close = QStringLiteral(" </B>");
+    out.font = 0;
+    if (value <= limit1) {
+        out.attr = QStringLiteral("bgcolor=\"%1\"").arg(HexColor(p.threshold1));
+    } else if (value <= limit2) {
+        out.attr = QStringLiteral(" bgcolor=\"%1\"").arg(HexColor(p.threshold2));
+    } else {
+        out.attr = rowBackground;
+        out.font = p.gridFont;
+        out.open.clear();
+        out.close.clear();
+    }
+    return out;
+}
+
+} // namespace
+
+std::pair<SignalPart, SignalPart> SignalParts(int hits, int strength, const TSetup& s,
+                                              const ConsolePalette& p, Rgb rowColor) {
+    return {MakeSignalPart(hits, s.hits1, s.hits2, p, rowColor),
+            MakeSignalPart(strength, s.strength1, s.strength2, p, rowColor)};
+}
+
 bool IsNoPassingId(const QString& idPass) {
     return idPass.isEmpty() || idPass == QLatin1String("0") ||
            idPass == QLatin1String("{00000000-0000-0000-0000-000000000000}");

@@ -3,9 +3,12 @@
 // Small texts that several of the console's views write the same way.
 
 #include "ConsolePalette.h"
+
+#include "Time/engine/RaceState.h"
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace kvltime {
 
@@ -22,6 +25,18 @@ QString DecoderTimeText(int64_t us, const QString& format);
 QString TimeOfDayText(double days);
 // A transponder as the grids show it: "FC1", "FC2", (with the keyboard) "KBD", "" for 0.
 QString TransponderText(int transponder, bool keyboard);
+// The hits or the strength of a passing against its two thresholds, as the cells of the live
+// grid and the pit page write it: "<FONT color= "#%x" attr>open text close</FONT>". Below 1 no
+// text and the row colour as background; at or below the first threshold its colour (the
+// attribute without a leading blank), at or below the second its colour; above both the row
+// colour and the grid's font, no bold.
+struct SignalPart {
+    QString text, open, close, attr;
+    Rgb font = 0;
+};
+std::pair<SignalPart, SignalPart> SignalParts(int hits, int strength, const TSetup& s,
+                                              const ConsolePalette& p, Rgb rowColor);
+
 // Whether a passing id is missing: empty, or the nil GUID of rows written by hand.
 bool IsNoPassingId(const QString& idPass);
 
