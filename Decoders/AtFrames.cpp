@@ -2,58 +2,6 @@
 
 namespace kvl::decoders {
 
-void AtFrameReader::Feed(const char* data, qsizetype size, std::vector<Item>& out) {
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '@') {
-            if (!buf_.isEmpty() && buf_.at(0) == '@')
-                out.push_back({{}, QStringLiteral("frame cut short by a new at sign")});
-            else
-                garbage_ += buf_.size();
-            if (garbage_ > 0)
-                out.push_back({{}, QStringLiteral("%1 bytes before the at sign").arg(garbage_)});
-            garbage_ = 0;
-            buf_.clear();
-            buf_.append(c);
-            continue;
-        }
-        if (c == '\n') {
-            if (buf_.isEmpty() || buf_.at(0) != '@') {
-                garbage_ += buf_.size() + 1;
-                out.push_back(
-                    {{}, QStringLiteral("line without at sign (%1 bytes)").arg(garbage_)});
-                garbage_ = 0;
-            } else if (!buf_.endsWith('\r')) {
-                out.push_back({{}, QStringLiteral("frame without CR before LF")});
-            } else {
-                buf_.chop(1);
-                out.push_back({buf_, {}});
-            }
-            buf_.clear();
-            continue;
-        }
-        buf_.append(c);
-        if (buf_.size() >= MaxFrame) {
-            if (buf_.at(0) == '@')
-                out.push_back({{}, QStringLiteral("frame longer than %1 bytes").arg(MaxFrame)});
-            else
-                garbage_ += buf_.size();
-            buf_.clear();
-        }
-    }
-}
-
-void AtFrameReader::Finish(std::vector<Item>& out) {
-    if (!buf_.isEmpty() && buf_.at(0) == '@')
-        out.push_back({{}, QStringLiteral("incomplete frame at the end")});
-    else
-        garbage_ += buf_.size();
-    if (garbage_ > 0)
-        out.push_back({{}, QStringLiteral("%1 bytes without a frame at the end").arg(garbage_)});
-    buf_.clear();
-    garbage_ = 0;
-}
-
 int ReadField2(const QByteArray& frame, int pos) {
     const int end = std::min<int>(pos + 2, static_cast<int>(frame.size()));
     int i = pos;

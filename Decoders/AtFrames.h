@@ -2,6 +2,7 @@
 // ASCII frames of the AMB 20 and compatible receivers: an at sign, fixed two-character decimal
 // fields, any further bytes, CR LF.
 
+#include "LineFrameReader.h"
 #include "TDatiDecoder.h"
 
 #include <QByteArray>
@@ -12,25 +13,10 @@
 
 namespace kvl::decoders {
 
-// Splits a byte stream into frames. An at sign restarts the frame (bytes before it are
-// dropped); LF ends it; a frame is valid when it starts with the at sign and CR stands before
-// the LF. A frame that reaches 2000 bytes without LF is dropped.
-class AtFrameReader {
+// The "@" frames of a byte stream (LineFrameReader with the at sign as the start byte).
+class AtFrameReader : public LineFrameReader {
 public:
-    static constexpr int MaxFrame = 2000;
-
-    struct Item {
-        QByteArray frame; // from the at sign up to, not including, CR; empty when rejected
-        QString reject;   // why the bytes were dropped
-    };
-
-    void Feed(const char* data, qsizetype size, std::vector<Item>& out);
-    // Rejects what is left over at the end of a stream.
-    void Finish(std::vector<Item>& out);
-
-private:
-    QByteArray buf_;
-    qsizetype garbage_ = 0; // bytes dropped before an at sign
+    AtFrameReader() : LineFrameReader("@", QStringLiteral("at sign")) {}
 };
 
 // A two-character field read as C's "%d" (leading blanks and a sign allowed); 0 when unreadable

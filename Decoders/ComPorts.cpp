@@ -51,6 +51,23 @@ bool Bind(int number, const QString& path) {
     return reg.writeString(QStringLiteral("COM%1").arg(number), path);
 }
 
+QString UsbPathFor(int index) {
+    if (index < 0)
+        return {};
+    Registry reg(group);
+    const QString bound = reg.readString(QStringLiteral("USB%1").arg(index));
+    if (!bound.isEmpty())
+        return bound;
+    return QStringLiteral("/dev/ttyACM%1").arg(index);
+}
+
+bool BindUsb(int index, const QString& path) {
+    if (index < 0)
+        return false;
+    Registry reg(group);
+    return reg.writeString(QStringLiteral("USB%1").arg(index), path);
+}
+
 void List(QStringList& out) {
     Registry reg(group);
     std::map<int, QString> bound = Bindings(reg);

@@ -13,6 +13,10 @@ namespace kvl::decoders::ComPorts {
 QString PathFor(int number);
 // Binds COM `number` to `path` (replacing an earlier binding).
 bool Bind(int number, const QString& path);
+// USB decoders are chosen by index: "USBn" in the same group binds index n to a device path;
+// without a binding, index n is /dev/ttyACMn.
+QString UsbPathFor(int index);
+bool BindUsb(int index, const QString& path);
 // Appends "%d;%s" (number; friendly name) for every serial port present, in system order.
 void List(QStringList& out);
 

@@ -2,8 +2,13 @@
 
 #include "TDecoder.h"
 #include "TThSerAMB20.h"
+#include "TThSerAMBrc.h"
 #include "TThSerAMBrc3.h"
 #include "TThSerCompNT.h"
+#include "TThSerMyWer.h"
+#include "TThSerTranX.h"
+#include "TThSerX2.h"
+#include "TThSerdHXtra.h"
 #include "TThTastiera.h"
 
 #include "Common/util/Error.h"
@@ -39,12 +44,27 @@ std::unique_ptr<TThSeriale> CreateDecoderFamily(const DecoderArgs& a) {
         RequirePort(a.port);
         return std::make_unique<TThSerAMBrc3>(a.port, a.decoderNumber);
     case dtAmbRc:
+        // The USB variant takes the port as the index of the USB decoder.
+        if (a.host.toLower() == QLatin1String("usb"))
+            return std::make_unique<TThSerAMBrc>(TThSerAMBrc::Usb{a.port}, a.decoderNumber);
+        RequirePort(a.port);
+        return std::make_unique<TThSerAMBrc>(a.port, a.decoderNumber);
     case dtTranX:
-    case dtX2:
+        RequirePort(a.port);
+        return std::make_unique<TThSerTranX>(a.port, a.decoderNumber);
     case dtXtra:
-    case dtMyWer:
-        throw kvl::Error(
-            QStringLiteral("Decoder type %1 is not available in this build!").arg(a.decoderType));
+        RequirePort(a.port);
+        return std::make_unique<TThSerdHXtra>(a.port, a.decoderNumber);
+    case dtMyWer: {
+        const MyWerOptions options{a.myWerFilterOff, a.myWerSlave, true};
+        if (OverNetwork(a))
+            return std::make_unique<TThSerMyWer>(a.host, a.decoderNumber, options);
+        RequirePort(a.port);
+        return std::make_unique<TThSerMyWer>(a.port, a.decoderNumber, options);
+    }
+    case dtX2:
+        return std::make_unique<TThSerX2>(a.host, a.decoderNumber, a.x2Loop, a.x2User,
+                                          a.x2Password);
     default:
         return std::make_unique<TThTastiera>();
     }

@@ -8,8 +8,21 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kvl::decoders {
+
+struct TDatiDecoder;
+
+// One line of the dump.
+struct DumpLine {
+    QString kind;
+    std::optional<int64_t> decoder, input, transp, usRx, hits, strength, flags;
+
+    QString Text() const;
+    // A passing as a decoder line hands it over.
+    static DumpLine OfPassing(const TDatiDecoder& rec);
+};
 
 class DumpDecoder {
 public:
@@ -17,7 +30,8 @@ public:
     virtual void Feed(const char* data, qsizetype size, QStringList& out) = 0;
     virtual void Finish(QStringList& out) = 0;
 
-    // "amb20", "compatible", "p3"; null for an unknown name.
+    // "amb20", "compatible", "p3", "ambrc", "xtra", "tranx", "mywer", "mywer-tcp"; null for an
+    // unknown name.
     static std::unique_ptr<DumpDecoder> ForFamily(const QString& name);
     static QStringList Families();
 };

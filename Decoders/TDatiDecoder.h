@@ -56,4 +56,13 @@ struct TDatiDecoder {
     bool resendAnswer = false; // answer to a resend request, not a passing
 };
 
+// Sets hour (24 and more for further days), minute, second and milli from `ms` (not negative).
+inline void SetTimeOfDay(TDatiDecoder& rec, int64_t ms) {
+    const int64_t hours = ms / 3600000;
+    rec.hour = static_cast<uint16_t>(hours > 0xFFFF ? 0xFFFF : hours);
+    rec.minute = static_cast<uint16_t>(ms / 60000 % 60);
+    rec.second = static_cast<uint16_t>(ms / 1000 % 60);
+    rec.milli = static_cast<uint16_t>(ms % 1000);
+}
+
 } // namespace kvl::decoders

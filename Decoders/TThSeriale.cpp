@@ -107,10 +107,17 @@ public:
     }
 
     bool WriteNow(const QByteArray& data) {
-        if (serial && serial->isOpen())
-            return serial->write(data) == data.size();
-        if (tcp && tcp->state() == QAbstractSocket::ConnectedState)
-            return tcp->write(data) == data.size();
+        // Flushed at once: a command written just before the reader stops still goes out.
+        if (serial && serial->isOpen()) {
+            const bool all = serial->write(data) == data.size();
+            serial->flush();
+            return all;
+        }
+        if (tcp && tcp->state() == QAbstractSocket::ConnectedState) {
+            const bool all = tcp->write(data) == data.size();
+            tcp->flush();
+            return all;
+        }
         return false;
     }
 
@@ -174,7 +181,7 @@ TThSeriale::TThSeriale(int type, const SerialLine& line, int number) {
     decoderNumber = number;
     CreateThread();
     if (line.port != 0)
-        OpenSerial(line);
+        OpenDevice(line, ComPorts::PathFor(line.port), QStringLiteral("COM (%1)").arg(line.port));
 }
 
 TThSeriale::~TThSeriale() {
@@ -192,8 +199,7 @@ void TThSeriale::CreateThread() {
     relay_ = std::make_unique<kvl::MessagePort>(nullptr);
 }
 
-void TThSeriale::OpenSerial(const SerialLine& line) {
-    const QString path = ComPorts::PathFor(line.port);
+void TThSeriale::OpenDevice(const SerialLine& line, const QString& path, const QString& name) {
     QString reason;
     int32_t error = errNone;
 
@@ -246,7 +252,7 @@ void TThSeriale::OpenSerial(const SerialLine& line) {
     if (error != errNone) {
         lastError = error;
         QMutexLocker lock(&textMutex_);
-        lastErrorText_ = QStringLiteral("Error opening COM (%1).\n%2").arg(line.port).arg(reason);
+        lastErrorText_ = QStringLiteral("Error opening %1.\n%2").arg(name, reason);
         stop_ = true; // inert: no reader will run
         return;
     }

@@ -114,8 +114,9 @@ public:
 
     // Receiver of the hand-overs (main thread). Null drops records without a call.
     void SetOwnerWindow(kvl::MessagePort* owner);
-    // True on the owner's thread while it handles a record of this decoder.
-    bool InHandOver() const { return inHandOver_ > 0; }
+    // True on the owner's thread while it handles a record of this decoder (or one that this
+    // decoder's reader thread hands over for another decoder).
+    virtual bool InHandOver() const { return inHandOver_ > 0; }
     // Stops the reader thread and waits for it (never from inside this decoder's hand-over).
     void Shutdown();
     // For a decoder freed from inside its own hand-over: stop handing over and delete this
@@ -123,6 +124,9 @@ public:
     void DeleteAfterHandOver();
 
 protected:
+    // Opens the serial device at `path` with the settings of `line` (the base constructor opens
+    // COM `line.port` so, a USB decoder its byte stream); `name` is what an error message calls it.
+    void OpenDevice(const SerialLine& line, const QString& path, const QString& name);
     // Starts the reader (thread, idle timer, TCP link). Last step of a family constructor.
     void StartReader(const ReaderOptions& options);
 
@@ -187,7 +191,6 @@ private:
     friend class ReaderWorker;
     void Deliver(int kind, const void* data);
     void CreateThread();
-    void OpenSerial(const SerialLine& line);
 
     std::unique_ptr<QThread> thread_;
     ReaderWorker* worker_ = nullptr;

@@ -147,7 +147,7 @@ TEST(Keyboard, ManualPassingsAndIdentity) {
 
 TEST(Facade, PortErrors) {
     Recorder owner;
-    for (int type : {dtCompatible, dtAmb20, dtP3}) {
+    for (int type : {dtCompatible, dtAmb20, dtP3, dtAmbRc, dtTranX, dtXtra, dtMyWer}) {
         try {
             TDecoder deco(&owner.port, {}, 0, type, 1);
             ADD_FAILURE() << "type " << type << " took port 0";
@@ -155,7 +155,6 @@ TEST(Facade, PortErrors) {
             EXPECT_EQ(e.message(), "Invalid port number (0)!");
         }
     }
-    EXPECT_THROW(TDecoder(&owner.port, {}, 3, dtMyWer, 1), kvl::Error);
 
     ComPorts::Bind(8, "/dev/nonexistent-serial-device");
     TDecoder missing(&owner.port, {}, 8, dtAmb20, 1);

@@ -52,6 +52,9 @@ public:
     void DataBCreate();
     void DataBDestroy();
     bool sessionIsRemote() const { return sessionIsRemote_; }
+    // How long a local connection waits for another program's write before "#300" (set before
+    // DataBCreate; tests shorten it).
+    void SetBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
 
     // The main thread's connection; throws kvl::Error when it cannot be opened.
     QSqlDatabase database() const;
@@ -146,6 +149,7 @@ private:
 
     Role role_;
     bool sessionIsRemote_ = false;
+    int busyTimeoutMs_ = 10000;
     std::unique_ptr<kvl::Session> session_;
     QString lastSettingError_;
     ManagerSettings settings_;

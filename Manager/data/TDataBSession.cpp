@@ -6,7 +6,7 @@
 namespace kvlmanager {
 
 void TDataB::openSession(const SessionChoice& choice) {
-    session_ = kvl::MakeChosenSession(choice, ConnectionName(), dbConfigFolder);
+    session_ = kvl::MakeChosenSession(choice, ConnectionName(), dbConfigFolder, busyTimeoutMs_);
     session_->database(ConnectionName()); // connects now, so that a failure ends the start here
 }
 

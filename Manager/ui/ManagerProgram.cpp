@@ -1,11 +1,15 @@
 #include "ManagerProgram.h"
 
+#include "Manager/data/SappControl.h"
 #include "Manager/data/StartFailure.h"
+#include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
-#include "Common/ui/TfStartApp.h"
+#include "Manager/ui/TFormSetup.h"
+#include "Manager/ui/TFormTools.h"
 
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/SingleInstance.h"
+#include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TickCount.h"
@@ -134,6 +138,9 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
             QApplication::restoreOverrideCursor();
     };
 
+    // The pages keep references to these: they live longer than the main window.
+    SystemSappControl sapp(dataB);
+    SystemPrinterChoice printers;
     TFormMain main(dataB);
     main.SetLinkControl(&links);
     main.SetEventStatusWait(&eventStatus);
@@ -141,6 +148,9 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         //% "Results not received!"
         QMessageBox::warning(&main, QString(), qtTrId("datab.IDS06"));
     };
+
+    main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
+    main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

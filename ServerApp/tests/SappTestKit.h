@@ -70,7 +70,7 @@ inline void AddHeat(const QSqlDatabase& db, const QString& id, const QString& de
                    {"im", lap.invalidMan ? 1 : 0}});
 }
 
-// The reply of the Part's example: competitor 17 alone.
+// The drivers reply for competitor 17 alone, as the clients read it.
 inline const char* Competitor17Json() {
     return R"({"drivers":[{"id":"17","raceno":"  12","name":"Mario","surname":"Rossi","nik":"",)"
            R"("class":"","categ":"","group":"","team":"","club":"","vehicle":"","tires":"",)"

@@ -4,7 +4,7 @@
 
 #include "ConsoleCore.h"
 
-#include "QualificationRule.h"
+#include "QualifyingRule.h"
 #include "RaceCommandBodies.h"
 
 #include "Time/engine/TDM_gara.h"
@@ -52,14 +52,14 @@ void ConsoleCore::SaveResults() {
             q.fieldValue = e.campoQValue;
             entries.push_back(q);
         }
-        QualificationRule rule;
+        QualifyingRule rule;
         rule.tipoQ = g.tipoQ;
         rule.valQ = g.valQ;
         rule.vediQ = g.vediQ;
         rule.byField = !g.campoQ.isEmpty();
         rule.byBestLap = g.has(hoOrderByBestLap);
         rule.byAverage = g.has(hoOrderByAverage);
-        const QualificationResult result = ApplyQualificationRule(rule, entries);
+        const QualifyingResult result = ApplyQualifyingRule(rule, entries);
 
         // The results are replaced whole, or the old ones stay.
         kvl::Transaction t(db);

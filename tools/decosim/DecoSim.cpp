@@ -1,5 +1,9 @@
 #include "DecoSim.h"
 
+#include "AmbRcProtocol.h"
+#include "TranXProtocol.h"
+#include "XtraProtocol.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -58,27 +62,67 @@ std::vector<ScriptPassing> DemoScript() {
     return out;
 }
 
+namespace {
+
+const std::pair<const char*, Family> names[] = {
+    {"amb20", Family::Amb20}, {"compatible", Family::Compatible},
+    {"p3", Family::P3},       {"ambrc", Family::AmbRc},
+    {"xtra", Family::Xtra},   {"tranx", Family::TranX},
+    {"mywer", Family::MyWer},
+};
+
+} // namespace
+
 std::optional<Family> FamilyByName(const QString& name) {
     const QString n = name.toLower();
-    if (n == QLatin1String("amb20"))
-        return Family::Amb20;
-    if (n == QLatin1String("compatible"))
-        return Family::Compatible;
-    if (n == QLatin1String("p3"))
-        return Family::P3;
+    for (const auto& [text, family] : names)
+        if (n == QLatin1String(text))
+            return family;
     return std::nullopt;
 }
 
+QStringList FamilyNames() {
+    QStringList out;
+    for (const auto& entry : names)
+        out << QString::fromLatin1(entry.first);
+    return out;
+}
+
+bool TalksTcp(Family family) {
+    return family == Family::P3 || family == Family::MyWer;
+}
+
+quint64 ClockUs(Family family, const QDateTime& now) {
+    switch (family) {
+    case Family::P3:
+        return static_cast<quint64>(now.toMSecsSinceEpoch()) * 1000;
+    case Family::MyWer:
+        return static_cast<quint64>(now.toMSecsSinceEpoch() + qint64(now.offsetFromUtc()) * 1000) *
+               1000;
+    default:
+        return static_cast<quint64>(now.time().msecsSinceStartOfDay()) * 1000;
+    }
+}
+
 bool ScriptFits(Family family, const std::vector<ScriptPassing>& script, QString* error) {
-    if (family == Family::P3)
-        return true;
     for (size_t i = 0; i < script.size(); ++i) {
         const ScriptPassing& p = script[i];
         QString why;
-        if (p.transponder > 99)
+        const bool twoDigits = family == Family::Amb20 || family == Family::Compatible;
+        if (twoDigits && p.transponder > 99)
             why = QStringLiteral("transponder %1 has more than two digits").arg(p.transponder);
         else if (family == Family::Amb20 && (p.hits < 0 || p.hits > 99))
             why = QStringLiteral("hits %1 do not fit two digits").arg(p.hits);
+        else if (family == Family::TranX && p.transponder > 0xFFFFFF)
+            why = QStringLiteral("transponder %1 does not fit six hexadecimal digits")
+                      .arg(p.transponder);
+        else if (family == Family::TranX && p.transponder == kvl::decoders::tranx::ClockTransponder)
+            why = QStringLiteral("transponder 9993 is the decoder's clock answer");
+        else if (family == Family::TranX &&
+                 (p.hits < 0 || p.hits > 255 || p.strength < 0 || p.strength > 255))
+            why = QStringLiteral("hits and strength must fit two hexadecimal digits");
+        else if (family == Family::MyWer && (p.hits < 0 || p.hits > 65535))
+            why = QStringLiteral("hits %1 do not fit 16 bits").arg(p.hits);
         if (!why.isEmpty()) {
             if (error)
                 *error = QStringLiteral("passing %1: %2").arg(i + 1).arg(why);
@@ -104,8 +148,36 @@ QByteArray DayTime(quint64 clockUs, bool hundredths) {
 
 } // namespace
 
+QByteArray Simulator::Out(const QByteArray& frame) const {
+    return network_ ? mywer::ToNetwork(frame) : frame;
+}
+
+namespace {
+
+QByteArray Seconds(quint64 clockUs) {
+    const quint64 ms = clockUs / 1000;
+    return QByteArray::number(ms / 1000) + "." +
+           QByteArray::number(ms % 1000).rightJustified(3, '0');
+}
+
+} // namespace
+
 QByteArray Simulator::Passing(const ScriptPassing& p, quint64 clockUs) {
+    const quint64 ms = clockUs / 1000;
     switch (family_) {
+    case Family::AmbRc:
+        return ambrc::RecordFrame('@', {"1", QByteArray::number(nextNumber_++),
+                                        QByteArray::number(p.transponder), Seconds(clockUs),
+                                        QByteArray::number(p.hits), QByteArray::number(p.strength),
+                                        "0"});
+    case Family::Xtra:
+        return xtra::PassingLine(p.transponder, static_cast<uint32_t>(ms), p.hits, p.strength);
+    case Family::TranX:
+        return tranx::PassingLine(p.transponder, static_cast<int64_t>(ms), p.hits, p.strength, 0);
+    case Family::MyWer:
+        return Out(mywer::PassingRecord(mywer::rcPassing, static_cast<qint64>(ms) + clockOffsetMs_,
+                                        nextNumber_++, static_cast<uint32_t>(p.transponder),
+                                        static_cast<uint16_t>(p.hits), 0));
     case Family::Amb20:
         // The receiver's code field has two digits.
         return "@" + TwoDigits(p.transponder) + DayTime(clockUs, true) + TwoDigits(p.hits) + "\r\n";
@@ -130,6 +202,14 @@ QByteArray Simulator::Passing(const ScriptPassing& p, quint64 clockUs) {
 
 QByteArray Simulator::Heartbeat(quint64 clockUs) const {
     switch (family_) {
+    case Family::AmbRc:
+        return ambrc::RecordFrame('#', {"1", "0", "20"});
+    case Family::TranX:
+        return tranx::StatusLine(20);
+    case Family::MyWer:
+        return Out(
+            mywer::StatusRecord(static_cast<qint64>(clockUs / 1000) + clockOffsetMs_, 20, 124, 31));
+    case Family::Xtra:
     case Family::Amb20:
         return "@00" + DayTime(clockUs, false) + "\r\n";
     case Family::P3:
@@ -143,8 +223,38 @@ QByteArray Simulator::Heartbeat(quint64 clockUs) const {
 }
 
 QByteArray Simulator::Answer(const QByteArray& received, quint64 clockUs) {
-    if (family_ != Family::P3)
+    switch (family_) {
+    case Family::Amb20:
+    case Family::Compatible:
         return {};
+    case Family::P3:
+        break;
+    default: {
+        // Commands end with CR LF (a MyWER payload may hold CR LF too); over TCP with "}".
+        const char end = network_ ? '}' : '\n';
+        QByteArray out;
+        for (char c : received) {
+            received_.append(c);
+            if (c != end)
+                continue;
+            if (family_ != Family::MyWer) {
+                out += AnswerLine(received_, clockUs);
+                received_.clear();
+                continue;
+            }
+            const QByteArray frame = network_ ? mywer::FromNetwork(received_) : received_;
+            if (const auto command = mywer::ParseCommand(frame)) {
+                out += AnswerMyWer(*command, clockUs);
+                received_.clear();
+            } else if (network_ || received_[0] != '\0' || received_.size() > 100) {
+                received_.clear();
+            }
+        }
+        if (received_.size() > 4096)
+            received_.clear();
+        return out;
+    }
+    }
     std::vector<p3::FrameReader::Item> items;
     reader_.Feed(received.constData(), received.size(), items);
     QByteArray out;
@@ -155,6 +265,78 @@ QByteArray Simulator::Answer(const QByteArray& received, quint64 clockUs) {
             out += AnswerMessage(*m, clockUs);
     }
     return out;
+}
+
+QByteArray Simulator::AnswerLine(const QByteArray& line, quint64 clockUs) {
+    const quint64 ms = clockUs / 1000;
+    switch (family_) {
+    case Family::AmbRc: {
+        // "\x01?;<id>;0;<command>;x<crc>\r\n", answered when its CRC is right.
+        const QList<QByteArray> parts = line.mid(line.indexOf('\x01') + 1).split(';');
+        if (parts.size() < 5)
+            return {};
+        const QByteArray command = parts.mid(3, parts.size() - 4).join(';');
+        if (line.mid(line.indexOf('\x01')) != ambrc::Command(parts[1].toInt(), command))
+            return {};
+        const QByteArray id = QByteArray::number(AmbRcId);
+        if (command == "37;0")
+            return ambrc::RecordFrame('$', {id, "0", "37", "0"});
+        if (command == "33")
+            return ambrc::RecordFrame('$', {id, "0", "33", "decosim", "AMBrc", ""});
+        if (command == "10")
+            return ambrc::RecordFrame('$', {id, "0", "10", Seconds(clockUs)});
+        return {};
+    }
+    case Family::Xtra:
+        return line == xtra::HostTimeCommand() ? xtra::HostTimeLine(static_cast<int64_t>(ms))
+                                               : QByteArray();
+    case Family::TranX:
+        return line == tranx::ClockCommand()
+                   ? tranx::PassingLine(tranx::ClockTransponder, static_cast<int64_t>(ms), 0, 0, 0)
+                   : QByteArray();
+    default:
+        return {};
+    }
+}
+
+QByteArray Simulator::AnswerMyWer(const mywer::CommandFrame& c, quint64 clockUs) {
+    using namespace mywer;
+    const qint64 now = static_cast<qint64>(clockUs / 1000) + clockOffsetMs_;
+    const QByteArray done(1, '\0');
+    switch (c.code) {
+    case cmdIdentify:
+        return Out(Record(rcIdentity, QByteArrayLiteral("decosim MyWER") + '\0'));
+    case cmdSetClock: {
+        const QByteArray& b = c.payload;
+        if (b.size() >= 7) {
+            const auto set = CalendarMs(PcCentury() + uint8_t(b[0]), uint8_t(b[1]), uint8_t(b[2]),
+                                        uint8_t(b[4]), uint8_t(b[5]), uint8_t(b[6]), 0);
+            if (set)
+                clockOffsetMs_ += *set - now;
+        }
+        return Out(Record(rcSetClock, done));
+    }
+    case cmdSquelch:
+        return Out(Record(rcSquelch, done));
+    case cmdPhotocells:
+        return Out(Record(rcPhotocells, done));
+    case cmdClock:
+        return Out(ClockAnswerRecord(now));
+    case cmdSetSensitivity:
+        if (c.payload.size() >= 2) {
+            booster_ = static_cast<uint8_t>(c.payload[0]);
+            level_ = static_cast<uint8_t>(c.payload[1]);
+        }
+        return Out(Record(rcSetSensitivity, done));
+    case cmdSensitivity: {
+        QByteArray b;
+        b.append(static_cast<char>(booster_));
+        b.append(static_cast<char>(level_));
+        return Out(Record(rcSensitivity, b));
+    }
+    default:
+        return {}; // restart and unknown commands get no answer
+    }
 }
 
 QByteArray Simulator::AnswerMessage(const p3::Message& m, quint64 clockUs) {

@@ -1,6 +1,7 @@
 // decosim: a simulated decoder that plays a scripted list of passings over a pseudo-terminal
-// (AMB 20, compatible, P3 serial) or a TCP port (P3), for tests and for trying the suite
-// without hardware.
+// (every family; an AMBrc also as a USB decoder) or a TCP port (P3, MyWER), answers the
+// console's commands, and answers MyWER discovery broadcasts, for tests and for trying the
+// suite without hardware.
 
 #include "DecoSim.h"
 
@@ -11,11 +12,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
         "[strength]\", \"#\" comments; without a script a few karts lap for five minutes."));
     cli.addHelpOption();
     cli.addOptions({
-        {QStringLiteral("family"), QStringLiteral("amb20, compatible or p3."),
+        {QStringLiteral("family"), FamilyNames().join(QStringLiteral(", ")) + QStringLiteral("."),
          QStringLiteral("name")},
         {QStringLiteral("script"), QStringLiteral("Script file."), QStringLiteral("file")},
         {QStringLiteral("pty"),
@@ -50,8 +53,18 @@ int main(int argc, char** argv) {
         {QStringLiteral("com"),
          QStringLiteral("With --pty: bind this COM number to it in the settings."),
          QStringLiteral("n")},
-        {QStringLiteral("tcp"), QStringLiteral("P3: listen on this TCP port (0 = any; prints it)."),
+        {QStringLiteral("usb"),
+         QStringLiteral("AMBrc with --pty: bind this USB decoder index to it in the settings."),
+         QStringLiteral("n")},
+        {QStringLiteral("tcp"),
+         QStringLiteral("P3, MyWER: listen on this TCP port (0 = any; prints it)."),
          QStringLiteral("port")},
+        {QStringLiteral("discovery"),
+         QStringLiteral("MyWER: answer discovery broadcasts on this UDP port (41404 is the "
+                        "decoders' own)."),
+         QStringLiteral("port")},
+        {QStringLiteral("name"), QStringLiteral("MyWER: the name a discovery answer gives."),
+         QStringLiteral("text"), QStringLiteral("DECOSIM")},
         {QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
          QStringLiteral("address"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("loop"), QStringLiteral("Play the script again and again.")},
@@ -60,13 +73,18 @@ int main(int argc, char** argv) {
 
     const auto family = FamilyByName(cli.value(QStringLiteral("family")));
     if (!family)
-        return Fail(QStringLiteral("--family must be amb20, compatible or p3"));
+        return Fail(QStringLiteral("--family must be one of %1")
+                        .arg(FamilyNames().join(QStringLiteral(", "))));
     const bool usePty = cli.isSet(QStringLiteral("pty"));
     const bool useTcp = cli.isSet(QStringLiteral("tcp"));
     if (usePty == useTcp)
         return Fail(QStringLiteral("give either --pty or --tcp"));
-    if (useTcp && *family != Family::P3)
-        return Fail(QStringLiteral("only p3 talks over TCP"));
+    if (useTcp && !TalksTcp(*family))
+        return Fail(QStringLiteral("only p3 and mywer talk over TCP"));
+    if (cli.isSet(QStringLiteral("usb")) && (*family != Family::AmbRc || !usePty))
+        return Fail(QStringLiteral("--usb is for an ambrc on --pty"));
+    if (cli.isSet(QStringLiteral("discovery")) && *family != Family::MyWer)
+        return Fail(QStringLiteral("--discovery is for a mywer"));
 
     std::vector<ScriptPassing> script = DemoScript();
     if (cli.isSet(QStringLiteral("script"))) {
@@ -84,13 +102,8 @@ int main(int argc, char** argv) {
     if (QString error; !ScriptFits(*family, script, &error))
         return Fail(error);
 
-    Simulator sim(*family);
-    auto clockUs = [&]() -> quint64 {
-        const QDateTime now = QDateTime::currentDateTime();
-        if (*family == Family::P3)
-            return static_cast<quint64>(now.toMSecsSinceEpoch()) * 1000;
-        return static_cast<quint64>(now.time().msecsSinceStartOfDay()) * 1000;
-    };
+    Simulator sim(*family, useTcp && *family == Family::MyWer);
+    auto clockUs = [&]() -> quint64 { return ClockUs(*family, QDateTime::currentDateTime()); };
 
     QTextStream out(stdout);
     std::function<void(const QByteArray&)> send;
@@ -111,6 +124,12 @@ int main(int argc, char** argv) {
             if (!kvl::decoders::ComPorts::Bind(n, QString::fromLocal8Bit(name)))
                 return Fail(QStringLiteral("cannot bind COM %1").arg(n));
             out << "decosim: bound to COM" << n << Qt::endl;
+        }
+        if (cli.isSet(QStringLiteral("usb"))) {
+            const int n = cli.value(QStringLiteral("usb")).toInt();
+            if (!kvl::decoders::ComPorts::BindUsb(n, QString::fromLocal8Bit(name)))
+                return Fail(QStringLiteral("cannot bind USB %1").arg(n));
+            out << "decosim: bound to USB" << n << Qt::endl;
         }
         // A console that does not read makes the buffer fill: what does not fit is dropped.
         send = [master](const QByteArray& b) { (void)!::write(master, b.constData(), b.size()); };
@@ -152,6 +171,27 @@ int main(int argc, char** argv) {
             if (client)
                 client->write(b);
         };
+    }
+
+    QUdpSocket discovery;
+    if (cli.isSet(QStringLiteral("discovery"))) {
+        bool ok = false;
+        const int port = cli.value(QStringLiteral("discovery")).toInt(&ok);
+        if (!ok || port < 0 || port > 65535 ||
+            !discovery.bind(QHostAddress(QHostAddress::AnyIPv4), static_cast<quint16>(port),
+                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+            return Fail(QStringLiteral("cannot answer discovery on UDP port %1: %2")
+                            .arg(cli.value(QStringLiteral("discovery")), discovery.errorString()));
+        out << "decosim: answering discovery on UDP port " << discovery.localPort() << Qt::endl;
+        const QByteArray answer = "DID:1:" + cli.value(QStringLiteral("name")).toLatin1().left(64);
+        QObject::connect(&discovery, &QUdpSocket::readyRead, [&discovery, answer] {
+            while (discovery.hasPendingDatagrams()) {
+                const QNetworkDatagram d = discovery.receiveDatagram(800);
+                if (d.data() == kvl::decoders::mywer::DiscoveryRequest())
+                    discovery.writeDatagram(answer, d.senderAddress(),
+                                            static_cast<quint16>(d.senderPort()));
+            }
+        });
     }
 
     QElapsedTimer played;

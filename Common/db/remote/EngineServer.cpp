@@ -18,8 +18,8 @@ namespace kvl {
 class EngineServerHost : public QTcpServer {
 public:
     EngineServerHost(EngineServer* owner, EngineServerOptions options)
-        : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))) {
-    }
+        : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))),
+          memory_(std::make_shared<RequestMemory>(options_->maxRequestMemory)) {}
 
     ~EngineServerHost() override { endSessions(); }
 
@@ -41,6 +41,7 @@ public:
     }
 
     const EngineServerOptions& options() const { return *options_; }
+    const RequestMemory& memory() const { return *memory_; }
     int count() const { return count_; }
 
 protected:
@@ -64,7 +65,7 @@ protected:
         }
         auto* thread = new QThread;
         thread->setObjectName(QStringLiteral("kvl-db-session"));
-        auto* session = new ServerSession(descriptor, options_, ++counter_);
+        auto* session = new ServerSession(descriptor, options_, ++counter_, memory_);
         session->moveToThread(thread);
         connect(thread, &QThread::started, session, &ServerSession::start);
         connect(session, &ServerSession::logLine, owner_, &EngineServer::sessionEvent);
@@ -99,6 +100,7 @@ private:
 
     EngineServer* owner_;
     std::shared_ptr<const EngineServerOptions> options_;
+    std::shared_ptr<RequestMemory> memory_;
     std::list<Entry> sessions_;
     int counter_ = 0;
     std::atomic<int> count_{0};
@@ -169,6 +171,10 @@ quint16 EngineServer::serverPort() const {
 
 int EngineServer::sessionCount() const {
     return host_->count();
+}
+
+qint64 EngineServer::requestMemoryInUse() const {
+    return host_->memory().inUse();
 }
 
 } // namespace kvl

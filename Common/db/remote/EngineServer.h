@@ -32,6 +32,11 @@ struct EngineServerOptions {
     int maxSessions = 64;
     // A client must log in within this time after connecting.
     int loginTimeoutMs = 10000;
+    // Memory that the requests being received and handled may hold, across all sessions. A
+    // request that would pass it waits for others to end; one that waits longer than the frame
+    // time-out is refused.
+    // Large enough for one request of the largest size.
+    qint64 maxRequestMemory = 384LL * 1024 * 1024;
     // A request that has begun must arrive whole within this time.
     int frameTimeoutMs = 30000;
     // Longest run of one SQL request on the server; a longer one is interrupted with an error, so
@@ -55,6 +60,8 @@ public:
     bool isListening() const;
     quint16 serverPort() const;
     int sessionCount() const;
+    // Bytes of request memory that sessions hold now.
+    qint64 requestMemoryInUse() const;
 
 signals:
     // One line for the host's message log: a session opened, refused or closed.

@@ -5,6 +5,7 @@
 
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteProtocol.h"
+#include "Common/db/remote/RequestMemory.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -28,8 +29,9 @@ class LocalStore;
 class ServerSession : public QObject {
     Q_OBJECT
 public:
+    // `memory`: the server's memory for requests (none: requests are not bounded by it).
     ServerSession(qintptr socketDescriptor, std::shared_ptr<const EngineServerOptions> options,
-                  int number);
+                  int number, std::shared_ptr<RequestMemory> memory = nullptr);
     ~ServerSession() override;
 
     // Handles one complete request payload and returns the reply frame (empty for requests that
@@ -51,19 +53,26 @@ signals:
 
 private:
     void onReadyRead();
+    // Before a request's body is read: takes its share of the request memory; false when it must
+    // wait (the body stays in the socket, and reading resumes when memory comes free).
+    bool admit(quint32 length);
+    void releaseMemory();
     void onTimeout();
     void send(const QByteArray& frame);
     void drain();
     // Refuses a request with an error and, when the stream cannot be trusted any more, closes.
     QByteArray refuse(const QString& text, bool close);
 
+    // The reply to one request, of any size.
+    QByteArray answer(const QByteArray& payload);
     QByteArray hello();
     QByteArray login(remote::WireReader& in);
     QByteArray dispatch(remote::WireReader& in);
     QByteArray prepare(remote::WireReader& in);
     QByteArray execute(remote::WireReader& in, bool prepared);
     QByteArray fetch(remote::WireReader& in);
-    void appendRows(remote::WireWriter& out, QSqlQuery& q, quint32 maxRows);
+    // True when the statement has no more rows.
+    bool appendRows(remote::WireWriter& out, QSqlQuery& q, quint32 maxRows);
     QByteArray transaction(remote::Op op);
     QByteArray describe(remote::WireReader& in);
     QByteArray storeWork(remote::WireReader& in);
@@ -106,7 +115,10 @@ private:
     QString user_;
     QString refusal_; // why the remote-session check refused the last statement
     QByteArray nonce_;
-    remote::FrameBuffer frames_;
+    std::shared_ptr<RequestMemory> memory_;
+    qint64 memoryTaken_ = 0;
+    bool waitingForMemory_ = false;
+    remote::FrameReader reader_;
     QTimer timer_;
     struct Statement {
         std::unique_ptr<QSqlQuery> query; // null once its connection was replaced

@@ -25,7 +25,7 @@ SessionChoice ChooseSession(const QString& dbServer, bool abDBServer) {
 }
 
 std::unique_ptr<Session> MakeChosenSession(const SessionChoice& choice, const QString& databaseName,
-                                           const QString& configFolder) {
+                                           const QString& configFolder, int busyTimeoutMs) {
     if (choice.remote) {
         RemoteSession::Options options;
         options.server.host = choice.host.isEmpty() ? choice.ipv4 : choice.host;
@@ -37,6 +37,8 @@ std::unique_ptr<Session> MakeChosenSession(const SessionChoice& choice, const QS
     LocalSession::Options options;
     options.databaseName = databaseName;
     options.configFolder = configFolder;
+    if (busyTimeoutMs >= 0)
+        options.busyTimeoutMs = busyTimeoutMs;
     return std::make_unique<LocalSession>(options);
 }
 

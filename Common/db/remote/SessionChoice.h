@@ -29,7 +29,8 @@ SessionChoice ChooseSession(const QString& dbServer, bool abDBServer);
 
 // The session of the choice: remote on the named server with the installation's login, or local
 // on the database of `configFolder` (empty: the configuration folder). Nothing is connected yet.
+// A local session waits `busyTimeoutMs` for another writer (below 0: its default).
 std::unique_ptr<Session> MakeChosenSession(const SessionChoice& choice, const QString& databaseName,
-                                           const QString& configFolder);
+                                           const QString& configFolder, int busyTimeoutMs = -1);
 
 } // namespace kvl

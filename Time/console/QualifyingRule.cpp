@@ -1,4 +1,4 @@
-#include "QualificationRule.h"
+#include "QualifyingRule.h"
 
 #include "Common/util/TextUtil.h"
 #include "Common/util/TimeConv.h"
@@ -9,9 +9,9 @@
 
 namespace kvltime {
 
-QualificationResult ApplyQualificationRule(const QualificationRule& rule,
+QualifyingResult ApplyQualifyingRule(const QualifyingRule& rule,
                                            const std::vector<QualifyingEntry>& entries) {
-    QualificationResult out;
+    QualifyingResult out;
     out.notQualified.assign(entries.size(), false);
 
     const QualifyingEntry* reference = nullptr;

@@ -18,7 +18,7 @@ struct QualifyingEntry {
     QString fieldValue; // the entry's value of the campoQ column
 };
 
-struct QualificationRule {
+struct QualifyingRule {
     int tipoQ = 0; // 0 none, 1 minimum % (floor), 2 minimum % (ceiling), 3 maximum %
     float valQ = 0;
     bool vediQ = false;   // only describe the limit
@@ -27,14 +27,14 @@ struct QualificationRule {
     bool byAverage = false;
 };
 
-struct QualificationResult {
+struct QualifyingResult {
     std::vector<bool> notQualified; // by entry, in the order given
     QString description;
 };
 
 // Without a reference entry (nobody in first place, or no value of the column qualifies) nobody is
 // flagged: a limit of 0 would flag the whole field.
-QualificationResult ApplyQualificationRule(const QualificationRule& rule,
+QualifyingResult ApplyQualifyingRule(const QualifyingRule& rule,
                                            const std::vector<QualifyingEntry>& entries);
 
 } // namespace kvltime

@@ -1,0 +1,89 @@
+#include "TThSerTimeBase.h"
+
+#include "Common/util/TickCount.h"
+
+namespace kvl::decoders {
+
+TThSerTimeBase::TThSerTimeBase(int type, const SerialLine& line, int number, int watchdogMs)
+    : TThSeriale(type, line, number), watchdogMs_(watchdogMs) {
+    lastFrameTick_ = TickCount();
+}
+
+void TThSerTimeBase::StartUp() {
+    if (!HasPort())
+        return;
+    for (int i = 0; i < 2 && !ready; ++i) {
+        SendTimeQuery();
+        WaitFor([this] { return ready.load(); }, AskWaitMs, 10);
+    }
+}
+
+int64_t TThSerTimeBase::AskTime(int tries) {
+    const uint32_t before = answers_;
+    for (int i = 0; i < tries; ++i) {
+        SendTimeQuery();
+        if (WaitFor([&] { return answers_ != before; }, AskWaitMs, 10))
+            return lastAnswer_;
+    }
+    return 0;
+}
+
+int64_t TThSerTimeBase::StartTiming() {
+    if (!HasPort())
+        return 0;
+    const int64_t ms = AskTime(3);
+    ResetRaceClock();
+    timing = true;
+    return ms * 1000;
+}
+
+void TThSerTimeBase::StopTiming() {
+    timing = false;
+}
+
+int64_t TThSerTimeBase::GetDecoderTime() {
+    if (!HasPort())
+        return 0;
+    return AskTime(3) * 1000;
+}
+
+QString TThSerTimeBase::ConnectionText() const {
+    return HasPort() ? QStringLiteral("Com. %1").arg(comPort) : QString();
+}
+
+void TThSerTimeBase::FrameArrived() {
+    connected = true;
+    lastFrameTick_ = TickCount();
+}
+
+void TThSerTimeBase::TimeAnswered(int64_t decoderMs) {
+    timeBase_ = decoderMs;
+    startTick = TickCount();
+    lastAnswer_ = decoderMs;
+    ++answers_;
+    ready = true;
+}
+
+bool TThSerTimeBase::TimePassing(int64_t decoderMs, TDatiDecoder& rec) const {
+    const int64_t base = timeBase_;
+    if (base == 0)
+        return false;
+    const int64_t d = decoderMs - base;
+    if (d <= 0)
+        return false;
+    SetTimeOfDay(rec, d);
+    rec.usRx = static_cast<uint64_t>(decoderMs) * 1000;
+    return true;
+}
+
+void TThSerTimeBase::OnIdle() {
+    if (watchdogMs_ > 0 &&
+        TickDiff(TickCount(), lastFrameTick_) > static_cast<quint32>(watchdogMs_))
+        if (connected.exchange(false))
+            PostStatus(false, -1, -1, -1, false, -1);
+    const quint32 t = RaceMs();
+    PostClockOnNewSecond(t, true);
+    PostManualPassing(t, true);
+}
+
+} // namespace kvl::decoders

@@ -1,0 +1,29 @@
+#pragma once
+// AMB TranX decoder on a serial port (9600 8N2): ASCII lines with hexadecimal fields; "t" asks
+// for the decoder's clock, which answers as a passing of transponder 9993.
+
+#include "TThSerTimeBase.h"
+#include "XtraProtocol.h"
+
+namespace kvl::decoders {
+
+class TThSerTranX : public TThSerTimeBase {
+public:
+    static constexpr int WatchdogMs = 7000;
+
+    TThSerTranX(int port, int decoderNumber);
+    ~TThSerTranX() override;
+
+    void SendRawCommand(const QByteArray& text) override;
+
+protected:
+    bool SendTimeQuery() override;
+    void OnBytes(const QByteArray& data) override;
+
+private:
+    void OnLine(const QByteArray& text);
+
+    xtra::LineReader reader_; // the same line framing as the XTra
+};
+
+} // namespace kvl::decoders

@@ -1,0 +1,63 @@
+#include "TThSerdHXtra.h"
+
+namespace kvl::decoders {
+
+using namespace xtra;
+
+TThSerdHXtra::TThSerdHXtra(int port, int number)
+    : TThSerTimeBase(dtXtra, SerialLine{port, 19200, 'n', 8, 1}, number, 0) {
+    StartReader(ReaderOptions::Every(40));
+}
+
+TThSerdHXtra::~TThSerdHXtra() {
+    Shutdown();
+}
+
+bool TThSerdHXtra::SendTimeQuery() {
+    return Write(HostTimeCommand());
+}
+
+void TThSerdHXtra::SendRawCommand(const QByteArray& text) {
+    Write(Command(text));
+}
+
+void TThSerdHXtra::OnBytes(const QByteArray& data) {
+    std::vector<LineFrameReader::Item> items;
+    reader_.Feed(data.constData(), data.size(), items);
+    for (const auto& item : items) {
+        if (item.frame.isEmpty())
+            continue;
+        FrameArrived();
+        OnLine(LineText(item.frame));
+    }
+}
+
+void TThSerdHXtra::OnLine(const QByteArray& text) {
+    if (IsPassing(text)) {
+        if (!timing)
+            return;
+        const auto p = ParsePassing(text);
+        if (!p)
+            return;
+        TDatiDecoder rec;
+        // Only a passing handed over opens the 5 s window: one before the time base must not
+        // hide the real one behind it.
+        if (repeats_.IsRepeat(p->transponder, p->timeMs) || !TimePassing(p->timeMs, rec))
+            return;
+        repeats_.Remember(p->transponder, p->timeMs);
+        rec.transp = p->transponder;
+        rec.progDeco = 0;
+        rec.hits = p->hits;
+        rec.strength = p->strength;
+        PostPassing(rec);
+        return;
+    }
+    if (IsHostTime(text)) {
+        if (const auto t = ParseHostTime(text); t && *t != 0)
+            TimeAnswered(*t);
+        else
+            ready = true; // the decoder talks, but told no time: no time base from it
+    }
+}
+
+} // namespace kvl::decoders

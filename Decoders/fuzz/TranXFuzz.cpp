@@ -1,0 +1,17 @@
+// TranX lines come from a serial line: any bytes must give the same lines however they are cut,
+// and a passing written again from what was read must read the same.
+#include "FuzzChunks.h"
+#include "TranXProtocol.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kvl::decoders::tranx;
+    const QByteArray raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const Passing p = ParsePassing(raw);
+    ParseNoise(raw);
+    const QByteArray line = PassingLine(p.transponder, p.timeMs, p.hits, p.strength, p.flags);
+    const Passing again = ParsePassing(line.chopped(3));
+    if (again.transponder != p.transponder || again.timeMs != p.timeMs || again.hits != p.hits ||
+        again.strength != p.strength || again.flags != p.flags)
+        __builtin_trap();
+    return FuzzFamily("tranx", data, size);
+}

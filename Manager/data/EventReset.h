@@ -1,0 +1,38 @@
+#pragma once
+
+// Emptying the event: the script S_zeroDB and the way the program runs it, with its connections
+// closed before and reopened after. The setup page's reset and the database tools' "Azzera" share
+// both.
+
+#include "Common/db/Script.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kvlmanager {
+
+class TDataB;
+
+// Input PsiNomi (boolean): also empty the competitors, their photos, documents and transponders
+// and restart their numbering at 1. Always: heats, entries, results, laps, passings, sector times,
+// speeds, post passings and their links, combined heats and groups (numbering restarted at 1).
+// Settings, known transponders, points scales, penalties and track layouts stay.
+const kvl::Script& S_zeroDB();
+
+struct ResetOutcome {
+    enum class Kind {
+        Done,
+        Locked, // another program holds the database ("#300")
+        Failed,
+    };
+    Kind kind = Kind::Done;
+    QString error;
+};
+
+// Closes this program's connection, runs S_zeroDB and `alsoRun` in one transaction, then reopens
+// every connection of the session and makes the temporary tables again, whatever happened.
+ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi = true,
+                          const std::function<void(const QSqlDatabase&)>& alsoRun = {});
+
+} // namespace kvlmanager

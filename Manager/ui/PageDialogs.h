@@ -1,0 +1,35 @@
+#pragma once
+
+// The message boxes and file dialogs a page of the main window asks through, so that tests can
+// answer them. Standard() gives the real dialogs.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kvlmanager {
+
+struct PageDialogs {
+    // A warning with Yes and No; true for Yes.
+    std::function<bool(const QString& text)> askYesNo;
+    // A warning, an information and an error box, each with OK.
+    std::function<void(const QString& text)> warn;
+    std::function<void(const QString& text)> inform;
+    std::function<void(const QString& text)> error;
+    // An input box: the text typed, or nothing on Cancel.
+    std::function<std::optional<QString>(const QString& title, const QString& prompt,
+                                         const QString& value)>
+        input;
+    // File dialogs: the chosen file, or an empty text on Cancel.
+    std::function<QString(const QString& title, const QString& filter, const QString& proposed)>
+        openFile;
+    std::function<QString(const QString& title, const QString& filter, const QString& proposed)>
+        saveFile;
+
+    static PageDialogs Standard(QWidget* parent);
+};
+
+} // namespace kvlmanager

@@ -1,0 +1,369 @@
+// Race selection and loading: the race tree, what a load reads into the slots, the refusals and
+// questions on the way, arming, the copy for the second loop, the previous heats.
+
+#include "ConsoleFixture.h"
+
+#include "Time/link/RaceCommand.h"
+
+#include "Common/db/Script.h"
+
+using namespace kvltime;
+using namespace kvltime::test;
+using namespace kvl;
+
+namespace {
+
+class Loading : public ConsoleFixture {
+protected:
+    // A heat written as the management program writes it; returns its id.
+    QString Heat(const QString& descriz, int tipoG, int opzioniDecoded, int gDurata,
+                 int64_t tDurataMs, const QString& group = QString(), int nMedia = 0,
+                 const QString& orario = QStringLiteral("2024-05-01T14:30:00.000")) {
+        QVariant groupId;
+        if (!group.isEmpty()) {
+            groupId =
+                kvl::Value(db, QStringLiteral("SELECT idGruppo FROM gruppi WHERE gruppo = :g"),
+                           {{QStringLiteral("g"), group}});
+            if (groupId.isNull()) {
+                kvl::Exec(db, QStringLiteral("INSERT INTO gruppi (gruppo, ordine) VALUES (:g, 1)"),
+                          {{QStringLiteral("g"), group}});
+                groupId = kvl::LastIdentity(db);
+            }
+        }
+        const QString id = QStringLiteral("{%1}").arg(descriz);
+        kvl::Exec(db,
+                  QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata, "
+                                 "tDurata, idGruppo, nMedia, orario) VALUES (:id, :d, :t, :o, :g, "
+                                 ":td, :gr, :nm, :or)"),
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("d"), descriz},
+                   {QStringLiteral("t"), tipoG},
+                   {QStringLiteral("o"), EncodeHeatOptions(HeatOptions(opzioniDecoded))},
+                   {QStringLiteral("g"), gDurata},
+                   {QStringLiteral("td"), MsToDays(tDurataMs)},
+                   {QStringLiteral("gr"), groupId.isNull() ? QVariant(0) : groupId},
+                   {QStringLiteral("nm"), nMedia},
+                   {QStringLiteral("or"), orario}});
+        return id;
+    }
+    QStringList Columns(const QString& raceId) {
+        const QModelIndex i = core->raceTree().IndexOfRace(raceId);
+        QStringList out;
+        for (int c = 0; c < RaceTreeModel::kColumns; ++c)
+            out << i.sibling(i.row(), c).data().toString();
+        return out;
+    }
+    int Slot(int idNome) { return m().FindEntry(idNome); }
+};
+
+TEST_F(Loading, RaceTreeGroupsAndColumns) {
+    const QString a =
+        Heat(QStringLiteral("Final A"), htFinal, hoGridStart, 10, 0, QStringLiteral("Kart 125"));
+    kvl::Exec(
+        db,
+        QStringLiteral("UPDATE batt SET oraFine = '2024-05-01T14:52:07.000' WHERE idBatt = :id"),
+        {{QStringLiteral("id"), a}});
+    for (int i = 0; i < 3; ++i)
+        kvl::Exec(
+            db,
+            QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES (:b, :n, :n)"),
+            {{QStringLiteral("b"), a}, {QStringLiteral("n"), i + 1}});
+    const QString b = Heat(QStringLiteral("Heat B"), htQualifying, hoOrderByBestLap, 3,
+                           20LL * 60 * 1000, QStringLiteral("Kart 125"));
+    const QString c = Heat(QStringLiteral("Practice"), htPractice, hoOrderByAverage, 0, 0,
+                           QString(), 5, QStringLiteral("2024-05-01T09:00:00.000"));
+    const QString d =
+        Heat(QStringLiteral("Endurance"), htTeamRace, hoTeamRace, 0, 90LL * 60 * 1000);
+    Heat(QStringLiteral("Stage"), htStageRace, 0, 0, 0);
+    core->LoadRaceTree();
+    const RaceTreeModel& t = core->raceTree();
+    ASSERT_EQ(t.groupCount(), 2);
+    EXPECT_EQ(t.GroupCaption(0), QStringLiteral("<FONT color=\"clSkyBlue\"><B>---</B></FONT>"));
+    EXPECT_EQ(t.GroupCaption(1),
+              QStringLiteral("<FONT color=\"clSkyBlue\"><B>Kart 125</B></FONT>"));
+    EXPECT_EQ(t.rowCount(t.index(0, 0)), 2); // the stage race is not listed
+    EXPECT_EQ(t.rowCount(t.index(1, 0)), 2);
+    EXPECT_EQ(Columns(a), (QStringList{QStringLiteral("14:30 01/05"),
+                                       QStringLiteral("<FONT color=\"clRed\">14:52:07</FONT>"),
+                                       QStringLiteral("10 Laps"), QStringLiteral("Laps/time"),
+                                       QStringLiteral("<FONT color=\"clYellow\">3</FONT>"),
+                                       QStringLiteral("finals"),
+                                       QStringLiteral("<FONT color=\"clGreen\">Grid</FONT>"),
+                                       QStringLiteral("Final A"), a}));
+    EXPECT_EQ(Columns(b).mid(1, 5),
+              (QStringList{QString(), QStringLiteral("00:20 + 3 Laps"), QStringLiteral("Best lap"),
+                           QString(), QStringLiteral("qualifying")}));
+    EXPECT_EQ(Columns(c).mid(2, 2),
+              (QStringList{QStringLiteral("<FONT color=\"clLime\">Open</FONT>"),
+                           QStringLiteral("Average 5 laps")}));
+    const QStringList team = Columns(d);
+    EXPECT_EQ(team[2], QStringLiteral("01:30:00"));
+    EXPECT_EQ(team[5], QStringLiteral("<FONT color=\"clGreen\" size=\"18\"><B>e </B></FONT><FONT "
+                                      "color=\"clWhite\">team race</FONT>"));
+    EXPECT_EQ(team[6], QStringLiteral("<FONT color=\"clWhite\">Staggered</FONT>"));
+    EXPECT_EQ(
+        t.index(0, RaceTreeModel::colDescrizione, t.index(0, 0)).data(RaceTreeModel::TextColorRole),
+        QVariant(0xA6CAF0));
+}
+
+TEST_F(Loading, RefusalsAndQuestions) {
+    struct Case {
+        const char* name;
+        bool running, decoderReady, confirm;
+        std::deque<bool> answers;
+        QString description;
+        QStringList shown;
+        bool loaded, armed;
+    };
+    const Case cases[] = {
+        {"plain", false, true, false, {}, QStringLiteral("Heat"), {}, true, true},
+        {"confirmed", false, true, true, {true}, QStringLiteral("Heat"), {}, true, true},
+        {"not confirmed", false, true, true, {false}, QStringLiteral("Heat"), {}, false, false},
+        {"running",
+         true,
+         true,
+         false,
+         {},
+         QStringLiteral("Heat"),
+         {QStringLiteral("Race in progress!")},
+         false,
+         false},
+        {"decoder down, go on",
+         false,
+         false,
+         false,
+         {true},
+         QStringLiteral("Heat"),
+         {},
+         true,
+         false},
+        {"decoder down, stop",
+         false,
+         false,
+         false,
+         {false},
+         QStringLiteral("Heat"),
+         {},
+         false,
+         false},
+        {"second loop's copy",
+         false,
+         true,
+         false,
+         {},
+         QStringLiteral("Heat [L2]"),
+         {QStringLiteral("I can't load a race for loop 2!")},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM batt"));
+        g() = type_gara{};
+        g().inCorso = c.running;
+        decoder->SetReady(c.decoderReady);
+        prompts.shown.clear();
+        prompts.answers = c.answers;
+        const QString id = Heat(c.description, htFinal, hoGridStart, 5, 0);
+        Select(id);
+        core->LoadSelectedRace(c.confirm);
+        EXPECT_EQ(prompts.Texts(), c.shown);
+        EXPECT_EQ(g().idBatt == id, c.loaded);
+        EXPECT_EQ(g().inAttesa, c.armed);
+        if (c.loaded) {
+            EXPECT_EQ(core->isEnabled(ConsoleAction::bVerde), c.decoderReady);
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0")), 1);
+        }
+        EXPECT_EQ(core->selectedRaceId(), id);
+    }
+    // No node: nothing at all.
+    prompts.asked.clear();
+    core->SetFocusedRace(QModelIndex());
+    core->LoadSelectedRace(true);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(Loading, ArmingAndTheFlagsOfThePreviousRace) {
+    Load(Grid(), 2);
+    EXPECT_TRUE(g().inAttesa);
+    EXPECT_EQ(Rows(QStringLiteral("tipo = 29")).size(), 1u);
+    // Loaded again while armed: re-armed at the new decoder time, the old ready row gone.
+    decoder->startUs = 50 * kSec;
+    Select(heat);
+    core->LoadSelectedRace(false);
+    const auto ready = Rows(QStringLiteral("tipo = 29"));
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].usRx, 50 * kSec);
+    // A decoder that answers 0: loaded and in use, not armed, and no passing counts under the
+    // race armed before.
+    decoder->startUs = 0;
+    const QString other = replay->PrepareHeat(Grid(), {});
+    Select(other);
+    prompts.shown.clear();
+    core->LoadSelectedRace(false);
+    EXPECT_EQ(g().idBatt, other);
+    EXPECT_FALSE(g().inAttesa);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Decoder communication error!")});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0 AND idBatt = '%1'")
+                        .arg(other)),
+              1);
+    Pass(101, 80 * kSec);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idBatt = '%1'").arg(other)), 0);
+}
+
+TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
+    // Three transponders linked and a fourth seen in the race's laps: four; nine in all: eight.
+    const int three = replay->AddCompetitor(QStringLiteral("Three"), QStringLiteral("A"),
+                                            QStringLiteral("1"), {11, 12, 13});
+    const int nine = replay->AddCompetitor(QStringLiteral("Nine"), QStringLiteral("B"),
+                                           QStringLiteral("2"), {21, 22, 23, 24, 25, 26, 27, 28});
+    heat = replay->PrepareHeat(Grid(), {three, nine});
+    for (auto [id, transp] : {std::pair{three, 14}, std::pair{nine, 29}})
+        Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, transp, tipo, usRx) "
+                            "VALUES (CURRENT_GUID(), %1, '%2', %3, %4, 0, %5)")
+                 .arg(transp)
+                 .arg(heat)
+                 .arg(id)
+                 .arg(transp)
+                 .arg(transp * kSec));
+    // A red-flag pause of 90 s.
+    for (auto [prog, kind, seconds] : {std::tuple{1, 21, 10}, {2, 24, 100}, {3, 21, 190}})
+        Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, usRx) VALUES "
+                            "(CURRENT_GUID(), %1, '%2', %3, %4)")
+                 .arg(prog)
+                 .arg(heat)
+                 .arg(kind)
+                 .arg(seconds * kSec));
+    ASSERT_TRUE(core->LoadRaceData(heat));
+    EXPECT_EQ(g().pausedMs, 90000);
+    EXPECT_EQ(g().firstStartUs, 10 * kSec);
+    const auto& a = g().entries[Slot(three)].transp;
+    EXPECT_EQ(std::vector<int>(a.begin(), a.begin() + 4), (std::vector<int>{11, 12, 13, 14}));
+    EXPECT_EQ(a[4], 0);
+    const auto& b = g().entries[Slot(nine)].transp;
+    EXPECT_EQ(b.back(), 28);
+    EXPECT_FALSE(g().entries[Slot(nine)].holds(29));
+    EXPECT_EQ(g().entries[Slot(three)].nome, QStringLiteral("Three A"));
+}
+
+TEST_F(Loading, PlaceholdersAndPhotocellRepeats) {
+    Exec(QStringLiteral("INSERT INTO imposta (campo, valore) VALUES ('hideFC', '300')"));
+    Load(Grid(), 1);
+    Green(2 * kSec);
+    Pass(555, 60 * kSec); // unknown: a placeholder
+    Pass(1, 60 * kSec + 200000);
+    Pass(1, 90 * kSec);
+    const int placeholder = g().entries[m().FindEntryByTransponder(555)].idNome;
+    ASSERT_LT(placeholder, 0);
+    // The transponder is registered meanwhile; hiding is recomputed from the rows.
+    const int owner = replay->AddCompetitor(QStringLiteral("Late"), QStringLiteral("C"),
+                                            QStringLiteral("9"), {555});
+    Exec(QStringLiteral("UPDATE giri SET hideFC = FALSE"));
+    core->ACT_stopExecute(false);
+    ASSERT_TRUE(core->LoadRaceData(heat));
+    EXPECT_GE(Slot(owner), 0);
+    EXPECT_LT(Slot(placeholder), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idNome = %1").arg(placeholder)),
+              0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idNome = %1").arg(owner)),
+              1);
+    const auto photocell = LapRows(1);
+    ASSERT_EQ(photocell.size(), 2u);
+    EXPECT_TRUE(photocell[0].hideFC);
+    EXPECT_FALSE(photocell[1].hideFC);
+}
+
+TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
+    const int member =
+        replay->AddCompetitor(QStringLiteral("Rossi"), QStringLiteral("Mario"), QString(), {});
+    const int team =
+        replay->AddCompetitor(QStringLiteral("Team"), QStringLiteral("Blue"), QStringLiteral("7"),
+                              {707}, true, QStringLiteral("Blue"));
+    HeatSpec spec = Grid(0, 3600 * 1000);
+    spec.tipoG = htTeamRace;
+    spec.opzioni = hoGridStart | hoTeamRace;
+    heat = replay->PrepareHeat(spec, {member, team});
+    Exec(
+        QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, tipo, idPilotaT, giro, tempo) "
+                       "VALUES (CURRENT_GUID(), 1, '%1', %2, 14, %3, 4, 0.01)")
+            .arg(heat)
+            .arg(team)
+            .arg(member));
+    ASSERT_TRUE(core->LoadRaceData(heat));
+    EXPECT_EQ(g().entryCount, 1);
+    const auto& e = g().entries[0];
+    EXPECT_EQ(e.idNome, team);
+    EXPECT_EQ(e.nome, QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(e.idPilotaT, member);
+    EXPECT_EQ(e.stintLap, 4);
+    EXPECT_EQ(e.totStint, 1);
+
+    // A team race without team rows loads without recalculating (its rows keep their numbers);
+    // a race without drivers loads with none.
+    const QString noTeams = replay->PrepareHeat(spec, {member});
+    Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, transp, tipo, giro, usRx) "
+                        "VALUES (CURRENT_GUID(), 1, '%1', %2, 500, 0, 42, 5)")
+             .arg(noTeams)
+             .arg(member));
+    ASSERT_TRUE(core->LoadRaceData(noTeams));
+    EXPECT_EQ(g().entryCount, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT giro FROM giri WHERE idBatt = '%1'").arg(noTeams)), 42);
+    ASSERT_TRUE(core->LoadRaceData(replay->PrepareHeat(Grid(), {})));
+    EXPECT_EQ(g().entryCount, 0);
+    EXPECT_FALSE(core->LoadRaceData(QStringLiteral("{NONE}")));
+    EXPECT_TRUE(g().idBatt.isEmpty());
+}
+
+TEST_F(Loading, SecondLoopCopyAndLoadById) {
+    const QList<int> ids = Load(Grid(), 2);
+    core->ACT_stopExecute(false);
+    const QString copy = core->CopyRaceForLoop2(heat);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(core->CopyRaceForLoop2(heat), copy); // found again, not copied twice
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE descriz = 'Replay heat [L2]'")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idBatt = '%1'").arg(copy)),
+              2);
+    // The copy, refused by the tree, is what the second loop loads.
+    core->LoadRaceById(copy);
+    EXPECT_EQ(g().idBatt, copy);
+    EXPECT_TRUE(g().inAttesa);
+    EXPECT_TRUE(core->CopyRaceForLoop2(QStringLiteral("{NONE}")).isEmpty());
+    core->LoadRaceById(QString());
+    EXPECT_EQ(g().idBatt, copy);
+}
+
+TEST_F(Loading, HeaderDurationAndPreviousHeats) {
+    const QList<int> ids = Load(Grid(), 2);
+    Green(2 * kSec);
+    Pass(101, 62 * kSec);
+    Pass(102, 63 * kSec);
+    core->ACT_stopExecute(false);
+
+    HeatSpec spec = Grid(3, 20LL * 60 * 1000);
+    spec.descriz = QStringLiteral("Pursuit");
+    spec.tipoG = htPursuit;
+    spec.tMinimoMs = 45000;
+    heat = replay->PrepareHeat(spec, ids);
+    Select(heat);
+    core->LoadSelectedRace(false);
+    EXPECT_EQ(core->durationText(), QStringLiteral("00:20 + 3 Lp"));
+    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:45"));
+    EXPECT_TRUE(core->header().highlighted);
+    EXPECT_EQ(core->header().title,
+              QStringLiteral("<FONT color=\"clMaroon\">Pursuit  (pursuit race) </FONT>"));
+    EXPECT_EQ(core->header().order, QStringLiteral("Laps/time"));
+
+    const QStringList items = core->PreviousHeats();
+    ASSERT_EQ(items.first(), QString());
+    const int item = int(items.indexOf(QStringLiteral("Replay heat")));
+    ASSERT_GT(item, 0);
+    core->SelectPreviousHeat(1, item);
+    EXPECT_EQ(DaysToMs(g().entries[Slot(ids[0])].bestPrev1), 60000);
+    EXPECT_EQ(g().nomePrima1, QStringLiteral("Replay heat"));
+    core->SelectPreviousHeat(1, 0);
+    EXPECT_EQ(g().entries[Slot(ids[0])].bestPrev1, 0);
+    EXPECT_TRUE(g().nomePrima1.isEmpty());
+}
+
+} // namespace

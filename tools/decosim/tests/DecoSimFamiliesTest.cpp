@@ -1,0 +1,111 @@
+// The simulator of the AMBrc, XTra, TranX and MyWER families against the decoder library: it
+// answers the readers' commands and its passings reach the owner with the right times.
+
+#include "DecoSim.h"
+
+#include "Decoders/TDecoder.h"
+#include "Decoders/tests/DecoderTestKit.h"
+#include "Decoders/tests/FamilyPeers.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvl::decosim;
+using namespace kvl::decoders;
+using namespace kvl::decoders::testkit;
+
+namespace {
+
+// The simulator behind a peer: every command it gets is answered at the clock `clockUs`.
+struct SimPeer {
+    SimPeer(Family family, bool network, quint64 clock) : sim(family, network), clockUs(clock) {}
+    Peer::Answer Answer() {
+        return [this](const QByteArray& bytes) {
+            QMutexLocker l(&mutex);
+            return sim.Answer(bytes, clockUs);
+        };
+    }
+    Simulator sim;
+    quint64 clockUs;
+    QMutex mutex;
+};
+
+} // namespace
+
+TEST(DecoSimFamilies, SerialSimulatorsServeTheLibrary) {
+    const quint64 noon = 12ull * 3600 * 1000000;
+    const QDateTime pc = QDateTime::currentDateTime();
+    const struct Case {
+        Family family;
+        int type;
+        quint64 clockUs;
+        bool status;
+        const char* description;
+    } cases[] = {
+        {Family::AmbRc, dtAmbRc, noon, true, "decosim AMBrc "},
+        {Family::Xtra, dtXtra, noon, false, ""},
+        {Family::TranX, dtTranX, noon, true, ""},
+        // Five hours off the PC's clock: the reader sets the decoder's clock first.
+        {Family::MyWer, dtMyWer, ClockUs(Family::MyWer, pc.addSecs(5 * 3600 + 60)), true,
+         "decosim MyWER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family));
+        Pty pty(21);
+        ASSERT_TRUE(pty.Ok());
+        SimPeer sim(c.family, false, c.clockUs);
+        PtyPeer peer(pty.master, sim.Answer());
+        Recorder owner;
+        TDecoder deco(&owner.port, QString(), 21, c.type, 3);
+        ASSERT_TRUE(deco.IsReady());
+        EXPECT_EQ(deco.DescriptionText(), c.description);
+        const qint64 offsetUs = sim.sim.ClockOffsetMs() * 1000;
+        if (c.family == Family::MyWer) {
+            EXPECT_LT(std::llabs(qint64(c.clockUs) + offsetUs - qint64(ClockUs(c.family, pc))),
+                      60000000ll); // set to the PC's clock
+        }
+        EXPECT_EQ(deco.StartTiming(), static_cast<int64_t>(c.clockUs) + offsetUs);
+
+        peer.Send(sim.sim.Passing({0, 4711, 9, 77}, c.clockUs + 83456000) +
+                  sim.sim.Heartbeat(c.clockUs));
+        ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+        if (c.status) {
+            ASSERT_TRUE(owner.WaitFor(dkStatus, 1));
+        }
+        const TDatiDecoder p = owner.Of(dkPassing)[0];
+        EXPECT_EQ(p.transp, 4711);
+        EXPECT_EQ(p.minute, 1);
+        EXPECT_EQ(p.second, 23);
+        EXPECT_EQ(p.milli, 456);
+        EXPECT_EQ(p.usRx, c.clockUs + offsetUs + 83456000);
+    }
+}
+
+TEST(DecoSimFamilies, MyWerOverTcpAnswersTheSettingCommands) {
+    const quint64 clock = ClockUs(Family::MyWer, QDateTime::currentDateTime());
+    SimPeer sim(Family::MyWer, true, clock);
+    TcpPeer peer(sim.Answer(), '}');
+    Recorder owner;
+    TDecoder deco(&owner.port, peer.Host(), 0, dtMyWer, 2);
+    ASSERT_TRUE(deco.IsReady());
+    EXPECT_EQ(deco.DescriptionText(), "decosim MyWER");
+    EXPECT_EQ(deco.SetSquelch(7), 0);
+    EXPECT_EQ(deco.SetPhotocells(100, 100, true, 1), 0);
+    deco.SetSensitivity(0, 3);
+    int booster = -1, level = -1;
+    deco.GetSensitivity(booster, level);
+    EXPECT_EQ(booster, 0);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(deco.SetDecoderClockConfirmed(static_cast<int64_t>(clock) + 3600000000ll), 0);
+    EXPECT_NEAR(sim.sim.ClockOffsetMs() / 1000.0, 3600, 1); // whole seconds travel
+}
+
+TEST(DecoSimFamilies, TranXRefusesWhatItsFieldsCannotCarry) {
+    QString error;
+    EXPECT_FALSE(ScriptFits(Family::TranX, {{0, 9993, 20, 100}}, &error));
+    EXPECT_FALSE(ScriptFits(Family::TranX, {{0, 0x1000000, 20, 100}}, &error));
+    EXPECT_FALSE(ScriptFits(Family::TranX, {{0, 12, 256, 100}}, &error));
+    EXPECT_TRUE(ScriptFits(Family::TranX, {{0, 0xFFFFFF, 255, 255}}, &error));
+    EXPECT_TRUE(ScriptFits(Family::AmbRc, {{0, 1000000, 500, 500}}, &error));
+    for (const QString& name : FamilyNames())
+        EXPECT_TRUE(FamilyByName(name.toUpper())) << name.toStdString();
+}
