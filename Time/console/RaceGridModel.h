@@ -89,6 +89,7 @@ public:
     Rgb rowColor(int row) const;
     // Whether column 8 draws the lap-progress bar now.
     bool barShown() const;
+    bool teamRace() const { return r_.gara.has(kvl::hoTeamRace); }
 
     // Cell texts, public for the tests.
     static QString InfoText(const type_gara& g, const type_pilota& e, uint32_t now, Rgb rowColor);
