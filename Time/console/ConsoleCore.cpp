@@ -3,6 +3,7 @@
 
 #include "ConsoleCore.h"
 
+#include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
 #include "SecondLoopScripts.h"
 
@@ -167,6 +168,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       intakeViews_(std::make_unique<IntakeViews>(*this)),
       observer_(std::make_unique<Observer>(*this)),
       intake_(std::make_unique<PassingIntake>(engine, intakeViews_.get())),
+      lapEditor_(std::make_unique<ManualLapEditor>(records, dataB.database())),
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
@@ -186,6 +188,11 @@ ConsoleCore::~ConsoleCore() {
     StopDecoders();
     board_.reset();
     radio_.reset();
+}
+
+void ConsoleCore::SetPrompts(ConsolePrompts* prompts) {
+    prompts_ = prompts;
+    lapEditor_->SetPrompts(prompts);
 }
 
 void ConsoleCore::AddRaceObserver(RaceObserver* o) {
@@ -272,8 +279,20 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
 void ConsoleCore::WMDecoderData(int kind, qintptr record) {
     if (record == 0)
         return;
-    if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus)
-        intake_->HandleRecord(kind, *reinterpret_cast<const TDatiDecoder*>(record));
+    const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
+    if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
+        intake_->HandleRecord(kind, r);
+    } else if (kind == kvl::decoders::dkClock && r.nDeco >= 1 && r.nDeco <= kDecoderLines &&
+               r.minute < 60 && r.second < 60 && r.milli < 1000) {
+        // The clock of a family that answers no time: flags given by the console are timed on it,
+        // as its passings are.
+        const int slot = r.nDeco - 1;
+        clockUs_[slot] =
+            r.usRx != 0 ? int64_t(r.usRx)
+                        : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) *
+                              1000;
+        clockTick_[slot] = kvl::TickCount();
+    }
 }
 
 void ConsoleCore::WMScannerInput(const QString& /*text*/, bool /*teamCode*/) {
@@ -587,6 +606,16 @@ bool ConsoleCore::StartFinishDecoderReady() const {
     return d && d->IsReady() && d->IsConnected();
 }
 
+int64_t ConsoleCore::DecoderTimeNow(int slot) const {
+    TThSeriale* d = decoder(slot);
+    if (!d)
+        return 0;
+    const int64_t us = d->GetDecoderTime();
+    if (us != 0 || clockTick_[slot] == 0)
+        return us;
+    return clockUs_[slot] + int64_t(kvl::TickDiff(kvl::TickCount(), clockTick_[slot])) * 1000;
+}
+
 std::unique_ptr<TThSeriale> ConsoleCore::makeDecoder(const DecoderLine& l) {
     if (decoderFactory_)
         return decoderFactory_(l, port_.get());
@@ -614,6 +643,8 @@ void ConsoleCore::StartDecoders() {
             const int slot = n - 1;
             decoderOffsetMs_[slot] = 0;
             decoderResync_[slot] = false;
+            clockUs_[slot] = 0;
+            clockTick_[slot] = 0;
             // A decoder that serves none of the timing lines and is the only receiver of a
             // speed loop reads every passing: its own duplicate filter would hide the speeds.
             bool filterOff = false;
@@ -727,7 +758,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
         return;
     }
     const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us = inserted ? g.manualFlagUs : startFinishDecoder()->GetDecoderTime();
+    const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
     if (g.inAttesa) {
         engine_.StartRace(false, us);
         if (net_)
