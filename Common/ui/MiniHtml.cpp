@@ -314,8 +314,9 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, con
             const QFont f = RunFont(font, *r);
             painter.setFont(f);
             if (r->background.isValid())
-                painter.fillRect(QRect(x, y, m.horizontalAdvance(r->text), l.height),
-                                 r->background);
+                painter.fillRect(
+                    QRect(x, y, QFontMetrics(f).horizontalAdvance(r->text), l.height()),
+                    r->background);
             painter.setPen(r->color.isValid() ? r->color : defaultColor);
             painter.drawText(QPoint(x, y + l.ascent), r->text);
             x += QFontMetrics(f).horizontalAdvance(r->text);
