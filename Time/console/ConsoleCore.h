@@ -204,6 +204,10 @@ public:
     bool decoderResync(int slot) const { return decoderResync_.at(size_t(slot)); }
     const QStringList& decoderEvents(int slot) const { return decoderEvents_.at(size_t(slot)); }
     OutputBoard* board() const { return board_.get(); }
+    // How far each decoder's clock was from the PC clock when the decoders started, and whether
+    // a clock synchronisation found it too far off.
+    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
+    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
     DisplayRadio* radio() const { return radio_.get(); }
 
     // --- selection and loading ---
