@@ -154,11 +154,7 @@ void TThSerX2::OnIdle() {
 
     const quint32 raceMs = RaceMs();
     PostClockOnNewSecond(raceMs, true);
-    if (!timing) {
-        manualTransponder = 0;
-        return;
-    }
-    const int32_t transp = manualTransponder.exchange(0);
+    const int32_t transp = TakeManualTransponder(true);
     if (transp == 0)
         return;
     TDatiDecoder rec;
