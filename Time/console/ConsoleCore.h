@@ -38,6 +38,7 @@ class TThSeriale;
 
 namespace kvltime {
 
+class ManualLapEditor;
 class PassingIntake;
 class TDataB;
 class TDataNet;
@@ -137,8 +138,10 @@ public:
     ConsoleCore& operator=(const ConsoleCore&) = delete;
 
     // --- what the console is plugged into ---
-    void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
+    void SetPrompts(ConsolePrompts* prompts);
     void SetViews(ConsoleViews* views) { views_ = views ? views : &noViews_; }
+    ConsolePrompts* prompts() const { return prompts_; }
+    ConsoleViews& views() const { return *views_; }
     // Further receivers of what the lap engine announces (the laps grid).
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
@@ -163,6 +166,9 @@ public:
     TDataNet* net() const { return net_; }
     PassingIntake& intake() { return *intake_; }
     kvl::MessageLog& messageLog() { return messageLog_; }
+    // The manual lap and flag editor, shared by every command that asks for a time, a flag or a
+    // competitor; it keeps its values from one use to the next.
+    ManualLapEditor& lapEditor() { return *lapEditor_; }
     // The main window's message port: decoders, link server and the console itself send here.
     kvl::MessagePort* port() const { return port_.get(); }
 
@@ -220,6 +226,18 @@ public:
     double LapPositionTime(int slot) const;
     int MoveFlagRow(int progDA, int progA, int kind);
     void SaveResults();
+
+    // --- laps and slots in agreement after a hand edit; database errors throw kvl::Error ---
+    // The entry's best lap, its 20 best laps and their average, read again from giri.
+    void CalcBestLapsAverage(int slot);
+    // Times the entry's lap that follows `prog` from its lap at or before `prog` (before it with
+    // `exclude`), or from the race start; without a following lap the entry's lap start moves.
+    void RetimeNextLap(int slot, int prog, bool exclude);
+    // Times every lap of a competitor (0: of every competitor) from the one before it.
+    void RetimeLaps(int idNome);
+    // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
+    // below 0.
+    void InsertFlagRow(int kind, int prog, int64_t us);
     void ApplyCompetitorJson(const QString& text);
 
     // --- race control ---
@@ -307,6 +325,7 @@ private:
     std::unique_ptr<IntakeViews> intakeViews_;
     std::unique_ptr<Observer> observer_;
     std::unique_ptr<PassingIntake> intake_;
+    std::unique_ptr<ManualLapEditor> lapEditor_;
     ConsolePrompts* prompts_ = nullptr;
     ConsoleViews noViews_;
     ConsoleViews* views_ = &noViews_;
