@@ -39,6 +39,7 @@ class TThSeriale;
 namespace kvltime {
 
 class PassingIntake;
+class RaceControl;
 class TDataB;
 class TDataNet;
 class TDM_gara;
@@ -138,7 +139,9 @@ public:
 
     // --- what the console is plugged into ---
     void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
+    ConsolePrompts* prompts() const { return prompts_; }
     void SetViews(ConsoleViews* views) { views_ = views ? views : &noViews_; }
+    ConsoleViews& views() const { return *views_; }
     // Further receivers of what the lap engine announces (the laps grid).
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
@@ -217,9 +220,24 @@ public:
     double LapPositionTime(int slot) const;
     int MoveFlagRow(int progDA, int progA, int kind);
     void SaveResults();
+
+    // --- lap services: rows and slots brought back into agreement after an edit ---
+    void CalcBestLapsAverage(int slot);
+    // `exclude`: the row at `prog` itself is not the previous lap (it was just invalidated or
+    // deleted).
+    void RetimeNextLap(int slot, int prog, bool exclude);
+    // `idNome` 0: every competitor of the race.
+    void RetimeLaps(int idNome);
+    void InsertFlagRow(int kind, int prog, int64_t us);
+    void CorrectTotals(int slot);
+    // The correction command of the live grid (by slot) and of the laps grid (by competitor).
+    void ACT_corrGTgaraExecute(int slot);
+    void ACT_corrGTstorExecute(int idNome);
     void ApplyCompetitorJson(const QString& text);
 
     // --- race control ---
+    // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
+    RaceControl& control() { return *control_; }
     void ACT_bVerdeExecute();
     // `fromUser` false: the remote command, no question.
     void ACT_stopExecute(bool fromUser);
@@ -247,6 +265,7 @@ public:
     QString durationText() const { return durationText_; }
     QString minimumText() const { return minimumText_; }
     QString warmupText() const { return header_.warmup; }
+    void SetWarmupText(const QString& text);
     // A database failure of the lap engine stays shown until the operator acknowledges it.
     QString databaseWarning() const { return databaseWarning_; }
     void AcknowledgeDatabaseWarning();
@@ -340,6 +359,7 @@ private:
     QString durationText_;
     QString minimumText_;
     QString databaseWarning_;
+    std::unique_ptr<RaceControl> control_;
 };
 
 } // namespace kvltime

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace kvltime {
@@ -21,6 +22,24 @@ public:
     // A text the operator types; nullopt when cancelled.
     virtual std::optional<QString> Input(const QString& title, const QString& prompt,
                                          const QString& text) = 0;
+    // The same, accepting only the characters of `allowed` (any when empty) up to `maxLength`.
+    virtual std::optional<QString> Query(const QString& title, const QString& prompt,
+                                         const QString& text, const QString& /*allowed*/,
+                                         int /*maxLength*/) {
+        return Input(title, prompt, text);
+    }
+    // What the correction editor hands back: a signed time (day fraction), signed laps, a note.
+    struct TotalsCorrection {
+        double time = 0;
+        int32_t laps = 0;
+        QString note;
+    };
+    // The correction editor of an entry's totals, `heading` in mini-HTML; nullopt when cancelled
+    // (and where no editor is plugged in).
+    virtual std::optional<TotalsCorrection> AskTotalsCorrection(const QString& /*title*/,
+                                                                const QString& /*heading*/) {
+        return std::nullopt;
+    }
     // The hourglass cursor while a long operation runs.
     virtual void SetBusy(bool busy) = 0;
 };

@@ -12,7 +12,9 @@
 #include <array>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -21,6 +23,8 @@ class QToolBar;
 class QTreeView;
 
 namespace kvltime {
+
+class RacePageControls;
 
 class TFormMain : public QMainWindow, public ConsoleViews, public ConsolePrompts {
     Q_OBJECT
@@ -41,6 +45,8 @@ public:
 
     // Rebuilds the race tree; groups that were open stay open, the race last chosen is selected.
     void LoadRaceTree();
+    // Race control on the race page and its small dialogs.
+    RacePageControls* raceControls() const { return raceControls_; }
 
     // --- ConsoleViews ---
     void ShowLastTransponder(int decoder, int transponder) override;
@@ -50,6 +56,8 @@ public:
     bool Ask(Icon icon, const QString& text) override;
     std::optional<QString> Input(const QString& title, const QString& prompt,
                                  const QString& text) override;
+    std::optional<QString> Query(const QString& title, const QString& prompt, const QString& text,
+                                 const QString& allowed, int maxLength) override;
     void SetBusy(bool busy) override;
 
     QTabWidget* PGC_tutti = nullptr;
@@ -64,7 +72,9 @@ public:
     QLabel* IMG_singola = nullptr;
     QLabel* LAB_durata = nullptr;
     QLabel* LAB_minimo = nullptr;
+    QFrame* PAN_wup = nullptr;
     QLabel* LAB_wup = nullptr;
+    QCheckBox* CHB_wetRace = nullptr;
     QLabel* PAN_durata = nullptr;
     QLabel* LAB_resta = nullptr;
     QLabel* LAB_trascorso = nullptr;
@@ -102,6 +112,7 @@ private:
     std::array<QLabel*, StatusPanelCount> panels_{};
     QToolBar* TB_flags = nullptr;
     QSplitter* SPL_gara = nullptr;
+    RacePageControls* raceControls_ = nullptr;
 };
 
 } // namespace kvltime
