@@ -163,7 +163,8 @@ void TThSerX2::OnIdle() {
     const int64_t t = session_->TimeUtc();
     const int64_t base = session_->timeBase;
     if (t != 0 && base != 0 && t >= base) {
-        SetTimeOfDay(rec, (t - base) / 1000);
+        SetTimeOfDay(rec, static_cast<int64_t>(
+                              (static_cast<uint64_t>(t) - static_cast<uint64_t>(base)) / 1000));
         rec.usRx = static_cast<uint64_t>(t);
     } else {
         // No X2 time (the connection is gone): the race clock of this PC keeps the passing.

@@ -15,13 +15,17 @@
         <source>A heat is selected more than once.</source>
         <translation>A heat is selected more than once.</translation>
     </message>
-    <message id="results.pointsLater">
-        <source>The combined classification by points (type %1) is not available yet.</source>
-        <translation>The combined classification by points (type %1) is not available yet.</translation>
-    </message>
     <message id="results.unknownType">
         <source>Unknown type of combined classification: %1.</source>
         <translation>Unknown type of combined classification: %1.</translation>
+    </message>
+    <message id="results.badColumn">
+        <source>"%1" is not a column of the competitors.</source>
+        <translation>"%1" is not a column of the competitors.</translation>
+    </message>
+    <message id="results.noGroups">
+        <source>A reassignment row has a column without a value, and the first row has no column to group the competitors by.</source>
+        <translation>A reassignment row has a column without a value, and the first row has no column to group the competitors by.</translation>
     </message>
 </context>
 </TS>

@@ -15,13 +15,17 @@
         <source>A heat is selected more than once.</source>
         <translation>Una batteria è selezionata più di una volta.</translation>
     </message>
-    <message id="results.pointsLater">
-        <source>The combined classification by points (type %1) is not available yet.</source>
-        <translation>La classifica combinata a punti (tipo %1) non è ancora disponibile.</translation>
-    </message>
     <message id="results.unknownType">
         <source>Unknown type of combined classification: %1.</source>
         <translation>Tipo di classifica combinata sconosciuto: %1.</translation>
+    </message>
+    <message id="results.badColumn">
+        <source>"%1" is not a column of the competitors.</source>
+        <translation>"%1" non è un campo dei piloti.</translation>
+    </message>
+    <message id="results.noGroups">
+        <source>A reassignment row has a column without a value, and the first row has no column to group the competitors by.</source>
+        <translation>Una riga di riassegnazione ha un campo senza valore, e la prima riga non ha un campo per raggruppare i piloti.</translation>
     </message>
 </context>
 </TS>

@@ -97,23 +97,37 @@ QFont RunFont(const QFont& base, const MiniHtmlRun& run) {
 struct Line {
     std::vector<const MiniHtmlRun*> runs;
     int width = 0;
-    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int height() const { return ascent + descent; }
 };
 
 std::vector<Line> Layout(const MiniHtmlDocument& doc, const QFont& font) {
+    const QFontMetrics base(font);
     std::vector<Line> lines(1);
-    lines.back().height = QFontMetrics(font).height();
+    lines.back().ascent = base.ascent();
+    lines.back().descent = base.descent();
     for (const MiniHtmlRun& r : doc.runs) {
         if (r.lineBreak) {
             lines.emplace_back();
-            lines.back().height = QFontMetrics(font).height();
+            lines.back().ascent = base.ascent();
+            lines.back().descent = base.descent();
         }
         const QFontMetrics m(RunFont(font, r));
-        lines.back().runs.push_back(&r);
-        lines.back().width += m.horizontalAdvance(r.text);
-        lines.back().height = std::max(lines.back().height, m.height());
+        Line& l = lines.back();
+        l.runs.push_back(&r);
+        l.width += m.horizontalAdvance(r.text);
+        l.ascent = std::max(l.ascent, m.ascent());
+        l.descent = std::max(l.descent, m.descent());
     }
     return lines;
+}
+
+int TotalHeight(const std::vector<Line>& lines) {
+    int total = 0;
+    for (const Line& l : lines)
+        total += l.height();
+    return total;
 }
 
 } // namespace
@@ -244,7 +258,8 @@ QString MiniHtmlToRichText(const QString& text) {
     for (const MiniHtmlRun& r : doc.runs) {
         if (r.lineBreak)
             out += QStringLiteral("<br>");
-        QString style;
+        // Blanks are kept as written: the texts align with them.
+        QString style = QStringLiteral("white-space:pre;");
         if (r.color.isValid())
             style += QStringLiteral("color:%1;").arg(r.color.name());
         if (r.bold)
@@ -255,9 +270,7 @@ QString MiniHtmlToRichText(const QString& text) {
             style += QStringLiteral("text-decoration:underline;");
         if (r.pointSize > 0)
             style += QStringLiteral("font-size:%1pt;").arg(r.pointSize);
-        QString t = r.text.toHtmlEscaped();
-        t.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-        out += style.isEmpty() ? t : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, t);
+        out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, r.text.toHtmlEscaped());
     }
     if (doc.alignSet)
         out += QStringLiteral("</p>");
@@ -266,15 +279,19 @@ QString MiniHtmlToRichText(const QString& text) {
 
 void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                   const QColor& defaultColor, Qt::Alignment align) {
-    const MiniHtmlDocument doc = ParseMiniHtml(text);
-    const std::vector<Line> lines = Layout(doc, font);
-    int total = 0;
-    for (const Line& l : lines)
-        total += l.height;
+    MiniHtmlDocument doc = ParseMiniHtml(text);
+    std::vector<Line> lines = Layout(doc, font);
+    if (TotalHeight(lines) > rect.height()) {
+        // Larger type than the cell holds is drawn at the cell's own size, not cut off.
+        for (MiniHtmlRun& r : doc.runs)
+            if (r.pointSize > font.pointSize())
+                r.pointSize = 0;
+        lines = Layout(doc, font);
+    }
     const Qt::Alignment horizontal = doc.alignSet ? doc.align : (align & Qt::AlignHorizontal_Mask);
     painter.save();
     painter.setClipRect(rect);
-    int y = rect.top() + std::max(0, (rect.height() - total) / 2);
+    int y = rect.top() + std::max(0, (rect.height() - TotalHeight(lines)) / 2);
     for (const Line& l : lines) {
         int x = rect.left();
         if (horizontal & Qt::AlignHCenter)
@@ -283,13 +300,12 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, con
             x += rect.width() - l.width;
         for (const MiniHtmlRun* r : l.runs) {
             const QFont f = RunFont(font, *r);
-            const QFontMetrics m(f);
             painter.setFont(f);
             painter.setPen(r->color.isValid() ? r->color : defaultColor);
-            painter.drawText(QPoint(x, y + (l.height + m.ascent() - m.descent()) / 2), r->text);
-            x += m.horizontalAdvance(r->text);
+            painter.drawText(QPoint(x, y + l.ascent), r->text);
+            x += QFontMetrics(f).horizontalAdvance(r->text);
         }
-        y += l.height;
+        y += l.height();
     }
     painter.restore();
 }
@@ -323,11 +339,10 @@ QSize MiniHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,
     initStyleOption(&o, index);
     const MiniHtmlDocument doc = ParseMiniHtml(o.text);
     const std::vector<Line> lines = Layout(doc, o.font);
-    int width = 0, height = 0;
-    for (const Line& l : lines) {
+    int width = 0;
+    for (const Line& l : lines)
         width = std::max(width, l.width);
-        height += l.height;
-    }
+    const int height = TotalHeight(lines);
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return {width + 8 +
                 (o.features & QStyleOptionViewItem::HasDecoration ? o.decorationSize.width() : 0),

@@ -34,7 +34,8 @@ const kvl::Script& S_zeroDB() {
     return script;
 }
 
-ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi) {
+ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi,
+                          const std::function<void(const QSqlDatabase&)>& alsoRun) {
     ResetOutcome out;
     kvl::Session* session = dataB.session();
     if (!session) {
@@ -44,7 +45,12 @@ ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi) {
     }
     session->closeDatabase(TDataB::ConnectionName());
     try {
-        S_zeroDB().run(dataB.database(), {{QStringLiteral("PsiNomi"), psiNomi}});
+        const QSqlDatabase db = dataB.database();
+        kvl::Transaction tx(db);
+        S_zeroDB().run(db, {{QStringLiteral("PsiNomi"), psiNomi}});
+        if (alsoRun)
+            alsoRun(db);
+        tx.commit();
     } catch (const kvl::Error& e) {
         out.kind = e.message().contains(QLatin1String("#300")) ? ResetOutcome::Kind::Locked
                                                                : ResetOutcome::Kind::Failed;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kvlmanager {
 
 class TDataB;
@@ -28,8 +30,9 @@ struct ResetOutcome {
     QString error;
 };
 
-// Closes this program's connection, runs S_zeroDB, then reopens every connection of the session
-// and makes the temporary tables again, whatever happened.
-ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi = true);
+// Closes this program's connection, runs S_zeroDB and `alsoRun` in one transaction, then reopens
+// every connection of the session and makes the temporary tables again, whatever happened.
+ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi = true,
+                          const std::function<void(const QSqlDatabase&)>& alsoRun = {});
 
 } // namespace kvlmanager

@@ -57,8 +57,22 @@ public:
     bool NeedsRecalc(const QString& idBatt, int garaTappe = kvl::htStageRace);
 
     // Builds a new combined heat of `heats` (in selection order) and returns its id. On an error
-    // nothing is written, the error is reported with code 147 and the result is empty.
+    // nothing is written, the error is reported (code 148 when the points could not be assigned,
+    // else 147) and the result is empty.
     QString CalcMerge(const QStringList& heats, const MergeDefinition& def);
+
+    // Gives every result of the heats (in selection order) its points by position, from the
+    // points scales and the reassignment rows of `rules` (pCampo, pValore, pPunti): positions
+    // counted per rule and class, the scale's last points past its end, the special points of
+    // the marks, the competitor's points correction. With `keepPositions` the positions go on
+    // from heat to heat. Returns the scale last in effect. On an error nothing is written and
+    // the error is reported with code 148.
+    QString AssignPoints(const QStringList& heats, bool keepPositions,
+                         const MergeDefinition& rules);
+    // Reorders the competitors of a combined heat ranked by points whose points are equal, by
+    // tie rule 1 (the points in its last heat), 2 (in its first heat) or 4 (the best points in
+    // one heat); `cresce`: fewer points are better. Throws kvl::Error.
+    void ResolvePointsTies(const QString& idMerge, int rule, bool cresce);
 
     const Timings& lastTimings() const { return timings_; }
 

@@ -3,6 +3,7 @@
 
 #include "ResultsEngine.h"
 
+#include "MergeWork.h"
 #include "ResultsSql.h"
 
 #include "Common/db/DbError.h"
@@ -25,173 +26,15 @@ using namespace kvl;
 
 namespace {
 
-// What S_pilotiAddMerge writes of one competitor; whatever a type does not set is zero. A flag
-// left empty keeps the value the row has (false for a new row).
-struct MergeValues {
-    double meglio = 0;
-    int giri = 0;
-    double tempo = 0;
-    double media = 0;
-    double punti = 0;
-    int posiz = 0;
-    int scarto1I = 0;
-    double scarto1T = 0;
-    int scarto2I = 0;
-    double scarto2T = 0;
-    bool flDSQ = false;
-    std::optional<bool> flDNS = false;
-    std::optional<bool> flDNF = false;
-    std::optional<bool> flDNQ = false;
-};
-
-// A lap row written into the combined heat (Q_salvaGiro).
-struct MergeLap {
-    int idNome = 0;
-    double tempo = 0;
-    int prog = 0;
-    int giro = 0;
-    double I1 = 0, I2 = 0, I3 = 0, I4 = 0, V1 = 0, V2 = 0;
-};
-
 QString TimeText(double t) {
     return TimeToText(t, 0, false);
 }
 
-// A best lap or average as it ranks: 00:00, missing or disqualified count one hour.
-double OrHour(double t, bool dsq) {
-    return (dsq || t <= 0) ? kOneHour : t;
-}
-
 constexpr int kNotCountedProg = 1000000;
-
-// The combined heat as it is built, before anything is written.
-struct MergeWork {
-    QSqlDatabase db;
-    QStringList heats; // selection order
-    QList<HeatInfo> info;
-    QSet<int> excluded;
-    QHash<QString, std::vector<ResultRow>> results; // the selected heats' rows
-
-    HeatOptions options = hoMergedHeat;
-    int nMedia = 0;
-    std::vector<ResultRow> rows; // in order of first write
-    QHash<int, size_t> index;
-    QHash<int, QString> prn;
-    std::vector<MergeLap> laps;
-    QVariant oraInizio, oraFine;
-
-    int heatIndex(const QString& idBatt) const { return int(heats.indexOf(idBatt)); }
-    bool isExcluded(int idNome) const { return excluded.contains(idNome); }
-    const ResultRow* row(int idNome) const {
-        const auto it = index.constFind(idNome);
-        return it == index.constEnd() ? nullptr : &rows[*it];
-    }
-
-    // S_pilotiAddMerge: a new competitor gets the next grid place and every value; a known one
-    // every value but the position (and the flags left empty).
-    void write(int idNome, const MergeValues& v) {
-        auto it = index.constFind(idNome);
-        if (it == index.constEnd()) {
-            ResultRow r;
-            r.idNome = idNome;
-            r.posiz = v.posiz;
-            r.nPilota = int(rows.size()) + 1;
-            rows.push_back(r);
-            it = index.insert(idNome, rows.size() - 1);
-        }
-        ResultRow& r = rows[*it];
-        r.meglio = v.meglio;
-        r.giri = v.giri;
-        r.tempo = v.tempo;
-        r.media = v.media;
-        r.punti = v.punti;
-        r.scarto1I = v.scarto1I;
-        r.scarto1T = v.scarto1T;
-        r.scarto2I = v.scarto2I;
-        r.scarto2T = v.scarto2T;
-        r.flDSQ = v.flDSQ;
-        if (v.flDNS)
-            r.flDNS = *v.flDNS;
-        if (v.flDNF)
-            r.flDNF = *v.flDNF;
-        if (v.flDNQ)
-            r.flDNQ = *v.flDNQ;
-    }
-    // The row and its print text, unless the competitor is excluded from combined heats.
-    void writeUnlessExcluded(int idNome, const MergeValues& v, const QString& text) {
-        if (isExcluded(idNome))
-            return;
-        write(idNome, v);
-        prn.insert(idNome, text);
-    }
-    // Positions by a ranking order; with `setNum` the grid order becomes the position.
-    void rank(RankOrder order, bool dnxAtBottom, bool setNum) {
-        RankRows(rows, order, dnxAtBottom);
-        if (setNum)
-            for (ResultRow& r : rows)
-                r.nPilota = r.posiz;
-    }
-
-    // Every competitor entered in a selected heat, once, in selection order and grid order.
-    QList<int> entrants() const {
-        QVariantMap values;
-        const QString in = InList(QStringLiteral("h"), heats, values);
-        QSqlQuery q = Exec(db,
-                           QStringLiteral("SELECT idBatt, idNome, nPilota FROM linkBatt "
-                                          "WHERE idBatt IN (%1)")
-                               .arg(in),
-                           values);
-        struct Entry {
-            int heat, nPilota, idNome;
-        };
-        std::vector<Entry> all;
-        while (q.next())
-            all.push_back(
-                {heatIndex(q.value(0).toString()), q.value(2).toInt(), q.value(1).toInt()});
-        std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
-            return std::tie(a.heat, a.nPilota, a.idNome) < std::tie(b.heat, b.nPilota, b.idNome);
-        });
-        QList<int> ids;
-        QSet<int> seen;
-        for (const Entry& e : all)
-            if (!seen.contains(e.idNome)) {
-                seen.insert(e.idNome);
-                ids.append(e.idNome);
-            }
-        return ids;
-    }
-    // Every result of the selected heats with a competitor, with the index of its heat.
-    std::vector<std::pair<int, const ResultRow*>> allResults() const {
-        std::vector<std::pair<int, const ResultRow*>> out;
-        for (int h = 0; h < heats.size(); ++h) {
-            const auto heat = results.constFind(heats[h]);
-            if (heat != results.constEnd())
-                for (const ResultRow& r : *heat)
-                    if (r.idNome != 0)
-                        out.emplace_back(h, &r);
-        }
-        return out;
-    }
-    // Each competitor's best lap over the selected heats' results (one hour when none).
-    QHash<int, double> bestOfResults() const {
-        QHash<int, double> best;
-        for (const auto& [h, r] : allResults()) {
-            const double t = OrHour(r->meglio, r->flDSQ);
-            const auto it = best.find(r->idNome);
-            if (it == best.end())
-                best.insert(r->idNome, t);
-            else
-                *it = std::min(*it, t);
-        }
-        return best;
-    }
-};
-
-using Work = MergeWork;
 
 // Type 1: best lap of all heats; with the option ranked by the second best, with tie rule 1 the
 // second, third and fourth best laps break ties.
-void MergeBestLap(Work& w, const MergeDefinition& def) {
+void MergeBestLap(MergeWork& w, const MergeDefinition& def) {
     // The second to fourth best valid laps of each competitor over the heats.
     QVariantMap values;
     const QString in = InList(QStringLiteral("h"), w.heats, values);
@@ -238,7 +81,7 @@ void MergeBestLap(Work& w, const MergeDefinition& def) {
 }
 
 // Type 2: sum (or with the option the average) of each competitor's best laps of the heats.
-void MergeSumBestLaps(Work& w, const MergeDefinition& def) {
+void MergeSumBestLaps(MergeWork& w, const MergeDefinition& def) {
     const QList<int> competitors = w.entrants();
     for (int idNome : competitors)
         w.writeUnlessExcluded(idNome, {}, QString());
@@ -277,7 +120,7 @@ void MergeSumBestLaps(Work& w, const MergeDefinition& def) {
 
 // Types 5 and 9: the best average (type 9: sum) of the N best laps in any one heat, with the laps
 // it comes from. The selected heats keep their own averages.
-void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
+void MergeAverage(MergeWork& w, const MergeDefinition& def, bool sumOnly) {
     const CandidateLaps laps = ReadBestLaps(w.db, w.info, def.nMedia);
     struct Best {
         double media;
@@ -315,7 +158,7 @@ void MergeAverage(Work& w, const MergeDefinition& def, bool sumOnly) {
 
 // Types 3 and 4: the best performance in one heat by laps then time, or the laps and times of
 // every heat added.
-void MergeLapsTime(Work& w, bool sum) {
+void MergeLapsTime(MergeWork& w, bool sum) {
     for (const QString& idBatt : std::as_const(w.heats)) {
         // Q_risultatiGT: a disqualified result counts no laps and no time.
         struct Line {
@@ -350,7 +193,7 @@ void MergeLapsTime(Work& w, bool sum) {
 }
 
 // Type 8: best finishing position, then the best lap over all heats.
-void MergePositionTime(Work& w) {
+void MergePositionTime(MergeWork& w) {
     const QHash<int, double> best = w.bestOfResults();
     auto results = w.allResults();
     // An unranked result (position 0) comes after the ranked ones.
@@ -370,7 +213,7 @@ void MergePositionTime(Work& w) {
 
 // Type 10: the competitors arranged 1-1, 2-2, ... across the heats, a placeholder where a heat
 // has nobody at a position.
-void MergeSamePositions(Work& w) {
+void MergeSamePositions(MergeWork& w) {
     auto results = w.allResults();
     const auto key = [](const std::pair<int, const ResultRow*>& e) {
         const int p = e.second->posiz;
@@ -401,7 +244,7 @@ void MergeSamePositions(Work& w) {
 }
 
 // Type 11: regularity, the sum of the N smallest differences of the laps from the reference lap.
-void MergeRegularity(Work& w, const MergeDefinition& def) {
+void MergeRegularity(MergeWork& w, const MergeDefinition& def) {
     QVariant first, last;
     for (const HeatInfo& h : std::as_const(w.info)) {
         if (!h.oraInizio.isNull() && (first.isNull() || h.oraInizio.toString() < first.toString()))
@@ -516,6 +359,9 @@ void MergeRegularity(Work& w, const MergeDefinition& def) {
 QString ResultsEngine::CalcMerge(const QStringList& heats, const MergeDefinition& def) {
     try {
         return merge(heats, def);
+    } catch (const PointsError& e) {
+        if (callbacks_.error)
+            callbacks_.error(148, e.message());
     } catch (const Error& e) {
         if (callbacks_.error)
             callbacks_.error(147, e.message());
@@ -534,17 +380,9 @@ QString ResultsEngine::merge(const QStringList& heats, const MergeDefinition& de
     if (QSet<QString>(heats.begin(), heats.end()).size() != heats.size())
         //% "A heat is selected more than once."
         throw Error(qtTrId("results.heatTwice"));
-    switch (def.tpMerge) {
-    case mtPoints:
-    case mtSumPoints:
-    case mtTeamPoints:
-        //% "The combined classification by points (type %1) is not available yet."
-        throw Error(qtTrId("results.pointsLater").arg(def.tpMerge));
-    default:
-        if (def.tpMerge < mtBestLap || def.tpMerge > mtTeamPoints)
-            //% "Unknown type of combined classification: %1."
-            throw Error(qtTrId("results.unknownType").arg(def.tpMerge));
-    }
+    if (def.tpMerge < mtBestLap || def.tpMerge > mtTeamPoints)
+        //% "Unknown type of combined classification: %1."
+        throw Error(qtTrId("results.unknownType").arg(def.tpMerge));
 
     QElapsedTimer clock;
     clock.start();
@@ -605,6 +443,11 @@ QString ResultsEngine::merge(const QStringList& heats, const MergeDefinition& de
         case mtRegularity:
             MergeRegularity(w, def);
             w.rank(RankOrder::SmallestBest, flDNxFondo_, true);
+            break;
+        case mtPoints:
+        case mtSumPoints:
+        case mtTeamPoints:
+            MergePoints(w, def);
             break;
         }
     }
@@ -677,6 +520,8 @@ QString ResultsEngine::merge(const QStringList& heats, const MergeDefinition& de
                   {QStringLiteral("flDNF"), r.flDNF},
                   {QStringLiteral("flDNQ"), r.flDNQ}});
     }
+    if (w.pointsAssigned)
+        WritePoints(db_, w.results);
     // Q_salvaGiro, many rows a statement.
     QList<QVariantList> laps;
     laps.reserve(qsizetype(w.laps.size()));

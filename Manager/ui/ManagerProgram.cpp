@@ -5,6 +5,7 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormSetup.h"
+#include "Manager/ui/TFormTools.h"
 
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/SingleInstance.h"
@@ -149,6 +150,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     };
 
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
+    main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

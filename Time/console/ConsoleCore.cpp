@@ -274,8 +274,20 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
 void ConsoleCore::WMDecoderData(int kind, qintptr record) {
     if (record == 0)
         return;
-    if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus)
-        intake_->HandleRecord(kind, *reinterpret_cast<const TDatiDecoder*>(record));
+    const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
+    if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
+        intake_->HandleRecord(kind, r);
+    } else if (kind == kvl::decoders::dkClock && r.nDeco >= 1 && r.nDeco <= kDecoderLines &&
+               r.minute < 60 && r.second < 60 && r.milli < 1000) {
+        // The clock of a family that answers no time: flags given by the console are timed on it,
+        // as its passings are.
+        const int slot = r.nDeco - 1;
+        clockUs_[slot] =
+            r.usRx != 0 ? int64_t(r.usRx)
+                        : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) *
+                              1000;
+        clockTick_[slot] = kvl::TickCount();
+    }
 }
 
 void ConsoleCore::WMScannerInput(const QString& /*text*/, bool /*teamCode*/) {
@@ -589,6 +601,16 @@ bool ConsoleCore::StartFinishDecoderReady() const {
     return d && d->IsReady() && d->IsConnected();
 }
 
+int64_t ConsoleCore::DecoderTimeNow(int slot) const {
+    TThSeriale* d = decoder(slot);
+    if (!d)
+        return 0;
+    const int64_t us = d->GetDecoderTime();
+    if (us != 0 || clockTick_[slot] == 0)
+        return us;
+    return clockUs_[slot] + int64_t(kvl::TickDiff(kvl::TickCount(), clockTick_[slot])) * 1000;
+}
+
 std::unique_ptr<TThSeriale> ConsoleCore::makeDecoder(const DecoderLine& l) {
     if (decoderFactory_)
         return decoderFactory_(l, port_.get());
@@ -616,6 +638,8 @@ void ConsoleCore::StartDecoders() {
             const int slot = n - 1;
             decoderOffsetMs_[slot] = 0;
             decoderResync_[slot] = false;
+            clockUs_[slot] = 0;
+            clockTick_[slot] = 0;
             // A decoder that serves none of the timing lines and is the only receiver of a
             // speed loop reads every passing: its own duplicate filter would hide the speeds.
             bool filterOff = false;
@@ -729,7 +753,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
         return;
     }
     const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us = inserted ? g.manualFlagUs : startFinishDecoder()->GetDecoderTime();
+    const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
     if (g.inAttesa) {
         engine_.StartRace(false, us);
         if (net_)

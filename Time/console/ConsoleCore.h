@@ -193,6 +193,9 @@ public:
     int startFinishIndex() const { return startFinishIndex_; }
     kvl::decoders::TThSeriale* startFinishDecoder() const { return decoder(startFinishIndex_); }
     bool StartFinishDecoderReady() const;
+    // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
+    // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
+    int64_t DecoderTimeNow(int slot) const;
     OutputBoard* board() const { return board_.get(); }
     DisplayRadio* radio() const { return radio_.get(); }
 
@@ -340,6 +343,8 @@ private:
     std::array<QStringList, kDecoderLines> decoderEvents_;
     std::array<int32_t, kDecoderLines> decoderOffsetMs_{};
     std::array<bool, kDecoderLines> decoderResync_{};
+    std::array<int64_t, kDecoderLines> clockUs_{};
+    std::array<uint32_t, kDecoderLines> clockTick_{};
     int startFinishIndex_ = 0;
     std::unique_ptr<OutputBoard> board_;
     std::unique_ptr<DisplayRadio> radio_;

@@ -17,6 +17,7 @@
 #include "Common/util/TextUtil.h"
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
+#include "Decoders/DecoderType.h"
 #include "Decoders/TThSeriale.h"
 
 #include <QSqlQuery>
@@ -268,11 +269,16 @@ bool ConsoleCore::loadSteps(const QString& raceId) {
 
 void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
     kvl::decoders::TThSeriale* d = startFinishDecoder();
-    const int64_t us = d ? d->StartTiming() : 0;
-    if (us == 0) {
+    int64_t us = d ? d->StartTiming() : 0;
+    // The keyboard and the serial receivers answer no time by design; their clock is the one
+    // their records carry.
+    const bool answersTime = d && d->DecoderTypeCode() > kvl::decoders::dtAmb20;
+    if (us == 0 && (!d || answersTime)) {
         ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
         return;
     }
+    if (us == 0)
+        us = DecoderTimeNow(startFinishIndex_);
     engine_.ArmRace(false, us);
     if (!sendLoop2)
         logLink(QStringLiteral("16- gara attivata"));

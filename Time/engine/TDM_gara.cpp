@@ -12,6 +12,7 @@
 #include "Common/util/TimeConv.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlError>
 #include <QTime>
 #include <QUuid>
@@ -26,8 +27,26 @@ namespace {
 
 const QString kEmptyGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
+// A GUID whose text grows with time (48 bits of milliseconds, then a counter within the
+// millisecond, then random bits): the rows of a race go to the end of the indexes on idx and
+// idPass instead of anywhere in them, so a passing's commit and the checkpoints after it touch a
+// few pages that stay the same.
 QString NewGuid() {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    static qint64 lastMs = 0;
+    static quint16 sequence = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms > lastMs) {
+        lastMs = ms;
+        sequence = 0;
+    } else if (++sequence > 0x0fff) {
+        ++lastMs; // more than 4096 in one millisecond: borrow the next one
+        sequence = 0;
+    }
+    QUuid u = QUuid::createUuid();
+    u.data1 = uint(lastMs >> 16);
+    u.data2 = ushort(lastMs & 0xffff);
+    u.data3 = ushort(0x7000 | sequence);
+    return u.toString(QUuid::WithBraces).toUpper();
 }
 
 // One code of an assignment text: "d" is decoder d, its first input; "d.i" decoder d, input i.
@@ -162,10 +181,11 @@ TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
 }
 
 TDM_gara::~TDM_gara() {
+    // Never half a passing; the passings of a batch are whole.
     if (inPassing_)
-        EndPassing();
-    if (inBatch_)
-        CommitBatch();
+        rollback_.exec();
+    else if (inBatch_)
+        commit_.exec();
     // The statements go before the log limit lets go of the connection.
     cache_.clear();
     st_.reset();

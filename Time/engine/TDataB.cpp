@@ -44,6 +44,10 @@ bool ToBool(const QString& text) {
 TDataB::TDataB(RaceRecords& records) : TDataB(records, QSqlDatabase()) {}
 
 TDataB::TDataB(RaceRecords& records, QSqlDatabase db) : r_(records), db_(std::move(db)) {
+    const QString version = QStringLiteral(KVL_FILE_VERSION);
+    const qsizetype dot = version.lastIndexOf(QLatin1Char('.'));
+    versionText_ = dot < 0 ? version : version.left(dot);
+    buildText_ = dot < 0 ? QString() : version.mid(dot + 1);
     logFolder_ = kvl::Paths::logDir();
     QDir().mkpath(logFolder_);
     kvl::Registry reg(QStringLiteral("Time"));

@@ -76,10 +76,6 @@ void TDataB::openSession(const StartUi& ui, const StartOptions& options) {
 }
 
 bool TDataB::DataBCreate(const StartUi& ui, const StartOptions& options) {
-    const QString version = QStringLiteral(KVL_FILE_VERSION);
-    const qsizetype dot = version.lastIndexOf(QLatin1Char('.'));
-    versionText_ = dot < 0 ? version : version.left(dot);
-    buildText_ = dot < 0 ? QString() : version.mid(dot + 1);
     kvl::RegisterRemoteEngine();
 
     try {

@@ -30,14 +30,8 @@
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using kvltools::Err;
+using kvltools::Out;
 
 QString usageText() {
     return QStringLiteral("Usage: kvldb [--config DIR] [--database NAME] [--data DIR] COMMAND "
@@ -80,7 +74,9 @@ QString usageText() {
                "  delete-file STORE NAME            delete a file of a store\n"
                "  serve [ADDRESS[:PORT]]            serve the database to remote sessions until "
                "ended\n"
-               "                                    (default every address, port 12010)\n");
+               "                                    (default the settings' dbListenAddress, "
+               "else every\n"
+               "                                    address; port 12010)\n");
 }
 
 using Usage = kvltools::UsageError;
@@ -129,9 +125,9 @@ int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& 
     }
     kvl::EngineServer server(o);
     QObject::connect(&server, &kvl::EngineServer::sessionEvent, [](const QString& text) {
-        out() << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss "))
+        Out() << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss "))
               << text << "\n";
-        out().flush();
+        Out().flush();
     });
     server.start();
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
@@ -140,31 +136,28 @@ int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& 
     QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    out() << "Serving " << session->databaseFile() << " on " << o.address.toString() << " port "
+    Out() << "Serving " << session->databaseFile() << " on " << o.address.toString() << " port "
           << server.serverPort() << "\n";
-    out().flush();
+    Out().flush();
     QCoreApplication::exec();
     server.stop();
-    out() << "Server stopped\n";
+    Out() << "Server stopped\n";
     return 0;
 }
 
 int run(QStringList args) {
     kvltools::SessionOptions options;
     QString dataFolder;
-    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
-        const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--help")) {
-            out() << usageText();
-            return 0;
-        }
-        if (args.isEmpty())
-            throw Usage{opt + QStringLiteral(" needs a value")};
-        const QString value = args.takeFirst();
-        if (opt == QLatin1String("--data"))
+    const bool go =
+        kvltools::TakeLeadingOptions(args, options, [&](const QString& opt, const QString& value) {
+            if (opt != QLatin1String("--data"))
+                return false;
             dataFolder = value;
-        else if (!options.take(opt, value))
-            throw Usage{QStringLiteral("unknown option ") + opt};
+            return true;
+        });
+    if (!go) {
+        Out() << usageText();
+        return 0;
     }
     if (args.isEmpty())
         throw Usage{QStringLiteral("no command")};
@@ -179,7 +172,7 @@ int run(QStringList args) {
     if (cmd == QLatin1String("install-scripts")) {
         need(args, 0, 0);
         kvl::InstallSchemaScripts(dataFolder);
-        out() << "Scripts written to " << dataFolder << "\n";
+        Out() << "Scripts written to " << dataFolder << "\n";
         return 0;
     }
 
@@ -198,9 +191,9 @@ int run(QStringList args) {
         need(args, 0, 0);
         kvl::InstallSchemaScripts(dataFolder, true);
         const kvl::CreateReport r =
-            kvl::CreateDatabase(session, dataFolder, [](const QString& m) { out() << m << "\n"; });
+            kvl::CreateDatabase(session, dataFolder, [](const QString& m) { Out() << m << "\n"; });
         kvl::UpgradeDatabase(session, dataFolder);
-        out() << (r.created ? "Database created: " : "Database up to date: ")
+        Out() << (r.created ? "Database created: " : "Database up to date: ")
               << localSession->databaseFile() << "\n";
         return 0;
     }
@@ -209,16 +202,16 @@ int run(QStringList args) {
     if (cmd == QLatin1String("upgrade")) {
         need(args, 0, 0);
         kvl::UpgradeDatabase(session, dataFolder);
-        out() << "Database up to date\n";
+        Out() << "Database up to date\n";
     } else if (cmd == QLatin1String("compare")) {
         need(args, 0, 0);
         const QStringList st = kvl::CompareWithScript(
             session.database(),
             kvl::ReadScriptFile(dataFolder + QLatin1Char('/') + kvl::SchemaScriptName()));
         for (const QString& s : st)
-            out() << s << ";\n";
+            Out() << s << ";\n";
         if (st.isEmpty())
-            out() << "-- no differences\n";
+            Out() << "-- no differences\n";
     } else if (cmd == QLatin1String("sql")) {
         need(args, 1);
         QVariantMap values;
@@ -234,20 +227,20 @@ int run(QStringList args) {
             QStringList head;
             for (int i = 0; i < rec.count(); ++i)
                 head.append(rec.fieldName(i));
-            out() << head.join(QLatin1Char('\t')) << "\n";
+            Out() << head.join(QLatin1Char('\t')) << "\n";
             while (q.next()) {
                 QStringList row;
                 for (int i = 0; i < rec.count(); ++i)
                     row.append(cell(q.value(i)));
-                out() << row.join(QLatin1Char('\t')) << "\n";
+                Out() << row.join(QLatin1Char('\t')) << "\n";
             }
         } else {
-            out() << q.numRowsAffected() << " row(s) changed\n";
+            Out() << q.numRowsAffected() << " row(s) changed\n";
         }
     } else if (cmd == QLatin1String("stores")) {
         need(args, 0, 0);
         for (const kvl::StoreInfo& s : session.stores().list())
-            out() << s.name << "\t"
+            Out() << s.name << "\t"
                   << (s.remote ? QStringLiteral("remote %1:%2 %3")
                                      .arg(s.host)
                                      .arg(s.port)
@@ -259,17 +252,17 @@ int run(QStringList args) {
         need(args, 1, 2);
         for (const kvl::StoreFile& f :
              session.stores().open(args[0])->files(args.value(1, QStringLiteral("*"))))
-            out() << f.name << "\t" << f.size << "\t"
+            Out() << f.name << "\t" << f.size << "\t"
                   << f.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "\n";
     } else if (cmd == QLatin1String("put")) {
         need(args, 2, 3);
         const QString name = args.size() > 2 ? args[2] : QFileInfo(args[1]).fileName();
         session.stores().open(args[0])->copyIn(args[1], name);
-        out() << "Copied " << name << " into " << args[0] << "\n";
+        Out() << "Copied " << name << " into " << args[0] << "\n";
     } else if (cmd == QLatin1String("get")) {
         need(args, 3, 3);
         session.stores().open(args[0])->copyOut(args[1], args[2]);
-        out() << "Copied " << args[1] << " to " << args[2] << "\n";
+        Out() << "Copied " << args[1] << " to " << args[2] << "\n";
     } else if (cmd == QLatin1String("delete-file")) {
         need(args, 2, 2);
         session.stores().open(args[0])->remove(args[1]);
@@ -280,35 +273,35 @@ int run(QStringList args) {
         need(args, 1, 3);
         const QString name = args.size() > 1 ? args[1] : kvl::NewBackupName();
         session.backupDatabase(args[0], name, args.value(2));
-        out() << "Backup completed: " << name << "\n";
+        Out() << "Backup completed: " << name << "\n";
     } else if (cmd == QLatin1String("backups")) {
         need(args, 1, 1);
         for (const kvl::BackupInfo& b : session.listBackups(args[0]))
-            out() << b.name << "\t" << b.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            Out() << b.name << "\t" << b.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                   << "\t"
                   << (b.readable ? b.description : QStringLiteral("(not a readable backup)"))
                   << "\n";
     } else if (cmd == QLatin1String("restore")) {
         need(args, 2, 2);
         session.restoreDatabase(args[0], args[1], flag);
-        out() << "Restore completed!\n";
+        Out() << "Restore completed!\n";
     } else if (cmd == QLatin1String("delete-backup")) {
         need(args, 2, 2);
         session.deleteBackup(args[0], args[1]);
     } else if (cmd == QLatin1String("export")) {
         need(args, 3, 3);
-        out() << session.exportTable(args[0], args[1], args[2]) << " row(s) exported\n";
+        Out() << session.exportTable(args[0], args[1], args[2]) << " row(s) exported\n";
     } else if (cmd == QLatin1String("import")) {
         need(args, 3, 3);
         const auto format = flag ? kvl::TableFileFormat::Csv : kvl::TableFileFormat::Xml;
-        out() << session.importTable(args[0], args[1], args[2], format) << " row(s) imported\n";
+        Out() << session.importTable(args[0], args[1], args[2], format) << " row(s) imported\n";
     } else if (cmd == QLatin1String("verify") || cmd == QLatin1String("repair")) {
         need(args, 0, 0);
         kvl::RepairCallbacks cb;
-        cb.log = [](const QString& l) { out() << l << "\n"; };
+        cb.log = [](const QString& l) { Out() << l << "\n"; };
         const kvl::RepairResult r = session.repairDatabase(cmd == QLatin1String("repair"), cb);
         if (!r.ok()) {
-            err() << "kvldb: " << (r.damaged - r.repaired) << " damaged table(s)\n";
+            Err() << "kvldb: " << (r.damaged - r.repaired) << " damaged table(s)\n";
             return 1;
         }
     } else if (cmd == QLatin1String("publish")) {
@@ -321,18 +314,18 @@ int run(QStringList args) {
         need(args, 1, 2);
         const QString file =
             session.saveUpdates(args[0], args.size() > 1 ? args[1] : kvl::NewUpdateFileName());
-        out() << (file.isEmpty() ? QStringLiteral("No changes to save")
+        Out() << (file.isEmpty() ? QStringLiteral("No changes to save")
                                  : QStringLiteral("Saved ") + file)
               << "\n";
     } else if (cmd == QLatin1String("load-updates")) {
         need(args, 1, 1);
         const kvl::UpdateLoadReport r = session.loadUpdates(args[0]);
         for (const QString& f : r.applied)
-            out() << "applied " << f << "\n";
+            Out() << "applied " << f << "\n";
         for (const QString& f : r.skipped)
-            out() << "already applied " << f << "\n";
+            Out() << "already applied " << f << "\n";
         for (const QString& f : r.failed)
-            err() << "kvldb: failed " << f << "\n";
+            Err() << "kvldb: failed " << f << "\n";
         if (!r.failed.isEmpty())
             return 1;
     } else {
@@ -344,20 +337,5 @@ int run(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    int rc = 0;
-    try {
-        rc = run(args);
-    } catch (const Usage& u) {
-        err() << "kvldb: " << u.message << "\n\n" << usageText();
-        rc = 2;
-    } catch (const kvl::Error& e) {
-        err() << "kvldb: " << e.message() << "\n";
-        rc = 1;
-    }
-    out().flush();
-    err().flush();
-    return rc;
+    return kvltools::RunTool(argc, argv, QStringLiteral("kvldb"), usageText, run);
 }

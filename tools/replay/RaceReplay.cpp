@@ -141,23 +141,25 @@ void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us) {
     p.minute = uint16_t(ms / 60000 % 60);
     p.second = uint16_t(ms / 1000 % 60);
     p.milli = uint16_t(ms % 1000);
-    if (batch_ > 0 && inBatch_ == 0 && !engine_->BeginBatch())
-        return; // reported; the passing is handled alone
+    // A batch that cannot begin (reported) leaves the passing to commit alone.
+    const bool batched = batch_ > 0 && (inBatch_ > 0 || engine_->BeginBatch());
     intake_->HandleRecord(kvl::decoders::dkPassing, p);
-    if (batch_ > 0 && ++inBatch_ >= batch_) {
-        inBatch_ = 0;
-        engine_->CommitBatch();
-    }
+    if (batched && ++inBatch_ >= batch_)
+        Flush(nullptr);
 }
 
 bool RaceReplay::Flush(QString* error) {
-    if (inBatch_ == 0)
-        return true;
-    inBatch_ = 0;
-    if (engine_->CommitBatch())
+    if (inBatch_ > 0) {
+        const int passings = inBatch_;
+        inBatch_ = 0;
+        if (!engine_->CommitBatch() && batchError_.isEmpty())
+            batchError_ =
+                QStringLiteral("a batch of %1 passings could not be committed").arg(passings);
+    }
+    if (batchError_.isEmpty())
         return true;
     if (error)
-        *error = QStringLiteral("the last passings could not be committed");
+        *error = batchError_;
     return false;
 }
 
@@ -259,10 +261,11 @@ bool RaceReplay::FeedFile(const QString& path, QString* error,
         bool refused = false;
         if (!raw.endsWith('\n') && !f.atEnd())
             why = QStringLiteral("line too long");
-        else if (!FeedLine(QString::fromUtf8(raw).trimmed(), &why, &refused))
-            ;
-        else
+        else if (FeedLine(QString::fromUtf8(raw).trimmed(), &why, &refused) &&
+                 batchError_.isEmpty())
             continue;
+        else if (why.isEmpty())
+            why = batchError_; // a batch could not be committed: stop here
         const QString message = QStringLiteral("line %1: %2").arg(n).arg(why);
         if (refused) {
             if (refusedLine)

@@ -75,7 +75,9 @@ public:
     // passings are told to `refusedLine` ("line N: reason") and the file goes on.
     bool FeedFile(const QString& path, QString* error,
                   const std::function<void(const QString&)>& refusedLine = {});
-    // Commits the passings of a batch not committed yet; false with the reason in `error`.
+    // Commits the passings of a batch not committed yet; false with the reason in `error` when
+    // this or an earlier batch could not be committed (the race state is then ahead of the
+    // database: stop).
     bool Flush(QString* error);
     const LineCounts& counts() const { return counts_; }
 
@@ -104,6 +106,7 @@ private:
     int64_t pauseUs_ = 0;
     int batch_ = 0;
     int inBatch_ = 0; // passings in the open batch
+    QString batchError_;
     LineCounts counts_;
 };
 

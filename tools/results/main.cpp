@@ -16,10 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
+
+#include <array>
 
 #include <cmath>
 
@@ -27,14 +29,8 @@ using kvltools::UsageError;
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using kvltools::Err;
+using kvltools::Out;
 
 QString usageText() {
     return QStringLiteral("Usage: results [OPTIONS] COMMAND [ARGUMENTS]\n\n") +
@@ -43,18 +39,50 @@ QString usageText() {
                "\n"
                "Commands:\n"
                "  recalc HEAT [--reorder-only]   recalculate the results of a heat from its laps\n"
-               "  merge TYPE HEAT... [--count N] [--best N] [--option] [--split N]\n"
-               "        [--description TEXT]     build a combined classification of the heats in\n"
+               "  merge TYPE HEAT... [MERGE OPTIONS]\n"
+               "                                 build a combined classification of the heats in\n"
                "                                 this order (TYPE 1-12); heats without results\n"
                "                                 are recalculated first; prints the result\n"
                "  show HEAT                      the results of a heat, one line per row in\n"
                "                                 position order\n"
+               "  scales                         the points scales: id, description, whether the\n"
+               "                                 points grow with the position, points by "
+               "position\n"
                "\n"
-               "HEAT is a heat's id ({...}) or its description when no other heat has it.\n"
-               "--count: laps averaged (types 5, 9), laps counted (11), results per team (12);\n"
-               "--best: best heat laps summed (2, 0 = all), reference lap (11); --option: the\n"
-               "type's option (1: second best lap, 2: average, 6: keep positions); --split:\n"
-               "tie rule 1.\n");
+               "HEAT is a heat's id ({...}) or its description when no other heat has it; a SCALE\n"
+               "likewise.\n"
+               "\n"
+               "Merge options:\n"
+               "  --description TEXT   of the combined heat (default: merge and the time)\n"
+               "  --count N            laps averaged (types 5, 9), laps counted (11), results\n"
+               "                       summed per team (12)\n"
+               "  --best N             best heat laps summed (2, 0 = all), reference lap (11)\n"
+               "  --option             the type's option: second best lap (1), average (2)\n"
+               "  --keep-positions     points: positions go on from heat to heat (6)\n"
+               "  --scale SCALE        points scale of the first rule\n"
+               "  --rule COLUMN[=VALUE][:SCALE]  a points rule, up to eight in row order: by the\n"
+               "                       competitor column, for one value of it or for each\n"
+               "  --split N            tie rule 1 (1 last heat's points, 2 first heat's, 3 place\n"
+               "                       in --pos-heat, 4 best points of one heat; type 1: 1 the\n"
+               "                       second best lap)\n"
+               "  --split2 N           tie rule 2 (1 best lap in --times-heat, 2 last heat's\n"
+               "                       points, 3 first heat's)\n"
+               "  --pos-heat HEAT, --times-heat HEAT  the heats of the tie rules\n");
+}
+
+// "COLUMN[=VALUE][:SCALE]": the column, its value and the scale of a points rule.
+std::array<QString, 3> rule(const QString& text) {
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    const qsizetype columnEnd = eq >= 0 ? eq : colon >= 0 ? colon : text.size();
+    std::array<QString, 3> r{text.left(columnEnd), QString(), QString()};
+    if (eq >= 0)
+        r[1] = colon > eq ? text.mid(eq + 1, colon - eq - 1) : text.mid(eq + 1);
+    if (colon >= 0 && colon >= columnEnd)
+        r[2] = text.mid(colon + 1);
+    if (r[0].isEmpty() && r[1].isEmpty() && r[2].isEmpty())
+        throw UsageError{QStringLiteral("a rule is COLUMN[=VALUE][:SCALE]")};
+    return r;
 }
 
 // The value of a numeric option, within its range.
@@ -70,27 +98,57 @@ int number(const QString& option, const QString& text, int min, int max) {
     return v;
 }
 
-// A heat's id, from its id or its description.
-QString resolveHeat(const QSqlDatabase& db, const QString& heat) {
-    static const QRegularExpression guid(
-        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QSqlQuery q = guid.match(heat).hasMatch()
-                      ? kvl::Exec(db, QStringLiteral("SELECT idBatt FROM batt WHERE idBatt = :h"),
-                                  {{QStringLiteral("h"), heat.toUpper()}})
-                      : kvl::Exec(db, QStringLiteral("SELECT idBatt FROM batt WHERE descriz = :h"),
-                                  {{QStringLiteral("h"), heat}});
-    QStringList ids;
-    while (q.next())
-        ids.append(q.value(0).toString());
-    if (ids.isEmpty())
+// The id of a heat or a points scale, from its id or its description.
+QString resolve(const QSqlDatabase& db, const QString& table, const QString& idColumn,
+                const QString& text, const QString& what) {
+    const auto ids = [&](const QString& column, const QString& value) {
+        QSqlQuery q = kvl::Exec(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :t").arg(idColumn, table, column),
+            {{QStringLiteral("t"), value}});
+        QStringList found;
+        while (q.next())
+            found.append(q.value(0).toString());
+        return found;
+    };
+    QStringList found = ids(idColumn, text.toUpper());
+    if (found.isEmpty())
+        found = ids(QStringLiteral("descriz"), text);
+    if (found.isEmpty())
         throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                           QStringLiteral("No heat \"%1\"").arg(heat));
-    if (ids.size() > 1)
-        throw kvl::Error(QStringLiteral("%1 heats are called \"%2\": give the heat's id (%3)")
-                             .arg(ids.size())
-                             .arg(heat, ids.join(QStringLiteral(", "))));
-    return ids.front();
+                           QStringLiteral("No %1 \"%2\"").arg(what, text));
+    if (found.size() > 1)
+        throw kvl::Error(QStringLiteral("%1 %2s are called \"%3\": give the id (%4)")
+                             .arg(found.size())
+                             .arg(what, text, found.join(QStringLiteral(", "))));
+    return found.front();
+}
+
+QString resolveHeat(const QSqlDatabase& db, const QString& heat) {
+    return resolve(db, QStringLiteral("batt"), QStringLiteral("idBatt"), heat,
+                   QStringLiteral("heat"));
+}
+
+// A points scale; "0" stands for the scale that gives nothing.
+QString resolveScale(const QSqlDatabase& db, const QString& scale) {
+    if (scale.isEmpty() || scale == QLatin1String("0"))
+        return scale;
+    return resolve(db, QStringLiteral("impostaPuntiT"), QStringLiteral("idx"), scale,
+                   QStringLiteral("points scale"));
+}
+
+void scales(const QSqlDatabase& db) {
+    QSqlQuery points = kvl::Exec(
+        db, QStringLiteral("SELECT idPunti, punti FROM impostaPunti ORDER BY idPunti, posiz"));
+    QHash<QString, QStringList> byScale;
+    while (points.next())
+        byScale[points.value(0).toString()].append(QString::number(points.value(1).toDouble()));
+    QSqlQuery q = kvl::Exec(
+        db, QStringLiteral("SELECT idx, descriz, cresce FROM impostaPuntiT ORDER BY descriz"));
+    Out() << "id\tdescription\tcresce\tpoints\n";
+    while (q.next())
+        Out() << q.value(0).toString() << '\t' << q.value(1).toString() << '\t'
+              << (q.value(2).toBool() ? "yes" : "no") << '\t'
+              << byScale.value(q.value(0).toString()).join(QStringLiteral(", ")) << '\n';
 }
 
 QString timeText(double t) {
@@ -121,14 +179,14 @@ void show(const QSqlDatabase& db, const QString& idBatt) {
             "LEFT OUTER JOIN nomi n ON n.idx = g.idNome WHERE g.idBatt = :b "
             "ORDER BY g.posiz, L.nPilota, g.idNome"),
         {{QStringLiteral("b"), idBatt}});
-    out() << "pos\tid\tnumber\tname\tlaps\ttime\tbest\taverage\tfirst\tgap\tpoints\tflags\tprint\n";
+    Out() << "pos\tid\tnumber\tname\tlaps\ttime\tbest\taverage\tfirst\tgap\tpoints\tflags\tprint\n";
     while (q.next()) {
         QStringList flags;
         const char* names[] = {"DSQ", "DNS", "DNF", "DNQ"};
         for (int i = 0; i < 4; ++i)
             if (q.value(11 + i).toBool())
                 flags.append(QLatin1String(names[i]));
-        out() << q.value(0).toInt() << '\t' << q.value(1).toInt() << '\t' << q.value(2).toString()
+        Out() << q.value(0).toInt() << '\t' << q.value(1).toInt() << '\t' << q.value(2).toString()
               << '\t' << q.value(3).toString() << '\t' << q.value(4).toInt() << '\t'
               << timeText(q.value(5).toDouble()) << '\t' << timeText(q.value(6).toDouble()) << '\t'
               << timeText(q.value(7).toDouble()) << '\t' << gapText(q.value(8).toDouble(), byTime)
@@ -141,16 +199,9 @@ void show(const QSqlDatabase& db, const QString& idBatt) {
 
 int run(QStringList args) {
     kvltools::SessionOptions options;
-    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
-        const QString opt = args.takeFirst();
-        if (opt == QLatin1String("--help")) {
-            out() << usageText();
-            return 0;
-        }
-        if (args.isEmpty())
-            throw UsageError{opt + QStringLiteral(" needs a value")};
-        if (!options.take(opt, args.takeFirst()))
-            throw UsageError{QStringLiteral("unknown option ") + opt};
+    if (!kvltools::TakeLeadingOptions(args, options)) {
+        Out() << usageText();
+        return 0;
     }
     if (args.isEmpty())
         throw UsageError{QStringLiteral("no command")};
@@ -160,15 +211,22 @@ int run(QStringList args) {
     bool reorderOnly = false;
     kvlmanager::MergeDefinition def;
     QStringList positional;
-    const QStringList valued{QStringLiteral("--count"), QStringLiteral("--best"),
-                             QStringLiteral("--split"), QStringLiteral("--description")};
+    const QStringList valued{QStringLiteral("--count"),       QStringLiteral("--best"),
+                             QStringLiteral("--split"),       QStringLiteral("--split2"),
+                             QStringLiteral("--description"), QStringLiteral("--scale"),
+                             QStringLiteral("--rule"),        QStringLiteral("--pos-heat"),
+                             QStringLiteral("--times-heat")};
+    // Resolved once the database is open.
+    QString scale, posHeat, timesHeat;
+    QList<std::array<QString, 3>> rules; // column, value, scale
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (!a.startsWith(QLatin1String("--"))) {
             positional.append(a);
         } else if (a == QLatin1String("--reorder-only") && cmd == QLatin1String("recalc")) {
             reorderOnly = true;
-        } else if (a == QLatin1String("--option") && cmd == QLatin1String("merge")) {
+        } else if ((a == QLatin1String("--option") || a == QLatin1String("--keep-positions")) &&
+                   cmd == QLatin1String("merge")) {
             def.flOpzione = true;
         } else if (valued.contains(a) && cmd == QLatin1String("merge")) {
             if (args.isEmpty())
@@ -180,13 +238,28 @@ int run(QStringList args) {
                 def.nBest = number(a, v, 0, 20);
             else if (a == QLatin1String("--split"))
                 def.split = number(a, v, 0, 4);
+            else if (a == QLatin1String("--split2"))
+                def.split2 = number(a, v, 0, 3);
+            else if (a == QLatin1String("--scale"))
+                scale = v;
+            else if (a == QLatin1String("--pos-heat"))
+                posHeat = v;
+            else if (a == QLatin1String("--times-heat"))
+                timesHeat = v;
+            else if (a == QLatin1String("--rule"))
+                rules.append(rule(v));
             else
                 def.descriz = v;
         } else {
             throw UsageError{QStringLiteral("unknown option %1 of %2").arg(a, cmd)};
         }
     }
-    if (cmd == QLatin1String("recalc") || cmd == QLatin1String("show")) {
+    if (rules.size() > int(def.pCampo.size()))
+        throw UsageError{QStringLiteral("at most %1 rules").arg(def.pCampo.size())};
+    if (cmd == QLatin1String("scales")) {
+        if (!positional.isEmpty())
+            throw UsageError{QStringLiteral("scales takes no arguments")};
+    } else if (cmd == QLatin1String("recalc") || cmd == QLatin1String("show")) {
         if (positional.size() != 1)
             throw UsageError{cmd + QStringLiteral(" takes one heat")};
     } else if (cmd == QLatin1String("merge")) {
@@ -205,22 +278,36 @@ int run(QStringList args) {
     bool failed = false;
     kvlmanager::ResultsEngine::Callbacks callbacks;
     callbacks.error = [&](int code, const QString& message) {
-        err() << "results: " << QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0')) << ": "
+        Err() << "results: " << QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0')) << ": "
               << message << "\n";
         failed = true;
     };
     kvlmanager::ResultsEngine engine(db, flDNxFondo, callbacks);
 
-    if (cmd == QLatin1String("show")) {
+    if (cmd == QLatin1String("scales")) {
+        scales(db);
+    } else if (cmd == QLatin1String("show")) {
         show(db, resolveHeat(db, positional.front()));
     } else if (cmd == QLatin1String("recalc")) {
         const QString id = resolveHeat(db, positional.front());
         engine.RecalcHeat(id, reorderOnly);
-        out() << "Recalculated " << id << "\n";
+        Out() << "Recalculated " << id << "\n";
     } else {
         QStringList heats;
         for (const QString& h : std::as_const(positional))
             heats.append(resolveHeat(db, h));
+        for (int k = 0; k < rules.size(); ++k) {
+            def.pCampo[size_t(k)] = rules[k][0];
+            def.pValore[size_t(k)] = rules[k][1];
+            def.pPunti[size_t(k)] = resolveScale(db, rules[k][2]);
+        }
+        if (!scale.isEmpty() && def.pPunti[0].isEmpty())
+            def.pPunti[0] = resolveScale(db, scale);
+        def.idPunti = def.pPunti[0];
+        if (!posHeat.isEmpty())
+            def.idBattPos = resolveHeat(db, posHeat);
+        if (!timesHeat.isEmpty())
+            def.idBattTempi = resolveHeat(db, timesHeat);
         // As the merge action: a heat without results yet, or still timed, is brought up to date.
         for (const QString& h : std::as_const(heats))
             if (engine.NeedsRecalc(h))
@@ -234,7 +321,7 @@ int run(QStringList args) {
         const QString id = engine.CalcMerge(heats, def);
         if (id.isEmpty() || failed)
             return 1;
-        out() << "Combined heat " << id << " " << def.descriz << "\n";
+        Out() << "Combined heat " << id << " " << def.descriz << "\n";
         show(db, id);
     }
     return 0;
@@ -243,21 +330,9 @@ int run(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    kvl::SetLanguage(kvl::LangEnglish);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    int rc = 0;
-    try {
-        rc = run(args);
-    } catch (const UsageError& u) {
-        err() << "results: " << u.message << "\n\n" << usageText();
-        rc = 2;
-    } catch (const kvl::Error& e) {
-        err() << "results: " << e.message() << "\n";
-        rc = 1;
-    }
-    out().flush();
-    err().flush();
-    return rc;
+    return kvltools::RunTool(argc, argv, QStringLiteral("results"), usageText,
+                             [](QStringList args) {
+                                 kvl::SetLanguage(kvl::LangEnglish);
+                                 return run(std::move(args));
+                             });
 }

@@ -2,6 +2,7 @@
 
 #include "Common/db/DbError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace kvltools {
@@ -26,6 +27,16 @@ QString SessionUsage() {
         "  --user NAME      login of the engine server (default: the settings' dbAdminUser)\n"
         "  --password-file FILE  file whose first line is the password; else $KVLDB_PASSWORD,\n"
         "                   else the settings' dbAdminPassword\n");
+}
+
+QTextStream& Out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& Err() {
+    static QTextStream s(stderr);
+    return s;
 }
 
 SessionOptions::SessionOptions() : login{QString(), qEnvironmentVariable("KVLDB_PASSWORD")} {}
@@ -72,6 +83,41 @@ void ToolSession::requireDatabase() const {
         throw kvl::DbError(kvl::DbError::Kind::NotFound,
                            QStringLiteral("No database %1 in %2 (run \"kvldb create\")")
                                .arg(options_.local.databaseName, local_->configFolder()));
+}
+
+bool TakeLeadingOptions(QStringList& args, SessionOptions& options,
+                        const std::function<bool(const QString&, const QString&)>& other) {
+    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--help"))
+            return false;
+        if (args.isEmpty())
+            throw UsageError{option + QStringLiteral(" needs a value")};
+        const QString value = args.takeFirst();
+        if (!options.take(option, value) && !(other && other(option, value)))
+            throw UsageError{QStringLiteral("unknown option ") + option};
+    }
+    return true;
+}
+
+int RunTool(int argc, char** argv, const QString& name, const std::function<QString()>& usage,
+            const std::function<int(QStringList)>& run) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    int rc = 0;
+    try {
+        rc = run(args);
+    } catch (const UsageError& u) {
+        Err() << name << ": " << u.message << "\n\n" << usage();
+        rc = 2;
+    } catch (const kvl::Error& e) {
+        Err() << name << ": " << e.message() << "\n";
+        rc = 1;
+    }
+    Out().flush();
+    Err().flush();
+    return rc;
 }
 
 } // namespace kvltools

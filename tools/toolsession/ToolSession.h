@@ -9,7 +9,10 @@
 #include "Common/db/remote/RemoteSession.h"
 
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
 
+#include <functional>
 #include <memory>
 
 namespace kvltools {
@@ -21,6 +24,10 @@ struct UsageError {
 
 // The usage lines of the session options, as the tools print them.
 QString SessionUsage();
+
+// The tools' standard output and error.
+QTextStream& Out();
+QTextStream& Err();
 
 struct SessionOptions {
     kvl::LocalSession::Options local;
@@ -53,5 +60,17 @@ private:
     std::shared_ptr<kvl::LocalSession> local_;
     std::unique_ptr<kvl::RemoteSession> remote_;
 };
+
+// Takes the options before the command from the front of `args`: the session options, and those
+// `other` takes (it returns false for an option it does not know). Every option has a value.
+// False when --help was asked. Throws UsageError.
+bool TakeLeadingOptions(QStringList& args, SessionOptions& options,
+                        const std::function<bool(const QString&, const QString&)>& other = {});
+
+// main() of a tool: runs `run` with the arguments in an application object and turns its
+// failures into the exit codes: 1 for kvl::Error (the message printed), 2 for UsageError (the
+// message and the usage printed).
+int RunTool(int argc, char** argv, const QString& name, const std::function<QString()>& usage,
+            const std::function<int(QStringList)>& run);
 
 } // namespace kvltools

@@ -18,6 +18,8 @@ struct TransportFailure {
     QString text;
 };
 
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 } // namespace
 
 std::atomic<quint64> RemoteClient::generations_{0};
@@ -37,7 +39,7 @@ void RemoteClient::close() {
         socket_->abort();
         socket_.reset();
     }
-    frames_.clear();
+    reader_.clear();
     pending_.clear();
 }
 
@@ -50,12 +52,13 @@ QByteArray RemoteClient::readFrame(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     QByteArray payload;
     for (;;) {
-        switch (frames_.next(payload)) {
-        case remote::FrameBuffer::State::Frame:
+        switch (reader_.read(*socket_, payload)) {
+        case remote::FrameReader::State::Frame:
             return payload;
-        case remote::FrameBuffer::State::Refused:
+        case remote::FrameReader::State::Refused:
             fail(QStringLiteral("The database server sent a malformed reply"));
-        case remote::FrameBuffer::State::NeedMore:
+        case remote::FrameReader::State::NeedMore:
+        case remote::FrameReader::State::Held:
             break;
         }
         if (socket_->state() != QAbstractSocket::ConnectedState)
@@ -67,7 +70,6 @@ QByteArray RemoteClient::readFrame(int timeoutMs) {
                 fail(QStringLiteral("The connection to the database server was lost: %1")
                          .arg(socket_->errorString()));
         }
-        frames_.append(socket_->readAll());
     }
 }
 
@@ -83,6 +85,8 @@ void RemoteClient::open(const RemoteOptions& options) {
                      .arg(where, socket_->errorString()));
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        // Replies go from the socket straight into their frames, not through a copy of their own.
+        socket_->setReadBufferSize(kReadBufferBytes);
 
         WireReader hello(readFrame(options.connectTimeoutMs));
         if (hello.op() == Op::Error)
@@ -104,7 +108,7 @@ void RemoteClient::open(const RemoteOptions& options) {
             .bytes(clientNonce)
             .bytes(remote::ClientProof(options.login.password, serverNonce, clientNonce,
                                        options.login.user));
-        socket_->write(login.frame());
+        remote::WriteFrame(*socket_, login.frame());
         WireReader reply(readFrame(options.connectTimeoutMs + options.replyTimeoutMs));
         if (reply.op() == Op::Error)
             fail(reply.error().text());
@@ -145,8 +149,8 @@ RemoteClient::Reply RemoteClient::call(const WireWriter& request, int timeoutMs,
     }
     try {
         pending_.append(request.frame());
-        const QByteArray bytes = std::exchange(pending_, QByteArray());
-        if (socket_->write(bytes) != bytes.size())
+        remote::WriteFrame(*socket_, std::exchange(pending_, QByteArray()));
+        if (socket_->state() != QAbstractSocket::ConnectedState)
             fail(QStringLiteral("The connection to the database server was lost: %1")
                      .arg(socket_->errorString()));
         const int wait = timeoutMs > 0 ? timeoutMs : options_.replyTimeoutMs;

@@ -77,7 +77,7 @@ private:
     [[noreturn]] void fail(const QString& text);
 
     std::unique_ptr<QTcpSocket> socket_;
-    remote::FrameBuffer frames_;
+    remote::FrameReader reader_;
     RemoteOptions options_;
     QByteArray pending_;
     quint64 generation_ = 0;

@@ -1,5 +1,6 @@
 #include "Common/db/remote/RemoteProtocol.h"
 
+#include <QAbstractSocket>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -7,6 +8,8 @@
 #include <QtEndian>
 
 #include <cstring>
+
+#include <sys/socket.h>
 
 namespace kvl::remote {
 
@@ -189,9 +192,9 @@ void WireWriter::patchU32(qsizetype at, quint32 v) {
 }
 
 QByteArray WireWriter::frame() const {
-    QByteArray out = buf_;
-    qToBigEndian(quint32(out.size() - 4), out.data());
-    return out;
+    // Written in place: the frame shares the writer's bytes instead of copying them.
+    qToBigEndian(quint32(buf_.size() - 4), buf_.data());
+    return buf_;
 }
 
 // ---- WireReader
@@ -241,7 +244,9 @@ double WireReader::f64() {
 }
 
 QString WireReader::text() {
-    return QString::fromUtf8(bytes());
+    const quint32 n = u32();
+    const char* p = take(qsizetype(n));
+    return QString::fromUtf8(p, qsizetype(n));
 }
 
 QByteArray WireReader::bytes() {
@@ -363,6 +368,64 @@ FrameBuffer::State FrameBuffer::next(QByteArray& payload) {
     payload = buf_.mid(4, qsizetype(len));
     buf_.remove(0, qsizetype(len) + 4);
     return State::Frame;
+}
+
+// ---- FrameReader
+
+quint32 FrameReader::declaredLength() const {
+    return headerHave_ == 4 ? qFromBigEndian<quint32>(header_) : 0;
+}
+
+void FrameReader::clear() {
+    headerHave_ = 0;
+    admitted_ = false;
+    body_ = QByteArray();
+    bodyHave_ = 0;
+}
+
+FrameReader::State FrameReader::read(QIODevice& in, QByteArray& payload,
+                                     const std::function<bool(quint32)>& admit) {
+    while (headerHave_ < 4) {
+        const qint64 n = in.read(header_ + headerHave_, 4 - headerHave_);
+        if (n <= 0)
+            return State::NeedMore;
+        headerHave_ += int(n);
+    }
+    const quint32 len = declaredLength();
+    if (len == 0 || len > max_)
+        return State::Refused;
+    if (!admitted_) {
+        if (admit && !admit(len))
+            return State::Held;
+        admitted_ = true;
+        body_ = QByteArray(qsizetype(len), Qt::Uninitialized);
+        bodyHave_ = 0;
+    }
+    while (bodyHave_ < qsizetype(len)) {
+        const qint64 n = in.read(body_.data() + bodyHave_, qsizetype(len) - bodyHave_);
+        if (n <= 0)
+            return State::NeedMore;
+        bodyHave_ += qsizetype(n);
+    }
+    payload = std::exchange(body_, QByteArray());
+    clear();
+    return State::Frame;
+}
+
+void WriteFrame(QAbstractSocket& socket, const QByteArray& frame) {
+    qsizetype sent = 0;
+    // A large frame goes whole into the buffer, which shares it instead of copying its rest.
+    if (socket.bytesToWrite() == 0 && frame.size() <= kBatchBytes &&
+        socket.state() == QAbstractSocket::ConnectedState) {
+        const ssize_t n = ::send(int(socket.socketDescriptor()), frame.constData(),
+                                 size_t(frame.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = n;
+    }
+    if (sent == frame.size())
+        return;
+    socket.write(sent == 0 ? frame : frame.sliced(sent));
+    socket.flush();
 }
 
 // ---- engine records

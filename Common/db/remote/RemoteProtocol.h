@@ -25,7 +25,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+
+class QAbstractSocket;
+class QIODevice;
 
 namespace kvl {
 
@@ -128,7 +132,7 @@ public:
     QByteArray frame() const;
 
 private:
-    QByteArray buf_;
+    mutable QByteArray buf_; // its length prefix is written by frame()
 };
 
 // Reads one payload; every read is bounded by what is left and throws ProtocolError past the end.
@@ -185,6 +189,37 @@ private:
     QByteArray buf_;
     quint32 max_;
 };
+
+// Reads frames from a device one at a time, taking from it only what the frame being read still
+// needs, into a body of exactly the declared size: a frame costs its size once, and the reader can
+// hold before the body (which then waits in the socket) until there is memory for it.
+class FrameReader {
+public:
+    enum class State { NeedMore, Held, Frame, Refused };
+
+    explicit FrameReader(quint32 maxFrame = kMaxFrameBytes) : max_(maxFrame) {}
+    // `admit` is asked with the declared length before the body is read; false holds the frame
+    // (Held) and it is asked again at the next call. A length above the limit, or of zero, is
+    // Refused without reading further.
+    State read(QIODevice& in, QByteArray& payload, const std::function<bool(quint32)>& admit = {});
+    // The header or a part of the body has been read.
+    bool partial() const { return headerHave_ > 0; }
+    quint32 declaredLength() const;
+    void setMaxFrame(quint32 max) { max_ = max; }
+    void clear();
+
+private:
+    quint32 max_;
+    char header_[4] = {};
+    int headerHave_ = 0;
+    bool admitted_ = false;
+    QByteArray body_;
+    qsizetype bodyHave_ = 0;
+};
+
+// Writes a frame: at once, as far as the kernel takes it, when nothing waits in the socket's
+// buffer (no round through the event loop for a reply or a request); the rest through the buffer.
+void WriteFrame(QAbstractSocket& socket, const QByteArray& frame);
 
 // Engine records on the wire.
 void WriteBackupInfo(WireWriter& out, const BackupInfo& info);

@@ -5,8 +5,10 @@
 #include "Common/db/Store.h"
 #include "Common/db/UpdateFiles.h"
 #include "Common/db/remote/RemoteAuthorizer.h"
+#include "Common/util/TickCount.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -27,6 +29,15 @@ namespace {
 // What an unauthenticated peer may send: enough for a login, never a large buffer.
 constexpr quint32 kMaxLoginFrame = 4096;
 constexpr int kDrainMs = 500;
+// What the socket may hold of a request before the session reads it out.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+// Requests from this size on take their share of the server's request memory.
+constexpr quint32 kAccountedRequestBytes = 64 * 1024;
+// What handling a request may cost, as a multiple of its size: the request, its text as UTF-16,
+// the engine's own copies while it prepares and runs it, the names of the result's columns.
+constexpr qint64 kRequestCostFactor = 12;
+// Text that the statements prepared in one session may hold together.
+constexpr qsizetype kMaxPreparedChars = 16 * 1024 * 1024;
 
 // `closing`: the server ends the connection after this reply.
 QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
@@ -42,19 +53,24 @@ QByteArray OkFrame() {
 } // namespace
 
 ServerSession::ServerSession(qintptr socketDescriptor,
-                             std::shared_ptr<const EngineServerOptions> options, int number)
+                             std::shared_ptr<const EngineServerOptions> options, int number,
+                             std::shared_ptr<SessionCommons> commons)
     : descriptor_(socketDescriptor), options_(std::move(options)), number_(number),
       connectionName_(QStringLiteral("kvlremote-session-%1").arg(++sessionNames)),
-      frames_(kMaxLoginFrame), timer_(this) {
+      commons_(std::move(commons)), reader_(kMaxLoginFrame), timer_(this), loginTurn_(this) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &ServerSession::onTimeout);
+    loginTurn_.setSingleShot(true);
+    connect(&loginTurn_, &QTimer::timeout, this, &ServerSession::onLoginTurn);
 }
 
 ServerSession::~ServerSession() {
+    releaseMemory();
     closeDatabase();
 }
 
 void ServerSession::start() {
+    address_ = PeerAddressOf(descriptor_);
     socket_ = new QTcpSocket(this);
     if (!socket_->setSocketDescriptor(descriptor_)) {
         shutdown();
@@ -62,8 +78,14 @@ void ServerSession::start() {
     }
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket_->setReadBufferSize(kReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &ServerSession::onReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &ServerSession::shutdown);
+    // Reading waits while a reply is unsent; it goes on once the peer has taken it.
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+        if (socket_ && socket_->bytesToWrite() == 0 && socket_->bytesAvailable() > 0)
+            onReadyRead();
+    });
     send(hello());
     timer_.start(options_->loginTimeoutMs);
 }
@@ -74,6 +96,12 @@ void ServerSession::shutdown() {
     finished_ = true;
     closing_ = true;
     timer_.stop();
+    loginTurn_.stop();
+    if (commons_) {
+        commons_->gate.leave(quint64(number_));
+        if (std::exchange(holdsPlace_, false))
+            --commons_->loggedIn;
+    }
     if (socket_) {
         socket_->disconnect(this);
         if (socket_->bytesToWrite() > 0)
@@ -84,8 +112,38 @@ void ServerSession::shutdown() {
         if (loggedIn_)
             emit logLine(QStringLiteral("Session %1 closed (%2)").arg(number_).arg(user_));
     }
+    releaseMemory();
     closeDatabase();
     emit finished();
+}
+
+void ServerSession::evict() {
+    if (loggedIn_ || finished_ || closing_)
+        return;
+    send(refuse(QStringLiteral("Connection closed: too many connections wait to log in"), true));
+    drain();
+}
+
+void ServerSession::releaseMemory() {
+    if (!commons_)
+        return;
+    commons_->memory.forget(this);
+    waitingForMemory_ = false;
+    if (memoryTaken_ > 0)
+        commons_->memory.give(std::exchange(memoryTaken_, 0));
+}
+
+bool ServerSession::admit(quint32 length) {
+    if (!commons_ || length < kAccountedRequestBytes || memoryTaken_ > 0)
+        return true;
+    const qint64 cost = std::min(qint64(length) * kRequestCostFactor, commons_->memory.limit());
+    if (commons_->memory.take(cost, this, [this] { onReadyRead(); })) {
+        memoryTaken_ = cost;
+        waitingForMemory_ = false;
+        return true;
+    }
+    waitingForMemory_ = true;
+    return false;
 }
 
 // After a refusal the peer may still be sending (a huge request): its bytes are read and dropped
@@ -94,7 +152,8 @@ void ServerSession::drain() {
     if (draining_ || finished_)
         return;
     draining_ = true;
-    frames_.clear();
+    reader_.clear();
+    releaseMemory();
     if (socket_)
         socket_->flush();
     timer_.start(kDrainMs);
@@ -106,7 +165,7 @@ QString ServerSession::peer() const {
 
 void ServerSession::send(const QByteArray& frame) {
     if (socket_ && !frame.isEmpty())
-        socket_->write(frame);
+        remote::WriteFrame(*socket_, frame);
 }
 
 void ServerSession::onTimeout() {
@@ -114,51 +173,73 @@ void ServerSession::onTimeout() {
         shutdown();
         return;
     }
-    emit logLine(loggedIn_
-                     ? QStringLiteral("Session %1: request not completed in time").arg(number_)
-                     : QStringLiteral("Connection from %1 closed: no login").arg(peer()));
-    send(ErrorFrame(QSqlError(QStringLiteral("Time-out: the request did not arrive in time"),
-                              QString(), QSqlError::ConnectionError),
-                    true));
+    if (waitingForMemory_) {
+        emit logLine(QStringLiteral("Session %1: a request of %2 bytes waited too long for memory")
+                         .arg(number_)
+                         .arg(reader_.declaredLength()));
+        send(ErrorFrame(QSqlError(QStringLiteral("Request refused: the database server is busy "
+                                                 "with other large requests; try again later"),
+                                  QString(), QSqlError::ConnectionError),
+                        true));
+    } else {
+        if (loggedIn_)
+            emit logLine(QStringLiteral("Session %1: request not completed in time").arg(number_));
+        else if (commons_)
+            commons_->log.note(QStringLiteral("Connection from %1 closed: no login in time"),
+                               address_);
+        else
+            emit logLine(QStringLiteral("Connection from %1 closed: no login in time").arg(peer()));
+        send(ErrorFrame(QSqlError(QStringLiteral("Time-out: the request did not arrive in time"),
+                                  QString(), QSqlError::ConnectionError),
+                        true));
+    }
     drain();
 }
 
 void ServerSession::onReadyRead() {
-    if (!socket_)
+    if (!socket_ || finished_)
         return;
     if (draining_) {
         socket_->readAll();
         return;
     }
-    frames_.append(socket_->readAll());
     QByteArray payload;
-    while (!closing_) {
-        const auto state = frames_.next(payload);
-        if (state == remote::FrameBuffer::State::NeedMore)
+    while (!closing_ && !heldLogin_) {
+        // A peer that does not take its replies sends no more requests until it does.
+        if (socket_->bytesToWrite() > 0)
             break;
-        if (state == remote::FrameBuffer::State::Refused) {
+        const auto state =
+            reader_.read(*socket_, payload, [this](quint32 length) { return admit(length); });
+        if (state == remote::FrameReader::State::NeedMore ||
+            state == remote::FrameReader::State::Held)
+            break;
+        if (state == remote::FrameReader::State::Refused) {
             emit logLine(QStringLiteral("Session %1 from %2: refused a request of %3 bytes")
                              .arg(number_)
                              .arg(peer())
-                             .arg(frames_.declaredLength()));
-            send(refuse(frames_.declaredLength() == 0
+                             .arg(reader_.declaredLength()));
+            send(refuse(reader_.declaredLength() == 0
                             ? QStringLiteral("Request refused: a request of 0 bytes is empty, "
                                              "it has no operation")
                             : QStringLiteral("Request refused: %1 bytes exceed the limit of %2")
-                                  .arg(frames_.declaredLength())
+                                  .arg(reader_.declaredLength())
                                   .arg(loggedIn_ ? remote::kMaxFrameBytes : kMaxLoginFrame),
                         true));
             break;
         }
-        send(handle(payload));
+        const QByteArray reply = handle(std::exchange(payload, QByteArray()));
+        if (memoryTaken_ > 0)
+            commons_->memory.give(std::exchange(memoryTaken_, 0));
+        send(reply);
     }
     if (closing_) {
         drain();
         return;
     }
-    // The login deadline runs from the connection; a request's deadline from its first byte.
+    // The login deadline runs from the connection; a request's deadline from its first byte (a
+    // wait for memory included).
     if (loggedIn_) {
-        if (!frames_.partial())
+        if (!reader_.partial())
             timer_.stop();
         else if (!timer_.isActive())
             timer_.start(options_->frameTimeoutMs);
@@ -179,6 +260,17 @@ QByteArray ServerSession::hello() {
 }
 
 QByteArray ServerSession::handle(const QByteArray& payload) {
+    QByteArray reply = answer(payload);
+    if (reply.size() - 4 > qsizetype(remote::kMaxFrameBytes))
+        return ErrorFrame(QSqlError(QStringLiteral("The reply is too large for a remote session "
+                                                   "(%1 bytes, at most %2)")
+                                        .arg(reply.size() - 4)
+                                        .arg(remote::kMaxFrameBytes),
+                                    QString(), QSqlError::StatementError));
+    return reply;
+}
+
+QByteArray ServerSession::answer(const QByteArray& payload) {
     deadline_ = options_->requestTimeoutMs > 0 ? QDeadlineTimer(options_->requestTimeoutMs)
                                                : QDeadlineTimer(QDeadlineTimer::Forever);
     refusal_.clear();
@@ -205,30 +297,77 @@ QByteArray ServerSession::handle(const QByteArray& payload) {
 }
 
 QByteArray ServerSession::login(WireReader& in) {
+    Login l;
     const quint16 version = in.u16();
-    const QString user = in.text();
-    const QString database = in.text();
-    const QByteArray clientNonce = in.bytes();
-    const QByteArray proof = in.bytes();
+    l.user = in.text();
+    l.database = in.text();
+    l.clientNonce = in.bytes();
+    l.proof = in.bytes();
     in.expectEnd();
     if (version != remote::kVersion)
         return refuse(QStringLiteral("Unsupported protocol version %1").arg(version), true);
-    if (clientNonce.size() != remote::kNonceBytes || nonce_.isEmpty())
+    if (l.clientNonce.size() != remote::kNonceBytes || nonce_.isEmpty())
         return refuse(QStringLiteral("Malformed login"), true);
-    const QString& password = options_->login.password;
-    const bool userOk = user.compare(options_->login.user, Qt::CaseInsensitive) == 0;
-    const bool proofOk =
-        remote::SameBytes(proof, remote::ClientProof(password, nonce_, clientNonce, user));
     // A nonce serves one attempt only.
-    const QByteArray serverNonce = nonce_;
-    nonce_.clear();
+    l.serverNonce = std::exchange(nonce_, QByteArray());
+    l.judgeAt = commons_ ? commons_->throttle.turn(address_) : TickCount();
+    heldLogin_ = std::move(l);
+    // The login has come: from here on the wait is the slow-down's, not the login deadline's.
+    timer_.stop();
+    if (qint32(heldLogin_->judgeAt - TickCount()) > 0) {
+        onLoginTurn();
+        return {};
+    }
+    return judgeLogin();
+}
+
+// Judges a held login once its turn has come, and goes on with what the peer sent meanwhile.
+void ServerSession::onLoginTurn() {
+    if (!heldLogin_ || finished_)
+        return;
+    const qint32 wait = qint32(heldLogin_->judgeAt - TickCount());
+    if (wait > 0) {
+        // Looked at again now and then: the turn is on the engine's tick count.
+        loginTurn_.start(std::min(wait, 100));
+        return;
+    }
+    send(judgeLogin());
+    if (closing_)
+        drain();
+    else
+        onReadyRead();
+}
+
+QByteArray ServerSession::judgeLogin() {
+    const Login l = std::move(*heldLogin_);
+    heldLogin_.reset();
+    const QString& password = options_->login.password;
+    const bool userOk = l.user.compare(options_->login.user, Qt::CaseInsensitive) == 0;
+    const bool proofOk = remote::SameBytes(
+        l.proof, remote::ClientProof(password, l.serverNonce, l.clientNonce, l.user));
     if (!userOk || !proofOk) {
-        emit logLine(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
+        if (commons_) {
+            commons_->throttle.failed(address_);
+            commons_->log.note(QStringLiteral("Login refused from %1"), address_);
+        } else {
+            emit logLine(QStringLiteral("Login refused from %1: user %2").arg(peer(), l.user));
+        }
         return refuse(QStringLiteral("Login failed: invalid user name or password"), true);
     }
-    if (database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("The database %1 does not exist on this server").arg(database),
-                      true);
+    if (commons_)
+        commons_->throttle.succeeded(address_);
+    if (l.database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
+        return refuse(
+            QStringLiteral("The database %1 does not exist on this server").arg(l.database), true);
+    if (commons_) {
+        // Logged-in sessions have places of their own, apart from connections that wait.
+        if (++commons_->loggedIn > options_->maxSessions) {
+            --commons_->loggedIn;
+            return refuse(QStringLiteral("Too many sessions on the database server"), true);
+        }
+        holdsPlace_ = true;
+        commons_->gate.leave(quint64(number_));
+    }
     try {
         dbOpen_ = true;
         this->database();
@@ -236,12 +375,12 @@ QByteArray ServerSession::login(WireReader& in) {
         return refuse(QStringLiteral("The database cannot be opened: %1").arg(e.message()), true);
     }
     loggedIn_ = true;
-    user_ = user;
-    frames_.setMaxFrame(remote::kMaxFrameBytes);
-    timer_.stop();
-    emit logLine(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
+    user_ = l.user;
+    reader_.setMaxFrame(remote::kMaxFrameBytes);
+    emit logLine(
+        QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(l.user, peer()));
     return WireWriter(Op::Ok)
-        .bytes(remote::ServerProof(password, serverNonce, clientNonce))
+        .bytes(remote::ServerProof(password, l.serverNonce, l.clientNonce))
         .frame();
 }
 
@@ -383,6 +522,16 @@ QByteArray ServerSession::prepare(WireReader& in) {
         return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
                                     QString(), QSqlError::StatementError));
     statements_.erase(id);
+    // Prepared statements stay until the client frees them: together they may keep only so much.
+    qsizetype kept = sql.size();
+    for (const auto& [other, st] : statements_)
+        kept += st.sql.size();
+    if (kept > kMaxPreparedChars)
+        return ErrorFrame(QSqlError(QStringLiteral("The statements prepared in this session hold "
+                                                   "too much text (%1 characters, at most %2)")
+                                        .arg(kept)
+                                        .arg(kMaxPreparedChars),
+                                    QString(), QSqlError::StatementError));
     auto q = std::make_unique<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql))
@@ -397,6 +546,13 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
     const quint32 firstRows = std::min(in.u32(), remote::kFetchBatchRows);
     QSqlQuery* q = nullptr;
     bool ok = false;
+    // A direct statement that failed or has given all it has is of no more use: its text and its
+    // compiled form go now instead of when the client frees it.
+    bool keep = prepared;
+    const auto drop = qScopeGuard([&] {
+        if (!keep)
+            statements_.erase(id);
+    });
     if (prepared) {
         const QVariantList values = in.values();
         in.expectEnd();
@@ -428,10 +584,17 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
     out.boolean(q->isSelect());
     out.i32(q->numRowsAffected());
     out.value(q->lastInsertId());
+    bool atEnd = true;
     if (q->isSelect()) {
         out.record(q->record());
-        appendRows(out, *q, firstRows);
+        // The header counts toward the frame limit as the rows do.
+        if (out.payloadSize() > int(remote::kMaxFrameBytes) - 4096) {
+            q->finish();
+            throw Error(QStringLiteral("The column names are too large for a remote session"));
+        }
+        atEnd = appendRows(out, *q, firstRows);
     }
+    keep = prepared || !atEnd;
     return out.frame();
 }
 
@@ -454,7 +617,7 @@ QByteArray ServerSession::fetch(WireReader& in) {
     return out.frame();
 }
 
-void ServerSession::appendRows(WireWriter& out, QSqlQuery& q, quint32 maxRows) {
+bool ServerSession::appendRows(WireWriter& out, QSqlQuery& q, quint32 maxRows) {
     const qsizetype countAt = out.reserveU32();
     const int columns = q.record().count();
     quint32 rows = 0;
@@ -475,6 +638,7 @@ void ServerSession::appendRows(WireWriter& out, QSqlQuery& q, quint32 maxRows) {
         q.finish();
     out.patchU32(countAt, rows);
     out.boolean(atEnd);
+    return atEnd;
 }
 
 QByteArray ServerSession::transaction(Op op) {
@@ -570,10 +734,7 @@ ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throug
 }
 
 void ServerSession::progress(quint8 kind, const QString& text) {
-    if (socket_) {
-        socket_->write(WireWriter(Op::Progress).u8(kind).text(text).frame());
-        socket_->flush();
-    }
+    send(WireWriter(Op::Progress).u8(kind).text(text).frame());
 }
 
 QByteArray ServerSession::storeWork(WireReader& in) {

@@ -1,4 +1,5 @@
 #include "Common/ui/CarbonStyle.h"
+#include "Common/ui/MiniHtml.h"
 #include "Common/ui/SingleInstance.h"
 #include "Common/ui/TfStartApp.h"
 
@@ -50,4 +51,29 @@ TEST(Splash, LeavesTheStartUpMessagesVisible) {
     TfStartApp splash("KVL Manager");
     EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(splash.size(), QSize(524, 362));
+}
+
+TEST(MiniHtml, RunsColoursAndTheTextOfMalformedMarkup) {
+    const auto doc = ParseMiniHtml(
+        QStringLiteral("  Nw: 2<FONT color=\"clLime\"><B>  L2</B></FONT>"));
+    ASSERT_EQ(doc.runs.size(), 2u);
+    EXPECT_EQ(doc.runs[0].text, QStringLiteral("  Nw: 2"));
+    EXPECT_FALSE(doc.runs[0].color.isValid());
+    EXPECT_EQ(doc.runs[1].text, QStringLiteral("  L2"));
+    EXPECT_EQ(doc.runs[1].color, QColor(0, 255, 0));
+    EXPECT_TRUE(doc.runs[1].bold);
+    // An unclosed B ends with the text; "#%x" is a 24-bit number.
+    const auto team = ParseMiniHtml(
+        QStringLiteral("<FONT color=\"clGreen\"><B>e </FONT><FONT color=\"#004000\">Blue &amp; "
+                       "&lt;Co&gt;</FONT><BR><FONT color=\"#0\" size=\"18\">x</FONT>"));
+    EXPECT_EQ(team.plainText(), QStringLiteral("e Blue & <Co>\nx"));
+    EXPECT_EQ(team.runs[1].color, QColor(0x00, 0x40, 0x00));
+    EXPECT_TRUE(team.runs[1].bold);
+    EXPECT_EQ(team.runs[2].color, QColor(0, 0, 0));
+    EXPECT_EQ(team.runs[2].pointSize, 18);
+    EXPECT_TRUE(team.runs[2].lineBreak);
+    EXPECT_EQ(ParseMiniHtml(EscapeMiniHtml(QStringLiteral("a<b>&c"))).plainText(),
+              QStringLiteral("a<b>&c"));
+    EXPECT_EQ(ParseMiniHtml(QStringLiteral("<P align=\"center\">x")).align, Qt::AlignHCenter);
+    EXPECT_FALSE(MiniHtmlColor(QStringLiteral("clNoSuch")).isValid());
 }

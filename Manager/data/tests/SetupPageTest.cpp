@@ -9,6 +9,7 @@
 #include "Manager/data/SetupData.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TransponderListModel.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
@@ -35,22 +36,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-class FakeSapp : public SappControl {
-public:
-    bool StopSapp() override {
-        ++stops;
-        running = false;
-        return true;
-    }
-    bool SappRunning() override { return running; }
-    void StartSapp() override {
-        ++starts;
-        running = true;
-    }
-    int stops = 0;
-    int starts = 0;
-    bool running = true;
-};
+using FakeSapp = test::FakeSappControl;
 
 class SetupPage : public ::testing::Test {
 protected:
@@ -62,11 +48,7 @@ protected:
 
     void start() {
         dataB.reset();
-        dataB = std::make_unique<TDataB>();
-        dataB->SetBusyTimeoutMs(200);
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
-        dataB->DataBCreate();
-        kvl::SetLanguage(kvl::LangEnglish);
+        dataB = test::StartDataB(&shown);
         setup = std::make_unique<SetupData>(*dataB, sapp);
     }
 

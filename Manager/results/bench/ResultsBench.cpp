@@ -1,5 +1,6 @@
 // Speed of the results engine: the recalculation of a 24-hour heat (70 entries, about 100,000 lap
-// rows), locally and through a remote session, and combined classifications of 12 heats of 70.
+// rows), locally and through a remote session, and combined classifications of 12 heats of 70
+// (types 2, 4, 5, 11, and 7 with the best points of one heat breaking ties).
 // The counters give how long each run read (snapshot and computing) and how long it held the
 // write lock.
 
@@ -140,6 +141,13 @@ Base& TwelveHeats(QStringList* heats) {
         ResultsEngine engine(b->local->database(), false);
         for (const QString& id : std::as_const(ids))
             engine.RecalcHeat(id, false);
+        // A points scale for every place, in steps that leave ties in the sums.
+        kvl::Exec(b->local->database(),
+                  "INSERT INTO impostaPuntiT (idx, descriz) VALUES ('{BENCH}', 'Bench')");
+        for (int p = 1; p <= kEntries; ++p)
+            kvl::Exec(b->local->database(),
+                      "INSERT INTO impostaPunti (idPunti, posiz, punti) VALUES ('{BENCH}', :p, :v)",
+                      {{"p", p}, {"v", std::max(0, 50 - 2 * p)}});
         return b;
     }();
     *heats = ids;
@@ -156,6 +164,10 @@ void BM_CalcMerge12x70(benchmark::State& state) {
     def.descriz = QStringLiteral("Bench");
     def.nMedia = def.tpMerge == kvl::mtRegularity ? 4 : 5;
     def.nBest = def.tpMerge == kvl::mtRegularity ? 2 : 0;
+    if (def.tpMerge == kvl::mtSumPoints) {
+        def.pPunti[0] = def.idPunti = QStringLiteral("{BENCH}");
+        def.split = 4; // the best points of one heat break ties
+    }
     ResultsEngine::Timings sum;
     int64_t runs = 0;
     for (auto _ : state) {
@@ -172,6 +184,7 @@ BENCHMARK(BM_CalcMerge12x70)
     ->Arg(kvl::mtSumLapsTime)
     ->Arg(kvl::mtAverage)
     ->Arg(kvl::mtRegularity)
+    ->Arg(kvl::mtSumPoints)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

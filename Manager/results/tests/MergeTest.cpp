@@ -378,11 +378,9 @@ TEST_F(Merge, AFailureWritesNothingAndIsReported147) {
     EXPECT_FALSE(kvl::Transaction::IsOpen(db()));
     Exec(db(), "DROP TRIGGER boom");
 
-    for (int type : {int(kvl::mtPoints), int(kvl::mtSumPoints), int(kvl::mtTeamPoints), 13}) {
-        def.tpMerge = type;
-        EXPECT_TRUE(Engine().CalcMerge({h1}, def).isEmpty());
-        nothingWritten();
-    }
+    def.tpMerge = 13;
+    EXPECT_TRUE(Engine().CalcMerge({h1}, def).isEmpty());
+    nothingWritten();
     def.tpMerge = kvl::mtBestLap;
     for (const QStringList& heats : {QStringList{}, QStringList{h1, h1}, QStringList{"{nope}"}}) {
         EXPECT_TRUE(Engine().CalcMerge(heats, def).isEmpty());

@@ -25,6 +25,8 @@ QStringList Rows(const QSqlDatabase& db, const QString& heat) {
          {"SELECT idNome, posiz, giri, tempo, meglio, nMeglio, media, primo, gap, punti, flDSQ, "
           "flDNS, flDNF, flDNQ, veloce, nVeloce FROM gara WHERE idBatt = :b ORDER BY idNome",
           "SELECT idNome, nPilota, tempoPrn FROM linkBatt WHERE idBatt = :b ORDER BY idNome",
+          "SELECT idNome, scarto1I, scarto1T, scarto2I, scarto2T FROM gara WHERE idBatt = :b "
+          "ORDER BY idNome",
           "SELECT idNome, prog, giro, tempo, I1, V1 FROM giri WHERE idBatt = :b "
           "ORDER BY idNome, prog, giro, tempo",
           "SELECT descriz, opzioni, nMedia, tpMerge, idGruppo FROM batt WHERE idBatt = :b"}) {
@@ -72,6 +74,17 @@ TEST(RemoteResults, RecalculationAndMergesWriteWhatALocalRunWrites) {
          "INSERT INTO veloci (idGiro, vel) SELECT idx, 101.5 FROM giri WHERE idBatt = :h AND "
          "giro = 2",
          {{"h", h2}});
+    // Points by class: A and C in one, B in the other; and a team.
+    Exec(local->database(),
+         "INSERT INTO impostaPuntiT (idx, descriz, cresce) VALUES ('{S}', 'Scale', FALSE)");
+    Exec(local->database(), "INSERT INTO impostaPunti (idPunti, posiz, punti) VALUES "
+                            "('{S}', 1, 10), ('{S}', 2, 6), ('{S}', 3, 4)");
+    Exec(local->database(),
+         "UPDATE nomi SET classe = CASE WHEN idx = :b THEN 'X' ELSE 'Y' END, "
+         "team = 'T'",
+         {{"b", b}});
+    data.Competitor("Team", false, "T", true);
+    data.Row(h2, c, kvl::lkPointsCorrection, 3);
 
     // Each run: both heats recalculated, then one combined heat of every kind that writes laps
     // or ranks in its own way.
@@ -96,6 +109,19 @@ TEST(RemoteResults, RecalculationAndMergesWriteWhatALocalRunWrites) {
             const QString m = engine.CalcMerge({h2, h1}, def);
             EXPECT_FALSE(m.isEmpty()) << type;
             rows += Rows(db, m);
+        }
+        for (int type : {kvl::mtPoints, kvl::mtSumPoints, kvl::mtTeamPoints}) {
+            MergeDefinition def;
+            def.tpMerge = type;
+            def.descriz = QString("Type %1").arg(type);
+            def.pCampo[0] = "classe";
+            def.pPunti[0] = def.idPunti = "{S}";
+            def.nMedia = 2;
+            def.split = 4;
+            def.split2 = 2;
+            const QString m = engine.CalcMerge({h2, h1}, def);
+            EXPECT_FALSE(m.isEmpty()) << type;
+            rows += Rows(db, m) + Rows(db, h1) + Rows(db, h2);
         }
         EXPECT_TRUE(errors.isEmpty()) << (errors.isEmpty() ? "" : errors[0].second.toStdString());
         return rows;

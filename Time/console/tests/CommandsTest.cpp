@@ -396,3 +396,31 @@ TEST_F(Commands, GreenFlagAndStop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Commands, ReceiversThatAnswerNoTimeAreArmedAndFlaggedOnTheirClock) {
+    // A serial receiver's start answers 0 by design: the race is armed all the same, and the
+    // green flag takes the receiver's clock as its last clock record and the PC's clock since.
+    core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        auto d = std::make_unique<FakeDecoder>(0);
+        d->SetFamily(kvl::decoders::dtAmb20);
+        if (line.number == 1)
+            decoder = d.get();
+        return d;
+    });
+    core->StartDecoders();
+    Load(Grid(), 1);
+    EXPECT_TRUE(g().inAttesa);
+    EXPECT_TRUE(prompts.shown.empty());
+    TDatiDecoder clock;
+    clock.nDeco = 1;
+    clock.hour = 10;
+    core->Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkClock, qintptr(&clock), {}});
+    tick += 2500;
+    core->ACT_bVerdeExecute();
+    EXPECT_TRUE(g().inCorso);
+    EXPECT_EQ(Rows(QStringLiteral("tipo = 21")).at(0).usRx, (10 * 3600 + 2) * kSec + 500000);
+}
+
+} // namespace

@@ -65,17 +65,20 @@ struct CountingViews : ConsoleViews {
     std::vector<std::array<int, 3>> displays;
 };
 
-// A decoder line without a device: ready and connected unless told otherwise, its clock at `now`.
+// A decoder line without a device that answers its time as a P3 does: ready and connected unless
+// told otherwise, its clock at `now`.
 class FakeDecoder : public kvl::decoders::TThSeriale {
 public:
     explicit FakeDecoder(int64_t startUs = 1 * kSec) : startUs(startUs) {
         ready = true;
         connected = true;
+        decoderType = kvl::decoders::dtP3;
     }
     ~FakeDecoder() override = default;
     int64_t StartTiming() override { return startUs; }
     int64_t GetDecoderTime() override { return now; }
     void SetReady(bool on) { ready = on; }
+    void SetFamily(int family) { decoderType = family; }
 
     int64_t startUs;
     int64_t now = 0;

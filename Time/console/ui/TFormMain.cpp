@@ -175,12 +175,11 @@ void TFormMain::buildSelectionPage() {
     TRV_batt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TRV_batt->setColumnHidden(RaceTreeModel::colId, true);
     TRV_batt->header()->setStretchLastSection(false);
-    TRV_batt->setColumnWidth(RaceTreeModel::colOrario, 170);
-    TRV_batt->setColumnWidth(RaceTreeModel::colDescrizione, 320);
     layout->addWidget(TRV_batt);
     connect(TRV_batt->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { core_.SetFocusedRace(current); });
     connect(TRV_batt, &QTreeView::doubleClicked, this, &TFormMain::TRV_battDblClick);
+    connect(TRV_batt, &QTreeView::expanded, this, &TFormMain::fitRaceTreeColumns);
     connect(TRV_batt, &QWidget::customContextMenuRequested, this, &TFormMain::POP_selezionePopup);
     Carica1 = new QAction(this);
     Carica1->setObjectName(QStringLiteral("Carica1"));
@@ -455,12 +454,18 @@ void TFormMain::LoadRaceTree() {
     for (int g = 0; g < model.groupCount(); ++g)
         TRV_batt->setExpanded(model.index(g, 0),
                               model.groupCount() == 1 || expanded.contains(model.GroupCaption(g)));
+    fitRaceTreeColumns();
     const QModelIndex selected = model.IndexOfRace(core_.selectedRaceId());
     if (selected.isValid())
         TRV_batt->setCurrentIndex(selected);
     else
         core_.SetFocusedRace(QModelIndex());
     TRV_batt->setUpdatesEnabled(true);
+}
+
+void TFormMain::fitRaceTreeColumns() {
+    for (int c = 0; c < RaceTreeModel::colId; ++c)
+        TRV_batt->resizeColumnToContents(c);
 }
 
 void TFormMain::TRV_battDblClick(const QModelIndex& index) {

@@ -100,6 +100,7 @@ private:
     void showStatus(int panel);
     void showDatabaseWarning();
     void PGC_tuttiChange(int index);
+    void fitRaceTreeColumns();
     void TRV_battDblClick(const QModelIndex& index);
     void POP_selezionePopup(const QPoint& at);
 

@@ -113,6 +113,39 @@ TEST_F(ResultsTool, RecalculatesShowsAndMergesATimedHeat) {
         3);
 }
 
+TEST_F(ResultsTool, MergesByPointsWithRulesAndRefusesAColumnThatIsNone) {
+    kvl::Exec(base.db, "INSERT INTO impostaPuntiT (idx, descriz) VALUES ('{S}', 'Kart cup')");
+    kvl::Exec(base.db, "INSERT INTO impostaPunti (idPunti, posiz, punti) VALUES ('{S}', 1, 10), "
+                       "('{S}', 2, 6), ('{S}', 3, 4)");
+    kvl::Exec(base.db, "UPDATE nomi SET classe = CASE WHEN idx = :c THEN 'Y' ELSE 'X' END",
+              {{"c", ids[2]}});
+    const Result scales = Results({"scales"});
+    ASSERT_EQ(scales.code, 0) << scales.err.toStdString();
+    EXPECT_TRUE(scales.out.contains("{S}\tKart cup\tno\t10, 6, 4")) << scales.out.toStdString();
+
+    // Per class in each heat: A and C win theirs (nobody has laps in Final B: grid order).
+    const Result merge = Results({"merge", "7", "Final A", "Final B", "--rule", "classe:Kart cup",
+                                  "--split", "1", "--description", "Cup"});
+    ASSERT_EQ(merge.code, 0) << merge.err.toStdString();
+    QStringList names, points;
+    for (const QStringList& r : merge.rows()) {
+        names << r.value(3);
+        points << r.value(10);
+    }
+    EXPECT_EQ(names, (QStringList{"Driver A", "Driver C", "Driver B"}));
+    EXPECT_EQ(points, (QStringList{"20", "20", "12"}));
+
+    const int heats = kvl::Value(base.db, "SELECT COUNT(*) FROM batt").toInt();
+    kvl::Exec(base.db, "UPDATE gara SET punti = 5");
+    for (const char* column : {"nonsense", "idx) FROM nomi; --"}) {
+        const Result bad = Results({"merge", "7", "Final A", "--rule", QString(column) + ":{S}"});
+        EXPECT_EQ(bad.code, 1);
+        EXPECT_TRUE(bad.err.contains("148")) << bad.err.toStdString();
+    }
+    EXPECT_EQ(kvl::Value(base.db, "SELECT COUNT(*) FROM batt").toInt(), heats);
+    EXPECT_EQ(kvl::Value(base.db, "SELECT COUNT(*) FROM gara WHERE punti <> 5").toInt(), 0);
+}
+
 TEST_F(ResultsTool, BadArgumentsExit2AndUnknownHeats1) {
     for (const QStringList& args : {QStringList{},
                                     {"recalc"},
@@ -122,7 +155,10 @@ TEST_F(ResultsTool, BadArgumentsExit2AndUnknownHeats1) {
                                     {"merge", "2"},
                                     {"frobnicate", "x"},
                                     {"recalc", "Final A", "--option"},
-                                    {"--config"}}) {
+                                    {"--config"},
+                                    {"merge", "7", "Final A", "--split2", "4"},
+                                    {"merge", "7", "Final A", "--rule", ""},
+                                    {"scales", "x"}}) {
         const Result r = Results(args);
         EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("Usage:")) << args.join(' ').toStdString();

@@ -1,5 +1,6 @@
 // Round trip of a one-row query on a remote session against the same query on a local one, and of
-// a durable single-row insert both ways, over loopback.
+// a durable single-row insert both ways, over loopback. Beside them, a bare request and reply of
+// the same sizes between two threads on plain blocking sockets: what loopback itself costs.
 
 #include "Common/db/Script.h"
 #include "Common/db/bench/BenchDatabase.h"
@@ -9,7 +10,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +94,52 @@ void BM_DurableInsertRemote(benchmark::State& state) {
     Insert(state, Shared().remote->database());
 }
 
+// A request of 23 bytes answered by 111, as the one-row query's.
+void BM_BareLoopbackRoundTrip(benchmark::State& state) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        state.SkipWithError("no loopback socket");
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        const int s = ::accept(listener, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        char request[23], reply[111] = {};
+        while (!stop && ::recv(s, request, sizeof request, MSG_WAITALL) == sizeof request)
+            ::send(s, reply, sizeof reply, MSG_NOSIGNAL);
+        ::close(s);
+    });
+    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        state.SkipWithError("no loopback connection");
+    } else {
+        char request[23] = {}, reply[111];
+        for (auto _ : state) {
+            ::send(c, request, sizeof request, MSG_NOSIGNAL);
+            if (::recv(c, reply, sizeof reply, MSG_WAITALL) != sizeof reply) {
+                state.SkipWithError("lost the loopback connection");
+                break;
+            }
+        }
+    }
+    stop = true;
+    ::shutdown(c, SHUT_RDWR);
+    ::close(c);
+    server.join();
+    ::close(listener);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_BareLoopbackRoundTrip);
 BENCHMARK(BM_OneRowQueryLocal);
 BENCHMARK(BM_OneRowQueryRemote);
 BENCHMARK(BM_DurableInsertLocal);

@@ -4,10 +4,12 @@
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/ServerSession.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
@@ -16,6 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QCoreApplication app(argc, argv);
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        // The reader of the sessions, as the socket would hand it the bytes.
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        kvl::remote::FrameReader reader(4096);
+        QByteArray frame;
+        bool hold = size > 0 && (data[0] & 1);
+        for (;;) {
+            const auto state =
+                reader.read(in, frame, [&](quint32) { return !std::exchange(hold, false); });
+            if (state == kvl::remote::FrameReader::State::Frame)
+                continue;
+            if (state != kvl::remote::FrameReader::State::Held)
+                break;
+        }
+    }
     kvl::remote::FrameBuffer frames(4096);
     frames.append(bytes);
     QByteArray payload;
