@@ -99,10 +99,6 @@ Die EINFG-Taste simuliert einen manuellen Durchgang der Lichtschranke.</translat
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
-    <message id="control.flagNotInserted">
-        <source>The flag row could not be inserted.</source>
-        <translation>Die Flagge konnte nicht eingefügt werden.</translation>
-    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Manueller Durchgang von Transponder %1 nicht gezählt: es gibt keinen Start-/Ziel-Decoder.</translation>

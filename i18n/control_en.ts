@@ -99,10 +99,6 @@ Press the INS key to simulate a manual passage from the photocell.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
-    <message id="control.flagNotInserted">
-        <source>The flag row could not be inserted.</source>
-        <translation>The flag row could not be inserted.</translation>
-    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Manual passing of transponder %1 not counted: there is no start/finish decoder.</translation>

@@ -99,10 +99,6 @@ Premi il tasto INS per simulare un passaggio manuale dalla fotocellula.</transla
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
-    <message id="control.flagNotInserted">
-        <source>The flag row could not be inserted.</source>
-        <translation>Non è stato possibile inserire la bandiera.</translation>
-    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Passaggio manuale del transponder %1 non contato: manca il decoder di partenza/arrivo.</translation>

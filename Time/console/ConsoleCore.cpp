@@ -3,6 +3,7 @@
 
 #include "ConsoleCore.h"
 
+#include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
 #include "RaceControl.h"
 #include "SecondLoopScripts.h"
@@ -168,6 +169,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       intakeViews_(std::make_unique<IntakeViews>(*this)),
       observer_(std::make_unique<Observer>(*this)),
       intake_(std::make_unique<PassingIntake>(engine, intakeViews_.get())),
+      lapEditor_(std::make_unique<ManualLapEditor>(records, dataB.database())),
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
@@ -188,6 +190,11 @@ ConsoleCore::~ConsoleCore() {
     StopDecoders();
     board_.reset();
     radio_.reset();
+}
+
+void ConsoleCore::SetPrompts(ConsolePrompts* prompts) {
+    prompts_ = prompts;
+    lapEditor_->SetPrompts(prompts);
 }
 
 void ConsoleCore::AddRaceObserver(RaceObserver* o) {

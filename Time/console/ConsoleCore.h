@@ -38,6 +38,7 @@ class TThSeriale;
 
 namespace kvltime {
 
+class ManualLapEditor;
 class PassingIntake;
 class RaceControl;
 class TDataB;
@@ -138,9 +139,9 @@ public:
     ConsoleCore& operator=(const ConsoleCore&) = delete;
 
     // --- what the console is plugged into ---
-    void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
-    ConsolePrompts* prompts() const { return prompts_; }
+    void SetPrompts(ConsolePrompts* prompts);
     void SetViews(ConsoleViews* views) { views_ = views ? views : &noViews_; }
+    ConsolePrompts* prompts() const { return prompts_; }
     ConsoleViews& views() const { return *views_; }
     // Further receivers of what the lap engine announces (the laps grid).
     void AddRaceObserver(RaceObserver* observer);
@@ -166,6 +167,9 @@ public:
     TDataNet* net() const { return net_; }
     PassingIntake& intake() { return *intake_; }
     kvl::MessageLog& messageLog() { return messageLog_; }
+    // The manual lap and flag editor, shared by every command that asks for a time, a flag or a
+    // competitor; it keeps its values from one use to the next.
+    ManualLapEditor& lapEditor() { return *lapEditor_; }
     // The main window's message port: decoders, link server and the console itself send here.
     kvl::MessagePort* port() const { return port_.get(); }
 
@@ -224,14 +228,19 @@ public:
     int MoveFlagRow(int progDA, int progA, int kind);
     void SaveResults();
 
-    // --- lap services: rows and slots brought back into agreement after an edit ---
+    // --- laps and slots in agreement after a hand edit; database errors throw kvl::Error ---
+    // The entry's best lap, its 20 best laps and their average, read again from giri.
     void CalcBestLapsAverage(int slot);
-    // `exclude`: the row at `prog` itself is not the previous lap (it was just invalidated or
-    // deleted).
+    // Times the entry's lap that follows `prog` from its lap at or before `prog` (before it with
+    // `exclude`), or from the race start; without a following lap the entry's lap start moves.
     void RetimeNextLap(int slot, int prog, bool exclude);
-    // `idNome` 0: every competitor of the race.
+    // Times every lap of a competitor (0: of every competitor) from the one before it.
     void RetimeLaps(int idNome);
+    // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
+    // below 0.
     void InsertFlagRow(int kind, int prog, int64_t us);
+    // The "Laps / time correction" of an entry's totals in the lap editor: a correction row, the
+    // entry's new corrections and standings.
     void CorrectTotals(int slot);
     // The correction command of the live grid (by slot) and of the laps grid (by competitor).
     void ACT_corrGTgaraExecute(int slot);
@@ -326,6 +335,7 @@ private:
     std::unique_ptr<IntakeViews> intakeViews_;
     std::unique_ptr<Observer> observer_;
     std::unique_ptr<PassingIntake> intake_;
+    std::unique_ptr<ManualLapEditor> lapEditor_;
     ConsolePrompts* prompts_ = nullptr;
     ConsoleViews noViews_;
     ConsoleViews* views_ = &noViews_;

@@ -4,11 +4,14 @@
 // main window answers with modal message boxes, the tests with scripted answers.
 
 #include <QString>
+#include <QStringList>
 
-#include <cstdint>
 #include <optional>
 
 namespace kvltime {
+
+class ManualLapEditor;
+class MissedPassings;
 
 class ConsolePrompts {
 public:
@@ -28,20 +31,21 @@ public:
                                          int /*maxLength*/) {
         return Input(title, prompt, text);
     }
-    // What the correction editor hands back: a signed time (day fraction), signed laps, a note.
-    struct TotalsCorrection {
-        double time = 0;
-        int32_t laps = 0;
-        QString note;
-    };
-    // The correction editor of an entry's totals, `heading` in mini-HTML; nullopt when cancelled
-    // (and where no editor is plugged in).
-    virtual std::optional<TotalsCorrection> AskTotalsCorrection(const QString& /*title*/,
-                                                                const QString& /*heading*/) {
-        return std::nullopt;
-    }
     // The hourglass cursor while a long operation runs.
     virtual void SetBusy(bool busy) = 0;
+
+    // The editing dialogs. A window without them answers Cancel, and nothing is edited.
+    // The manual lap and flag editor, modal, in the mode the editor was given: the fields as the
+    // operator leaves them go into `editor.fields`, OK calls editor.OKBtnClick. Returns
+    // ManualLapEditor::mrOk or mrCancel.
+    virtual int ShowLapEditor(ManualLapEditor& /*editor*/) { return 2; }
+    // The missed-passings dialog of the entry the dialog has analysed, modal.
+    virtual void ShowMissedPassings(MissedPassings& /*dialog*/) {}
+    // One item of a drop-down list; nullopt when cancelled.
+    virtual std::optional<int> Choose(const QString& /*title*/, const QString& /*prompt*/,
+                                      const QStringList& /*items*/) {
+        return std::nullopt;
+    }
 };
 
 // Shows the hourglass cursor for the life of the object, also when it is left by an exception.

@@ -1,11 +1,12 @@
 #pragma once
 
-// The console fixture with an operator who answers the typed questions and the correction editor
-// from a script, a board whose inputs the test sets, and, on demand, the timing link on a free
+// The console fixture with an operator who answers the typed questions and the lap editor from a
+// script, a board whose inputs the test sets, and, on demand, the timing link on a free
 // port with a client that collects what the console sends.
 
 #include "ConsoleFixture.h"
 
+#include "Time/console/ManualLapEditor.h"
 #include "Time/console/RaceControl.h"
 #include "Time/link/TDataNet.h"
 
@@ -29,19 +30,29 @@ struct ScriptedPrompts : FakePrompts {
         inputs.pop_front();
         return answer;
     }
-    std::optional<TotalsCorrection> AskTotalsCorrection(const QString& title,
-                                                        const QString& heading) override {
-        queried.push_back({title, heading, {}});
-        if (corrections.empty())
-            return std::nullopt;
-        auto answer = corrections.front();
-        corrections.pop_front();
-        return answer;
+    // The lap editor: the fields the operator types, then OK.
+    struct EditorAnswer {
+        QString tempo, giri, nota;
+    };
+    int ShowLapEditor(ManualLapEditor& editor) override {
+        queried.push_back({editor.view().caption, editor.view().message, {}});
+        std::optional<EditorAnswer> answer;
+        if (!editorAnswers.empty()) {
+            answer = editorAnswers.front();
+            editorAnswers.pop_front();
+        }
+        if (!answer)
+            return ManualLapEditor::mrCancel;
+        editor.FormShow();
+        editor.fields.tempo = answer->tempo;
+        editor.fields.giri = answer->giri;
+        editor.fields.nota = answer->nota;
+        return editor.OKBtnClick() ? ManualLapEditor::mrOk : ManualLapEditor::mrCancel;
     }
 
     std::vector<Asked> queried;
     std::deque<std::optional<QString>> inputs;
-    std::deque<std::optional<TotalsCorrection>> corrections;
+    std::deque<std::optional<EditorAnswer>> editorAnswers;
 };
 
 class FakeBoard : public OutputBoard {

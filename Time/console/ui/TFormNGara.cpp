@@ -75,9 +75,10 @@ void TFormNGara::retranslate() {
     setWindowTitle(qtTrId("control.FormNGara"));
     //% "Race no."
     LAB_num_->setText(qtTrId("control.LAB_num"));
-    //% "Insert the no. and press enter to assign a pass to the driver.\nPress the INS key to
-    //simulate a manual passage from the photocell."
+    // clang-format off
+    //% "Insert the no. and press enter to assign a pass to the driver.\nPress the INS key to simulate a manual passage from the photocell."
     EDI_num->setToolTip(qtTrId("control.EDI_numHint"));
+    // clang-format on
 }
 
 void TFormNGara::changeEvent(QEvent* e) {
