@@ -201,6 +201,10 @@ public:
     // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
     int64_t DecoderTimeNow(int slot) const;
     OutputBoard* board() const { return board_.get(); }
+    // How far each decoder's clock was from the PC clock when the decoders started, and whether
+    // a clock synchronisation found it too far off.
+    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
+    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
     DisplayRadio* radio() const { return radio_.get(); }
 
     // --- selection and loading ---

@@ -1,5 +1,6 @@
 #include "RacePageControls.h"
 
+#include "PassingsPage.h"
 #include "TFormChkColonne.h"
 #include "TFormMain.h"
 #include "TFormNGara.h"
@@ -55,13 +56,13 @@ RacePageControls::RacePageControls(TFormMain& form)
         menu.exec(form_.LAB_durata->mapToGlobal(at));
     });
 
+    // The replay is a hidden command of the passings page.
     ACT_resendDebug = new QAction(QStringLiteral("Resend passaggi debug"), &form);
     ACT_resendDebug->setObjectName(QStringLiteral("ACT_resendDebug"));
-    ACT_resendDebug->setVisible(RaceControl::ReplayOffered());
-    connect(ACT_resendDebug, &QAction::triggered, this, [this] {
-        if (selectedPassings)
-            core_.control().ACT_resendDebugExecute(selectedPassings());
-    });
+    if (RaceControl::ReplayOffered())
+        form.PAG_passaggi->POP_passaggi->addAction(ACT_resendDebug);
+    connect(ACT_resendDebug, &QAction::triggered, this,
+            [this] { core_.control().ACT_resendDebugExecute(SelectedPassings()); });
 
     connect(form.CHB_wetRace, &QCheckBox::clicked, this,
             [this](bool wet) { core_.control().CHB_wetRaceClick(wet); });
@@ -108,6 +109,16 @@ void RacePageControls::showWarmupLook() {
 void RacePageControls::showWetRace() {
     const QSignalBlocker block(form_.CHB_wetRace);
     form_.CHB_wetRace->setChecked(core_.records().wetRace);
+}
+
+QList<ReplayPassing> RacePageControls::SelectedPassings() const {
+    QList<ReplayPassing> chosen;
+    const PassingsModel& model = form_.PAG_passaggi->passingsModel();
+    for (int row : form_.PAG_passaggi->selectedRows()) {
+        const PassingsModel::Passing& p = model.passing(row);
+        chosen.append({p.nDeco, p.transp, p.tempo, p.usRx});
+    }
+    return chosen;
 }
 
 void RacePageControls::ShowVisibleColumns(QTableView* grid) {

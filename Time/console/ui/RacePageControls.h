@@ -9,8 +9,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 class QAction;
 class QTableView;
 
@@ -37,10 +35,11 @@ public:
     TFormNGara* FormNGara = nullptr;
     TFormChkColonne* FormChkColonne = nullptr;
     TFormTempoGiri* FormTempoGiri = nullptr;
-    // "Resend passaggi debug", shown only with the debug setting; it replays the passings that
-    // `selectedPassings` gives (the passings grid sets it).
+    // The passings selected in the grid of the page "Decoder".
+    QList<ReplayPassing> SelectedPassings() const;
+
+    // "Resend passaggi debug": in the passings grid's menu with the debug setting only.
     QAction* ACT_resendDebug = nullptr;
-    std::function<QList<ReplayPassing>()> selectedPassings;
     QAction* ACT_durataGara = nullptr;
 
 protected:
