@@ -3,6 +3,104 @@
 <TS version="2.1" language="en_GB">
 <context>
     <name></name>
+    <message id="timeedit.IDS03">
+        <source>Manual lap entry</source>
+        <translation>Manual lap entry</translation>
+    </message>
+    <message id="timeedit.IDS04">
+        <source>Time not valid!</source>
+        <translation>Time not valid!</translation>
+    </message>
+    <message id="timeedit.IDS05">
+        <source>Progressive %1.
+Do you confirm the status change?</source>
+        <translation>Progressive %1.
+Do you confirm the status change?</translation>
+    </message>
+    <message id="timeedit.IDS05A">
+        <source>Do you confirm the status change of the selected progressives?</source>
+        <translation>Do you confirm the status change of the selected progressives?</translation>
+    </message>
+    <message id="timeedit.IDS05B">
+        <source>I can't invalidate this progressive!</source>
+        <translation>I can't invalidate this progressive!</translation>
+    </message>
+    <message id="timeedit.IDS06">
+        <source>I can't invalidate a correction!</source>
+        <translation>I can't invalidate a correction!</translation>
+    </message>
+    <message id="timeedit.IDS07">
+        <source>Lap assignment</source>
+        <translation>Lap assignment</translation>
+    </message>
+    <message id="timeedit.IDS08">
+        <source>Choice of flag insertion</source>
+        <translation>Choice of flag insertion</translation>
+    </message>
+    <message id="timeedit.IDS12">
+        <source>Time less than the minimum time!
+Continue anyway?</source>
+        <translation>Time less than the minimum time!
+Continue anyway?</translation>
+    </message>
+    <message id="timeedit.IDS15">
+        <source>The next time seems normal!
+Do you confirm the entry?</source>
+        <translation>The next time seems normal!
+Do you confirm the entry?</translation>
+    </message>
+    <message id="timeedit.IDS16">
+        <source>Do you confirm the deletion of the progressive?</source>
+        <translation>Do you confirm the deletion of the progressive?</translation>
+    </message>
+    <message id="timeedit.IDS17">
+        <source>Do you confirm the rehabilitation of time?</source>
+        <translation>Do you confirm the rehabilitation of time?</translation>
+    </message>
+    <message id="timeedit.IDS18">
+        <source>Do you confirm the cancellation of time?</source>
+        <translation>Do you confirm the cancellation of time?</translation>
+    </message>
+    <message id="timeedit.IDS21">
+        <source>Operation done!</source>
+        <translation>Operation done!</translation>
+    </message>
+    <message id="timeedit.IDS23">
+        <source>Time higher than that of the next lap!</source>
+        <translation>Time higher than that of the next lap!</translation>
+    </message>
+    <message id="timeedit.IDS28">
+        <source>Confirm the disassociation of the manual lap from the driver:</source>
+        <translation>Confirm the disassociation of the manual lap from the driver:</translation>
+    </message>
+    <message id="timeedit.IDS48">
+        <source>Lap time correction</source>
+        <translation>Lap time correction</translation>
+    </message>
+    <message id="timeedit.IDS50">
+        <source>Value too low!</source>
+        <translation>Value too low!</translation>
+    </message>
+    <message id="timeedit.IDS65">
+        <source>Note insertion</source>
+        <translation>Note insertion</translation>
+    </message>
+    <message id="timeedit.IDS68">
+        <source>Driver without transponder!</source>
+        <translation>Driver without transponder!</translation>
+    </message>
+    <message id="timeedit.IDS75">
+        <source>Lap time offset</source>
+        <translation>Lap time offset</translation>
+    </message>
+    <message id="timeedit.IDS76">
+        <source>I can't override an existing lap!</source>
+        <translation>I can't override an existing lap!</translation>
+    </message>
+    <message id="timeedit.IDS77">
+        <source>I can't move this lap!</source>
+        <translation>I can't move this lap!</translation>
+    </message>
     <message id="timeedit.doppi.IDS01">
         <source>Split the time into %1 laps?</source>
         <translation>Split the time into %1 laps?</translation>
@@ -10,6 +108,10 @@
     <message id="timeedit.doppi.IDS02">
         <source>Do you confirm the reset of the alarm?</source>
         <translation>Do you confirm the reset of the alarm?</translation>
+    </message>
+    <message id="timeedit.errSer">
+        <source>Decoder communication error!</source>
+        <translation>Decoder communication error!</translation>
     </message>
     <message id="timeedit.gt.IDS01">
         <source>Time not valid!</source>

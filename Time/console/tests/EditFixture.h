@@ -5,6 +5,7 @@
 
 #include "ConsoleFixture.h"
 
+#include "Time/console/EditCommandBase.h"
 #include "Time/console/EditStatements.h"
 #include "Time/console/ManualLapEditor.h"
 #include "Time/console/MissedPassings.h"
@@ -107,6 +108,11 @@ protected:
         core->SetPrompts(&edit);
     }
     ManualLapEditor& gt() { return core->lapEditor(); }
+    // A passing through the lap engine: the keyboard and photocells on decoder 0, transponders on
+    // the start/finish decoder 1.
+    void Cross(int transp, int64_t us) { replay->Passing(transp <= 3 ? 0 : 1, 0, transp, us); }
+    LapsSelection One(const QString& idx) { return {QStringList{idx}, idx}; }
+    type_pilota& entry(int idNome) { return slotOf(idNome); }
     // Arming wrote its "Race ready" row; a test that writes the race's rows itself starts empty.
     void ClearRows() {
         Exec(QStringLiteral("DELETE FROM giri"));
