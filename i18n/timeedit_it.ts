@@ -3,6 +3,14 @@
 <TS version="2.1" language="it_IT">
 <context>
     <name></name>
+    <message id="timeedit.DLG_team">
+        <source>Team Driver Change</source>
+        <translation>Cambio Pilota Team</translation>
+    </message>
+    <message id="timeedit.IDS02">
+        <source>Invalid driver!</source>
+        <translation>Pilota non valido!</translation>
+    </message>
     <message id="timeedit.IDS03">
         <source>Manual lap entry</source>
         <translation>Inserimento giro manuale</translation>
@@ -43,6 +51,10 @@ Continue anyway?</source>
         <translation>Tempo inferiore al tempo minimo!
 Continuare ugualmente?</translation>
     </message>
+    <message id="timeedit.IDS13">
+        <source>Invalid selection!</source>
+        <translation>Selezione non valida!</translation>
+    </message>
     <message id="timeedit.IDS15">
         <source>The next time seems normal!
 Do you confirm the entry?</source>
@@ -65,13 +77,53 @@ Confermi l'inserimento?</translation>
         <source>Operation done!</source>
         <translation>Operazione eseguita!</translation>
     </message>
+    <message id="timeedit.IDS22">
+        <source>Confirm the dissociation of the transponder from the driver:</source>
+        <translation>Confermi la dissociazione del transponder dal concorrente:</translation>
+    </message>
     <message id="timeedit.IDS23">
         <source>Time higher than that of the next lap!</source>
         <translation>Tempo superiore a quello del giro successivo!</translation>
     </message>
+    <message id="timeedit.IDS27">
+        <source>Invalid driver or transponder!</source>
+        <translation>Pilota o transponder non validi!</translation>
+    </message>
     <message id="timeedit.IDS28">
         <source>Confirm the disassociation of the manual lap from the driver:</source>
         <translation>Confermi la dissociazione del giro manuale dal concorrente:</translation>
+    </message>
+    <message id="timeedit.IDS29">
+        <source>Driver choice</source>
+        <translation>Scelta pilota</translation>
+    </message>
+    <message id="timeedit.IDS30">
+        <source>Driver already in the race with another transponder!
+Do I still add the transponder to this driver?</source>
+        <translation>Pilota già in gara con altro transponder!
+Aggiungo comunque il transponder a questo pilota?</translation>
+    </message>
+    <message id="timeedit.IDS31">
+        <source>%1 drivers updated!</source>
+        <translation>%1 piloti aggiornati!</translation>
+    </message>
+    <message id="timeedit.IDS32">
+        <source>No data to update!</source>
+        <translation>Nessun dato da aggiornare!</translation>
+    </message>
+    <message id="timeedit.IDS35">
+        <source>Confirm the complete cancellation of the driver?</source>
+        <translation>Conferma la cancellazione completa del concorrente?</translation>
+    </message>
+    <message id="timeedit.IDS36">
+        <source>Warning!
+A driver has been selected in the race.
+All race data and related passages will be deleted.
+Continue?</source>
+        <translation>Attenzione!
+E' stato selezionato un concorrente in gara.
+Verranno cancellati tutti i dati di gara ed i relativi passaggi.
+Continuare?</translation>
     </message>
     <message id="timeedit.IDS48">
         <source>Lap time correction</source>
@@ -80,6 +132,26 @@ Confermi l'inserimento?</translation>
     <message id="timeedit.IDS50">
         <source>Value too low!</source>
         <translation>Valore troppo basso!</translation>
+    </message>
+    <message id="timeedit.IDS54">
+        <source>Lap entry for new competitor</source>
+        <translation>Inserimento giro nuovo concorrente</translation>
+    </message>
+    <message id="timeedit.IDS59">
+        <source>Confirm the update of the competitors?</source>
+        <translation>Confermi l'aggiornamento dei concorrenti?</translation>
+    </message>
+    <message id="timeedit.IDS63">
+        <source>Team: %1
+Select next driver</source>
+        <translation>Team: %1
+Selezionare il prossimo pilota</translation>
+    </message>
+    <message id="timeedit.IDS64">
+        <source>There was no pit stop.
+Confirm the driver change?</source>
+        <translation>Non c'è stato un pit stop.
+Confermi il cambio del pilota?</translation>
     </message>
     <message id="timeedit.IDS65">
         <source>Note insertion</source>
@@ -100,6 +172,14 @@ Confermi l'inserimento?</translation>
     <message id="timeedit.IDS77">
         <source>I can't move this lap!</source>
         <translation>Non posso spostare questo giro!</translation>
+    </message>
+    <message id="timeedit.IDS_errore">
+        <source>Internal error!</source>
+        <translation>Errore interno!</translation>
+    </message>
+    <message id="timeedit.delNotDone">
+        <source>The competitor could not be deleted from the race.</source>
+        <translation>Il concorrente non è stato cancellato dalla gara.</translation>
     </message>
     <message id="timeedit.doppi.IDS01">
         <source>Split the time into %1 laps?</source>

@@ -62,9 +62,9 @@ void EditCommandBase::notice(Icon icon, const QString& text) {
         p->Message(icon, text);
 }
 
-bool EditCommandBase::confirm(const QString& text) {
+bool EditCommandBase::confirm(const QString& text, Icon icon) {
     ConsolePrompts* p = core_.prompts();
-    return p && p->Ask(Icon::Warning, text);
+    return p && p->Ask(icon, text);
 }
 
 QString EditCommandBase::Done() {

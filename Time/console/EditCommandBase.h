@@ -46,8 +46,8 @@ protected:
     // NEW_LAPJS to the timing-link clients (with the lap time of a changed slot).
     void broadcast(int slot = -1, double lapTime = 0);
     void notice(Icon icon, const QString& text);
-    // Warning with Yes and No; only Yes goes on.
-    bool confirm(const QString& text);
+    // Yes and No (a warning unless told); only Yes goes on.
+    bool confirm(const QString& text, Icon icon = Icon::Warning);
     static QString Done();
 
     // The slot as a slot that never held an entry of the loaded race.
