@@ -263,7 +263,9 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
         WMRaceCommand(int(msg.wParam), msg.lParam);
         return 0;
     case WM_SCANNER_INPUT:
-        WMScannerInput(msg.payload.toString(), msg.lParam == 1);
+        // Sent with the address of the text, which lives during the call only.
+        WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam) : QString(),
+                       msg.lParam == 1);
         return 0;
     case WM_RACE_EVENT:
         WMRaceEvent(int(msg.wParam));

@@ -199,7 +199,15 @@ public:
     // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
     // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
     int64_t DecoderTimeNow(int slot) const;
+    // What the decoder start measured and saw of each line (slot 0-19).
+    int32_t decoderOffsetMs(int slot) const { return decoderOffsetMs_.at(size_t(slot)); }
+    bool decoderResync(int slot) const { return decoderResync_.at(size_t(slot)); }
+    const QStringList& decoderEvents(int slot) const { return decoderEvents_.at(size_t(slot)); }
     OutputBoard* board() const { return board_.get(); }
+    // How far each decoder's clock was from the PC clock when the decoders started, and whether
+    // a clock synchronisation found it too far off.
+    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
+    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
     DisplayRadio* radio() const { return radio_.get(); }
 
     // --- selection and loading ---

@@ -307,7 +307,8 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
 
     // A finish flag of a race without a length can only be the race director's: it ends the race
     // where it stands, as one inserted by hand.
-    const auto manualFinish = [&](const GiriRow& row) { return row.manu || !hasDuration; };
+    const bool open = !hasDuration && g.tDurataDrv == 0;
+    const auto manualFinish = [&](const GiriRow& row) { return row.manu || open; };
 
     // --- the walk ---
     for (GiriRow& row : rows) {

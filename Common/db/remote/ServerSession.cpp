@@ -5,6 +5,7 @@
 #include "Common/db/Store.h"
 #include "Common/db/UpdateFiles.h"
 #include "Common/db/remote/RemoteAuthorizer.h"
+#include "Common/util/SocketOptions.h"
 #include "Common/util/TickCount.h"
 
 #include <QFileInfo>
@@ -77,7 +78,7 @@ void ServerSession::start() {
         return;
     }
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    SetShortKeepAlive(descriptor_);
     socket_->setReadBufferSize(kReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &ServerSession::onReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &ServerSession::shutdown);

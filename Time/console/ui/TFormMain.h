@@ -5,7 +5,9 @@
 // and "Display VERO", and the status bar. It shows what the console core decides and answers its
 // questions with message boxes; the race logic itself is the core's.
 
+#include "Time/console/ColumnSets.h"
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/ConsolePalette.h"
 
 #include <QMainWindow>
 
@@ -21,6 +23,16 @@ class QToolBar;
 class QTreeView;
 
 namespace kvltime {
+
+class LapsModel;
+class LapsPanel;
+class PassingsModel;
+class PassingsPage;
+class PitSpeedModel;
+class PitSpeedPage;
+class RaceGridModel;
+class RaceGridView;
+class RaceSplitter;
 
 class TFormMain : public QMainWindow, public ConsoleViews, public ConsolePrompts {
     Q_OBJECT
@@ -44,6 +56,17 @@ public:
 
     // --- ConsoleViews ---
     void ShowLastTransponder(int decoder, int transponder) override;
+    void RefreshRaceGrid(bool timesOnly) override;
+    void SetLapsFilter(const QString& extra) override;
+    void RefreshLaps() override;
+    void ClearRaceGrid() override;
+    void ShowIntermediateColumns() override;
+    void ShowSpeedColumns() override;
+    void ShowPitColumn() override;
+    void ShowTeamColumns() override;
+    // Removes the rows of competitors no longer in the race.
+    void SortRaceGrid();
+    const ConsolePalette& consolePalette() const { return palette_; }
 
     // --- ConsolePrompts ---
     void Message(Icon icon, const QString& text) override;
@@ -72,6 +95,13 @@ public:
     QComboBox* CBX_battPrima1 = nullptr;
     QComboBox* CBX_battPrima2 = nullptr;
     QPushButton* BTN_dbWarning = nullptr;
+    // The views of the race page and the pages "Decoder" and "Pit speed".
+    QWidget* PAN_gara = nullptr;
+    RaceGridView* STG_gara = nullptr;
+    LapsPanel* PAN_giri = nullptr;
+    PassingsPage* PAG_passaggi = nullptr;
+    PitSpeedPage* PAG_pit = nullptr;
+    RaceSplitter* SPL_garaLayout = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -82,6 +112,10 @@ private:
     void buildSelectionPage();
     void buildRacePage();
     void buildStatusBar();
+    void buildViews();
+    void applyColumnSet(const ColumnSet& set);
+    void showViewStatus(int page);
+    void viewReadFailed(const QString& text);
     void buildActions();
     void retranslate();
     void syncActions();
@@ -103,6 +137,11 @@ private:
     std::array<QLabel*, StatusPanelCount> panels_{};
     QToolBar* TB_flags = nullptr;
     QSplitter* SPL_gara = nullptr;
+    ConsolePalette palette_;
+    RaceGridModel* raceGrid_ = nullptr;
+    LapsModel* laps_ = nullptr;
+    PassingsModel* passings_ = nullptr;
+    PitSpeedModel* pitSpeed_ = nullptr;
 };
 
 } // namespace kvltime
