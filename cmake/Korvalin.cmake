@@ -65,4 +65,10 @@ function(kvl_add_fuzz)
   target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+  # One target that builds every fuzz target (scripts/fuzz-smoke).
+  if(NOT TARGET kvl_fuzz_targets)
+    add_custom_target(kvl_fuzz_targets)
+  endif()
+  add_dependencies(kvl_fuzz_targets ${ARG_NAME})
 endfunction()
+
