@@ -3,8 +3,8 @@
 // lines live.
 
 #include "DecoderTestKit.h"
-#include "ScriptedX2Sdk.h"
-#include "TDecoder.h"
+#include "Decoders/ScriptedX2Sdk.h"
+#include "Decoders/TDecoder.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"

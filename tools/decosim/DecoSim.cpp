@@ -1,8 +1,8 @@
 #include "DecoSim.h"
 
-#include "AmbRcProtocol.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 
 #include <QRegularExpression>
 #include <QStringList>
