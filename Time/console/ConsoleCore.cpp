@@ -5,6 +5,7 @@
 
 #include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
+#include "RaceControl.h"
 #include "SecondLoopScripts.h"
 
 #include "Time/engine/PassingIntake.h"
@@ -176,6 +177,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
     SetEnabled(ConsoleAction::trascorso, false);
+    control_ = std::make_unique<RaceControl>(*this);
 }
 
 ConsoleCore::~ConsoleCore() {
@@ -780,9 +782,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
         SetEnabled(a, true);
-    warmupTicking = false;
-    header_.warmup = QStringLiteral("-");
-    emit headerChanged();
+    control_->StopWarmup();
 }
 
 void ConsoleCore::ACT_stopExecute(bool fromUser) {
@@ -792,9 +792,7 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     //% "Confirm the race closing?"
     if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
         return;
-    warmupTicking = false;
-    header_.warmup = QStringLiteral("-");
-    emit headerChanged();
+    control_->StopWarmup();
     SetEnabled(ConsoleAction::trascorso, false);
     engine_.AddFlagRow(-1, 0);
     EnableFlagButtons();
@@ -822,11 +820,24 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     }
 }
 
-void ConsoleCore::ACT_bWupExecute() {}
+void ConsoleCore::ACT_bWupExecute() {
+    control_->ACT_bWupExecute();
+}
 
-void ConsoleCore::WarmupTick() {}
+void ConsoleCore::WarmupTick() {
+    control_->WarmupTick();
+}
 
-void ConsoleCore::AddManualPassing(int /*transponder*/) {}
+void ConsoleCore::AddManualPassing(int transponder) {
+    control_->AddManualPassing(transponder);
+}
+
+void ConsoleCore::SetWarmupText(const QString& text) {
+    if (header_.warmup == text)
+        return;
+    header_.warmup = text;
+    emit headerChanged();
+}
 
 void ConsoleCore::UpdateDisplay(int slot, int command, int value) {
     views_->UpdateDisplay(slot, command, value);
@@ -844,6 +855,24 @@ void ConsoleCore::Execute(ConsoleAction action) {
         break;
     case ConsoleAction::bWup:
         ACT_bWupExecute();
+        break;
+    case ConsoleAction::bGialla:
+        control_->ACT_bGiallaExecute(lkFcy);
+        break;
+    case ConsoleAction::bSC:
+        control_->ACT_bGiallaExecute(lkSafetyCar);
+        break;
+    case ConsoleAction::bVSC:
+        control_->ACT_bGiallaExecute(lkVirtualSc);
+        break;
+    case ConsoleAction::bRossa:
+        control_->ACT_bGiallaExecute(lkRedFlag);
+        break;
+    case ConsoleAction::bRossaP:
+        control_->ACT_bRossaPExecute();
+        break;
+    case ConsoleAction::bFine:
+        control_->ACT_bFineExecute();
         break;
     default:
         break;

@@ -40,6 +40,7 @@ namespace kvltime {
 
 class ManualLapEditor;
 class PassingIntake;
+class RaceControl;
 class TDataB;
 class TDataNet;
 class TDM_gara;
@@ -246,9 +247,17 @@ public:
     // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
     // below 0.
     void InsertFlagRow(int kind, int prog, int64_t us);
+    // The "Laps / time correction" of an entry's totals in the lap editor: a correction row, the
+    // entry's new corrections and standings.
+    void CorrectTotals(int slot);
+    // The correction command of the live grid (by slot) and of the laps grid (by competitor).
+    void ACT_corrGTgaraExecute(int slot);
+    void ACT_corrGTstorExecute(int idNome);
     void ApplyCompetitorJson(const QString& text);
 
     // --- race control ---
+    // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
+    RaceControl& control() { return *control_; }
     void ACT_bVerdeExecute();
     // `fromUser` false: the remote command, no question.
     void ACT_stopExecute(bool fromUser);
@@ -276,6 +285,7 @@ public:
     QString durationText() const { return durationText_; }
     QString minimumText() const { return minimumText_; }
     QString warmupText() const { return header_.warmup; }
+    void SetWarmupText(const QString& text);
     // A database failure of the lap engine stays shown until the operator acknowledges it.
     QString databaseWarning() const { return databaseWarning_; }
     void AcknowledgeDatabaseWarning();
@@ -372,6 +382,7 @@ private:
     QString durationText_;
     QString minimumText_;
     QString databaseWarning_;
+    std::unique_ptr<RaceControl> control_;
 };
 
 } // namespace kvltime

@@ -4,7 +4,9 @@
 #include "LapsPanel.h"
 #include "PassingsPage.h"
 #include "PitSpeedPage.h"
+#include "QueryDialog.h"
 #include "RaceGridView.h"
+#include "RacePageControls.h"
 #include "RaceSplitter.h"
 
 #include "Time/console/LapsModel.h"
@@ -21,9 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -97,6 +101,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     buildRacePage();
     buildStatusBar();
     buildViews();
+    raceControls_ = new RacePageControls(*this);
     retranslate();
 
     connect(PGC_tutti, &QTabWidget::currentChanged, this, &TFormMain::PGC_tuttiChange);
@@ -232,11 +237,20 @@ void TFormMain::buildRacePage() {
     LAB_durata->setObjectName(QStringLiteral("LAB_durata"));
     LAB_minimo = new QLabel(QStringLiteral("t.Min: -"), header);
     LAB_minimo->setObjectName(QStringLiteral("LAB_minimo"));
-    LAB_wup = new QLabel(QStringLiteral("-"), header);
+    PAN_wup = new QFrame(header);
+    PAN_wup->setObjectName(QStringLiteral("PAN_wup"));
+    auto* wup = new QHBoxLayout(PAN_wup);
+    wup->setContentsMargins(6, 2, 6, 2);
+    LAB_wup = new QLabel(QStringLiteral("-"), PAN_wup);
     LAB_wup->setObjectName(QStringLiteral("LAB_wup"));
+    LAB_wup->setAlignment(Qt::AlignCenter);
+    wup->addWidget(LAB_wup);
+    CHB_wetRace = new QCheckBox(header);
+    CHB_wetRace->setObjectName(QStringLiteral("CHB_wetRace"));
     limits->addWidget(LAB_durata);
     limits->addWidget(LAB_minimo);
-    limits->addWidget(LAB_wup);
+    limits->addWidget(PAN_wup);
+    limits->addWidget(CHB_wetRace);
     h->addLayout(limits, 1);
     auto* clock = new QVBoxLayout;
     PAN_durata = new QLabel(header);
@@ -365,6 +379,7 @@ void TFormMain::retranslate() {
     //% "Staggered start"
     IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
     setWindowTitle(TDataB::ApplicationTitle());
+    raceControls_->retranslate();
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -509,6 +524,12 @@ std::optional<QString> TFormMain::Input(const QString& title, const QString& pro
     bool ok = false;
     const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
     return ok ? std::optional<QString>(answer) : std::nullopt;
+}
+
+std::optional<QString> TFormMain::Query(const QString& title, const QString& prompt,
+                                        const QString& text, const QString& allowed,
+                                        int maxLength) {
+    return QueryDialog::Ask(this, title, prompt, text, allowed, maxLength);
 }
 
 void TFormMain::SetBusy(bool busy) {

@@ -14,7 +14,9 @@
 #include <array>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -30,6 +32,7 @@ class PassingsModel;
 class PassingsPage;
 class PitSpeedModel;
 class PitSpeedPage;
+class RacePageControls;
 class RaceGridModel;
 class RaceGridView;
 class RaceSplitter;
@@ -53,6 +56,8 @@ public:
 
     // Rebuilds the race tree; groups that were open stay open, the race last chosen is selected.
     void LoadRaceTree();
+    // Race control on the race page and its small dialogs.
+    RacePageControls* raceControls() const { return raceControls_; }
 
     // --- ConsoleViews ---
     void ShowLastTransponder(int decoder, int transponder) override;
@@ -73,6 +78,8 @@ public:
     bool Ask(Icon icon, const QString& text) override;
     std::optional<QString> Input(const QString& title, const QString& prompt,
                                  const QString& text) override;
+    std::optional<QString> Query(const QString& title, const QString& prompt, const QString& text,
+                                 const QString& allowed, int maxLength) override;
     void SetBusy(bool busy) override;
 
     QTabWidget* PGC_tutti = nullptr;
@@ -87,7 +94,9 @@ public:
     QLabel* IMG_singola = nullptr;
     QLabel* LAB_durata = nullptr;
     QLabel* LAB_minimo = nullptr;
+    QFrame* PAN_wup = nullptr;
     QLabel* LAB_wup = nullptr;
+    QCheckBox* CHB_wetRace = nullptr;
     QLabel* PAN_durata = nullptr;
     QLabel* LAB_resta = nullptr;
     QLabel* LAB_trascorso = nullptr;
@@ -142,6 +151,7 @@ private:
     LapsModel* laps_ = nullptr;
     PassingsModel* passings_ = nullptr;
     PitSpeedModel* pitSpeed_ = nullptr;
+    RacePageControls* raceControls_ = nullptr;
 };
 
 } // namespace kvltime
