@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include "EditMenus.h"
 #include "DropDownList.h"
 #include "LapsPanel.h"
 #include "PassingsPage.h"
@@ -102,6 +103,9 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     buildStatusBar();
     buildViews();
     raceControls_ = new RacePageControls(*this);
+    editing_ = new EditMenus(*this);
+    TB_flags->addSeparator();
+    TB_flags->addWidget(editing_->CheckBox1);
     retranslate();
 
     connect(PGC_tutti, &QTabWidget::currentChanged, this, &TFormMain::PGC_tuttiChange);
@@ -124,6 +128,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
 }
 
 TFormMain::~TFormMain() {
+    delete editing_;
     core_.RemoveRaceObserver(laps_);
     core_.SetViews(nullptr);
     core_.SetPrompts(nullptr);
@@ -356,12 +361,6 @@ void TFormMain::retranslate() {
     //% "Warm-up"
     action(ConsoleAction::bWup)->setText(qtTrId("time.ACT_bWup"));
     action(ConsoleAction::stop)->setText(QStringLiteral("Stop"));
-    //% "Disqualification"
-    action(ConsoleAction::squalifica)->setText(qtTrId("time.ACT_squalifica"));
-    //% "Ghost"
-    action(ConsoleAction::ghost)->setText(qtTrId("time.ACT_ghost"));
-    //% "Driver change"
-    action(ConsoleAction::cambioPilota)->setText(qtTrId("time.ACT_cambioPilota"));
     action(ConsoleAction::setup)->setText(QStringLiteral("Setup"));
     action(ConsoleAction::setup)
         ->setToolTip(QStringLiteral("Ver: %1  Build: %2")
@@ -380,6 +379,7 @@ void TFormMain::retranslate() {
     IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
     setWindowTitle(TDataB::ApplicationTitle());
     raceControls_->retranslate();
+    editing_->retranslate();
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -698,6 +698,29 @@ void TFormMain::ShowPitColumn() {
 
 void TFormMain::ShowTeamColumns() {
     applyColumnSet(TeamColumns(core_.gara()));
+}
+
+// --- the editing commands' dialogs and grid moves ---
+
+int TFormMain::ShowLapEditor(ManualLapEditor& editor) {
+    return editing_->ShowLapEditor(editor);
+}
+
+void TFormMain::ShowMissedPassings(MissedPassings& dialog) {
+    editing_->ShowMissedPassings(dialog);
+}
+
+std::optional<int> TFormMain::Choose(const QString& title, const QString& prompt,
+                                     const QStringList& items) {
+    return editing_->Choose(title, prompt, items);
+}
+
+void TFormMain::RefreshLapsAt(const QString& idx) {
+    editing_->RefreshLapsAt(idx);
+}
+
+void TFormMain::LocateLapTime(double tempo) {
+    editing_->LocateLapTime(tempo);
 }
 
 } // namespace kvltime
