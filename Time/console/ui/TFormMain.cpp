@@ -1,9 +1,15 @@
 #include "TFormMain.h"
 
+#include "DropDownList.h"
+#include "PagVero.h"
+#include "PanDecoder.h"
+#include "TFormSetup.h"
+
 #include "Time/engine/TDataB.h"
 #include "Time/link/RaceCommand.h"
 
 #include "Common/ui/MiniHtml.h"
+#include "Common/util/TickCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +27,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -30,18 +37,6 @@
 namespace kvltime {
 
 namespace {
-
-// A list that fills itself just before it drops down.
-class DropDownList : public QComboBox {
-public:
-    std::function<void()> beforeDropDown;
-    using QComboBox::QComboBox;
-    void showPopup() override {
-        if (beforeDropDown)
-            beforeDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 QString PanelLineColor(PanelLine line) {
     switch (line) {
@@ -94,6 +89,10 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     buildSelectionPage();
     buildRacePage();
     buildStatusBar();
+    auto* vero = new QVBoxLayout(pages_[pgVero]);
+    PAG_vero = new PagVero(core_, this, pages_[pgVero]);
+    vero->addWidget(PAG_vero);
+    FormSetup = new TFormSetup(core_, this);
     retranslate();
 
     connect(PGC_tutti, &QTabWidget::currentChanged, this, &TFormMain::PGC_tuttiChange);
@@ -111,6 +110,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
         CBX_battPrima2->clear();
     });
     connect(&core_, &ConsoleCore::racePageRequested, this, [this] { ShowPage(pgGara); });
+    connect(&core_, &ConsoleCore::decoderStartShown, this, &TFormMain::showDecoderStart);
     syncActions();
     showPanelLine();
 }
@@ -140,7 +140,8 @@ void TFormMain::buildActions() {
     make(ConsoleAction::squalifica, "ACT_squalifica");
     make(ConsoleAction::ghost, "ACT_ghost");
     make(ConsoleAction::cambioPilota, "ACT_cambioPilota");
-    make(ConsoleAction::setup, "ACT_setup");
+    QAction* setup = make(ConsoleAction::setup, "ACT_setup");
+    connect(setup, &QAction::triggered, this, &TFormMain::ACT_setupExecute);
 
     ACT_aggiorna = new QAction(this);
     ACT_aggiorna->setObjectName(QStringLiteral("ACT_aggiorna"));
@@ -294,15 +295,21 @@ void TFormMain::buildRacePage() {
 void TFormMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("SBar1"));
-    LAB_transp1 = new QLabel(QStringLiteral("Last:"), bar);
-    LAB_transp1->setObjectName(QStringLiteral("LAB_transp1"));
-    bar->addWidget(LAB_transp1);
+    PAN_decoder = new PanDecoder(core_, bar);
+    LAB_transp1 = PAN_decoder->LAB_transp1;
+    bar->addWidget(PAN_decoder);
     for (int p = 0; p < StatusPanelCount; ++p) {
         panels_[p] = new QLabel(bar);
         panels_[p]->setTextFormat(Qt::RichText);
         panels_[p]->setMinimumWidth(p == spMessage ? 260 : 120);
         bar->addWidget(panels_[p], p == spMessage ? 2 : 1);
     }
+    LAB_decoderStart = new QLabel(this);
+    LAB_decoderStart->setObjectName(QStringLiteral("LAB_decoderStart"));
+    LAB_decoderStart->setStyleSheet(QStringLiteral(
+        "QLabel { background: #202020; color: #ffffff; border: 2px solid #808080; padding: 16px; "
+        "font-weight: bold; }"));
+    LAB_decoderStart->hide();
     BTN_dbWarning = new QPushButton(bar);
     BTN_dbWarning->setObjectName(QStringLiteral("BTN_dbWarning"));
     BTN_dbWarning->setFlat(true);
@@ -351,6 +358,8 @@ void TFormMain::retranslate() {
                          .arg(core_.dataB().versionText(), core_.dataB().buildText()));
     //% "Refresh"
     ACT_aggiorna->setText(qtTrId("time.ACT_aggiorna"));
+    //% "Decoder initialization..."
+    LAB_decoderStart->setText(qtTrId("timedev.decoderStart"));
     //% "Load"
     Carica1->setText(qtTrId("time.Carica1"));
     //% "The database reported an error: see the message log. Click to acknowledge."
@@ -464,9 +473,34 @@ void TFormMain::POP_selezionePopup(const QPoint& at) {
     menu.exec(TRV_batt->viewport()->mapToGlobal(at));
 }
 
-void TFormMain::ShowLastTransponder(int decoder, int transponder) {
-    if (decoder >= 1 && decoder <= kDecoderLines && decoder == selectedDecoder_)
-        LAB_transp1->setText(QStringLiteral("Last: %1").arg(transponder));
+void TFormMain::ACT_setupExecute() {
+    core_.TIM_stato.stop();
+    const auto& g = core_.gara();
+    // From arming until the stop the settings can be looked at, not changed.
+    FormSetup->setup().readOnly = g.inAttesa || core_.actionTag(ConsoleAction::setup) == 1;
+    if (FormSetup->exec() == QDialog::Accepted)
+        core_.RebuildDevices();
+    ShowIntermediateColumns();
+    ShowSpeedColumns();
+    ShowPitColumn();
+    core_.TIM_stato.start();
+}
+
+void TFormMain::showDecoderStart(bool shown) {
+    constexpr quint32 kShownAtLeastMs = 6000;
+    if (shown) {
+        decoderStartShownTick_ = kvl::TickCount();
+        LAB_decoderStart->adjustSize();
+        LAB_decoderStart->move((width() - LAB_decoderStart->width()) / 2,
+                               (height() - LAB_decoderStart->height()) / 2);
+        LAB_decoderStart->show();
+        LAB_decoderStart->raise();
+        LAB_decoderStart->repaint();
+        return;
+    }
+    const quint32 shownMs = kvl::TickDiff(kvl::TickCount(), decoderStartShownTick_);
+    QTimer::singleShot(shownMs >= kShownAtLeastMs ? 0 : int(kShownAtLeastMs - shownMs),
+                       LAB_decoderStart, &QWidget::hide);
 }
 
 void TFormMain::Message(Icon icon, const QString& text) {
@@ -502,7 +536,7 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
-    selectedDecoder_ = 1;
+    core_.SelectDecoder(1);
     ShowPage(pgGara);
     core_.FormShow();
 }
