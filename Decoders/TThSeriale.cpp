@@ -405,12 +405,16 @@ void TThSeriale::PostClockOnNewSecond(quint32 t, bool withMilli) {
     PostClock(r.hour, r.minute, r.second, withMilli ? r.milli : 0);
 }
 
-void TThSeriale::PostManualPassing(quint32 t, bool onlyWhileTiming) {
+int32_t TThSeriale::TakeManualTransponder(bool onlyWhileTiming) {
     if (onlyWhileTiming && !timing) {
         manualTransponder = 0;
-        return;
+        return 0;
     }
-    const int32_t transp = manualTransponder.exchange(0);
+    return manualTransponder.exchange(0);
+}
+
+void TThSeriale::PostManualPassing(quint32 t, bool onlyWhileTiming) {
+    const int32_t transp = TakeManualTransponder(onlyWhileTiming);
     if (transp == 0)
         return;
     TDatiDecoder rec;

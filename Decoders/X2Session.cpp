@@ -203,7 +203,9 @@ void Session::OnPassing(Handle event, int kind, const PassingRecord* records, ui
         const int64_t base = timeBase;
         if (base == 0 || p.utcUs < base)
             continue;
-        const int64_t elapsed = (p.utcUs - base) / 1000;
+        // Not negative, yet wider than int64 for times far apart.
+        const auto elapsed = static_cast<int64_t>(
+            (static_cast<uint64_t>(p.utcUs) - static_cast<uint64_t>(base)) / 1000);
         TDatiDecoder rec;
         SetTimeOfDay(rec, elapsed);
         rec.transp = transponder->number;

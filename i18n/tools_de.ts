@@ -207,6 +207,10 @@ Alle offenen Programme schließen und erneut versuchen.</translation>
         <source>Last sent</source>
         <translation>Zuletzt gesendet</translation>
     </message>
+    <message id="tools.repairIncomplete">
+        <source>%1 of %2 damaged tables could not be repaired: see the log of the repair.</source>
+        <translation>%1 von %2 beschädigten Tabellen konnten nicht repariert werden: siehe das Protokoll der Reparatur.</translation>
+    </message>
     <message id="tools.restoreDone">
         <source>Restore completed!</source>
         <translation>Wiederherstellung abgeschlossen!</translation>

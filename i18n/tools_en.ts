@@ -207,6 +207,10 @@ Close all open programs and try again.</translation>
         <source>Last sent</source>
         <translation>Last sent</translation>
     </message>
+    <message id="tools.repairIncomplete">
+        <source>%1 of %2 damaged tables could not be repaired: see the log of the repair.</source>
+        <translation>%1 of %2 damaged tables could not be repaired: see the log of the repair.</translation>
+    </message>
     <message id="tools.restoreDone">
         <source>Restore completed!</source>
         <translation>Restore completed!</translation>

@@ -207,6 +207,10 @@ Chiudere tutti i programmi aperti e riprovare.</translation>
         <source>Last sent</source>
         <translation>Ultimi inviati</translation>
     </message>
+    <message id="tools.repairIncomplete">
+        <source>%1 of %2 damaged tables could not be repaired: see the log of the repair.</source>
+        <translation>%1 di %2 tabelle danneggiate non sono state riparate: vedere il log della riparazione.</translation>
+    </message>
     <message id="tools.restoreDone">
         <source>Restore completed!</source>
         <translation>Ripristino completato!</translation>

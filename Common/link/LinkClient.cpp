@@ -1,6 +1,7 @@
 #include "LinkClient.h"
 
 #include "Common/link/LinkFrameReader.h"
+#include "Common/util/SocketOptions.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ private:
     void linkUp() {
         connectTimer_.stop();
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        SetShortKeepAlive(socket_->socketDescriptor());
         const auto& o = state_->options;
         socket_->write(EncodeClientLogin(o.kind, o.pcName, LoginValue(QDateTime::currentDateTime()),
                                          o.loginFormat.value_or(DefaultLoginFormat(o.kind))));

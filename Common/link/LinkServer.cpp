@@ -2,6 +2,9 @@
 
 #include "Common/link/LinkFrameReader.h"
 #include "Common/util/Error.h"
+#include "Common/util/LoginGate.h"
+#include "Common/util/SocketOptions.h"
+#include "Common/util/ThrottledLog.h"
 #include "Common/util/WindowMessage.h"
 
 #include <QDateTime>
@@ -12,7 +15,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 #include <sys/socket.h>
@@ -33,6 +38,7 @@ struct ClientRecord {
     QDateTime connectTime;
     std::atomic_int clientIndex{-1};
     std::atomic_bool loggedIn{false};
+    bool placed = false;           // holds one of the places of logged-in clients (list lock)
     std::atomic<qint64> unsent{0}; // bytes the socket has not sent yet
 
     QMutex mutex;
@@ -48,7 +54,15 @@ struct ClientRecord {
 } // namespace
 
 struct LinkServer::Core {
+    explicit Core(LinkServerConfig c)
+        : config(std::move(c)), gate(config.maxWaitingLogins, config.maxWaitingLoginsPerAddress),
+          log([name = config.name](const QString& line) {
+              qCWarning(lcLinkServer).noquote() << name << line;
+          }) {}
+
     LinkServerConfig config;
+    LoginGate gate;
+    ThrottledLog log;
     MessageHandler handler;
     RawHandler rawHandler;
     std::atomic_bool stopping{false};
@@ -87,6 +101,15 @@ struct LinkServer::Core {
     }
 
     template <typename Pred> void enqueue(const QByteArray& bytes, Pred wanted);
+
+    // Logged-in clients, by their places (list lock held).
+    int placesTaken() const {
+        return int(std::count_if(connections.cbegin(), connections.cend(),
+                                 [](const auto& r) { return r->placed; }));
+    }
+    bool needsLogin() const { return config.loginRequired && !config.rawText; }
+    // Closes a connection of the list on its own thread.
+    void close(quint64 id);
 };
 
 namespace {
@@ -98,9 +121,23 @@ public:
         : core_(std::move(core)), rec_(std::move(rec)), descriptor_(descriptor),
           reader_(core_->config.maxMessageBytes, core_->config.readTimeoutMs) {
         clock_.start();
+        loginTimer_.setSingleShot(true);
+        connect(&loginTimer_, &QTimer::timeout, this, [this] {
+            core_->log.note(QStringLiteral("closes the connection from %1: no login in time"),
+                            address_);
+            shutdown();
+        });
+        stallTimer_.setSingleShot(true);
+        connect(&stallTimer_, &QTimer::timeout, this, [this] {
+            qCWarning(lcLinkServer)
+                << core_->config.name << "closes a client that has read nothing for"
+                << core_->config.stallTimeoutMs << "ms:" << rec_->kind << rec_->pcname;
+            shutdown();
+        });
     }
 
     void begin() {
+        address_ = PeerAddressOf(descriptor_);
         socket_ = new QTcpSocket(this);
         if (!socket_->setSocketDescriptor(descriptor_)) {
             qCWarning(lcLinkServer)
@@ -109,14 +146,19 @@ public:
             return;
         }
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        SetShortKeepAlive(descriptor_);
+        if (core_->needsLogin())
+            loginTimer_.start(core_->config.loginTimeoutMs);
         connect(socket_, &QTcpSocket::readyRead, this, [this] { readIncoming(); });
         connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
         connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
             if (socket_->state() != QAbstractSocket::ConnectedState)
                 finish();
         });
-        connect(socket_, &QTcpSocket::bytesWritten, this,
-                [this] { rec_->unsent = socket_->bytesToWrite(); });
+        connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+            rec_->unsent = socket_->bytesToWrite();
+            watchStall(true);
+        });
         const auto& cfg = core_->config;
         core_->notify(cfg.connectedParam, core_->count.load(), cfg.noticesSynchronous);
         flush();
@@ -137,6 +179,16 @@ public:
         for (const QByteArray& item : items)
             socket_->write(item);
         rec_->unsent = socket_->bytesToWrite();
+        watchStall(false);
+    }
+
+    // The peer must take what waits for it: the time runs while data waits, afresh whenever it
+    // takes some.
+    void watchStall(bool progress) {
+        if (socket_->bytesToWrite() == 0)
+            stallTimer_.stop();
+        else if (progress || !stallTimer_.isActive())
+            stallTimer_.start(core_->config.stallTimeoutMs);
     }
 
     void dropSlowClient() {
@@ -183,6 +235,8 @@ private:
         const auto& cfg = core_->config;
         const LoginCheck check = CheckClientLogin(body, cfg.kinds, rec_->connectTime);
         const bool loggedIn = check.accepted && check.clientIndex >= 0;
+        if (loggedIn && !takePlace())
+            return;
         {
             QMutexLocker lock(&rec_->mutex);
             rec_->kind = loggedIn ? check.kind : QString();
@@ -196,6 +250,28 @@ private:
         socket_->write(EncodeLoginReply(check.roLine));
         if (notice && notice->loginPosted)
             core_->notify(notice->loginPosted, 0, false);
+    }
+
+    // A connection that logs in takes one of the places of logged-in clients, or is closed when
+    // none is left.
+    bool takePlace() {
+        bool full = false;
+        {
+            QMutexLocker listLock(&core_->listMutex);
+            if (!rec_->placed) {
+                full = core_->placesTaken() >= core_->config.maxConnections;
+                rec_->placed = !full;
+            }
+        }
+        if (full) {
+            core_->log.note(QStringLiteral("refuses the login from %1: every place is taken"),
+                            address_);
+            shutdown();
+            return false;
+        }
+        loginTimer_.stop();
+        core_->gate.leave(rec_->id);
+        return true;
     }
 
     void dispatch(const LinkMessage& msg) {
@@ -232,6 +308,9 @@ private:
         if (finished_)
             return;
         finished_ = true;
+        loginTimer_.stop();
+        stallTimer_.stop();
+        core_->gate.leave(rec_->id);
         QString kind;
         int left = 0;
         {
@@ -258,52 +337,67 @@ private:
     std::shared_ptr<ClientRecord> rec_;
     qintptr descriptor_;
     QTcpSocket* socket_ = nullptr;
+    QString address_;
     LinkFrameReader reader_;
     QElapsedTimer clock_;
+    QTimer loginTimer_{this};
+    QTimer stallTimer_{this};
     bool finished_ = false;
 };
 
-QHostAddress peerAddress(qintptr descriptor) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return {};
-    QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
-    // An IPv4 client of a dual-stack listener arrives as ::ffff:a.b.c.d.
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : peer;
-}
-
 class Listener : public QTcpServer {
 public:
-    explicit Listener(std::shared_ptr<LinkServer::Core> core) : core_(std::move(core)) {}
+    explicit Listener(std::shared_ptr<LinkServer::Core> core) : core_(std::move(core)) {
+        // Counts of refusals are told at the latest a minute after they began.
+        housekeeping_.setInterval(60000);
+        connect(&housekeeping_, &QTimer::timeout, this, [this] { core_->log.flush(); });
+    }
+
+    QTimer& housekeeping() { return housekeeping_; }
 
 protected:
     void incomingConnection(qintptr descriptor) override {
         auto& core = *core_;
-        if (core.config.acceptPeer && !core.config.acceptPeer(peerAddress(descriptor))) {
+        const QString address = PeerAddressOf(descriptor);
+        if (core.config.acceptPeer && !core.config.acceptPeer(QHostAddress(address))) {
             ::close(int(descriptor));
             return;
         }
         auto rec = std::make_shared<ClientRecord>();
         rec->id = core.nextId++;
         rec->connectTime = QDateTime::currentDateTime();
-        if (!core.config.loginRequired || core.config.rawText) {
+        if (!core.needsLogin()) {
             rec->clientIndex = 1;
             rec->loggedIn = true;
             rec->kind = core.config.kinds.value(1);
+            rec->placed = true;
         }
         {
             // Only this thread adds connections, so the count cannot grow between here and the add.
             QMutexLocker listLock(&core.listMutex);
-            if (core.stopping || core.connections.size() >= core.config.maxConnections) {
+            if (core.stopping || core.placesTaken() >= core.config.maxConnections) {
                 listLock.unlock();
                 ::close(int(descriptor));
-                qCWarning(lcLinkServer)
-                    << core.config.name << "refuses a connection over the limit of"
-                    << core.config.maxConnections;
+                core.log.note(QStringLiteral("refuses a connection from %1: every one of its "
+                                             "places is taken"),
+                              address);
                 return;
+            }
+        }
+        if (core.needsLogin()) {
+            const LoginGate::Admission admission = core.gate.admit(rec->id, address);
+            if (!admission.admitted) {
+                ::close(int(descriptor));
+                core.log.note(QStringLiteral("refuses a connection from %1: too many of its "
+                                             "connections wait to log in"),
+                              address);
+                return;
+            }
+            if (admission.evicted != 0) {
+                core.close(admission.evicted);
+                core.log.note(QStringLiteral("closes a connection from %1: it waited to log in "
+                                             "while newer ones came"),
+                              admission.evictedAddress);
             }
         }
         auto* thread = new QThread;
@@ -337,9 +431,22 @@ protected:
 
 private:
     std::shared_ptr<LinkServer::Core> core_;
+    QTimer housekeeping_{this};
 };
 
 } // namespace
+
+void LinkServer::Core::close(quint64 id) {
+    QMutexLocker listLock(&listMutex);
+    for (const auto& rec : std::as_const(connections)) {
+        if (rec->id != id)
+            continue;
+        QMutexLocker lock(&rec->mutex);
+        if (ConnectionWorker* w = rec->worker)
+            QMetaObject::invokeMethod(
+                w, [w] { w->shutdown(); }, Qt::QueuedConnection);
+    }
+}
 
 template <typename Pred> void LinkServer::Core::enqueue(const QByteArray& bytes, Pred wanted) {
     QMutexLocker listLock(&listMutex);
@@ -431,9 +538,8 @@ LinkServerConfig LinkServerConfig::station() {
 
 // ---- LinkServer ----
 
-LinkServer::LinkServer(LinkServerConfig config) : core_(std::make_shared<Core>()) {
-    core_->config = std::move(config);
-}
+LinkServer::LinkServer(LinkServerConfig config)
+    : core_(std::make_shared<Core>(std::move(config))) {}
 
 LinkServer::~LinkServer() {
     stop();
@@ -455,6 +561,8 @@ void LinkServer::start() {
         listener,
         [&] {
             ok = listener->listen(cfg.address, cfg.port);
+            if (ok)
+                listener->housekeeping().start();
             error = listener->errorString();
             core_->boundPort = listener->serverPort();
         },
@@ -479,6 +587,7 @@ void LinkServer::stop() {
         core.listener,
         [&core] {
             core.listener->close();
+            static_cast<Listener*>(core.listener)->housekeeping().stop();
             QMutexLocker listLock(&core.listMutex);
             for (const auto& rec : std::as_const(core.connections)) {
                 QMutexLocker lock(&rec->mutex);

@@ -17,12 +17,12 @@
 //
 // Receiving. Each connection reads messages (bounded in size and in the wait for their ETX). Before
 // an accepted CLIENT_LOGIN a connection gets nothing and everything it sends but CLIENT_LOGIN is
-// ignored; a refused login leaves it open and silent. After an accepted login, a message is taken
-// only when `senders` lists it and, where the list names kinds, the client's kind is one of them.
-// A taken message whose name has a command in `commands` is sent synchronously to the notify port
-// as window message `messageCode`, wParam = the command, lParam = `const QStringList*` of the body
-// lines (valid during the call only). Other taken messages go to the message handler, if any.
-// With no notify port, commands are read and dropped.
+// ignored; a refused login leaves it open and silent until its login time is over. After an
+// accepted login, a message is taken only when `senders` lists it and, where the list names kinds,
+// the client's kind is one of them. A taken message whose name has a command in `commands` is sent
+// synchronously to the notify port as window message `messageCode`, wParam = the command, lParam =
+// `const QStringList*` of the body lines (valid during the call only). Other taken messages go to
+// the message handler, if any. With no notify port, commands are read and dropped.
 //
 // Raw text. With `rawText` every text up to an ETX goes whole, as it came, to the raw handler:
 // framed or not, for a service whose requests carry their tags anywhere (the relay's race-data
@@ -64,6 +64,16 @@ struct LinkServerConfig {
     qsizetype maxMessageBytes = LinkMaxMessageBytes;
     int readTimeoutMs = 6000; // wait for a message's ETX once it has begun
     qint64 maxPendingBytes = 16 * 1024 * 1024;
+    // A client that has read nothing for this long while data waits for it is closed (a peer
+    // that vanished without closing would otherwise keep its place for hours).
+    int stallTimeoutMs = 60000;
+    // Where a login is required: a connection must log in (be accepted, as a known kind) within
+    // this time. Until then it has no place among the `maxConnections`: connections waiting to log
+    // in have a cap of their own and one per peer address; over the address's cap a new one is
+    // refused, over the whole cap it takes the place of the oldest one waiting.
+    int loginTimeoutMs = 5000;
+    int maxWaitingLogins = 16;
+    int maxWaitingLoginsPerAddress = 8;
 
     bool rawText = false; // see above; implies no login
     std::function<bool(const QHostAddress&)> acceptPeer;

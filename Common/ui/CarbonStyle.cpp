@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 namespace kvl::ui {
+
+namespace {
+const char* const kStyleProperty = "kvlVisualStyle";
+} // namespace
 
 QColor CarbonColor(CarbonRole role) {
     switch (role) {
@@ -60,7 +65,18 @@ bool SetCarbonStyle(QApplication& app) {
     p.setColor(QPalette::Disabled, QPalette::ButtonText, CarbonColor(CarbonRole::DimText));
     app.setPalette(p);
     app.setStyleSheet(sheet);
+    app.setProperty(kStyleProperty, QStringLiteral("Carbon"));
     return true;
+}
+
+QString ActiveStyleName() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return {};
+    const QString carbon = app->property(kStyleProperty).toString();
+    if (!carbon.isEmpty() && app->styleSheet() == CarbonStyleSheet())
+        return carbon;
+    return QApplication::style() ? QApplication::style()->name() : QString();
 }
 
 } // namespace kvl::ui

@@ -31,4 +31,8 @@ QString CarbonStyleSheet();
 // style sheet cannot be loaded.
 bool SetCarbonStyle(QApplication& app);
 
+// The name of the visual style in use: "Carbon" once SetCarbonStyle set it, else the name of the
+// application's widget style ("fusion", "windows", ...).
+QString ActiveStyleName();
+
 } // namespace kvl::ui

@@ -1,10 +1,13 @@
 #include "MiniHtml.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -14,6 +17,7 @@ namespace {
 
 struct Style {
     QColor color;
+    QColor background;
     bool bold = false, italic = false, underline = false;
     int pointSize = 0;
     QString face;
@@ -97,23 +101,37 @@ QFont RunFont(const QFont& base, const MiniHtmlRun& run) {
 struct Line {
     std::vector<const MiniHtmlRun*> runs;
     int width = 0;
-    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int height() const { return ascent + descent; }
 };
 
 std::vector<Line> Layout(const MiniHtmlDocument& doc, const QFont& font) {
+    const QFontMetrics base(font);
     std::vector<Line> lines(1);
-    lines.back().height = QFontMetrics(font).height();
+    lines.back().ascent = base.ascent();
+    lines.back().descent = base.descent();
     for (const MiniHtmlRun& r : doc.runs) {
         if (r.lineBreak) {
             lines.emplace_back();
-            lines.back().height = QFontMetrics(font).height();
+            lines.back().ascent = base.ascent();
+            lines.back().descent = base.descent();
         }
         const QFontMetrics m(RunFont(font, r));
-        lines.back().runs.push_back(&r);
-        lines.back().width += m.horizontalAdvance(r.text);
-        lines.back().height = std::max(lines.back().height, m.height());
+        Line& l = lines.back();
+        l.runs.push_back(&r);
+        l.width += m.horizontalAdvance(r.text);
+        l.ascent = std::max(l.ascent, m.ascent());
+        l.descent = std::max(l.descent, m.descent());
     }
     return lines;
+}
+
+int TotalHeight(const std::vector<Line>& lines) {
+    int total = 0;
+    for (const Line& l : lines)
+        total += l.height();
+    return total;
 }
 
 } // namespace
@@ -159,6 +177,7 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
         MiniHtmlRun r;
         r.text = DecodeEntities(raw);
         r.color = s.color;
+        r.background = s.background;
         r.bold = s.bold;
         r.italic = s.italic;
         r.underline = s.underline;
@@ -207,6 +226,11 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
                 if (c.isValid())
                     s.color = c;
             }
+            if (a.contains(QStringLiteral("bgcolor"))) {
+                const QColor c = MiniHtmlColor(a.value(QStringLiteral("bgcolor")));
+                if (c.isValid())
+                    s.background = c;
+            }
             bool ok = false;
             const int size = a.value(QStringLiteral("size")).toInt(&ok);
             if (ok && size > 0 && size < 200)
@@ -248,6 +272,8 @@ QString MiniHtmlToRichText(const QString& text) {
         QString style = QStringLiteral("white-space:pre;");
         if (r.color.isValid())
             style += QStringLiteral("color:%1;").arg(r.color.name());
+        if (r.background.isValid())
+            style += QStringLiteral("background-color:%1;").arg(r.background.name());
         if (r.bold)
             style += QStringLiteral("font-weight:bold;");
         if (r.italic)
@@ -265,15 +291,19 @@ QString MiniHtmlToRichText(const QString& text) {
 
 void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                   const QColor& defaultColor, Qt::Alignment align) {
-    const MiniHtmlDocument doc = ParseMiniHtml(text);
-    const std::vector<Line> lines = Layout(doc, font);
-    int total = 0;
-    for (const Line& l : lines)
-        total += l.height;
+    MiniHtmlDocument doc = ParseMiniHtml(text);
+    std::vector<Line> lines = Layout(doc, font);
+    if (TotalHeight(lines) > rect.height()) {
+        // Larger type than the cell holds is drawn at the cell's own size, not cut off.
+        for (MiniHtmlRun& r : doc.runs)
+            if (r.pointSize > font.pointSize())
+                r.pointSize = 0;
+        lines = Layout(doc, font);
+    }
     const Qt::Alignment horizontal = doc.alignSet ? doc.align : (align & Qt::AlignHorizontal_Mask);
     painter.save();
     painter.setClipRect(rect);
-    int y = rect.top() + std::max(0, (rect.height() - total) / 2);
+    int y = rect.top() + std::max(0, (rect.height() - TotalHeight(lines)) / 2);
     for (const Line& l : lines) {
         int x = rect.left();
         if (horizontal & Qt::AlignHCenter)
@@ -282,55 +312,132 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, con
             x += rect.width() - l.width;
         for (const MiniHtmlRun* r : l.runs) {
             const QFont f = RunFont(font, *r);
-            const QFontMetrics m(f);
             painter.setFont(f);
+            if (r->background.isValid())
+                painter.fillRect(
+                    QRect(x, y, QFontMetrics(f).horizontalAdvance(r->text), l.height()),
+                    r->background);
             painter.setPen(r->color.isValid() ? r->color : defaultColor);
-            painter.drawText(QPoint(x, y + (l.height + m.ascent() - m.descent()) / 2), r->text);
-            x += m.horizontalAdvance(r->text);
+            painter.drawText(QPoint(x, y + l.ascent), r->text);
+            x += QFontMetrics(f).horizontalAdvance(r->text);
         }
-        y += l.height;
+        y += l.height();
     }
     painter.restore();
 }
 
-MiniHtmlDelegate::MiniHtmlDelegate(int colorRole, QObject* parent)
-    : QStyledItemDelegate(parent), colorRole_(colorRole) {}
+MiniHtmlDelegate::MiniHtmlDelegate(int colorRole, QObject* parent) : QStyledItemDelegate(parent) {
+    roles_.textColor = colorRole;
+}
+
+MiniHtmlDelegate::MiniHtmlDelegate(const Roles& roles, bool html, QObject* parent)
+    : QStyledItemDelegate(parent), roles_(roles), html_(html) {}
+
+QStyleOptionViewItem MiniHtmlDelegate::cellOption(const QStyleOptionViewItem& option,
+                                                  const QModelIndex& index, QString* text) const {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    if (text)
+        *text = o.text;
+    o.text.clear();
+    if (roles_.fontStyle >= 0) {
+        const int bits = index.data(roles_.fontStyle).toInt();
+        if (bits & 1)
+            o.font.setBold(true);
+        if (bits & 2)
+            o.font.setBold(false);
+        if ((bits & 4) || ((bits & 8) && (o.state & QStyle::State_Selected)))
+            o.font.setUnderline(true);
+    }
+    return o;
+}
+
+QColor MiniHtmlDelegate::textColor(const QStyleOptionViewItem& o, const QModelIndex& index) const {
+    const bool selected = o.state & QStyle::State_Selected;
+    QColor color = o.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    if (roles_.textColor >= 0 && !selected) {
+        const QVariant c = index.data(roles_.textColor);
+        if (c.isValid())
+            color = QColor::fromRgb(QRgb(c.toUInt()));
+    }
+    return color;
+}
 
 void MiniHtmlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    QStyleOptionViewItem o = option;
-    initStyleOption(&o, index);
-    const QString text = o.text;
-    o.text.clear();
+    QString text;
+    QStyleOptionViewItem o = cellOption(option, index, &text);
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
-    QColor color = o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                    : QPalette::Text);
-    if (colorRole_ >= 0) {
-        const QVariant c = index.data(colorRole_);
-        if (c.isValid() && !(o.state & QStyle::State_Selected))
-            color = QColor::fromRgb(QRgb(c.toUInt()));
+    if (roles_.background >= 0 && !(o.state & QStyle::State_Selected)) {
+        const QVariant c = index.data(roles_.background);
+        if (c.isValid())
+            painter->fillRect(o.rect, QColor::fromRgb(QRgb(c.toUInt())));
     }
+    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    const QColor color = textColor(o, index);
     const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(2, 0, -2, 0);
-    DrawMiniHtml(*painter, r, text, o.font, color, o.displayAlignment);
+    if (html_) {
+        DrawMiniHtml(*painter, r, text, o.font, color, o.displayAlignment);
+    } else {
+        painter->save();
+        painter->setFont(o.font);
+        painter->setPen(color);
+        painter->drawText(r, int(o.displayAlignment | Qt::TextSingleLine),
+                          QFontMetrics(o.font).elidedText(text, Qt::ElideRight, r.width()));
+        painter->restore();
+    }
+    if (roles_.comment >= 0 && index.data(roles_.comment).isValid()) {
+        const QRect c = o.rect;
+        const QPoint corner[3] = {c.topRight() - QPoint(5, 0), c.topRight(),
+                                  c.topRight() + QPoint(0, 5)};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xFF, 0, 0));
+        painter->drawPolygon(corner, 3);
+        painter->restore();
+    }
 }
 
 QSize MiniHtmlDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
+    if (!html_)
+        return QStyledItemDelegate::sizeHint(option, index);
     const MiniHtmlDocument doc = ParseMiniHtml(o.text);
     const std::vector<Line> lines = Layout(doc, o.font);
-    int width = 0, height = 0;
-    for (const Line& l : lines) {
+    int width = 0;
+    for (const Line& l : lines)
         width = std::max(width, l.width);
-        height += l.height;
-    }
+    const int height = TotalHeight(lines);
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return {width + 8 +
                 (o.features & QStyleOptionViewItem::HasDecoration ? o.decorationSize.width() : 0),
             std::max(base.height(), height + 2)};
+}
+
+bool MiniHtmlDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!event || !view || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString hint = index.data(Qt::ToolTipRole).toString();
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<qt>") + MiniHtmlToRichText(hint) + QStringLiteral("</qt>"),
+                       view->viewport(), option.rect);
+    return true;
+}
+
+void SetDarkHints(QWidget* widget) {
+    widget->setStyleSheet(widget->styleSheet() +
+                          QStringLiteral("QToolTip { background-color: #383838; color: #ffffff; "
+                                         "border: 1px solid #5a5a5a; padding: 3px; }"));
 }
 
 } // namespace kvl::ui

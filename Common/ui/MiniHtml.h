@@ -1,10 +1,11 @@
 #pragma once
 
 // The small HTML that grid cells, tree nodes, hints and status panels of the programs carry:
-// <FONT color=.. size=.. face=..>, <B>, <I>, <U>, <P align=..>, <BR> and the entities &amp; &lt;
-// &gt; &quot; &nbsp;. Colours are the classic names ("clLime", "clSkyBlue", ...) or "#%x", a
-// 24-bit number in red-green-blue order ("#0" is black, "#004000" dark green). Unknown tags are
-// ignored and a tag left open ends with the text, so a malformed text still shows its words.
+// <FONT color=.. bgcolor=.. size=.. face=..>, <B>, <I>, <U>, <P align=..>, <BR> and the entities
+// &amp; &lt; &gt; &quot; &nbsp;. Colours are the classic names ("clLime", "clSkyBlue", ...) or
+// "#%x", a 24-bit number in red-green-blue order ("#0" is black, "#004000" dark green). Unknown
+// tags are ignored and a tag left open ends with the text, so a malformed text still shows its
+// words.
 
 #include <QColor>
 #include <QFont>
@@ -20,7 +21,8 @@ namespace kvl::ui {
 
 struct MiniHtmlRun {
     QString text;
-    QColor color; // invalid: the default colour
+    QColor color;      // invalid: the default colour
+    QColor background; // invalid: none
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -49,17 +51,41 @@ QString MiniHtmlToRichText(const QString& text);
 void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                   const QColor& defaultColor, Qt::Alignment align = Qt::AlignLeft);
 
-// Item delegate that draws the display text of every cell as mini-HTML. A cell may give its own
-// default text colour as 0xRRGGBB in `colorRole`.
+// Item delegate that draws the display text of every cell as mini-HTML (or, for grids of plain
+// texts, as it is), and shows a cell's tool tip (ToolTipRole, mini-HTML) as a hint. A model may
+// give in roles of its own, per cell: the default text colour and the background as 0xRRGGBB, the
+// font style (bits: 1 bold, 2 not bold, 4 underlined, 8 underlined while selected) and a comment,
+// marked by a small triangle in the cell's top right corner.
 class MiniHtmlDelegate : public QStyledItemDelegate {
 public:
+    struct Roles {
+        int textColor = -1;
+        int background = -1;
+        int fontStyle = -1;
+        int comment = -1;
+    };
     explicit MiniHtmlDelegate(int colorRole = -1, QObject* parent = nullptr);
+    MiniHtmlDelegate(const Roles& roles, bool html, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+protected:
+    // The option of a cell with the model's font style and its text taken out; `text` gets it.
+    QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                    QString* text) const;
+    // The colour the cell's text is drawn in.
+    QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
-    int colorRole_;
+    Roles roles_;
+    bool html_ = true;
 };
+
+// The hint window of the grids: light text on #383838, as the timing console shows its hints.
+// Applies to the tool tips of `widget` and its children.
+void SetDarkHints(QWidget* widget);
 
 } // namespace kvl::ui

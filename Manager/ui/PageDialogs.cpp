@@ -1,6 +1,9 @@
 #include "PageDialogs.h"
 
+#include "Manager/data/EventReset.h"
 #include "Manager/data/TDataB.h"
+
+#include <QApplication>
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -36,6 +39,30 @@ PageDialogs PageDialogs::Standard(QWidget* parent) {
         return QFileDialog::getSaveFileName(owner, caption, proposed, filter);
     };
     return d;
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+void ReportReset(TDataB& dataB, const PageDialogs& dialogs, const ResetOutcome& out,
+                 int failureCode, const ResetTexts& texts) {
+    switch (out.kind) {
+    case ResetOutcome::Kind::Done:
+        dialogs.inform(texts.done);
+        break;
+    case ResetOutcome::Kind::Locked:
+        dataB.messageLog().add(out.error);
+        dataB.LogError(0, texts.locked, true, texts.heading);
+        break;
+    case ResetOutcome::Kind::Failed:
+        dataB.LogError(failureCode, out.error, true, texts.heading);
+        break;
+    }
 }
 
 } // namespace kvlmanager

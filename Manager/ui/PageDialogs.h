@@ -12,6 +12,9 @@ class QWidget;
 
 namespace kvlmanager {
 
+struct ResetOutcome;
+class TDataB;
+
 struct PageDialogs {
     // A warning with Yes and No; true for Yes.
     std::function<bool(const QString& text)> askYesNo;
@@ -31,5 +34,24 @@ struct PageDialogs {
 
     static PageDialogs Standard(QWidget* parent);
 };
+
+// Keeps the hourglass for the length of a scope.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A page's texts for the outcome of emptying the database.
+struct ResetTexts {
+    QString done;    // "Operation done!"
+    QString locked;  // "Operation failed!" and "Close all open programs and try again."
+    QString heading; // "Error:"
+};
+// Done: an information. Another program holds the database: the page's text as an error of code
+// 0, the engine's message in the message log. Any other failure: an error of `failureCode`.
+void ReportReset(TDataB& dataB, const PageDialogs& dialogs, const ResetOutcome& out,
+                 int failureCode, const ResetTexts& texts);
 
 } // namespace kvlmanager

@@ -13,7 +13,6 @@
 #include "Manager/ui/TValueList.h"
 
 #include "Common/ui/CarbonStyle.h"
-#include "Common/util/TimeConv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,25 +27,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kvlmanager {
 
 namespace {
-
-// Keeps the hourglass for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString copySuccessful() {
     //% "Copy successful!"
@@ -205,8 +196,7 @@ QLabel* boldLabel(QWidget* parent) {
 
 TFormSetup::TFormSetup(TDataB& dataB, TFormMain& main, SappControl& sapp, PrinterChoice& printers,
                        QWidget* parent)
-    : QWidget(parent), dataB_(dataB), main_(main), sapp_(sapp), printers_(printers),
-      data_(dataB, sapp) {
+    : QWidget(parent), dataB_(dataB), main_(main), printers_(printers), data_(dataB, sapp) {
     setObjectName(QStringLiteral("TFormSetup"));
     dialogs_ = PageDialogs::Standard(this);
     askSeries_ = [this] { return askSeriesValues(this); };
@@ -771,22 +761,13 @@ void TFormSetup::ACT_vuotaExecute() {
         WaitCursor wait;
         out = data_.ResetEvent();
     }
-    switch (out.kind) {
-    case ResetOutcome::Kind::Done:
-        //% "Operation done!"
-        dialogs_.inform(qtTrId("setup.IDS02"));
-        break;
-    case ResetOutcome::Kind::Locked: {
-        //% "Operation failed!\nClose all open programs and try again."
-        const QString text = qtTrId("setup.IDS_chiudi");
-        dataB_.messageLog().add(out.error);
-        dataB_.LogError(0, text, true, qtTrId("setup.IDS01"));
-        break;
-    }
-    case ResetOutcome::Kind::Failed:
-        reportError(313, out.error);
-        break;
-    }
+    ResetTexts texts;
+    //% "Operation done!"
+    texts.done = qtTrId("setup.IDS02");
+    //% "Operation failed!\nClose all open programs and try again."
+    texts.locked = qtTrId("setup.IDS_chiudi");
+    texts.heading = qtTrId("setup.IDS01");
+    ReportReset(dataB_, dialogs_, out, 313, texts);
     FormShow();
 }
 

@@ -134,7 +134,6 @@ private:
 
     TDataB& dataB_;
     TFormMain& main_;
-    SappControl& sapp_;
     PrinterChoice& printers_;
     SetupData data_;
     PageDialogs dialogs_;

@@ -40,11 +40,6 @@ namespace kvlmanager {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 constexpr int BackupRole = Qt::UserRole + 1;
 
 QString copyOk() {
@@ -695,22 +690,13 @@ void TFormTools::ACT_vuotaExecute() {
         WaitCursor wait;
         out = tools_.EmptyDatabase();
     }
-    switch (out.kind) {
-    case ResetOutcome::Kind::Done:
-        //% "Operation done!"
-        dialogs_.inform(qtTrId("tools.IDS11"));
-        break;
-    case ResetOutcome::Kind::Locked: {
-        //% "Operation failed!\nClose all open programs and try again."
-        const QString text = qtTrId("tools.IDS_chiudi");
-        dataB_.messageLog().add(out.error);
-        dataB_.LogError(0, text, true, qtTrId("tools.IDS01"));
-        break;
-    }
-    case ResetOutcome::Kind::Failed:
-        reportError(413, out.error);
-        break;
-    }
+    ResetTexts texts;
+    //% "Operation done!"
+    texts.done = qtTrId("tools.IDS11");
+    //% "Operation failed!\nClose all open programs and try again."
+    texts.locked = qtTrId("tools.IDS_chiudi");
+    texts.heading = qtTrId("tools.IDS01");
+    ReportReset(dataB_, dialogs_, out, 413, texts);
     LoadBackupList();
     main_.LoadRaceTree(QString());
 }
@@ -724,15 +710,23 @@ void TFormTools::ACT_riparaExecute() {
     kvl::RepairCallbacks callbacks;
     callbacks.log = [this](const QString& line) { Memo1->appendPlainText(line); };
     callbacks.progress = [this](int percent) { main_.SetProgress(percent); };
+    kvl::RepairResult result;
     try {
         WaitCursor wait;
-        tools_.Repair(callbacks);
+        result = tools_.Repair(callbacks);
     } catch (const kvl::Error& e) {
         main_.SetProgress(-1);
         reportError(414, e.message());
         return;
     }
     main_.SetProgress(-1);
+    if (!result.ok()) {
+        //% "%1 of %2 damaged tables could not be repaired: see the log of the repair."
+        reportError(415, qtTrId("tools.repairIncomplete")
+                             .arg(result.damaged - result.repaired)
+                             .arg(result.damaged));
+        return;
+    }
     dialogs_.inform(qtTrId("tools.IDS11"));
 }
 

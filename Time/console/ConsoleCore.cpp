@@ -3,7 +3,9 @@
 
 #include "ConsoleCore.h"
 
+#include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
+#include "RaceControl.h"
 #include "ScannerPort.h"
 #include "SecondLoopScripts.h"
 
@@ -145,6 +147,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       intakeViews_(std::make_unique<IntakeViews>(*this)),
       observer_(std::make_unique<Observer>(*this)),
       intake_(std::make_unique<PassingIntake>(engine, intakeViews_.get())),
+      lapEditor_(std::make_unique<ManualLapEditor>(records, dataB.database())),
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
@@ -155,6 +158,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
     SetEnabled(ConsoleAction::trascorso, false);
+    control_ = std::make_unique<RaceControl>(*this);
 }
 
 ConsoleCore::~ConsoleCore() {
@@ -168,6 +172,11 @@ ConsoleCore::~ConsoleCore() {
     StopDecoders();
     board_.reset();
     radio_.reset();
+}
+
+void ConsoleCore::SetPrompts(ConsolePrompts* prompts) {
+    prompts_ = prompts;
+    lapEditor_->SetPrompts(prompts);
 }
 
 void ConsoleCore::AddRaceObserver(RaceObserver* o) {
@@ -238,7 +247,9 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
         WMRaceCommand(int(msg.wParam), msg.lParam);
         return 0;
     case WM_SCANNER_INPUT:
-        WMScannerInput(msg.payload.toString(), msg.lParam == 1);
+        // Sent with the address of the text, which lives during the call only.
+        WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam) : QString(),
+                       msg.lParam == 1);
         return 0;
     case WM_RACE_EVENT:
         WMRaceEvent(int(msg.wParam));
@@ -634,9 +645,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
         SetEnabled(a, true);
-    warmupTicking = false;
-    header_.warmup = QStringLiteral("-");
-    emit headerChanged();
+    control_->StopWarmup();
 }
 
 void ConsoleCore::ACT_stopExecute(bool fromUser) {
@@ -646,9 +655,7 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     //% "Confirm the race closing?"
     if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
         return;
-    warmupTicking = false;
-    header_.warmup = QStringLiteral("-");
-    emit headerChanged();
+    control_->StopWarmup();
     SetEnabled(ConsoleAction::trascorso, false);
     engine_.AddFlagRow(-1, 0);
     EnableFlagButtons();
@@ -676,11 +683,24 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     }
 }
 
-void ConsoleCore::ACT_bWupExecute() {}
+void ConsoleCore::ACT_bWupExecute() {
+    control_->ACT_bWupExecute();
+}
 
-void ConsoleCore::WarmupTick() {}
+void ConsoleCore::WarmupTick() {
+    control_->WarmupTick();
+}
 
-void ConsoleCore::AddManualPassing(int /*transponder*/) {}
+void ConsoleCore::AddManualPassing(int transponder) {
+    control_->AddManualPassing(transponder);
+}
+
+void ConsoleCore::SetWarmupText(const QString& text) {
+    if (header_.warmup == text)
+        return;
+    header_.warmup = text;
+    emit headerChanged();
+}
 
 void ConsoleCore::Execute(ConsoleAction action) {
     if (!isEnabled(action))
@@ -694,6 +714,24 @@ void ConsoleCore::Execute(ConsoleAction action) {
         break;
     case ConsoleAction::bWup:
         ACT_bWupExecute();
+        break;
+    case ConsoleAction::bGialla:
+        control_->ACT_bGiallaExecute(lkFcy);
+        break;
+    case ConsoleAction::bSC:
+        control_->ACT_bGiallaExecute(lkSafetyCar);
+        break;
+    case ConsoleAction::bVSC:
+        control_->ACT_bGiallaExecute(lkVirtualSc);
+        break;
+    case ConsoleAction::bRossa:
+        control_->ACT_bGiallaExecute(lkRedFlag);
+        break;
+    case ConsoleAction::bRossaP:
+        control_->ACT_bRossaPExecute();
+        break;
+    case ConsoleAction::bFine:
+        control_->ACT_bFineExecute();
         break;
     default:
         break;

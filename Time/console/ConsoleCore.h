@@ -40,7 +40,9 @@ class TThSeriale;
 
 namespace kvltime {
 
+class ManualLapEditor;
 class PassingIntake;
+class RaceControl;
 class ScannerPort;
 class TDataB;
 class TDataNet;
@@ -140,8 +142,10 @@ public:
     ConsoleCore& operator=(const ConsoleCore&) = delete;
 
     // --- what the console is plugged into ---
-    void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
+    void SetPrompts(ConsolePrompts* prompts);
     void SetViews(ConsoleViews* views) { views_ = views ? views : &noViews_; }
+    ConsolePrompts* prompts() const { return prompts_; }
+    ConsoleViews& views() const { return *views_; }
     // Further receivers of what the lap engine announces (the laps grid).
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
@@ -166,6 +170,9 @@ public:
     TDataNet* net() const { return net_; }
     PassingIntake& intake() { return *intake_; }
     kvl::MessageLog& messageLog() { return messageLog_; }
+    // The manual lap and flag editor, shared by every command that asks for a time, a flag or a
+    // competitor; it keeps its values from one use to the next.
+    ManualLapEditor& lapEditor() { return *lapEditor_; }
     // The main window's message port: decoders, link server and the console itself send here.
     kvl::MessagePort* port() const { return port_.get(); }
 
@@ -198,13 +205,16 @@ public:
     // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
     // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
     int64_t DecoderTimeNow(int slot) const;
-    OutputBoard* board() const { return board_.get(); }
-    DisplayRadio* radio() const { return radio_.get(); }
-    // How far each decoder's clock was from the PC's when it started, and whether the
-    // synchronisation of family 8 found it out of tolerance.
-    const std::array<int32_t, kDecoderLines>& decoderOffsetsMs() const { return decoderOffsetMs_; }
-    const std::array<bool, kDecoderLines>& decoderResync() const { return decoderResync_; }
+    // What the decoder start measured and saw of each line (slot 0-19).
+    int32_t decoderOffsetMs(int slot) const { return decoderOffsetMs_.at(size_t(slot)); }
+    bool decoderResync(int slot) const { return decoderResync_.at(size_t(slot)); }
     const QStringList& decoderEvents(int slot) const { return decoderEvents_.at(size_t(slot)); }
+    OutputBoard* board() const { return board_.get(); }
+    // How far each decoder's clock was from the PC clock when the decoders started, and whether
+    // a clock synchronisation found it too far off.
+    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
+    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
+    DisplayRadio* radio() const { return radio_.get(); }
     // The PC clock the decoders' start compares with, and its waits (which keep serving the
     // hand-overs); tests make both instant.
     void SetDecoderStartClock(std::function<QDateTime()> now, std::function<void(int ms)> wait);
@@ -266,9 +276,29 @@ public:
     double LapPositionTime(int slot) const;
     int MoveFlagRow(int progDA, int progA, int kind);
     void SaveResults();
+
+    // --- laps and slots in agreement after a hand edit; database errors throw kvl::Error ---
+    // The entry's best lap, its 20 best laps and their average, read again from giri.
+    void CalcBestLapsAverage(int slot);
+    // Times the entry's lap that follows `prog` from its lap at or before `prog` (before it with
+    // `exclude`), or from the race start; without a following lap the entry's lap start moves.
+    void RetimeNextLap(int slot, int prog, bool exclude);
+    // Times every lap of a competitor (0: of every competitor) from the one before it.
+    void RetimeLaps(int idNome);
+    // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
+    // below 0.
+    void InsertFlagRow(int kind, int prog, int64_t us);
+    // The "Laps / time correction" of an entry's totals in the lap editor: a correction row, the
+    // entry's new corrections and standings.
+    void CorrectTotals(int slot);
+    // The correction command of the live grid (by slot) and of the laps grid (by competitor).
+    void ACT_corrGTgaraExecute(int slot);
+    void ACT_corrGTstorExecute(int idNome);
     void ApplyCompetitorJson(const QString& text);
 
     // --- race control ---
+    // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
+    RaceControl& control() { return *control_; }
     void ACT_bVerdeExecute();
     // `fromUser` false: the remote command, no question.
     void ACT_stopExecute(bool fromUser);
@@ -296,6 +326,7 @@ public:
     QString durationText() const { return durationText_; }
     QString minimumText() const { return minimumText_; }
     QString warmupText() const { return header_.warmup; }
+    void SetWarmupText(const QString& text);
     // A database failure of the lap engine stays shown until the operator acknowledges it.
     QString databaseWarning() const { return databaseWarning_; }
     void AcknowledgeDatabaseWarning();
@@ -358,6 +389,7 @@ private:
     std::unique_ptr<IntakeViews> intakeViews_;
     std::unique_ptr<Observer> observer_;
     std::unique_ptr<PassingIntake> intake_;
+    std::unique_ptr<ManualLapEditor> lapEditor_;
     ConsolePrompts* prompts_ = nullptr;
     ConsoleViews noViews_;
     ConsoleViews* views_ = &noViews_;
@@ -402,6 +434,7 @@ private:
     QString durationText_;
     QString minimumText_;
     QString databaseWarning_;
+    std::unique_ptr<RaceControl> control_;
 };
 
 } // namespace kvltime

@@ -78,8 +78,8 @@ void ConsoleCore::COM_scannerRxFlag(const QString& received) {
     const bool badge = text.startsWith(QLatin1Char('T'));
     if (badge)
         text.remove(QLatin1Char('T'));
-    kvl::WindowMessage m{WM_SCANNER_INPUT, 0, badge ? 1 : 0, text};
-    kvl::sendMessage(port_.get(), m);
+    // Sent: the text is read during the call.
+    kvl::sendMessage(port_.get(), {WM_SCANNER_INPUT, quintptr(&text), badge ? 1 : 0, {}});
 }
 
 void ConsoleCore::WMScannerInput(const QString& text, bool teamCode) {

@@ -307,7 +307,8 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
 
     // A finish flag of a race without a length can only be the race director's: it ends the race
     // where it stands, as one inserted by hand.
-    const auto manualFinish = [&](const GiriRow& row) { return row.manu || !hasDuration; };
+    const bool open = !hasDuration && g.tDurataDrv == 0;
+    const auto manualFinish = [&](const GiriRow& row) { return row.manu || open; };
 
     // --- the walk ---
     for (GiriRow& row : rows) {
@@ -425,10 +426,13 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                     if (timeLapsPlace != 0 && g.laps - g.lapsOnTime >= g.gDurata)
                         finishDue = true;
                 } else {
-                    if (final)
+                    // A final ends with its leader's crossing after the time: the running order
+                    // is only asked for then.
+                    const bool timeOver = g.tDurata > 0 && elapsed >= g.tDurata;
+                    if (final && timeOver)
                         engine_.AssignRunningOrder();
                     if ((g.gDurata > 0 && e.laps >= g.gDurata) ||
-                        (g.tDurata > 0 && elapsed >= g.tDurata && (e.runOrder == 1 || !final)) ||
+                        (timeOver && (e.runOrder == 1 || !final)) ||
                         (g.tDurataDrv > 0 && elapsed >= g.tDurataDrv))
                         finishDue = true;
                 }

@@ -4,10 +4,14 @@
 // main window answers with modal message boxes, the tests with scripted answers.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace kvltime {
+
+class ManualLapEditor;
+class MissedPassings;
 
 class ConsolePrompts {
 public:
@@ -21,8 +25,27 @@ public:
     // A text the operator types; nullopt when cancelled.
     virtual std::optional<QString> Input(const QString& title, const QString& prompt,
                                          const QString& text) = 0;
+    // The same, accepting only the characters of `allowed` (any when empty) up to `maxLength`.
+    virtual std::optional<QString> Query(const QString& title, const QString& prompt,
+                                         const QString& text, const QString& /*allowed*/,
+                                         int /*maxLength*/) {
+        return Input(title, prompt, text);
+    }
     // The hourglass cursor while a long operation runs.
     virtual void SetBusy(bool busy) = 0;
+
+    // The editing dialogs. A window without them answers Cancel, and nothing is edited.
+    // The manual lap and flag editor, modal, in the mode the editor was given: the fields as the
+    // operator leaves them go into `editor.fields`, OK calls editor.OKBtnClick. Returns
+    // ManualLapEditor::mrOk or mrCancel.
+    virtual int ShowLapEditor(ManualLapEditor& /*editor*/) { return 2; }
+    // The missed-passings dialog of the entry the dialog has analysed, modal.
+    virtual void ShowMissedPassings(MissedPassings& /*dialog*/) {}
+    // One item of a drop-down list; nullopt when cancelled.
+    virtual std::optional<int> Choose(const QString& /*title*/, const QString& /*prompt*/,
+                                      const QStringList& /*items*/) {
+        return std::nullopt;
+    }
 };
 
 // Shows the hourglass cursor for the life of the object, also when it is left by an exception.

@@ -25,23 +25,6 @@ void RaceTreeModel::Reset(std::vector<Group> groups) {
     endResetModel();
 }
 
-void RaceTreeModel::AddGroup(const QString& caption) {
-    const int row = int(groups_.size());
-    beginInsertRows({}, row, row);
-    groups_.push_back({caption, {}});
-    endInsertRows();
-}
-
-void RaceTreeModel::AddRace(const Race& r) {
-    if (groups_.empty())
-        return;
-    const int g = int(groups_.size()) - 1;
-    const int row = int(groups_[g].races.size());
-    beginInsertRows(index(g, 0), row, row);
-    groups_[g].races.push_back(r);
-    endInsertRows();
-}
-
 bool RaceTreeModel::IsGroup(const QModelIndex& index) const {
     return index.isValid() && index.internalId() == 0;
 }

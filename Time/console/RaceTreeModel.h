@@ -41,10 +41,6 @@ public:
     explicit RaceTreeModel(QObject* parent = nullptr);
 
     void Reset(std::vector<Group> groups);
-    // Adds one group or one race under the last group; for a load that fails half-way, the
-    // nodes added so far stay.
-    void AddGroup(const QString& caption);
-    void AddRace(const Race& race);
 
     int groupCount() const { return int(groups_.size()); }
     bool IsGroup(const QModelIndex& index) const;

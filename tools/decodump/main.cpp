@@ -1,7 +1,10 @@
 // decodump --family NAME [FILE]: decodes a recorded decoder byte stream (a file or standard
 // input) with the decoder library's parser and prints one line per record or rejected frame.
+// For "x2" the input is a script of X2 objects and reports (X2Script.h), played through the
+// scripted SDK into X2 lines, and the lines print what they hand over.
 
 #include "DumpDecoder.h"
+#include "X2Script.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,15 +28,17 @@ int main(int argc, char** argv) {
         "(absent fields as -), and one line per rejected frame with the reason."));
     cli.addHelpOption();
     cli.addOption({QStringLiteral("family"),
-                   QStringLiteral("Decoder family: %1.").arg(DumpDecoder::Families().join(", ")),
+                   QStringLiteral("Decoder family: %1, or x2 for a script of X2 reports.")
+                       .arg(DumpDecoder::Families().join(", ")),
                    QStringLiteral("name")});
     cli.addPositionalArgument(QStringLiteral("file"),
                               QStringLiteral("Recorded bytes; standard input when absent."));
     cli.process(app);
 
     QTextStream err(stderr);
+    const bool x2 = cli.value(QStringLiteral("family")).toLower() == QLatin1String("x2");
     auto decoder = DumpDecoder::ForFamily(cli.value(QStringLiteral("family")));
-    if (!decoder) {
+    if (!decoder && !x2) {
         err << "decodump: unknown or missing --family (one of "
             << DumpDecoder::Families().join(", ") << ")\n";
         return 2;
@@ -56,6 +61,26 @@ int main(int argc, char** argv) {
     const int fd = files.isEmpty() ? STDIN_FILENO : in.handle();
 
     QTextStream out(stdout);
+    if (x2) {
+        constexpr qint64 maxScript = 16 * 1024 * 1024;
+        QFile script;
+        const bool opened = files.isEmpty() ? script.open(stdin, QIODevice::ReadOnly)
+                                            : script.open(fd, QIODevice::ReadOnly);
+        const QByteArray text = opened ? script.read(maxScript + 1) : QByteArray();
+        if (!opened || text.size() > maxScript) {
+            err << "decodump: cannot read the script (at most 16 MiB)\n";
+            return 2;
+        }
+        QString error;
+        const auto parsed = kvl::decoders::X2Script::Parse(QString::fromUtf8(text), &error);
+        if (!parsed) {
+            err << "decodump: " << error << "\n";
+            return 2;
+        }
+        for (const QString& l : parsed->Play())
+            out << l << '\n';
+        return 0;
+    }
     QStringList lines;
     auto flush = [&] {
         for (const QString& l : lines)

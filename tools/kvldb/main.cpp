@@ -74,7 +74,9 @@ QString usageText() {
                "  delete-file STORE NAME            delete a file of a store\n"
                "  serve [ADDRESS[:PORT]]            serve the database to remote sessions until "
                "ended\n"
-               "                                    (default every address, port 12010)\n");
+               "                                    (default the settings' dbListenAddress, "
+               "else every\n"
+               "                                    address; port 12010)\n");
 }
 
 using Usage = kvltools::UsageError;

@@ -78,11 +78,18 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Commit every n passings together (the "
                                                   "passings file is durable already)."),
                                    QStringLiteral("n"), QStringLiteral("1"));
-    p.addOptions({db, entries, first, laps, time, minLap, type, individual, quiet, batch});
+    const QCommandLineOption prepareOnly(
+        QStringLiteral("prepare-only"),
+        QStringLiteral("Only prepare the heat and its competitors, for the timing program to load "
+                       "and time; print its id and the transponders. No passings file."));
+    p.addOptions(
+        {db, entries, first, laps, time, minLap, type, individual, quiet, batch, prepareOnly});
     p.process(app);
     QTextStream out(stdout), err(stderr);
-    if (p.positionalArguments().size() != 1) {
-        err << "replay: one passings file expected (see --help)\n";
+    const bool prepare = p.isSet(prepareOnly);
+    if (p.positionalArguments().size() != (prepare ? 0 : 1)) {
+        err << (prepare ? "replay: --prepare-only takes no passings file\n"
+                        : "replay: one passings file expected (see --help)\n");
         return 2;
     }
     bool ok1 = false, ok2 = false, ok3 = false, ok4 = false, ok5 = false, ok6 = false,
@@ -114,6 +121,13 @@ int main(int argc, char** argv) {
             ids << r.AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
                                    QString::number(i + 1), {t0 + i});
         const QString heat = r.PrepareHeat(spec, ids);
+        if (prepare) {
+            out << "heat " << heat << " \"" << spec.descriz << "\"\ntransponders";
+            for (int i = 0; i < n; ++i)
+                out << ' ' << t0 + i;
+            out << '\n';
+            return 0;
+        }
         if (!r.Load(heat, 0)) {
             err << "replay: the heat could not be loaded\n";
             return 1;

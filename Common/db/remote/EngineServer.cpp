@@ -4,10 +4,15 @@
 
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/ServerSession.h"
+#include "Common/settings/Registry.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <list>
@@ -19,7 +24,13 @@ class EngineServerHost : public QTcpServer {
 public:
     EngineServerHost(EngineServer* owner, EngineServerOptions options)
         : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))),
-          memory_(std::make_shared<RequestMemory>(options_->maxRequestMemory)) {}
+          commons_(std::make_shared<SessionCommons>(
+              *options_, [owner](const QString& line) { emit owner->sessionEvent(line); })),
+          housekeeping_(this) {
+        // Counts of refusals are told at the latest a minute after they began.
+        housekeeping_.setInterval(60000);
+        connect(&housekeeping_, &QTimer::timeout, this, [this] { commons_->log.flush(); });
+    }
 
     ~EngineServerHost() override { endSessions(); }
 
@@ -41,31 +52,40 @@ public:
     }
 
     const EngineServerOptions& options() const { return *options_; }
-    const RequestMemory& memory() const { return *memory_; }
+    const RequestMemory& memory() const { return commons_->memory; }
+    QTimer& housekeeping() { return housekeeping_; }
     int count() const { return count_; }
 
 protected:
     void incomingConnection(qintptr descriptor) override {
-        if (int(sessions_.size()) >= options_->maxSessions) {
+        const QString address = PeerAddressOf(descriptor);
+        if (commons_->loggedIn >= options_->maxSessions) {
             // Told why, then closed; the sessions already open are not disturbed.
-            QTcpSocket refused;
-            if (refused.setSocketDescriptor(descriptor)) {
-                refused.write(
-                    remote::WireWriter(remote::Op::Error)
-                        .error(QSqlError(QStringLiteral("Too many sessions on the database server"),
-                                         QString(), QSqlError::ConnectionError))
-                        .boolean(true)
-                        .frame());
-                refused.waitForBytesWritten(1000);
-                refused.disconnectFromHost();
-            }
-            emit owner_->sessionEvent(
-                QStringLiteral("Connection refused: %1 sessions open").arg(sessions_.size()));
+            refuse(descriptor, QStringLiteral("Too many sessions on the database server"));
+            commons_->log.note(
+                QStringLiteral("Connection from %1 refused: every session place is taken"),
+                address);
             return;
+        }
+        const int number = ++counter_;
+        const LoginGate::Admission admission = commons_->gate.admit(quint64(number), address);
+        if (!admission.admitted) {
+            refuse(descriptor, QStringLiteral("Too many connections from your address wait to "
+                                              "log in to the database server"));
+            commons_->log.note(QStringLiteral("Connection from %1 refused: too many of its "
+                                              "connections wait to log in"),
+                               address);
+            return;
+        }
+        if (admission.evicted != 0) {
+            evict(int(admission.evicted));
+            commons_->log.note(QStringLiteral("Connection from %1 closed: it waited to log in "
+                                              "while newer ones came"),
+                               admission.evictedAddress);
         }
         auto* thread = new QThread;
         thread->setObjectName(QStringLiteral("kvl-db-session"));
-        auto* session = new ServerSession(descriptor, options_, ++counter_, memory_);
+        auto* session = new ServerSession(descriptor, options_, number, commons_);
         session->moveToThread(thread);
         connect(thread, &QThread::started, session, &ServerSession::start);
         connect(session, &ServerSession::logLine, owner_, &EngineServer::sessionEvent);
@@ -82,6 +102,23 @@ private:
         QThread* thread;
         ServerSession* session;
     };
+
+    // An error frame and the end, without a session: nothing is read from such a peer.
+    static void refuse(qintptr descriptor, const QString& why) {
+        const QByteArray frame = remote::WireWriter(remote::Op::Error)
+                                     .error(QSqlError(why, QString(), QSqlError::ConnectionError))
+                                     .boolean(true)
+                                     .frame();
+        [[maybe_unused]] const ssize_t sent = ::send(
+            int(descriptor), frame.constData(), size_t(frame.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(int(descriptor));
+    }
+
+    void evict(int number) {
+        for (const Entry& e : sessions_)
+            if (e.session->number() == number)
+                QMetaObject::invokeMethod(e.session, &ServerSession::evict, Qt::QueuedConnection);
+    }
 
     void reap(ServerSession* session) {
         for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
@@ -100,7 +137,8 @@ private:
 
     EngineServer* owner_;
     std::shared_ptr<const EngineServerOptions> options_;
-    std::shared_ptr<RequestMemory> memory_;
+    std::shared_ptr<SessionCommons> commons_;
+    QTimer housekeeping_;
     std::list<Entry> sessions_;
     int counter_ = 0;
     std::atomic<int> count_{0};
@@ -128,6 +166,11 @@ void EngineServer::start() {
     if (!o.session)
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("The database server has no database to serve"));
+    // A setting that is not an address is the site's to mend, not another server at work.
+    if (o.address.isNull())
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("The database server cannot start: the setting "
+                                     "dbListenAddress is not an IP address of this PC"));
     QString error;
     QMetaObject::invokeMethod(
         host_,
@@ -138,6 +181,8 @@ void EngineServer::start() {
                 port_ = host_->serverPort();
             else
                 error = host_->errorString();
+            if (error.isEmpty())
+                host_->housekeeping().start();
         },
         Qt::BlockingQueuedConnection);
     if (!error.isEmpty()) {
@@ -155,6 +200,7 @@ void EngineServer::stop() {
         host_,
         [this] {
             host_->close();
+            host_->housekeeping().stop();
             host_->endSessions();
         },
         Qt::BlockingQueuedConnection);
@@ -175,6 +221,15 @@ int EngineServer::sessionCount() const {
 
 qint64 EngineServer::requestMemoryInUse() const {
     return host_->memory().inUse();
+}
+
+} // namespace kvl
+
+namespace kvl {
+
+QHostAddress EngineServerAddressFromSettings() {
+    const QString text = Registry().readString(QStringLiteral("dbListenAddress")).trimmed();
+    return text.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(text);
 }
 
 } // namespace kvl

@@ -22,16 +22,27 @@ namespace kvl {
 
 class EngineServerHost;
 
+// The address the engine server listens on: the common setting `dbListenAddress` (an IPv4 or
+// IPv6 address of this PC), every address when it is empty; a null address when it is not an IP
+// address (the server then refuses to start and says why).
+QHostAddress EngineServerAddressFromSettings();
+
 struct EngineServerOptions {
-    QHostAddress address = QHostAddress::Any;
+    QHostAddress address = EngineServerAddressFromSettings();
     quint16 port = 12010;
     // The database served, with its stores. Each remote session takes a connection of its own
     // from it on its thread. Required.
     std::shared_ptr<Session> session;
     EngineLogin login = EngineLogin::fromSettings();
+    // Logged-in sessions.
     int maxSessions = 64;
-    // A client must log in within this time after connecting.
-    int loginTimeoutMs = 10000;
+    // Connections that have not logged in yet, apart from the sessions: in all, and from one
+    // address. Over the address's cap a new connection is refused; over the whole cap it takes
+    // the place of the oldest one waiting.
+    int maxWaitingLogins = 32;
+    int maxWaitingLoginsPerAddress = 16;
+    // A client must log in within this time after connecting (the suite's clients do so at once).
+    int loginTimeoutMs = 3000;
     // Memory that the requests being received and handled may hold, across all sessions. A
     // request that would pass it waits for others to end; one that waits longer than the frame
     // time-out is refused.
@@ -64,7 +75,8 @@ public:
     qint64 requestMemoryInUse() const;
 
 signals:
-    // One line for the host's message log: a session opened, refused or closed.
+    // One line for the host's message log: a session opened, refused or closed. Refusals and
+    // failed logins are told once a minute per address, with their count.
     void sessionEvent(const QString& text);
 
 private:

@@ -1,6 +1,7 @@
 #include "Common/db/remote/RemoteClient.h"
 
 #include "Common/db/DbError.h"
+#include "Common/util/SocketOptions.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -84,7 +85,7 @@ void RemoteClient::open(const RemoteOptions& options) {
             fail(QStringLiteral("Cannot connect to the database server %1: %2")
                      .arg(where, socket_->errorString()));
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        SetShortKeepAlive(socket_->socketDescriptor());
         // Replies go from the socket straight into their frames, not through a copy of their own.
         socket_->setReadBufferSize(kReadBufferBytes);
 

@@ -5,6 +5,8 @@
 #include "Common/db/Store.h"
 #include "Common/db/UpdateFiles.h"
 #include "Common/db/remote/RemoteAuthorizer.h"
+#include "Common/util/SocketOptions.h"
+#include "Common/util/TickCount.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -53,12 +55,14 @@ QByteArray OkFrame() {
 
 ServerSession::ServerSession(qintptr socketDescriptor,
                              std::shared_ptr<const EngineServerOptions> options, int number,
-                             std::shared_ptr<RequestMemory> memory)
+                             std::shared_ptr<SessionCommons> commons)
     : descriptor_(socketDescriptor), options_(std::move(options)), number_(number),
       connectionName_(QStringLiteral("kvlremote-session-%1").arg(++sessionNames)),
-      memory_(std::move(memory)), reader_(kMaxLoginFrame), timer_(this) {
+      commons_(std::move(commons)), reader_(kMaxLoginFrame), timer_(this), loginTurn_(this) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &ServerSession::onTimeout);
+    loginTurn_.setSingleShot(true);
+    connect(&loginTurn_, &QTimer::timeout, this, &ServerSession::onLoginTurn);
 }
 
 ServerSession::~ServerSession() {
@@ -67,13 +71,14 @@ ServerSession::~ServerSession() {
 }
 
 void ServerSession::start() {
+    address_ = PeerAddressOf(descriptor_);
     socket_ = new QTcpSocket(this);
     if (!socket_->setSocketDescriptor(descriptor_)) {
         shutdown();
         return;
     }
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    SetShortKeepAlive(descriptor_);
     socket_->setReadBufferSize(kReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &ServerSession::onReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &ServerSession::shutdown);
@@ -92,6 +97,12 @@ void ServerSession::shutdown() {
     finished_ = true;
     closing_ = true;
     timer_.stop();
+    loginTurn_.stop();
+    if (commons_) {
+        commons_->gate.leave(quint64(number_));
+        if (std::exchange(holdsPlace_, false))
+            --commons_->loggedIn;
+    }
     if (socket_) {
         socket_->disconnect(this);
         if (socket_->bytesToWrite() > 0)
@@ -107,20 +118,27 @@ void ServerSession::shutdown() {
     emit finished();
 }
 
-void ServerSession::releaseMemory() {
-    if (!memory_)
+void ServerSession::evict() {
+    if (loggedIn_ || finished_ || closing_)
         return;
-    memory_->forget(this);
+    send(refuse(QStringLiteral("Connection closed: too many connections wait to log in"), true));
+    drain();
+}
+
+void ServerSession::releaseMemory() {
+    if (!commons_)
+        return;
+    commons_->memory.forget(this);
     waitingForMemory_ = false;
     if (memoryTaken_ > 0)
-        memory_->give(std::exchange(memoryTaken_, 0));
+        commons_->memory.give(std::exchange(memoryTaken_, 0));
 }
 
 bool ServerSession::admit(quint32 length) {
-    if (!memory_ || length < kAccountedRequestBytes || memoryTaken_ > 0)
+    if (!commons_ || length < kAccountedRequestBytes || memoryTaken_ > 0)
         return true;
-    const qint64 cost = std::min(qint64(length) * kRequestCostFactor, memory_->limit());
-    if (memory_->take(cost, this, [this] { onReadyRead(); })) {
+    const qint64 cost = std::min(qint64(length) * kRequestCostFactor, commons_->memory.limit());
+    if (commons_->memory.take(cost, this, [this] { onReadyRead(); })) {
         memoryTaken_ = cost;
         waitingForMemory_ = false;
         return true;
@@ -165,9 +183,13 @@ void ServerSession::onTimeout() {
                                   QString(), QSqlError::ConnectionError),
                         true));
     } else {
-        emit logLine(loggedIn_
-                         ? QStringLiteral("Session %1: request not completed in time").arg(number_)
-                         : QStringLiteral("Connection from %1 closed: no login").arg(peer()));
+        if (loggedIn_)
+            emit logLine(QStringLiteral("Session %1: request not completed in time").arg(number_));
+        else if (commons_)
+            commons_->log.note(QStringLiteral("Connection from %1 closed: no login in time"),
+                               address_);
+        else
+            emit logLine(QStringLiteral("Connection from %1 closed: no login in time").arg(peer()));
         send(ErrorFrame(QSqlError(QStringLiteral("Time-out: the request did not arrive in time"),
                                   QString(), QSqlError::ConnectionError),
                         true));
@@ -183,7 +205,7 @@ void ServerSession::onReadyRead() {
         return;
     }
     QByteArray payload;
-    while (!closing_) {
+    while (!closing_ && !heldLogin_) {
         // A peer that does not take its replies sends no more requests until it does.
         if (socket_->bytesToWrite() > 0)
             break;
@@ -208,7 +230,7 @@ void ServerSession::onReadyRead() {
         }
         const QByteArray reply = handle(std::exchange(payload, QByteArray()));
         if (memoryTaken_ > 0)
-            memory_->give(std::exchange(memoryTaken_, 0));
+            commons_->memory.give(std::exchange(memoryTaken_, 0));
         send(reply);
     }
     if (closing_) {
@@ -276,30 +298,77 @@ QByteArray ServerSession::answer(const QByteArray& payload) {
 }
 
 QByteArray ServerSession::login(WireReader& in) {
+    Login l;
     const quint16 version = in.u16();
-    const QString user = in.text();
-    const QString database = in.text();
-    const QByteArray clientNonce = in.bytes();
-    const QByteArray proof = in.bytes();
+    l.user = in.text();
+    l.database = in.text();
+    l.clientNonce = in.bytes();
+    l.proof = in.bytes();
     in.expectEnd();
     if (version != remote::kVersion)
         return refuse(QStringLiteral("Unsupported protocol version %1").arg(version), true);
-    if (clientNonce.size() != remote::kNonceBytes || nonce_.isEmpty())
+    if (l.clientNonce.size() != remote::kNonceBytes || nonce_.isEmpty())
         return refuse(QStringLiteral("Malformed login"), true);
-    const QString& password = options_->login.password;
-    const bool userOk = user.compare(options_->login.user, Qt::CaseInsensitive) == 0;
-    const bool proofOk =
-        remote::SameBytes(proof, remote::ClientProof(password, nonce_, clientNonce, user));
     // A nonce serves one attempt only.
-    const QByteArray serverNonce = nonce_;
-    nonce_.clear();
+    l.serverNonce = std::exchange(nonce_, QByteArray());
+    l.judgeAt = commons_ ? commons_->throttle.turn(address_) : TickCount();
+    heldLogin_ = std::move(l);
+    // The login has come: from here on the wait is the slow-down's, not the login deadline's.
+    timer_.stop();
+    if (qint32(heldLogin_->judgeAt - TickCount()) > 0) {
+        onLoginTurn();
+        return {};
+    }
+    return judgeLogin();
+}
+
+// Judges a held login once its turn has come, and goes on with what the peer sent meanwhile.
+void ServerSession::onLoginTurn() {
+    if (!heldLogin_ || finished_)
+        return;
+    const qint32 wait = qint32(heldLogin_->judgeAt - TickCount());
+    if (wait > 0) {
+        // Looked at again now and then: the turn is on the engine's tick count.
+        loginTurn_.start(std::min(wait, 100));
+        return;
+    }
+    send(judgeLogin());
+    if (closing_)
+        drain();
+    else
+        onReadyRead();
+}
+
+QByteArray ServerSession::judgeLogin() {
+    const Login l = std::move(*heldLogin_);
+    heldLogin_.reset();
+    const QString& password = options_->login.password;
+    const bool userOk = l.user.compare(options_->login.user, Qt::CaseInsensitive) == 0;
+    const bool proofOk = remote::SameBytes(
+        l.proof, remote::ClientProof(password, l.serverNonce, l.clientNonce, l.user));
     if (!userOk || !proofOk) {
-        emit logLine(QStringLiteral("Login refused from %1: user %2").arg(peer(), user));
+        if (commons_) {
+            commons_->throttle.failed(address_);
+            commons_->log.note(QStringLiteral("Login refused from %1"), address_);
+        } else {
+            emit logLine(QStringLiteral("Login refused from %1: user %2").arg(peer(), l.user));
+        }
         return refuse(QStringLiteral("Login failed: invalid user name or password"), true);
     }
-    if (database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("The database %1 does not exist on this server").arg(database),
-                      true);
+    if (commons_)
+        commons_->throttle.succeeded(address_);
+    if (l.database.compare(options_->session->databaseName(), Qt::CaseInsensitive) != 0)
+        return refuse(
+            QStringLiteral("The database %1 does not exist on this server").arg(l.database), true);
+    if (commons_) {
+        // Logged-in sessions have places of their own, apart from connections that wait.
+        if (++commons_->loggedIn > options_->maxSessions) {
+            --commons_->loggedIn;
+            return refuse(QStringLiteral("Too many sessions on the database server"), true);
+        }
+        holdsPlace_ = true;
+        commons_->gate.leave(quint64(number_));
+    }
     try {
         dbOpen_ = true;
         this->database();
@@ -307,12 +376,12 @@ QByteArray ServerSession::login(WireReader& in) {
         return refuse(QStringLiteral("The database cannot be opened: %1").arg(e.message()), true);
     }
     loggedIn_ = true;
-    user_ = user;
+    user_ = l.user;
     reader_.setMaxFrame(remote::kMaxFrameBytes);
-    timer_.stop();
-    emit logLine(QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(user, peer()));
+    emit logLine(
+        QStringLiteral("Session %1 opened by %2 from %3").arg(number_).arg(l.user, peer()));
     return WireWriter(Op::Ok)
-        .bytes(remote::ServerProof(password, serverNonce, clientNonce))
+        .bytes(remote::ServerProof(password, l.serverNonce, l.clientNonce))
         .frame();
 }
 

@@ -4,8 +4,11 @@
 // database connection, and answers one request at a time.
 
 #include "Common/db/remote/EngineServer.h"
+#include "Common/db/remote/LoginThrottle.h"
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/RequestMemory.h"
+#include "Common/util/LoginGate.h"
+#include "Common/util/ThrottledLog.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -26,18 +30,35 @@ namespace kvl {
 
 class LocalStore;
 
+// What the sessions of one engine server share: the memory for requests, the places of
+// connections waiting to log in and of logged-in sessions, the slow-down of failed logins, and the
+// log lines about peers, told once a minute per address.
+struct SessionCommons {
+    SessionCommons(const EngineServerOptions& options, ThrottledLog::Writer log)
+        : memory(options.maxRequestMemory),
+          gate(options.maxWaitingLogins, options.maxWaitingLoginsPerAddress), log(std::move(log)) {}
+
+    RequestMemory memory;
+    LoginGate gate;
+    LoginThrottle throttle;
+    ThrottledLog log;
+    std::atomic<int> loggedIn{0};
+};
+
 class ServerSession : public QObject {
     Q_OBJECT
 public:
-    // `memory`: the server's memory for requests (none: requests are not bounded by it).
+    // `commons`: what the server's sessions share (none: a session on its own, without limits
+    // across sessions).
     ServerSession(qintptr socketDescriptor, std::shared_ptr<const EngineServerOptions> options,
-                  int number, std::shared_ptr<RequestMemory> memory = nullptr);
+                  int number, std::shared_ptr<SessionCommons> commons = nullptr);
     ~ServerSession() override;
 
     // Handles one complete request payload and returns the reply frame (empty for requests that
     // have none). Public so that tests and the fuzz target can drive a session without a socket.
     QByteArray handle(const QByteArray& payload);
     bool closing() const { return closing_; }
+    int number() const { return number_; }
     // From any thread: the statement running now, and any later one, ends with an error at once,
     // so that a shutdown never waits for a runaway statement.
     void interrupt() { interrupted_ = true; }
@@ -46,6 +67,8 @@ public slots:
     void start();
     // Closes the socket and the database connection; emits finished().
     void shutdown();
+    // Closes a connection that has not logged in, to make room for a newer one.
+    void evict();
 
 signals:
     void finished();
@@ -67,6 +90,9 @@ private:
     QByteArray answer(const QByteArray& payload);
     QByteArray hello();
     QByteArray login(remote::WireReader& in);
+    // Judges the login read by login(), once its turn has come.
+    QByteArray judgeLogin();
+    void onLoginTurn();
     QByteArray dispatch(remote::WireReader& in);
     QByteArray prepare(remote::WireReader& in);
     QByteArray execute(remote::WireReader& in, bool prepared);
@@ -113,13 +139,25 @@ private:
     // The time limit of the request being handled.
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     QString user_;
+    struct Login {
+        QString user;
+        QString database;
+        QByteArray serverNonce;
+        QByteArray clientNonce;
+        QByteArray proof;
+        quint32 judgeAt = 0; // TickCount()
+    };
+    std::optional<Login> heldLogin_; // waits for its turn after failed logins from its address
+    bool holdsPlace_ = false;        // counted among the logged-in sessions
     QString refusal_; // why the remote-session check refused the last statement
     QByteArray nonce_;
-    std::shared_ptr<RequestMemory> memory_;
+    std::shared_ptr<SessionCommons> commons_;
+    QString address_; // of the peer
     qint64 memoryTaken_ = 0;
     bool waitingForMemory_ = false;
     remote::FrameReader reader_;
     QTimer timer_;
+    QTimer loginTurn_;
     struct Statement {
         std::unique_ptr<QSqlQuery> query; // null once its connection was replaced
         QString sql;                      // of a prepared statement

@@ -204,9 +204,12 @@ TEST_F(LinkServerTest, SecondLoopLoginAndCloseAreAnnouncedInOrder) {
 TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
     LinkServerConfig config = timingConfig();
     startServer(config);
+    // The places are those of logged-in clients.
     std::vector<std::unique_ptr<RawPeer>> peers;
-    for (int i = 0; i < config.maxConnections; ++i)
+    for (int i = 0; i < config.maxConnections; ++i) {
         peers.push_back(connectPeer());
+        ASSERT_EQ(peers.back()->loginAndWait("MANAGER"), 0);
+    }
     ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections; }));
     RawPeer extra; // the server may close it before this side has seen it open
     extra.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
@@ -219,6 +222,60 @@ TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
     ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections - 1; }));
     auto next = connectPeer();
     EXPECT_EQ(next->loginAndWait("MANAGER"), 0);
+}
+
+// Connections that never log in, or whose login is refused, hold no place: over their own caps
+// they are refused, and their login time ends them. A real client logs in meanwhile.
+TEST_F(LinkServerTest, ConnectionsThatNeverLogInKeepNoClientOut) {
+    LinkServerConfig config = timingConfig();
+    config.loginTimeoutMs = 300;
+    startServer(config);
+    std::vector<std::unique_ptr<RawPeer>> silent;
+    for (int i = 0; i < config.maxConnections; ++i) {
+        // Not waited for: most are closed at once.
+        silent.push_back(std::make_unique<RawPeer>());
+        silent.back()->socket.bind(QHostAddress("127.0.0.2"));
+        silent.back()->socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    }
+    RawPeer refused;
+    ASSERT_TRUE(refused.connectTo(server->serverPort(), QHostAddress("127.0.0.3")));
+    ASSERT_EQ(refused.loginAndWait("SAPP", -11 * 60000), 101);
+
+    RawPeer real;
+    ASSERT_TRUE(real.connectTo(server->serverPort()));
+    ASSERT_EQ(real.loginAndWait("MANAGER"), 0);
+    server->broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
+    ASSERT_TRUE(real.waitMessages(2));
+    for (auto& p : silent)
+        EXPECT_TRUE(p->waitClosed());
+    EXPECT_TRUE(refused.waitClosed());
+    EXPECT_EQ(real.socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(server->clientCount(), 1);
+}
+
+// A client that vanished without closing (here: one that reads nothing) while data waits for it
+// loses its place after the stall time, long before its unsent data reaches the bound; a new client
+// takes the place.
+TEST_F(LinkServerTest, ASilentPeersPlaceIsFreedForANewClient) {
+    LinkServerConfig config = timingConfig();
+    config.maxConnections = 1;
+    config.stallTimeoutMs = 300;
+    config.maxPendingBytes = 512LL * 1024 * 1024;
+    startServer(config);
+    RawPeer gone;
+    ASSERT_TRUE(gone.connectTo(server->serverPort()));
+    ASSERT_EQ(gone.loginAndWait("MANAGER"), 0);
+    gone.socket.setReadBufferSize(1); // from here on it takes no more than a byte
+    const QString bulk(1024 * 1024, QChar('z'));
+    // The kernel's socket buffers take some megabytes first; the bound only ends a broken test.
+    for (int sent = 0; sent < 200 && server->clientCount() == 1; ++sent) {
+        server->broadcast(QStringList{"<NEW_LAPJS>", bulk, "<END_NEW_LAPJS>"});
+        waitUntil([&] { return server->clientCount() == 0; }, 50);
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
+    RawPeer next;
+    ASSERT_TRUE(next.connectTo(server->serverPort()));
+    EXPECT_EQ(next.loginAndWait("MANAGER"), 0);
 }
 
 TEST_F(LinkServerTest, SegmentationOfTheStreamDoesNotMatter) {

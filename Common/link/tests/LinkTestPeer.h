@@ -29,7 +29,9 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
 
 class RawPeer {
 public:
-    bool connectTo(quint16 port) {
+    // `from`: the address this side connects from (the loopback network has many).
+    bool connectTo(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
+        socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
         return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     }

@@ -43,6 +43,25 @@ TEST(CarbonStyle, IsAppliedWithItsPalette) {
     ASSERT_TRUE(SetCarbonStyle(*app));
     EXPECT_EQ(app->styleSheet(), CarbonStyleSheet());
     EXPECT_EQ(app->palette().color(QPalette::Window), CarbonColor(CarbonRole::Window));
+    EXPECT_EQ(ActiveStyleName(), "Carbon");
+}
+
+TEST(MiniHtml, RunsCarryTheirColoursAndBackgrounds) {
+    // A hits cell of the race grid: the colours are 24-bit numbers, "#0" is black.
+    const MiniHtmlDocument doc = ParseMiniHtml(QStringLiteral(
+        "<P align=\"center\"><FONT color= \"#0\" bgcolor=\"#ff0000\"><B> 15 "
+        "</B></FONT> / <FONT color= \"#dce1e6\"  bgcolor=\"#212121\">60</FONT></P>"));
+    ASSERT_EQ(doc.runs.size(), 3u);
+    EXPECT_EQ(doc.align, Qt::AlignHCenter);
+    EXPECT_EQ(doc.runs[0].text, " 15 ");
+    EXPECT_EQ(doc.runs[0].color, QColor(0, 0, 0));
+    EXPECT_EQ(doc.runs[0].background, QColor(0xFF, 0, 0));
+    EXPECT_TRUE(doc.runs[0].bold);
+    EXPECT_FALSE(doc.runs[1].background.isValid());
+    EXPECT_EQ(doc.runs[2].background, QColor(0x21, 0x21, 0x21));
+    EXPECT_EQ(doc.plainText(), " 15  / 60");
+    // A name with markup characters, escaped, reads back as it was.
+    EXPECT_EQ(ParseMiniHtml(EscapeMiniHtml(QStringLiteral("<B>A & B"))).plainText(), "<B>A & B");
 }
 
 TEST(Splash, LeavesTheStartUpMessagesVisible) {

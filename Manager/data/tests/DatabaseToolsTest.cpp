@@ -5,7 +5,7 @@
 #include "Manager/data/DisplayMessages.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TDataNet.h"
-#include "Manager/data/tests/FakeSappControl.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
@@ -45,11 +45,7 @@ namespace {
 class Tools : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataB = std::make_unique<TDataB>();
-        dataB->SetBusyTimeoutMs(200);
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
-        dataB->DataBCreate();
-        kvl::SetLanguage(kvl::LangEnglish);
+        dataB = test::StartDataB(&shown);
         tools = std::make_unique<DatabaseTools>(*dataB, sapp);
         tools->now = [this] { return clock; };
     }

@@ -9,7 +9,7 @@
 #include "Manager/data/SetupData.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TransponderListModel.h"
-#include "Manager/data/tests/FakeSappControl.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
@@ -48,11 +48,7 @@ protected:
 
     void start() {
         dataB.reset();
-        dataB = std::make_unique<TDataB>();
-        dataB->SetBusyTimeoutMs(200);
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
-        dataB->DataBCreate();
-        kvl::SetLanguage(kvl::LangEnglish);
+        dataB = test::StartDataB(&shown);
         setup = std::make_unique<SetupData>(*dataB, sapp);
     }
 

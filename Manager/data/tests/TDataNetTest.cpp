@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace kvl;
@@ -130,6 +134,89 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     EXPECT_TRUE(net.loggedIn());
     net.StopTimeLink();
     EXPECT_FALSE(net.loggedIn());
+}
+
+// A relay on a plain socket that has logged the management program in: it writes what a test asks.
+class RawRelay {
+public:
+    explicit RawRelay(TDataNet& net, MessagePort& window) {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        net.setPorts(server_.serverPort(), 1);
+        net.StartTimeLink("127.0.0.1", &window);
+        EXPECT_TRUE(waitUntil([&] { return server_.hasPendingConnections(); }));
+        peer_.reset(server_.nextPendingConnection());
+        write(EncodeLinkLines({"<CLIENT_LOGIN>", "<RO=0,\"OK\">", "<END_CLIENT_LOGIN>"}));
+        EXPECT_TRUE(waitUntil([&] { return net.loggedIn(); }));
+    }
+    // Written whole before it returns, without running the event loop.
+    void write(const QByteArray& bytes) {
+        peer_->write(bytes);
+        while (peer_->bytesToWrite() > 0 && peer_->waitForBytesWritten(10000)) {
+        }
+    }
+
+private:
+    QTcpServer server_;
+    std::unique_ptr<QTcpSocket> peer_;
+};
+
+QByteArray HistoryMessages(int count, const QString& text = {}) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += EncodeLinkLines(
+            {"<HIST_SHOW_MSG>", text.isEmpty() ? QString::number(i) : text, "<END_HIST_SHOW_MSG>"});
+    return bytes;
+}
+
+// A flood of small messages reaches the window whole and in order, but a few per pass of its
+// event loop: what else waits for the main thread (here a heartbeat that posts itself again at
+// every pass) goes on meanwhile.
+TEST(TDataNet, AFloodReachesTheWindowAFewMessagesPerPass) {
+    Recorder window(netDataBody);
+    TDataNet net;
+    RawRelay relay(net, window.port);
+    constexpr int kFlood = 20000;
+    relay.write(HistoryMessages(kFlood));
+
+    QObject heart;
+    qsizetype lastBeat = 0, widestGap = 0;
+    std::function<void()> beat = [&] {
+        const qsizetype handled = window.got.size();
+        widestGap = std::max(widestGap, handled - lastBeat);
+        lastBeat = handled;
+        QMetaObject::invokeMethod(&heart, beat, Qt::QueuedConnection);
+    };
+    beat();
+    ASSERT_TRUE(waitUntil([&] { return window.got.size() == kFlood + 1; }, 120000));
+    EXPECT_LE(widestGap, TDataNet::kBatchPerPass);
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_EQ(window.got[i + 1].body, QStringList{QString::number(i)});
+}
+
+// While the main thread is busy, what the links read waits within a bound: beyond it messages are
+// dropped and the drop is logged; what was kept arrives afterwards.
+TEST(TDataNet, MessagesWaitingForTheMainThreadStayWithinTheirBound) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    Recorder window(netDataBody);
+    TDataNet net;
+    RawRelay relay(net, window.port);
+    const QString megabyte(1024 * 1024, QChar('m'));
+    constexpr int kSent = 40;
+    relay.write(HistoryMessages(kSent, megabyte));
+    // The main thread runs no event loop here: nothing is handed over.
+    const QDeadlineTimer deadline(60000);
+    while (net.queuedMessages() + net.droppedMessages() < kSent && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    qInstallMessageHandler(previous);
+    const int kept = net.queuedMessages();
+    EXPECT_GT(net.droppedMessages(), 0);
+    EXPECT_LE(kept * megabyte.size() * qint64(sizeof(QChar)), TDataNet::kMaxQueuedBytes);
+    EXPECT_TRUE(warnings.filter("drops messages of the links").size() == 1) << warnings.size();
+    ASSERT_TRUE(waitUntil([&] { return window.got.size() == 1 + kept; }));
+    EXPECT_EQ(net.queuedMessages(), 0);
 }
 
 // A relay that answers each results request for the heat that `answer` names ("" = no answer).

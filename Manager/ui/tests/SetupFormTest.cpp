@@ -6,7 +6,7 @@
 #include "Manager/data/ScaleListModel.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TransponderListModel.h"
-#include "Manager/data/tests/FakeSappControl.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
@@ -14,6 +14,7 @@
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TGridView.h"
 #include "Manager/ui/TValueList.h"
+#include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
@@ -59,30 +60,12 @@ public:
 class SetupForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataB = std::make_unique<TDataB>();
-        dataB->SetBusyTimeoutMs(200);
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
-        dataB->DataBCreate();
-        kvl::SetLanguage(kvl::LangEnglish);
+        dataB = test::StartDataB(&shown);
         main = std::make_unique<TFormMain>(*dataB);
         main->SetRaceTreeLoader([](QTreeWidget*, const QString&) {});
         page = new TFormSetup(*dataB, *main, sapp, printers);
         main->SetPage(TFormMain::pgSetup, page);
-        PageDialogs d;
-        d.askYesNo = [this](const QString& text) {
-            asked << text;
-            return answer;
-        };
-        d.warn = [this](const QString& text) { warned << text; };
-        d.inform = [this](const QString& text) { informed << text; };
-        d.error = [this](const QString& text) { errors << text; };
-        d.input = [this](const QString&, const QString& prompt,
-                         const QString&) -> std::optional<QString> {
-            asked << prompt;
-            return typed;
-        };
-        d.openFile = [this](const QString&, const QString&, const QString&) { return chosenFile; };
-        page->SetDialogs(d);
+        page->SetDialogs(ui.dialogs());
         main->show();
         main->ShowPage(TFormMain::pgSetup);
     }
@@ -113,10 +96,8 @@ protected:
     TFormSetup* page = nullptr;
     FakeSapp sapp;
     FakePrinters printers;
-    bool answer = true;
-    std::optional<QString> typed;
-    QString chosenFile;
-    QStringList asked, warned, informed, errors, shown;
+    test::DialogRecorder ui;
+    QStringList shown;
 };
 
 TEST_F(SetupForm, TheSetupTileOpensThePageAndItsStripLeavesIt) {
@@ -135,10 +116,10 @@ TEST_F(SetupForm, EachEditedCellSavesTheWholePageOrRefusesIt) {
     EXPECT_EQ(setting("hideFC"), "250");
     EXPECT_EQ(setting("progOut_1"), "1_0_0_0");
 
-    list(slVarie)->SetValue(vrMaxSpeed1, "90"); // typed, not yet confirmed
+    list(slVarie)->SetValue(vrMaxSpeed1, "90"); // ui.typed, not yet confirmed
     list(slEvento)->EnterValue(erPenaltyBoxTime, "-1");
-    ASSERT_EQ(warned.size(), 1);
-    EXPECT_EQ(warned[0], "Pit penalty under the minimum time (sec)\nEnter a positive value");
+    ASSERT_EQ(ui.warned.size(), 1);
+    EXPECT_EQ(ui.warned[0], "Pit penalty under the minimum time (sec)\nEnter a positive value");
     EXPECT_EQ(list(slEvento)->currentRow(), int(erPenaltyBoxTime));
     EXPECT_EQ(setting("maxSpeedBox1"), "0");
 
@@ -204,20 +185,20 @@ TEST_F(SetupForm, APrinterIsSavedButAnAddressChangeClosesTheProgram) {
 
     list(slServer)->EnterValue(srTime, "10.0.0.7");
     EXPECT_EQ(sapp.stops, 1);
-    ASSERT_EQ(warned.size(), 1);
-    EXPECT_EQ(warned[0], "Attention!\nThe application will be closed to activate the changes!");
+    ASSERT_EQ(ui.warned.size(), 1);
+    EXPECT_EQ(ui.warned[0], "Attention!\nThe application will be closed to activate the changes!");
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(dataB->INI_dati().readString("addrTime"), "10.0.0.7");
 }
 
 TEST_F(SetupForm, TheResetAsksAndReportsWhatHappened) {
     exec("INSERT INTO nomi (nome) VALUES ('Ada')");
-    answer = false;
+    ui.answer = false;
     page->ACT_vuota->trigger();
-    EXPECT_EQ(asked, QStringList{"Confirm the complete reset of all event data?"});
+    EXPECT_EQ(ui.asked, QStringList{"Confirm the complete reset of all event data?"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 1);
 
-    answer = true;
+    ui.answer = true;
     const QString file = static_cast<kvl::LocalSession*>(dataB->session())->databaseFile();
     {
         kvl::PrivateConnection other(file);
@@ -236,7 +217,7 @@ TEST_F(SetupForm, TheResetAsksAndReportsWhatHappened) {
 
     exec("DROP TRIGGER keep");
     page->ACT_vuota->trigger();
-    EXPECT_EQ(informed, QStringList{"Operation done!"});
+    EXPECT_EQ(ui.informed, QStringList{"Operation done!"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 0);
 }
 
@@ -256,16 +237,16 @@ TEST_F(SetupForm, ScalesSeriesDuplicatesAndTheDirectionWhenLeavingTheTab) {
     EXPECT_EQ(page->points()->Points(), (QList<double>{1, 2, 3}));
     page->SetSeriesDialog([] { return TFormSetup::SeriesValues{"25", "-2", "0"}; });
     page->ACT_creaPunti->trigger();
-    EXPECT_EQ(warned, QStringList{"Total value out of range"});
+    EXPECT_EQ(ui.warned, QStringList{"Total value out of range"});
     EXPECT_EQ(seriesAsked, 1);
 
     page->dnxEdits[ScaleListModel::dnxDNS]->setText("2");
     leave(page->dnxEdits[ScaleListModel::dnxDNS]);
     EXPECT_EQ(count("SELECT puntiDNS FROM impostaPuntiT"), 2);
 
-    typed = "Halved";
+    ui.typed = "Halved";
     page->ACT_duplicaMezzo->trigger();
-    EXPECT_EQ(asked.last(), "Score description");
+    EXPECT_EQ(ui.asked.last(), "Score description");
     EXPECT_EQ(page->points()->Points(), (QList<double>{0.5, 1, 1.5}));
     EXPECT_EQ(page->scales()->ScaleAt(page->DBG_puntiT->CurrentRow())->descriz, "Halved");
 
@@ -282,27 +263,27 @@ TEST_F(SetupForm, TransponderImportAndRefusedEditsAreReported) {
         f.write(text);
         return f.fileName();
     };
-    chosenFile = write("good.csv", "rapido,transp,descriz\nA,1001,one\nB,1002,two\n");
+    ui.chosenFile = write("good.csv", "rapido,transp,descriz\nA,1001,one\nB,1002,two\n");
     page->ACT_importaTransp->trigger();
-    EXPECT_EQ(informed, QStringList{"Copy successful!"});
+    EXPECT_EQ(ui.informed, QStringList{"Copy successful!"});
     EXPECT_EQ(page->transponders()->rowCount(), 2);
 
-    chosenFile = write("used.csv", "rapido,transp\nC,1001\n");
+    ui.chosenFile = write("used.csv", "rapido,transp\nC,1001\n");
     page->ACT_importaTransp->trigger();
-    EXPECT_EQ(errors, QStringList{"Code or tranponder already used!"});
-    chosenFile = write("bad.csv", "colour\nred\n");
+    EXPECT_EQ(ui.errors, QStringList{"Code or tranponder already used!"});
+    ui.chosenFile = write("bad.csv", "colour\nred\n");
     page->ACT_importaTransp->trigger();
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[1].startsWith("Copy failed!\n"));
+    ASSERT_EQ(ui.errors.size(), 2);
+    EXPECT_TRUE(ui.errors[1].startsWith("Copy failed!\n"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM transp"), 2);
 
     TransponderListModel* t = page->transponders();
     EXPECT_FALSE(t->setData(t->index(1, TransponderListModel::colRapido), "A"));
-    EXPECT_EQ(warned, QStringList{"Code already used!"});
+    EXPECT_EQ(ui.warned, QStringList{"Code already used!"});
 
-    answer = true;
+    ui.answer = true;
     page->ACT_cancellaTransp->trigger();
-    EXPECT_EQ(asked.last(), "Confirm the deletion of the entire table?");
+    EXPECT_EQ(ui.asked.last(), "Confirm the deletion of the entire table?");
     EXPECT_EQ(count("SELECT COUNT(*) FROM transp"), 0);
 }
 
@@ -326,9 +307,9 @@ TEST_F(SetupForm, PenaltyTimeEditorDeleteSetsZeroAndEscapeIsSwallowed) {
     EXPECT_EQ(cell.data().toString(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM impena WHERE tempo = 0"), 1);
 
-    answer = false;
+    ui.answer = false;
     emit grid->deleteRequested();
-    EXPECT_EQ(asked, QStringList{"Confirm the deletion of the selected row?"});
+    EXPECT_EQ(ui.asked, QStringList{"Confirm the deletion of the selected row?"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM impena"), 1);
 }
 

@@ -3,11 +3,12 @@
 
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TDataNet.h"
-#include "Manager/data/tests/FakeSappControl.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormTools.h"
+#include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/Session.h"
 #include "Common/link/LinkFrameReader.h"
@@ -48,31 +49,12 @@ namespace {
 class ToolsForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataB = std::make_unique<TDataB>();
-        dataB->SetBusyTimeoutMs(200);
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
-        dataB->DataBCreate();
-        kvl::SetLanguage(kvl::LangEnglish);
+        dataB = test::StartDataB(&shown);
         main = std::make_unique<TFormMain>(*dataB);
         main->SetRaceTreeLoader([this](QTreeWidget*, const QString& heat) { treeLoads << heat; });
         page = new TFormTools(*dataB, *main, sapp, &net);
         main->SetPage(TFormMain::pgTools, page);
-        PageDialogs d;
-        d.askYesNo = [this](const QString& text) {
-            asked << text;
-            return answer;
-        };
-        d.warn = [this](const QString& text) { warned << text; };
-        d.inform = [this](const QString& text) { informed << text; };
-        d.error = [this](const QString& text) { errors << text; };
-        d.input = [this](const QString&, const QString& prompt,
-                         const QString&) -> std::optional<QString> {
-            asked << prompt;
-            return typed;
-        };
-        d.openFile = [this](const QString&, const QString&, const QString&) { return chosenFile; };
-        d.saveFile = [this](const QString&, const QString&, const QString&) { return chosenFile; };
-        page->SetDialogs(d);
+        page->SetDialogs(ui.dialogs());
         page->tools().now = [this] { return clock = clock.addSecs(1); };
         main->show();
         main->ShowPage(TFormMain::pgTools);
@@ -88,10 +70,10 @@ protected:
     }
     QTreeWidgetItem* root(int i) { return page->TRV_dati->topLevelItem(i); }
     QString exportedBackup(const QString& description, const QString& file) {
-        typed = description;
+        ui.typed = description;
         page->ACT_backup->trigger();
         page->TRV_dati->setCurrentItem(root(0)->child(0));
-        chosenFile = file;
+        ui.chosenFile = file;
         page->ACT_esporta->trigger();
         return file;
     }
@@ -101,11 +83,9 @@ protected:
     TDataNet net{QStringLiteral("MANAGER")};
     TFormTools* page = nullptr;
     test::FakeSappControl sapp;
-    bool answer = true;
-    std::optional<QString> typed;
-    QString chosenFile;
+    test::DialogRecorder ui;
     QDateTime clock{QDate(2024, 3, 5), QTime(14, 7, 9)};
-    QStringList asked, warned, informed, errors, shown, treeLoads;
+    QStringList shown, treeLoads;
 };
 
 TEST_F(ToolsForm, TheToolsTileOpensThePageOnItsMessages) {
@@ -122,13 +102,13 @@ TEST_F(ToolsForm, TheToolsTileOpensThePageOnItsMessages) {
 TEST_F(ToolsForm, BackupsAreListedAndTheActionsFollowTheSelection) {
     EXPECT_EQ(root(0)->text(0), "Manual");
     EXPECT_EQ(root(1)->text(0), "Automatic");
-    typed.reset(); // Cancel
+    ui.typed.reset(); // Cancel
     page->ACT_backup->trigger();
     EXPECT_EQ(root(0)->childCount(), 0);
-    typed = "Kart's day";
+    ui.typed = "Kart's day";
     page->ACT_backup->trigger();
-    EXPECT_EQ(asked, (QStringList{"Backup description:", "Backup description:"}));
-    EXPECT_EQ(informed, QStringList{"Backup completed!"});
+    EXPECT_EQ(ui.asked, (QStringList{"Backup description:", "Backup description:"}));
+    EXPECT_EQ(ui.informed, QStringList{"Backup completed!"});
     ASSERT_EQ(root(0)->childCount(), 1);
     EXPECT_TRUE(root(0)->child(0)->text(0).endsWith(" - Kart's day"));
     dataB->session()->backupDatabase("bkauto", "auto1", "End of heat");
@@ -152,27 +132,27 @@ TEST_F(ToolsForm, BackupsAreListedAndTheActionsFollowTheSelection) {
 
 TEST_F(ToolsForm, NoToTheQuestionsLeavesTheRelayAndTheDatabaseAlone) {
     exec("INSERT INTO nomi (nome) VALUES ('Ada')");
-    typed = "First";
+    ui.typed = "First";
     page->ACT_backup->trigger();
     exec("INSERT INTO nomi (nome) VALUES ('Bob')");
     page->TRV_dati->setCurrentItem(root(0)->child(0));
-    answer = false;
+    ui.answer = false;
     page->ACT_ripristina->trigger();
     page->ACT_ripara->trigger();
     page->ACT_vuota->trigger();
     EXPECT_EQ(sapp.stops, 0);
     EXPECT_EQ(sapp.starts, 0);
-    ASSERT_EQ(asked.size(), 4);
-    EXPECT_EQ(asked[1], "First\nConfirm restore?\nEvery automatic backup will be deleted.");
-    EXPECT_EQ(asked[2], "Confirm table repair?");
-    EXPECT_EQ(asked[3], "WARNING!!\nConfirm the deletion of the full database?\nEvery automatic "
-                        "backup will be deleted.");
+    ASSERT_EQ(ui.asked.size(), 4);
+    EXPECT_EQ(ui.asked[1], "First\nConfirm restore?\nEvery automatic backup will be deleted.");
+    EXPECT_EQ(ui.asked[2], "Confirm table repair?");
+    EXPECT_EQ(ui.asked[3], "WARNING!!\nConfirm the deletion of the full database?\nEvery automatic "
+                           "backup will be deleted.");
     EXPECT_FALSE(page->Memo1->isVisible());
 
-    answer = true;
+    ui.answer = true;
     page->TRV_dati->setCurrentItem(root(0)->child(0));
     page->ACT_ripristina->trigger();
-    EXPECT_EQ(informed.last(), "Restore completed!");
+    EXPECT_EQ(ui.informed.last(), "Restore completed!");
     EXPECT_EQ(sapp.stops, 1);
     EXPECT_TRUE(sapp.running);
     EXPECT_EQ(treeLoads.last(), "");
@@ -189,7 +169,7 @@ TEST_F(ToolsForm, RepairWritesTheMemoAndTheBarHidesAtTheEnd) {
     EXPECT_TRUE(lines.first().startsWith("*** Repair of database Korvalin started on"));
     EXPECT_TRUE(lines.last().contains(" completed on "));
     EXPECT_FALSE(main->ProgressShown());
-    EXPECT_EQ(informed, QStringList{"Operation done!"});
+    EXPECT_EQ(ui.informed, QStringList{"Operation done!"});
     EXPECT_EQ(sapp.stops, 1);
     EXPECT_TRUE(sapp.running);
     QTest::mouseDClick(page->Memo1->viewport(), Qt::LeftButton);
@@ -201,7 +181,7 @@ TEST_F(ToolsForm, DroppedFilesImportTheFirstAndOtherHostsGetNoFiles) {
     const QString a = exportedBackup("A", dir.filePath("A.kvlbk"));
     const QString b = exportedBackup("B", dir.filePath("B.kvlbk"));
     const QString c = exportedBackup("C", dir.filePath("C.kvlbk"));
-    EXPECT_EQ(informed.count("Copy successful!"), 3);
+    EXPECT_EQ(ui.informed.count("Copy successful!"), 3);
     EXPECT_EQ(root(0)->childCount(), 3);
     page->DropFiles({a, b, c});
     ASSERT_EQ(root(0)->childCount(), 4);
@@ -209,8 +189,8 @@ TEST_F(ToolsForm, DroppedFilesImportTheFirstAndOtherHostsGetNoFiles) {
     EXPECT_FALSE(page->SelectBackup("bk", "B"));
 
     page->DropFiles({dir.filePath("../x")});
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("Copy failed!\n"));
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].startsWith("Copy failed!\n"));
     EXPECT_EQ(root(0)->childCount(), 4);
 
     dataB->databaseOnOtherHost = true;
@@ -226,7 +206,7 @@ TEST_F(ToolsForm, DroppedFilesImportTheFirstAndOtherHostsGetNoFiles) {
 TEST_F(ToolsForm, TracksNeedAChoiceAndAFolder) {
     exec("INSERT INTO piste (idx, nome) VALUES ('{T1}', 'Home')");
     QTemporaryDir dir;
-    chosenFile = dir.filePath("piste.XML");
+    ui.chosenFile = dir.filePath("piste.XML");
     QStringList offered;
     page->SetTrackPicker([&](const QStringList& names) -> std::optional<QStringList> {
         offered = names;
@@ -234,14 +214,14 @@ TEST_F(ToolsForm, TracksNeedAChoiceAndAFolder) {
     });
     page->ACT_pisteOut->trigger();
     EXPECT_EQ(offered, QStringList{"Home"});
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("Copy failed!"));
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].startsWith("Copy failed!"));
     page->SetTrackPicker([](const QStringList& names) { return names; });
     page->ACT_pisteOut->trigger();
-    EXPECT_EQ(informed, QStringList{"Copy successful!"});
+    EXPECT_EQ(ui.informed, QStringList{"Copy successful!"});
     EXPECT_TRUE(QFile::exists(dir.filePath("piste1.XML")));
     page->ACT_pisteIn->trigger();
-    EXPECT_EQ(informed.size(), 2);
+    EXPECT_EQ(ui.informed.size(), 2);
 }
 
 TEST_F(ToolsForm, HistoriesAreColouredAndCopied) {

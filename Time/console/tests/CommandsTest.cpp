@@ -65,7 +65,8 @@ TEST_F(Commands, MessageMapRoutesTheFourMessagesAndLeavesTheRest) {
     EXPECT_TRUE(core->timeLinkUp);
     core->Dispatch({WM_RACE_EVENT, quintptr(reRefreshLaps), 0, {}});
     EXPECT_EQ(statusViews.lapsRefreshes, 1);
-    core->Dispatch({WM_SCANNER_INPUT, 0, 1, QStringLiteral("15")});
+    const QString scanned = QStringLiteral("15");
+    core->Dispatch({WM_SCANNER_INPUT, quintptr(&scanned), 1, {}});
 
     EXPECT_EQ(core->Dispatch({0x403, 5, 6, {}}), 77);
     ASSERT_EQ(inherited.size(), 1u);

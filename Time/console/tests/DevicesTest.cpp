@@ -202,12 +202,12 @@ TEST_F(Devices, FamilyEightClockSynchronisation) {
             EXPECT_EQ(f->clockSets.size(), c.tries) << i;
             for (const QDateTime& at : f->clockSets)
                 EXPECT_EQ(at.time().msec(), 500); // set at a half second of the PC clock
-            EXPECT_EQ(core->decoderResync()[i], c.resync[i]) << i;
+            EXPECT_EQ(core->decoderResync(int(i)), c.resync[i]) << i;
             EXPECT_EQ(f->startTimings, 1);
         }
         // Family 8 keeps the offset its synchronisation measured.
         if (c.tries == 4) {
-            EXPECT_EQ(core->decoderOffsetsMs()[1], 70);
+            EXPECT_EQ(core->decoderOffsetMs(1), 70);
         }
         EXPECT_EQ(Shown(QStringLiteral("Error in synchronization of decoders!")), c.messages);
         // The start decoder gets its photocell with or without the synchronisation.

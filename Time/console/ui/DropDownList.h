@@ -1,16 +1,17 @@
 #pragma once
 
+// A drop-down list that fills itself just before it drops down.
+
 #include <QComboBox>
 
 #include <functional>
 
 namespace kvltime {
 
-// A list that fills itself just before it drops down.
 class DropDownList : public QComboBox {
 public:
-    std::function<void()> beforeDropDown;
     using QComboBox::QComboBox;
+    std::function<void()> beforeDropDown;
     void showPopup() override {
         if (beforeDropDown)
             beforeDropDown();

@@ -1,21 +1,37 @@
 #include "TFormMain.h"
 
 #include "DropDownList.h"
+#include "LapsPanel.h"
 #include "PagVero.h"
 #include "PanDecoder.h"
+#include "PassingsPage.h"
+#include "PitSpeedPage.h"
+#include "QueryDialog.h"
+#include "RaceGridView.h"
+#include "RacePageControls.h"
+#include "RaceSplitter.h"
 #include "TFormSetup.h"
+
+#include "Time/console/LapsModel.h"
+#include "Time/console/PassingsModel.h"
+#include "Time/console/PitSpeedModel.h"
+#include "Time/console/RaceGridModel.h"
 
 #include "Time/engine/TDataB.h"
 #include "Time/link/RaceCommand.h"
 
+#include "Common/settings/Registry.h"
+#include "Common/ui/CarbonStyle.h"
 #include "Common/ui/MiniHtml.h"
 #include "Common/util/TickCount.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -89,6 +105,8 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     buildSelectionPage();
     buildRacePage();
     buildStatusBar();
+    buildViews();
+    raceControls_ = new RacePageControls(*this);
     auto* vero = new QVBoxLayout(pages_[pgVero]);
     PAG_vero = new PagVero(core_, this, pages_[pgVero]);
     vero->addWidget(PAG_vero);
@@ -116,6 +134,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
 }
 
 TFormMain::~TFormMain() {
+    core_.RemoveRaceObserver(laps_);
     core_.SetViews(nullptr);
     core_.SetPrompts(nullptr);
 }
@@ -170,12 +189,11 @@ void TFormMain::buildSelectionPage() {
     TRV_batt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TRV_batt->setColumnHidden(RaceTreeModel::colId, true);
     TRV_batt->header()->setStretchLastSection(false);
-    TRV_batt->setColumnWidth(RaceTreeModel::colOrario, 170);
-    TRV_batt->setColumnWidth(RaceTreeModel::colDescrizione, 320);
     layout->addWidget(TRV_batt);
     connect(TRV_batt->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { core_.SetFocusedRace(current); });
     connect(TRV_batt, &QTreeView::doubleClicked, this, &TFormMain::TRV_battDblClick);
+    connect(TRV_batt, &QTreeView::expanded, this, &TFormMain::fitRaceTreeColumns);
     connect(TRV_batt, &QWidget::customContextMenuRequested, this, &TFormMain::POP_selezionePopup);
     Carica1 = new QAction(this);
     Carica1->setObjectName(QStringLiteral("Carica1"));
@@ -230,11 +248,20 @@ void TFormMain::buildRacePage() {
     LAB_durata->setObjectName(QStringLiteral("LAB_durata"));
     LAB_minimo = new QLabel(QStringLiteral("t.Min: -"), header);
     LAB_minimo->setObjectName(QStringLiteral("LAB_minimo"));
-    LAB_wup = new QLabel(QStringLiteral("-"), header);
+    PAN_wup = new QFrame(header);
+    PAN_wup->setObjectName(QStringLiteral("PAN_wup"));
+    auto* wup = new QHBoxLayout(PAN_wup);
+    wup->setContentsMargins(6, 2, 6, 2);
+    LAB_wup = new QLabel(QStringLiteral("-"), PAN_wup);
     LAB_wup->setObjectName(QStringLiteral("LAB_wup"));
+    LAB_wup->setAlignment(Qt::AlignCenter);
+    wup->addWidget(LAB_wup);
+    CHB_wetRace = new QCheckBox(header);
+    CHB_wetRace->setObjectName(QStringLiteral("CHB_wetRace"));
     limits->addWidget(LAB_durata);
     limits->addWidget(LAB_minimo);
-    limits->addWidget(LAB_wup);
+    limits->addWidget(PAN_wup);
+    limits->addWidget(CHB_wetRace);
     h->addLayout(limits, 1);
     auto* clock = new QVBoxLayout;
     PAN_durata = new QLabel(header);
@@ -371,6 +398,7 @@ void TFormMain::retranslate() {
     //% "Staggered start"
     IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
     setWindowTitle(TDataB::ApplicationTitle());
+    raceControls_->retranslate();
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -431,10 +459,24 @@ void TFormMain::ShowPage(Page p) {
 
 void TFormMain::PGC_tuttiChange(int index) {
     core_.SetStatusText(spMessage, QString());
-    if (index == pgSelezione)
+    switch (index) {
+    case pgSelezione:
         LoadRaceTree();
-    else if (index == pgGara)
-        SetLapsFilter(QString());
+        break;
+    case pgGara:
+        SPL_garaLayout->PAG_garaShow(RaceSplitter::AltHeld());
+        PAN_giri->CBX_filtroGiriSelect();
+        PAN_giri->MoveToLastRow();
+        break;
+    case pgPassaggi:
+        PAG_passaggi->PAG_passaggiShow(core_.decoderOffsets(), core_.decoderResyncs());
+        break;
+    case pgPit:
+        PAG_pit->TIM_pit.start();
+        break;
+    default:
+        break;
+    }
 }
 
 void TFormMain::LoadRaceTree() {
@@ -448,12 +490,18 @@ void TFormMain::LoadRaceTree() {
     for (int g = 0; g < model.groupCount(); ++g)
         TRV_batt->setExpanded(model.index(g, 0),
                               model.groupCount() == 1 || expanded.contains(model.GroupCaption(g)));
+    fitRaceTreeColumns();
     const QModelIndex selected = model.IndexOfRace(core_.selectedRaceId());
     if (selected.isValid())
         TRV_batt->setCurrentIndex(selected);
     else
         core_.SetFocusedRace(QModelIndex());
     TRV_batt->setUpdatesEnabled(true);
+}
+
+void TFormMain::fitRaceTreeColumns() {
+    for (int c = 0; c < RaceTreeModel::colId; ++c)
+        TRV_batt->resizeColumnToContents(c);
 }
 
 void TFormMain::TRV_battDblClick(const QModelIndex& index) {
@@ -522,6 +570,12 @@ std::optional<QString> TFormMain::Input(const QString& title, const QString& pro
     return ok ? std::optional<QString>(answer) : std::nullopt;
 }
 
+std::optional<QString> TFormMain::Query(const QString& title, const QString& prompt,
+                                        const QString& text, const QString& allowed,
+                                        int maxLength) {
+    return QueryDialog::Ask(this, title, prompt, text, allowed, maxLength);
+}
+
 void TFormMain::SetBusy(bool busy) {
     if (busy) {
         if (busy_++ == 0)
@@ -537,17 +591,152 @@ void TFormMain::showEvent(QShowEvent* e) {
         return;
     shown_ = true;
     core_.SelectDecoder(1);
+    PAN_giri->LoadLayout();
+    PAN_giri->CBX_filtroGiriSelect();
     ShowPage(pgGara);
     core_.FormShow();
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
+    // The live grid's column states are kept also when the close is refused.
+    kvl::Registry(QStringLiteral("Time"))
+        .writeString(QStringLiteral("stg_col"), STG_gara->ColumnStates());
     if (!core_.FormCloseQuery()) {
         e->ignore();
         return;
     }
+    PAN_giri->SaveLayout();
     core_.FormClose();
     e->accept();
+}
+
+// --- the views ---
+
+void TFormMain::buildViews() {
+    RaceRecords& records = core_.records();
+    const QSqlDatabase db = core_.dataB().database();
+    raceGrid_ = new RaceGridModel(records, this);
+    laps_ = new LapsModel(records, db, this);
+    passings_ = new PassingsModel(records, db, this);
+    pitSpeed_ = new PitSpeedModel(records, db, this);
+    core_.AddRaceObserver(laps_);
+
+    PAN_gara = new QWidget(SPL_gara);
+    PAN_gara->setObjectName(QStringLiteral("PAN_gara"));
+    auto* race = new QVBoxLayout(PAN_gara);
+    race->setContentsMargins(0, 0, 0, 0);
+    STG_gara = new RaceGridView(*raceGrid_, action(ConsoleAction::squalifica),
+                                action(ConsoleAction::ghost), action(ConsoleAction::cambioPilota),
+                                PAN_gara);
+    race->addWidget(STG_gara);
+    PAN_giri = new LapsPanel(*laps_, records, SPL_gara);
+    SPL_gara->addWidget(PAN_gara);
+    SPL_gara->addWidget(PAN_giri);
+    // The race panel keeps its size; the laps panel takes what the window gains or loses.
+    SPL_gara->setStretchFactor(0, 0);
+    SPL_gara->setStretchFactor(1, 1);
+    SPL_gara->setSizes({720, 540});
+    SPL_garaLayout = new RaceSplitter(SPL_gara, PAN_gara, this);
+
+    auto* passings = new QVBoxLayout(page(pgPassaggi));
+    passings->setContentsMargins(0, 0, 0, 0);
+    PAG_passaggi = new PassingsPage(*passings_, page(pgPassaggi));
+    passings->addWidget(PAG_passaggi);
+    auto* pit = new QVBoxLayout(page(pgPit));
+    pit->setContentsMargins(0, 0, 0, 0);
+    PAG_pit = new PitSpeedPage(*pitSpeed_, page(pgPit));
+    pit->addWidget(PAG_pit);
+
+    // The console palette by the visual style; the grids' own colours from the grid.
+    palette_ = ConsolePalette::ForStyle(kvl::ui::ActiveStyleName());
+    palette_.grid = STG_gara->palette().color(QPalette::Base).rgb() & 0xFFFFFF;
+    palette_.gridFont = STG_gara->palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+    raceGrid_->SetPalette(palette_);
+    laps_->SetPalette(palette_);
+    passings_->SetPalette(palette_);
+    pitSpeed_->SetPalette(palette_);
+    for (QWidget* w : {static_cast<QWidget*>(STG_gara), static_cast<QWidget*>(PAN_giri)})
+        kvl::ui::SetDarkHints(w);
+    STG_gara->RestoreColumnStates(
+        kvl::Registry(QStringLiteral("Time")).readString(QStringLiteral("stg_col")));
+
+    const auto columnSets = [this] {
+        ShowIntermediateColumns();
+        ShowSpeedColumns();
+        ShowPitColumn();
+    };
+    connect(STG_gara, &RaceGridView::columnSetsRequested, this, columnSets);
+    connect(PAN_giri, &LapsPanel::columnSetsRequested, this, columnSets);
+    connect(PAN_giri, &LapsPanel::intermediateColumnsRequested, this,
+            [this] { ShowIntermediateColumns(); });
+    connect(PAN_giri, &LapsPanel::speedColumnsRequested, this, [this] { ShowSpeedColumns(); });
+    connect(PAN_giri, &LapsPanel::statusChanged, this, [this] { showViewStatus(pgGara); });
+    connect(PAG_passaggi, &PassingsPage::statusChanged, this,
+            [this] { showViewStatus(pgPassaggi); });
+    connect(PAG_pit, &PitSpeedPage::statusChanged, this, [this] { showViewStatus(pgPit); });
+    connect(laps_, &LapsModel::readFailed, this, &TFormMain::viewReadFailed);
+    connect(passings_, &PassingsModel::readFailed, this, &TFormMain::viewReadFailed);
+    connect(PAG_pit, &PitSpeedPage::readFailed, this, &TFormMain::viewReadFailed);
+}
+
+void TFormMain::showViewStatus(int page) {
+    if (currentPage() != page)
+        return;
+    if (page == pgGara)
+        core_.SetStatusText(spMessage, PAN_giri->StatusText());
+    else if (page == pgPassaggi)
+        core_.SetStatusText(spMessage, QString::number(passings_->rowCount()));
+    else if (page == pgPit)
+        core_.SetStatusText(spMessage, QString::number(pitSpeed_->passageCount()));
+}
+
+void TFormMain::viewReadFailed(const QString& text) {
+    core_.messageLog().add(text);
+    core_.SetStatusText(spMessage, text.toHtmlEscaped());
+}
+
+void TFormMain::RefreshRaceGrid(bool timesOnly) {
+    raceGrid_->Refresh(timesOnly);
+    if (!timesOnly && currentPage() == pgPassaggi)
+        PAG_passaggi->CheckNewRows();
+}
+
+void TFormMain::SortRaceGrid() {
+    raceGrid_->SortRaceGrid();
+}
+
+void TFormMain::ClearRaceGrid() {
+    raceGrid_->Clear();
+}
+
+void TFormMain::SetLapsFilter(const QString& extra) {
+    PAN_giri->SetLapsFilter(extra);
+}
+
+void TFormMain::RefreshLaps() {
+    PAN_giri->RefreshLaps();
+}
+
+void TFormMain::applyColumnSet(const ColumnSet& set) {
+    STG_gara->ApplyColumnSet(set);
+    PAN_giri->ApplyColumnSet(set);
+}
+
+void TFormMain::ShowIntermediateColumns() {
+    applyColumnSet(
+        IntermediateColumns(core_.records().setup, core_.gara(), PAN_giri->intermTicked()));
+}
+
+void TFormMain::ShowSpeedColumns() {
+    applyColumnSet(SpeedColumns(core_.records().setup, PAN_giri->speedTicked()));
+}
+
+void TFormMain::ShowPitColumn() {
+    applyColumnSet(PitColumn(core_.records().setup));
+}
+
+void TFormMain::ShowTeamColumns() {
+    applyColumnSet(TeamColumns(core_.gara()));
 }
 
 } // namespace kvltime

@@ -5,14 +5,18 @@
 // and "Display VERO", and the status bar. It shows what the console core decides and answers its
 // questions with message boxes; the race logic itself is the core's.
 
+#include "Time/console/ColumnSets.h"
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/ConsolePalette.h"
 
 #include <QMainWindow>
 
 #include <array>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -22,8 +26,18 @@ class QTreeView;
 
 namespace kvltime {
 
+class LapsModel;
+class LapsPanel;
 class PagVero;
 class PanDecoder;
+class PassingsModel;
+class PassingsPage;
+class PitSpeedModel;
+class PitSpeedPage;
+class RacePageControls;
+class RaceGridModel;
+class RaceGridView;
+class RaceSplitter;
 class TFormSetup;
 
 class TFormMain : public QMainWindow, public ConsoleViews, public ConsolePrompts {
@@ -50,12 +64,29 @@ public:
 
     // Rebuilds the race tree; groups that were open stay open, the race last chosen is selected.
     void LoadRaceTree();
+    // Race control on the race page and its small dialogs.
+    RacePageControls* raceControls() const { return raceControls_; }
+
+    // --- ConsoleViews ---
+    void RefreshRaceGrid(bool timesOnly) override;
+    void SetLapsFilter(const QString& extra) override;
+    void RefreshLaps() override;
+    void ClearRaceGrid() override;
+    void ShowIntermediateColumns() override;
+    void ShowSpeedColumns() override;
+    void ShowPitColumn() override;
+    void ShowTeamColumns() override;
+    // Removes the rows of competitors no longer in the race.
+    void SortRaceGrid();
+    const ConsolePalette& consolePalette() const { return palette_; }
 
     // --- ConsolePrompts ---
     void Message(Icon icon, const QString& text) override;
     bool Ask(Icon icon, const QString& text) override;
     std::optional<QString> Input(const QString& title, const QString& prompt,
                                  const QString& text) override;
+    std::optional<QString> Query(const QString& title, const QString& prompt, const QString& text,
+                                 const QString& allowed, int maxLength) override;
     void SetBusy(bool busy) override;
 
     QTabWidget* PGC_tutti = nullptr;
@@ -70,7 +101,9 @@ public:
     QLabel* IMG_singola = nullptr;
     QLabel* LAB_durata = nullptr;
     QLabel* LAB_minimo = nullptr;
+    QFrame* PAN_wup = nullptr;
     QLabel* LAB_wup = nullptr;
+    QCheckBox* CHB_wetRace = nullptr;
     QLabel* PAN_durata = nullptr;
     QLabel* LAB_resta = nullptr;
     QLabel* LAB_trascorso = nullptr;
@@ -78,6 +111,13 @@ public:
     QComboBox* CBX_battPrima1 = nullptr;
     QComboBox* CBX_battPrima2 = nullptr;
     QPushButton* BTN_dbWarning = nullptr;
+    // The views of the race page and the pages "Decoder" and "Pit speed".
+    QWidget* PAN_gara = nullptr;
+    RaceGridView* STG_gara = nullptr;
+    LapsPanel* PAN_giri = nullptr;
+    PassingsPage* PAG_passaggi = nullptr;
+    PitSpeedPage* PAG_pit = nullptr;
+    RaceSplitter* SPL_garaLayout = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -89,6 +129,10 @@ private:
     void buildRacePage();
     void buildStatusBar();
     void showDecoderStart(bool shown);
+    void buildViews();
+    void applyColumnSet(const ColumnSet& set);
+    void showViewStatus(int page);
+    void viewReadFailed(const QString& text);
     void buildActions();
     void retranslate();
     void syncActions();
@@ -97,6 +141,7 @@ private:
     void showStatus(int panel);
     void showDatabaseWarning();
     void PGC_tuttiChange(int index);
+    void fitRaceTreeColumns();
     void TRV_battDblClick(const QModelIndex& index);
     void POP_selezionePopup(const QPoint& at);
 
@@ -113,6 +158,12 @@ private:
     std::array<QLabel*, StatusPanelCount> panels_{};
     QToolBar* TB_flags = nullptr;
     QSplitter* SPL_gara = nullptr;
+    ConsolePalette palette_;
+    RaceGridModel* raceGrid_ = nullptr;
+    LapsModel* laps_ = nullptr;
+    PassingsModel* passings_ = nullptr;
+    PitSpeedModel* pitSpeed_ = nullptr;
+    RacePageControls* raceControls_ = nullptr;
 };
 
 } // namespace kvltime

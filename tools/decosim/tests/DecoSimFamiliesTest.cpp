@@ -4,8 +4,13 @@
 #include "DecoSim.h"
 
 #include "Decoders/TDecoder.h"
+#include "Decoders/TThSerMyWer.h"
 #include "Decoders/tests/DecoderTestKit.h"
 #include "Decoders/tests/FamilyPeers.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +113,77 @@ TEST(DecoSimFamilies, TranXRefusesWhatItsFieldsCannotCarry) {
     EXPECT_TRUE(ScriptFits(Family::AmbRc, {{0, 1000000, 500, 500}}, &error));
     for (const QString& name : FamilyNames())
         EXPECT_TRUE(FamilyByName(name.toUpper())) << name.toStdString();
+}
+
+namespace {
+
+// decosim run as a program; its first lines tell where it talks.
+struct DecoSimProcess {
+    explicit DecoSimProcess(const QStringList& args) {
+        process.start(QStringLiteral(DECOSIM_PATH), args);
+        process.waitForStarted();
+    }
+    ~DecoSimProcess() {
+        process.kill();
+        process.waitForFinished();
+    }
+    // The rest of the first output line that contains `marker`.
+    QString After(const QString& marker) {
+        for (;;) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (const qsizetype at = line.indexOf(marker); at >= 0)
+                    return line.mid(at + marker.size());
+            }
+            if (!process.waitForReadyRead(20000))
+                return {};
+        }
+    }
+    QProcess process;
+};
+
+} // namespace
+
+TEST(DecoSimProgram, TranXOnAPseudoTerminalBoundToACom) {
+    QTemporaryDir dir;
+    QFile script(dir.filePath("laps.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("1500 101 20 90\n2500 102 21 91\n");
+    script.close();
+    DecoSimProcess sim(
+        {"--family", "tranx", "--pty", "--com", "23", "--script", script.fileName()});
+    ASSERT_EQ(sim.After("bound to COM"), "23");
+    Recorder owner;
+    TDecoder deco(&owner.port, QString(), 23, dtTranX, 1);
+    ASSERT_TRUE(deco.IsReady());
+    EXPECT_GT(deco.StartTiming(), 0);
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 2, 20000));
+    EXPECT_EQ(owner.Of(dkPassing)[0].transp, 101);
+    EXPECT_EQ(owner.Of(dkPassing)[1].hits, 21);
+}
+
+TEST(DecoSimProgram, MyWerOverTcpAnswersDiscovery) {
+    FakeTicks ticks;
+    DecoSimProcess sim(
+        {"--family", "mywer", "--tcp", "0", "--discovery", "0", "--name", "TRACK-B"});
+    const QString address = sim.After("listening on ");
+    const quint16 udp = sim.After("discovery on UDP port ").toUShort();
+    ASSERT_FALSE(address.isEmpty());
+    ASSERT_NE(udp, 0);
+    Recorder owner;
+    TDecoder deco(&owner.port, address, 0, dtMyWer, 1);
+    EXPECT_TRUE(deco.IsReady());
+    EXPECT_EQ(deco.DescriptionText(), "decosim MyWER");
+
+    MyWerEndpoints endpoints;
+    endpoints.discoveryRemotePort = udp;
+    endpoints.discoveryLocalPort = 0;
+    endpoints.discoveryTarget = QHostAddress::LocalHost;
+    TThSerMyWer finder(QString(), 0, MyWerOptions{}, endpoints);
+    finder.SetOwnerWindow(&owner.port);
+    finder.StartDiscovery();
+    Settle(300); // the answer comes back over the loopback
+    ticks.Advance(1001);
+    ASSERT_TRUE(owner.WaitFor(dkDiscovery, 1));
+    EXPECT_EQ(owner.got.back().lines, QStringList{"TRACK-B; Active IP: 127.0.0.1"});
 }

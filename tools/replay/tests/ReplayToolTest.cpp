@@ -179,3 +179,25 @@ TEST(ReplayTool, KilledAtRandomMomentsLeavesEveryPassingWhole) {
         EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
     }
 }
+
+TEST(ReplayTool, PreparesAHeatForTheTimingProgram) {
+    const Outcome r =
+        Replay({QStringLiteral("--prepare-only"), QStringLiteral("--entries"), QStringLiteral("5"),
+                QStringLiteral("--first-transp"), QStringLiteral("11"), QStringLiteral("--laps"),
+                QStringLiteral("10")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("heat {")));
+    EXPECT_EQ(lines[1], QStringLiteral("transponders 11 12 13 14 15"));
+    const QString heat = lines[0].section(QLatin1Char(' '), 1, 1);
+    kvl::LocalSession session;
+    const QSqlDatabase db = session.database();
+    EXPECT_EQ(Count(db, QStringLiteral("SELECT gDurata FROM batt WHERE idBatt = '%1'").arg(heat)),
+              10);
+    EXPECT_EQ(
+        Count(db, QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idBatt = '%1'").arg(heat)),
+        5);
+    EXPECT_EQ(Count(db, QStringLiteral("SELECT COUNT(*) FROM giri")), 0); // not armed, not timed
+    EXPECT_EQ(Replay({QStringLiteral("--prepare-only"), QStringLiteral("file")}).exitCode, 2);
+}

@@ -3,9 +3,15 @@
 
 #include "Common/db/remote/tests/RemoteFixture.h"
 
+#include "Common/db/remote/LoginThrottle.h"
+#include "Common/settings/Registry.h"
+#include "Common/util/TickCount.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -14,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
 
 using namespace kvl;
@@ -25,7 +32,9 @@ namespace {
 // A peer that speaks the wire by hand.
 class RawPeer {
 public:
-    explicit RawPeer(quint16 port) {
+    // `from`: the address this side connects from (the loopback network has many).
+    explicit RawPeer(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
+        socket_.bind(from);
         socket_.connectToHost(QHostAddress::LocalHost, port);
         EXPECT_TRUE(socket_.waitForConnected(5000));
         WireReader hello(readFrame());
@@ -313,6 +322,124 @@ TEST_F(RemoteSecurityTest, SlowAndSilentPeersAreDroppedByTheirDeadlines) {
     slow.send(Header(1000) + QByteArray(10, 'x')); // and never the rest
     EXPECT_TRUE(slow.errorReply().contains("Time-out"));
     EXPECT_TRUE(slow.closedByServer());
+}
+
+// Lines of the server's log, from whichever thread tells them.
+class EventLog {
+public:
+    explicit EventLog(EngineServer& server) {
+        QObject::connect(
+            &server, &EngineServer::sessionEvent, &server,
+            [this](const QString& line) {
+                std::lock_guard lock(mutex_);
+                lines_ << line;
+            },
+            Qt::DirectConnection);
+    }
+    int count(const QString& part) {
+        std::lock_guard lock(mutex_);
+        return int(std::count_if(lines_.begin(), lines_.end(),
+                                 [&](const QString& l) { return l.contains(part); }));
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList lines_;
+};
+
+// Connections that never log in, far more than there are places: from one address, most are
+// refused; from several, the newest take the places of the oldest. A real client still logs in and
+// queries, and each address's refusals make a line of the log, not one per connection.
+TEST_F(RemoteSecurityTest, AFloodOfSilentConnectionsDoesNotKeepARealClientOut) {
+    EventLog log(served_->server());
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    const auto connectFrom = [&](int count, const QStringList& addresses) {
+        for (int i = 0; i < count; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(addresses[i % addresses.size()]));
+            s->connectToHost(QHostAddress::LocalHost, served_->port());
+            flood.push_back(std::move(s));
+        }
+        // Each is taken in (it reads the greeting) or turned away (it is closed).
+        const QDeadlineTimer deadline(30000);
+        for (auto& s : flood) {
+            while (s->state() != QAbstractSocket::UnconnectedState && s->bytesAvailable() == 0 &&
+                   !deadline.hasExpired())
+                s->waitForReadyRead(50);
+        }
+        ASSERT_FALSE(deadline.hasExpired());
+    };
+    connectFrom(100, {"127.0.0.2"});
+    connectFrom(100, {"127.0.0.3", "127.0.0.4"});
+
+    QSqlDatabase real = served_->openRemote(connections_.add("real"));
+    QSqlQuery q(real);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t")) << q.lastError().text().toStdString();
+    expectBystanderServed();
+    EXPECT_EQ(log.count("127.0.0.2 refused: too many of its connections wait to log in"), 1);
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        EXPECT_LE(log.count(QStringLiteral("from %1 ").arg(address)), 2) << address;
+}
+
+// Wrong passwords from one address: after a failure the next attempt waits its turn, while the
+// right password from another address logs in at once; failures make one log line a minute.
+TEST_F(RemoteSecurityTest, PasswordGuessingSlowsDownForItsAddressOnly) {
+    quint32 now = 1000;
+    std::mutex clock;
+    SetTickSource([&] {
+        std::lock_guard lock(clock);
+        return now;
+    });
+    const auto restore = qScopeGuard([] { SetTickSource({}); });
+    EventLog log(served_->server());
+    const QHostAddress guesser(QStringLiteral("127.0.0.2"));
+
+    RawPeer first(served_->port(), guesser);
+    first.login("guess-1");
+    EXPECT_TRUE(first.errorReply().contains("Login failed"));
+    RawPeer second(served_->port(), guesser);
+    second.login("guess-2");
+    // Held: no answer while the guesser's turn has not come.
+    EXPECT_TRUE(second.readFrame(300).isEmpty());
+    EXPECT_NO_THROW(served_->openRemote(connections_.add("meanwhile")));
+    {
+        std::lock_guard lock(clock);
+        now += LoginThrottle::delayAfter(1);
+    }
+    EXPECT_TRUE(second.errorReply().contains("Login failed"));
+    EXPECT_EQ(log.count("Login refused from 127.0.0.2"), 1);
+
+    // The right password from the guessing address, once its turn comes, ends the slow-down.
+    RawPeer right(served_->port(), guesser);
+    right.login(TestLogin().password);
+    {
+        std::lock_guard lock(clock);
+        now += LoginThrottle::delayAfter(2);
+    }
+    EXPECT_TRUE(right.errorReply().isEmpty());
+    RawPeer again(served_->port(), guesser);
+    again.login(TestLogin().password);
+    EXPECT_TRUE(again.errorReply().isEmpty());
+}
+
+TEST(EngineServerAddress, TheSettingsChooseWhereTheServerListens) {
+    Registry common;
+    EXPECT_EQ(EngineServerAddressFromSettings(), QHostAddress(QHostAddress::Any));
+    ASSERT_TRUE(common.writeString("dbListenAddress", "127.0.0.1"));
+    EXPECT_EQ(EngineServerAddressFromSettings(), QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(common.writeString("dbListenAddress", "server-pc"));
+    EngineServerOptions o;
+    o.port = 0;
+    o.session = NewLocalSession("named");
+    EngineServer server(o);
+    try {
+        server.start();
+        FAIL() << "listening on a name";
+    } catch (const Error& e) {
+        // Not the code of a port served by another program: a setting to mend.
+        EXPECT_FALSE(e.message().contains("#505")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("dbListenAddress")) << e.message().toStdString();
+    }
 }
 
 TEST_F(RemoteSecurityTest, SessionsBeyondTheLimitAreRefusedWithAReason) {

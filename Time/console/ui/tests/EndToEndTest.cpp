@@ -12,6 +12,7 @@
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
 #include "Common/link/LinkClient.h"
+#include "Common/link/LinkProtocol.h"
 #include "DecoSim.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
@@ -63,6 +64,7 @@ protected:
             // The race data of the one-second timer comes between, at any moment.
             if (m.name == QLatin1String("RACE_DATAJS"))
                 return;
+            bodies.insert(m.name, m.body);
             QString name = m.name;
             if (m.name == QLatin1String("STATE_CHANGE"))
                 name += QLatin1Char(' ') + m.body.value(1).section(QLatin1Char(' '), 1).chopped(1);
@@ -144,6 +146,7 @@ protected:
     std::unique_ptr<kvl::LinkClient> client;
     std::mutex mutex;
     QStringList received;
+    QHash<QString, QStringList> bodies; // the last body of each message
     int leader = 0;
 };
 
@@ -193,6 +196,51 @@ TEST_F(EndToEnd, P3OverTcp) {
     ASSERT_TRUE(WaitUntil([this] { return ValidLaps() == 20; }, 10000)) << ValidLaps();
     leader = 202;
     StopAndCheck();
+}
+
+TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
+    Start(kvl::decoders::dtKeyboard, QStringLiteral("1"));
+    const auto got = [this](const QString& name, int times = 1) {
+        return WaitUntil([&] {
+            std::lock_guard lock(mutex);
+            return received.count(name) >= times;
+        });
+    };
+    // A second-loop station logs in: it is shown, and gets the database copy.
+    kvl::LinkClientOptions o;
+    o.kind = QStringLiteral("LOOP2");
+    kvl::LinkClient loop2(o);
+    loop2.start(QStringLiteral("127.0.0.1"), program->dataNet->serverPort());
+    ASSERT_TRUE(got(QStringLiteral("DB_PRONTO")));
+    EXPECT_TRUE(program->core->statusText(spLink).contains(QLatin1String("L2")));
+    const auto copies = program->dataB->session()->listBackups(QStringLiteral("toL2"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].name, QStringLiteral("CopiaL2"));
+
+    // Every load from now on sends the copy and the race, also after the station left.
+    LoadRace(21, 22);
+    ASSERT_TRUE(got(QStringLiteral("L2_LOAD")));
+    EXPECT_TRUE(got(QStringLiteral("DB_PRONTO"), 2));
+    loop2.stop();
+    ASSERT_TRUE(WaitUntil([this] { return !program->core->loop2LinkUp; }));
+    program->core->LoadSelectedRace(false);
+    EXPECT_TRUE(got(QStringLiteral("L2_LOAD"), 2));
+
+    // The management program's results request, through the relay's connection.
+    ASSERT_TRUE(client->queueMessage(kvl::LinkMessageLines(
+        QStringLiteral("EVENT_STATUS"), {QStringLiteral("<idBatt= \"{E2E}\">")})));
+    ASSERT_TRUE(got(QStringLiteral("EVENT_STATUS_OK")));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(bodies.value(QStringLiteral("EVENT_STATUS_OK")),
+                  QStringList{QStringLiteral("<idBatt= \"{E2E}\">")});
+        EXPECT_EQ(bodies.value(QStringLiteral("L2_LOAD")),
+                  QStringList{QStringLiteral("<idBatt= \"{E2E}\">")});
+    }
+    EXPECT_EQ(
+        kvl::Value(program->dataB->database(), QStringLiteral("SELECT COUNT(*) FROM gara")).toInt(),
+        2);
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.Texts().join(u'|').toStdString();
 }
 
 } // namespace

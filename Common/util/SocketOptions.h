@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace kvl {
+
+// For the suite's long-lived TCP connections (timing links, database sessions): keep-alive probes
+// after 10 s of silence, every 5 s, the connection ending after 3 unanswered; and data sent but
+// not acknowledged for 60 s ends it too. A peer that vanishes without closing (a board or a tablet
+// off the wireless network, a PC switched off) is noticed within a minute instead of hours, and
+// its place is freed. False when the system refused an option.
+bool SetShortKeepAlive(qintptr socketDescriptor);
+
+} // namespace kvl

@@ -1,0 +1,310 @@
+#include "ManualLapEditor.h"
+
+#include "ConsolePrompts.h"
+#include "EditStatements.h"
+
+#include "Common/util/RaceCodes.h"
+#include "Common/util/TimeConv.h"
+#include "Common/util/Translation.h"
+
+#include <algorithm>
+
+namespace kvltime {
+
+namespace {
+
+constexpr int kTransponderDropDownExtra = 60;
+
+bool AllDigits(const QString& s) {
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString Bracketed(const QString& text) {
+    return text.trimmed().isEmpty() ? QString() : QStringLiteral("(%1)").arg(text);
+}
+
+} // namespace
+
+ManualLapEditor::ManualLapEditor(RaceRecords& records, QSqlDatabase db)
+    : r_(records), db_(std::move(db)) {}
+
+const QList<QPair<QString, int>>& ManualLapEditor::FlagKinds() {
+    static const QList<QPair<QString, int>> kinds = [] {
+        QList<QPair<QString, int>> k;
+        for (int kind : {kvl::lkGreenFlag, kvl::lkFcy, kvl::lkRedFlag, kvl::lkRedFlagPause,
+                         kvl::lkSafetyCar, kvl::lkFinishFlag})
+            k.append({kvl::LapKindName(kind, kvl::LapKindList::Time), kind});
+        return k;
+    }();
+    return kinds;
+}
+
+QString ManualLapEditor::InvalidTimeText() {
+    //% "Time not valid!"
+    return qtTrId("timeedit.gt.IDS01");
+}
+
+int ManualLapEditor::itemSlot(int item) const {
+    return item >= 0 && item < itemSlots_.size() ? itemSlots_[item] : -1;
+}
+
+int ManualLapEditor::itemId(int item) const {
+    return item >= 0 && item < itemIds_.size() ? itemIds_[item] : -1;
+}
+
+int ManualLapEditor::itemOfId(int id) const {
+    return int(itemIds_.indexOf(id));
+}
+
+// --- the modes ---
+
+int ManualLapEditor::show(Mode mode, const QString& caption, const QString& message) {
+    view_ = View{};
+    view_.mode = mode;
+    view_.caption = caption;
+    view_.message = message;
+    view_.timeLabel = mode == mdFlag
+                          //% "Hours"
+                          ? qtTrId("timeedit.gt.IDS03")
+                          //% "Time"
+                          : qtTrId("timeedit.gt.IDS02");
+    switch (mode) {
+    case mdTimeLapsNote:
+        view_.time = view_.laps = view_.note = true;
+        break;
+    case mdTimeNote:
+        view_.time = view_.note = true;
+        break;
+    case mdTime:
+        view_.time = true;
+        break;
+    case mdDriverTime:
+        view_.drivers = view_.time = true;
+        FillDriverList(false);
+        fields.pilota = itemOfId(idNome);
+        break;
+    case mdDriver:
+        view_.drivers = view_.showAll = true;
+        fields.vediTutti = false;
+        FillDriverList(true);
+        fields.pilota = -1;
+        break;
+    case mdFlag:
+        view_.flagKind = view_.time = view_.note = true;
+        fields.tipoBandiera = 0;
+        break;
+    case mdTranspDriver:
+    case mdTeamTranspDriver:
+        view_.drivers = view_.raceNumber = true;
+        view_.dropDownExtra = kTransponderDropDownExtra;
+        break;
+    case mdNote:
+        view_.note = true;
+        break;
+    }
+    FormShow();
+    return prompts_ ? prompts_->ShowLapEditor(*this) : mrCancel;
+}
+
+int ManualLapEditor::showTransponder(Mode mode, const QString& caption, int transp) {
+    listaNomi = true;
+    FillDriverList(true);
+    fields.nGara.clear();
+    fields.pilota = -1;
+    if (transp > 0)
+        for (int owner : EditStatements(db_).Q_findTransp(transp))
+            if (const int item = itemOfId(owner); item >= 0) {
+                fields.pilota = item;
+                break;
+            }
+    QString message = transp > 0 ? QStringLiteral("Transp: %1").arg(transp) : QString();
+    if (mode == mdTeamTranspDriver)
+        message = QStringLiteral("Team: <B>%1</B><BR>").arg(team) + message;
+    return show(mode, caption, message);
+}
+
+int ManualLapEditor::ShowTimeLapsNote(const QString& caption, const QString& message) {
+    return show(mdTimeLapsNote, caption, message);
+}
+
+int ManualLapEditor::ShowTimeNote(const QString& caption, const QString& message) {
+    return show(mdTimeNote, caption, message);
+}
+
+int ManualLapEditor::ShowTime(const QString& caption, const QString& message) {
+    return show(mdTime, caption, message);
+}
+
+int ManualLapEditor::ShowDriverTime(const QString& caption, const QString& message) {
+    return show(mdDriverTime, caption, message);
+}
+
+int ManualLapEditor::ShowDriver(const QString& caption, const QString& message) {
+    return show(mdDriver, caption, message);
+}
+
+int ManualLapEditor::ShowFlag(const QString& caption, const QString& message) {
+    return show(mdFlag, caption, message);
+}
+
+int ManualLapEditor::ShowTranspDriver(const QString& caption, int transp) {
+    team.clear();
+    return showTransponder(mdTranspDriver, caption, transp);
+}
+
+int ManualLapEditor::ShowTeamTranspDriver(const QString& caption, int transp,
+                                          const QString& teamName) {
+    team = teamName;
+    return showTransponder(mdTeamTranspDriver, caption, transp);
+}
+
+int ManualLapEditor::ShowNote(const QString& caption, const QString& message) {
+    return show(mdNote, caption, message);
+}
+
+// --- the competitor list ---
+
+void ManualLapEditor::FillDriverList(bool noPlaceholders) {
+    items_.clear();
+    itemSlots_.clear();
+    itemIds_.clear();
+    const auto& g = r_.gara;
+    if (listaNomi) {
+        listed_.clear();
+        const bool soloTeam = g.tipoG == kvl::htTeamRace && team.isEmpty();
+        for (const NomeRecord& n : EditStatements(db_).Q_nomi(soloTeam, team)) {
+            const QString number = n.numGara.trimmed().isEmpty()
+                                       ? QStringLiteral("      ")
+                                       : QStringLiteral("[%1]").arg(n.numGara);
+            const QString text =
+                soloTeam
+                    ? QStringLiteral("%1 %2 %3 %4")
+                          .arg(number, n.team, Bracketed(n.classe), Bracketed(n.categ))
+                    : QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(number, n.cognome, n.nome, Bracketed(n.classe), Bracketed(n.categ));
+            items_ << text;
+            itemSlots_ << -1;
+            itemIds_ << n.idx;
+            listed_.emplace_back(n.idx, n.numGara);
+        }
+        listaNomi = false;
+        return;
+    }
+    std::vector<int> numbered, blank;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        const auto& e = g.entries[i];
+        if (e.idNome == 0 || (noPlaceholders && e.idNome < 0))
+            continue;
+        (e.numGara.trimmed().isEmpty() ? blank : numbered).push_back(i);
+    }
+    // Race numbers are right-aligned texts: compared as stored they sort as numbers.
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [&g](int a, int b) { return g.entries[a].numGara < g.entries[b].numGara; });
+    numbered.insert(numbered.end(), blank.begin(), blank.end());
+    for (int i : numbered) {
+        const auto& e = g.entries[i];
+        const QString name = g.tipoG == kvl::htTeamRace ? e.team : e.nome;
+        const QString number = e.numGara.trimmed();
+        items_ << (number.isEmpty() || number == QLatin1String("0")
+                       ? QStringLiteral("       ") + name
+                       : QStringLiteral("[%1] %2").arg(e.numGara, name));
+        itemSlots_ << i;
+        itemIds_ << e.idNome;
+    }
+}
+
+void ManualLapEditor::CHB_vediTuttiClick(bool checked) {
+    fields.vediTutti = checked;
+    listaNomi = checked;
+    FillDriverList(true);
+    fields.pilota = -1;
+}
+
+void ManualLapEditor::EDI_nGaraChange(const QString& text) {
+    fields.nGara = text;
+    bool whole = false;
+    const int number = text.toInt(&whole);
+    const QString wanted =
+        whole ? QString::number(number).rightJustified(4, QLatin1Char(' ')) : text;
+    fields.pilota = -1;
+    for (const auto& [id, numGara] : listed_)
+        if (numGara.compare(wanted, Qt::CaseInsensitive) == 0) {
+            fields.pilota = itemOfId(id);
+            break;
+        }
+}
+
+// --- showing and confirming ---
+
+QString ManualLapEditor::FormatTime(double value) {
+    const qint64 ms = kvl::DaysToMs(std::abs(value)) % 86400000;
+    const QString text = QStringLiteral("%1:%2:%3.%4")
+                             .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+                             .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+std::optional<double> ManualLapEditor::ParseTime(const QString& text) {
+    QString s = text.trimmed();
+    if (s.startsWith(QLatin1Char('+')))
+        s.remove(0, 1);
+    QString clock = s;
+    qint64 ms = 0;
+    if (const qsizetype dot = s.lastIndexOf(QLatin1Char('.')); dot >= 0) {
+        const QString fraction = s.mid(dot + 1);
+        if (!AllDigits(fraction))
+            return std::nullopt;
+        // Cut to milliseconds, never rounded up: "5" is 500 ms, "1239" is 123 ms.
+        ms = fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+        clock = s.left(dot);
+    }
+    const bool negative = clock.contains(QLatin1Char('-'));
+    clock.remove(QLatin1Char('-'));
+    static const QString kZero = QStringLiteral("00:00:00");
+    if (clock.size() < kZero.size())
+        clock.prepend(kZero.left(kZero.size() - clock.size()));
+    const QStringList parts = clock.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const int limits[3] = {24, 60, 60};
+    qint64 seconds = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!AllDigits(parts[i]) || parts[i].size() > 3)
+            return std::nullopt;
+        const int v = parts[i].toInt();
+        if (v >= limits[i])
+            return std::nullopt;
+        seconds = seconds * 60 + v;
+    }
+    const double value = kvl::MsToDays(seconds * 1000 + ms);
+    return negative ? -value : value;
+}
+
+void ManualLapEditor::FormShow() {
+    fields.nota = nota;
+    fields.tempo = FormatTime(tempo);
+    fields.giri = QString::number(giri);
+}
+
+bool ManualLapEditor::OKBtnClick() {
+    // Every field is read first, so a refused time changes no member.
+    const std::optional<double> parsed = ParseTime(fields.tempo);
+    if (!parsed)
+        return false;
+    nota = fields.nota;
+    giri = fields.giri.trimmed().toInt();
+    const bool chosen = view_.drivers && fields.pilota >= 0 && fields.pilota < int(itemIds_.size());
+    slot = chosen ? itemSlot(fields.pilota) : -1;
+    idNome = chosen ? itemId(fields.pilota) : -1;
+    const auto& kinds = FlagKinds();
+    tipoBandiera = fields.tipoBandiera >= 0 && fields.tipoBandiera < kinds.size()
+                       ? kinds[fields.tipoBandiera].second
+                       : -1;
+    tempo = *parsed;
+    return true;
+}
+
+} // namespace kvltime

@@ -1,0 +1,155 @@
+// Speed of the console's work on a whole race: loading a replayed 24-hour race of 70 teams (about
+// 100,000 rows, grid start) with its full recalculation, the recalculation alone, and saving the
+// results of 500 entries.
+
+#include "Time/console/ConsoleCore.h"
+
+#include "tools/replay/RaceReplay.h"
+#include "tools/replay/ReplayDatabase.h"
+
+#include "Common/db/Script.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/TimeConv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace kvltime;
+
+namespace {
+
+constexpr int kTeams = 70;
+constexpr int64_t kSec = 1000000;
+
+struct Endurance {
+    std::unique_ptr<QTemporaryDir> home;
+    ReplayDatabase base;
+    std::unique_ptr<RaceReplay> replay;
+    std::unique_ptr<ConsoleCore> core;
+    QString heat;
+    int rows = 0;
+
+    Endurance() {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("KORVALIN_HOME", home->path().toLocal8Bit());
+        base = OpenReplayDatabase();
+        replay = std::make_unique<RaceReplay>(base.db);
+        replay->setBatch(1000);
+        QList<int> ids;
+        for (int i = 0; i < kTeams; ++i)
+            ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
+                                         QString::number(i + 1), {1000 + i});
+        HeatSpec spec;
+        spec.tipoG = kvl::htFinal;
+        spec.tDurataMs = 24LL * 3600 * 1000;
+        heat = replay->PrepareHeat(spec, ids);
+        replay->Load(heat, 0);
+        replay->Flag(kvl::lkGreenFlag, 1 * kSec);
+        // A ~60 s lap with a spread across the field, until the finish flag and one lap more.
+        auto& g = replay->records().gara;
+        for (int lap = 1; lap < 2000; ++lap) {
+            for (int t = 0; t < kTeams; ++t)
+                replay->Passing(1, 0, 1000 + t,
+                                1 * kSec + int64_t(lap) * 60 * kSec + int64_t(t) * 800000 +
+                                    (int64_t(lap * 7919 + t * 104729) % 900) * 1000);
+            if (g.currentFlag == kvl::lkFinishFlag && lap % 2 == 0)
+                break;
+        }
+        QString error;
+        replay->Flush(&error);
+        core = std::make_unique<ConsoleCore>(replay->records(), replay->dataB(), replay->engine(),
+                                             nullptr);
+        core->SetSession(base.session.get());
+        g.inCorso = false;
+        g.fineGara = true;
+        rows = kvl::Value(base.db, QStringLiteral("SELECT COUNT(*) FROM giri")).toInt();
+    }
+    ~Endurance() {
+        core.reset();
+        replay.reset();
+        base.db = QSqlDatabase();
+        base.session.reset();
+    }
+};
+
+Endurance& Race() {
+    static Endurance race;
+    return race;
+}
+
+// The load of a stopped race: the header, the entries, every row replayed into the slots (and
+// written back where it changed), the per-lap positions and the results.
+void BM_Load24h(benchmark::State& state) {
+    Endurance& race = Race();
+    for (auto _ : state) {
+        if (!race.core->LoadRaceData(race.heat))
+            state.SkipWithError("the race could not be loaded");
+    }
+    state.counters["rows"] = race.rows;
+}
+BENCHMARK(BM_Load24h)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Recalculate24h(benchmark::State& state) {
+    Endurance& race = Race();
+    race.core->LoadRaceData(race.heat);
+    for (auto _ : state)
+        race.core->RecalculateRace(-1);
+    state.counters["rows"] = race.rows;
+}
+BENCHMARK(BM_Recalculate24h)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One recalculation that finds every lap row's number wrong and writes them all back.
+void BM_Recalculate24hRewritingEveryRow(benchmark::State& state) {
+    Endurance& race = Race();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kvl::Exec(race.base.db,
+                  QStringLiteral("UPDATE giri SET giro = giro + 1000 WHERE tipo <= 1"));
+        state.ResumeTiming();
+        race.core->RecalculateRace(-1);
+    }
+    state.counters["rows"] = race.rows;
+}
+BENCHMARK(BM_Recalculate24hRewritingEveryRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveResults500(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
+    ReplayDatabase base = OpenReplayDatabase();
+    {
+        RaceReplay replay(base.db);
+        HeatSpec spec;
+        spec.tipoG = kvl::htQualifying;
+        spec.opzioni = kvl::hoOrderByBestLap;
+        const QString heat = replay.PrepareHeat(spec, {});
+        kvl::Exec(base.db, QStringLiteral("UPDATE batt SET tipoQ = 3, valQ = 107"));
+        ConsoleCore core(replay.records(), replay.dataB(), replay.engine(), nullptr);
+        core.SetSession(base.session.get());
+        auto& g = replay.records().gara;
+        g.idBatt = heat;
+        g.tipoG = kvl::htQualifying;
+        g.tipoQ = 3;
+        g.valQ = 107;
+        g.opzioni = kvl::hoOrderByBestLap;
+        for (int i = 0; i < kMaxEntries; ++i) {
+            auto& e = g.entries[i];
+            e.idNome = i + 1;
+            e.position = i + 1;
+            e.laps = 20;
+            e.totalTime = kvl::MsToDays(20 * 60000 + i * 100);
+            e.bestLap = kvl::MsToDays(60000 + i * 20);
+        }
+        for (auto _ : state)
+            core.SaveResults();
+        state.counters["rows"] =
+            kvl::Value(base.db, QStringLiteral("SELECT COUNT(*) FROM gara")).toInt();
+    }
+    base.db = QSqlDatabase();
+    base.session.reset();
+}
+BENCHMARK(BM_SaveResults500)->Unit(benchmark::kMillisecond);
+
+} // namespace
