@@ -24,9 +24,12 @@ struct ScriptedPrompts : FakePrompts {
     std::optional<QString> Input(const QString& title, const QString& prompt,
                                  const QString& text) override {
         queried.push_back({title, prompt, text});
-        if (inputs.empty())
+        if (inputs.empty() || !inputs.front()) {
+            if (!inputs.empty())
+                inputs.pop_front();
             return std::nullopt;
-        auto answer = inputs.front();
+        }
+        const QString answer = *inputs.front();
         inputs.pop_front();
         return answer;
     }

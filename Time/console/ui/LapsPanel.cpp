@@ -359,9 +359,9 @@ void LapsPanel::SetLapsFilter(const QString& extra) {
 
 void LapsPanel::RefreshLaps() {
     const QModelIndex current = DBG_giri->currentIndex();
-    const QString idx = current.isValid() ? model_.lapRow(current.row()).idx : QString();
+    const qint64 rowid = current.isValid() ? model_.rowidOf(current.row()) : 0;
     model_.Reload();
-    const int row = idx.isEmpty() ? -1 : model_.rowOfIdx(idx);
+    const int row = rowid == 0 ? -1 : model_.rowOfRowid(rowid);
     if (row >= 0)
         DBG_giri->setCurrentIndex(model_.index(row, current.column()));
     else if (current.isValid() && current.row() < model_.rowCount())

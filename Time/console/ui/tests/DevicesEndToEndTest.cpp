@@ -2,12 +2,14 @@
 // free port): the settings form and the Setup action with a decoder on a pseudo-terminal, the
 // scanner on a pseudo-terminal in a team race, and the output board on a simulated board.
 
+#include "Time/console/CompetitorCommands.h"
 #include "Time/console/tests/ConsoleFixture.h"
 #include "Time/console/ui/PanDecoder.h"
 #include "Time/console/ui/TFormMain.h"
 #include "Time/console/ui/TFormSetup.h"
 #include "Time/console/ui/TimeProgram.h"
 
+#include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
 
 #include "BoardSim.h"
@@ -34,14 +36,6 @@ using kvl::decoders::testkit::Pty;
 using kvl::decoders::testkit::WaitUntil;
 
 namespace {
-
-struct FakeChanger : TeamDriverChanger {
-    bool ChangeTeamDriver(int team, int member, bool quiet, const QString& name) override {
-        calls << QStringLiteral("%1 %2 %3 %4").arg(team).arg(member).arg(quiet).arg(name);
-        return true;
-    }
-    QStringList calls;
-};
 
 class DevicesEndToEnd : public ::testing::Test {
 protected:
@@ -184,8 +178,8 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     ConsoleCore& core = *program->core;
     ASSERT_NE(core.scanner(), nullptr);
     ASSERT_TRUE(core.scanner()->IsOpen());
-    FakeChanger changer;
-    core.SetTeamDriverChanger(&changer);
+    CompetitorCommands commands(core);
+    core.SetTeamDriverChanger(&commands);
 
     const QSqlDatabase db = program->dataB->database();
     kvl::Exec(db, QStringLiteral("INSERT INTO nomi (idx, cognome, team, flTeam) VALUES "
@@ -204,9 +198,10 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     ASSERT_TRUE(core.gara().has(kvl::hoTeamRace));
     pty.Read();
 
+    const type_pilota& team = core.gara().entries[size_t(core.engine().FindEntry(30))];
     pty.Write("T15\r");
-    ASSERT_TRUE(WaitUntil([&] { return !changer.calls.isEmpty(); }));
-    EXPECT_EQ(changer.calls, QStringList{QStringLiteral("30 15 1 Rossi Mario")});
+    ASSERT_TRUE(WaitUntil([&] { return team.idPilotaT == 15; }));
+    EXPECT_EQ(team.nome, QStringLiteral("Rossi Mario"));
     EXPECT_TRUE(Received(QStringLiteral("CAMBIO_PILOTA <idBatt= \"{T}\"")));
     const QByteArray page =
         ScannerPageBytes(QStringLiteral("CAMBIO TEAM:\n\"Alfa\"\nRossi\nMario"), 1);
@@ -221,8 +216,9 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     ASSERT_TRUE(
         WaitUntil([&] { return core.statusText(spScanner) == QStringLiteral("Scan: 15"); }));
     kvl::decoders::testkit::Settle(200);
-    EXPECT_EQ(changer.calls.size(), 1);
     EXPECT_TRUE(pty.Read().isEmpty());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received.filter(QStringLiteral("CAMBIO_PILOTA")).size(), 1);
 }
 
 TEST_F(DevicesEndToEnd, OutputBoardAnnouncedOnTheLink) {
