@@ -666,6 +666,8 @@ void TFormMain::buildViews() {
         ShowPitColumn();
     };
     connect(STG_gara, &RaceGridView::columnSetsRequested, this, columnSets);
+    connect(STG_gara->ACT_colonne, &QAction::triggered, this,
+            [this] { raceControls_->ShowVisibleColumns(STG_gara); });
     connect(PAN_giri, &LapsPanel::columnSetsRequested, this, columnSets);
     connect(PAN_giri, &LapsPanel::intermediateColumnsRequested, this,
             [this] { ShowIntermediateColumns(); });
