@@ -599,13 +599,16 @@ void TFormMain::showEvent(QShowEvent* e) {
 
 void TFormMain::closeEvent(QCloseEvent* e) {
     // The live grid's column states are kept also when the close is refused.
-    kvl::Registry(QStringLiteral("Time"))
-        .writeString(QStringLiteral("stg_col"), STG_gara->ColumnStates());
+    kvl::Registry time(QStringLiteral("Time"));
+    if (!time.writeString(QStringLiteral("stg_col"), STG_gara->ColumnStates()))
+        core_.messageLog().add(time.lastError());
     if (!core_.FormCloseQuery()) {
         e->ignore();
         return;
     }
-    PAN_giri->SaveLayout();
+    const QString layoutError = PAN_giri->SaveLayout();
+    if (!layoutError.isEmpty())
+        core_.messageLog().add(layoutError);
     core_.FormClose();
     e->accept();
 }
