@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include "EditMenus.h"
 #include "DropDownList.h"
 #include "LapsPanel.h"
 #include "PagVero.h"
@@ -107,6 +108,9 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     buildStatusBar();
     buildViews();
     raceControls_ = new RacePageControls(*this);
+    editing_ = new EditMenus(*this);
+    TB_flags->addSeparator();
+    TB_flags->addWidget(editing_->CheckBox1);
     auto* vero = new QVBoxLayout(pages_[pgVero]);
     PAG_vero = new PagVero(core_, this, pages_[pgVero]);
     vero->addWidget(PAG_vero);
@@ -134,6 +138,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
 }
 
 TFormMain::~TFormMain() {
+    delete editing_;
     core_.RemoveRaceObserver(laps_);
     core_.SetViews(nullptr);
     core_.SetPrompts(nullptr);
@@ -373,12 +378,6 @@ void TFormMain::retranslate() {
     //% "Warm-up"
     action(ConsoleAction::bWup)->setText(qtTrId("time.ACT_bWup"));
     action(ConsoleAction::stop)->setText(QStringLiteral("Stop"));
-    //% "Disqualification"
-    action(ConsoleAction::squalifica)->setText(qtTrId("time.ACT_squalifica"));
-    //% "Ghost"
-    action(ConsoleAction::ghost)->setText(qtTrId("time.ACT_ghost"));
-    //% "Driver change"
-    action(ConsoleAction::cambioPilota)->setText(qtTrId("time.ACT_cambioPilota"));
     action(ConsoleAction::setup)->setText(QStringLiteral("Setup"));
     action(ConsoleAction::setup)
         ->setToolTip(QStringLiteral("Ver: %1  Build: %2")
@@ -399,6 +398,7 @@ void TFormMain::retranslate() {
     IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
     setWindowTitle(TDataB::ApplicationTitle());
     raceControls_->retranslate();
+    editing_->retranslate();
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -742,6 +742,29 @@ void TFormMain::ShowPitColumn() {
 
 void TFormMain::ShowTeamColumns() {
     applyColumnSet(TeamColumns(core_.gara()));
+}
+
+// --- the editing commands' dialogs and grid moves ---
+
+int TFormMain::ShowLapEditor(ManualLapEditor& editor) {
+    return editing_->ShowLapEditor(editor);
+}
+
+void TFormMain::ShowMissedPassings(MissedPassings& dialog) {
+    editing_->ShowMissedPassings(dialog);
+}
+
+std::optional<int> TFormMain::Choose(const QString& title, const QString& prompt,
+                                     const QStringList& items) {
+    return editing_->Choose(title, prompt, items);
+}
+
+void TFormMain::RefreshLapsAt(const QString& idx) {
+    editing_->RefreshLapsAt(idx);
+}
+
+void TFormMain::LocateLapTime(double tempo) {
+    editing_->LocateLapTime(tempo);
 }
 
 } // namespace kvltime

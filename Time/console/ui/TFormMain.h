@@ -26,6 +26,7 @@ class QTreeView;
 
 namespace kvltime {
 
+class EditMenus;
 class LapsModel;
 class LapsPanel;
 class PagVero;
@@ -76,6 +77,8 @@ public:
     void ShowSpeedColumns() override;
     void ShowPitColumn() override;
     void ShowTeamColumns() override;
+    void RefreshLapsAt(const QString& idx) override;
+    void LocateLapTime(double tempo) override;
     // Removes the rows of competitors no longer in the race.
     void SortRaceGrid();
     const ConsolePalette& consolePalette() const { return palette_; }
@@ -88,6 +91,12 @@ public:
     std::optional<QString> Query(const QString& title, const QString& prompt, const QString& text,
                                  const QString& allowed, int maxLength) override;
     void SetBusy(bool busy) override;
+    int ShowLapEditor(ManualLapEditor& editor) override;
+    void ShowMissedPassings(MissedPassings& dialog) override;
+    std::optional<int> Choose(const QString& title, const QString& prompt,
+                              const QStringList& items) override;
+    // The hand-editing commands of the grids' menus and their dialogs.
+    EditMenus* editing() const { return editing_; }
 
     QTabWidget* PGC_tutti = nullptr;
     QTreeView* TRV_batt = nullptr;
@@ -164,6 +173,7 @@ private:
     PassingsModel* passings_ = nullptr;
     PitSpeedModel* pitSpeed_ = nullptr;
     RacePageControls* raceControls_ = nullptr;
+    EditMenus* editing_ = nullptr;
 };
 
 } // namespace kvltime
