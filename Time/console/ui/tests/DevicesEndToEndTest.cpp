@@ -2,7 +2,6 @@
 // free port): the settings form and the Setup action with a decoder on a pseudo-terminal, the
 // scanner on a pseudo-terminal in a team race, and the output board on a simulated board.
 
-#include "Time/console/CompetitorCommands.h"
 #include "Time/console/tests/ConsoleFixture.h"
 #include "Time/console/ui/PanDecoder.h"
 #include "Time/console/ui/TFormMain.h"
@@ -178,9 +177,6 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     ConsoleCore& core = *program->core;
     ASSERT_NE(core.scanner(), nullptr);
     ASSERT_TRUE(core.scanner()->IsOpen());
-    CompetitorCommands commands(core);
-    core.SetTeamDriverChanger(&commands);
-
     const QSqlDatabase db = program->dataB->database();
     kvl::Exec(db, QStringLiteral("INSERT INTO nomi (idx, cognome, team, flTeam) VALUES "
                                  "(30, 'Alfa', 'Alfa', TRUE)"));
