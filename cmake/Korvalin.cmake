@@ -42,16 +42,21 @@ function(kvl_add_test)
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# kvl_add_bench(NAME n SOURCES ... LIBS ...): a Google Benchmark program (main() is shared),
-# built but not run by CTest.
+# kvl_add_bench(NAME n SOURCES ... LIBS ... [GUI]): a Google Benchmark program (main() is shared;
+# GUI: with a widgets application, offscreen unless QT_QPA_PLATFORM says otherwise), built but not
+# run by CTest.
 function(kvl_add_bench)
   if(NOT KVL_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvl_benchmain benchmark::benchmark)
+  if(ARG_GUI)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvl_benchmain_gui benchmark::benchmark)
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvl_benchmain benchmark::benchmark)
+  endif()
 endfunction()
 
 # kvl_add_fuzz(NAME n SOURCES ... LIBS ...): a libFuzzer target, only with -DKVL_FUZZ=ON and clang.

@@ -201,17 +201,11 @@ TEST(AmbRcDecoder, NoPassingWithoutATimeBaseAndOneDisconnectionPerSilence) {
     ASSERT_TRUE(WaitUntil([&] { return !deco.IsConnected(); }));
     ticks.Advance(7001);
     Settle();
-    auto disconnected = [&] {
-        size_t n = 0;
-        for (const auto& s : owner.Of(dkStatus))
-            n += !s.connected;
-        return n;
-    };
-    EXPECT_EQ(disconnected(), 1u);
+    EXPECT_EQ(Disconnections(owner), 1u);
     fake.peer.Send(ambrc::RecordFrame('#', {"1", "0", "9"}));
     ASSERT_TRUE(WaitUntil([&] { return deco.IsConnected(); }));
     ticks.Advance(7001);
-    ASSERT_TRUE(WaitUntil([&] { return disconnected() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner) == 2; }));
 }
 
 TEST(AmbRcDecoder, UsbDecoderIsChosenByIndex) {

@@ -456,16 +456,16 @@ void TDM_gara::fillSlotFromCompetitor(int slot, int idNome, int transponder) {
     q.finish();
 }
 
-void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
+bool TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     if (slot < 0 || slot >= kMaxEntries)
-        return;
+        return false;
     auto& g = r_.gara;
     auto& e = g.entries[slot];
     const int id = e.idNome;
     const int transp =
         e.transp[transponderIndex < 0 || transponderIndex >= kTranspPerEntry ? 0
                                                                              : transponderIndex];
-    script("S_delNomeEGiri", [&] {
+    const bool removed = script("S_delNomeEGiri", [&] {
         constexpr const char* name = "S_delNomeEGiri";
         return run(name,
                    QStringLiteral("DELETE FROM giri WHERE idBatt = :idBatt AND idNome = :idNome"),
@@ -481,6 +481,8 @@ void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
                    {{":idBatt", g.idBatt}, {":idNome", id}});
     });
     lastProg = 0; // rows were deleted by script
+    if (!removed)
+        return false;
     e.idNome = 0;
     e.transp.fill(0);
     e.nome.clear();
@@ -500,6 +502,7 @@ void TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     e.speed2 = 0;
     e.doubleLapMark = false;
     e.bestLaps.fill(0);
+    return true;
 }
 
 // --- writing a row ---

@@ -90,7 +90,9 @@ public:
     int FindEntry(int idNome) const;
     int FindPlaceholderByTransponder(int transponder) const;
     int TransponderIndex(int slot, int transponder) const;
-    void RemovePlaceholderEntry(int slot, int transponderIndex);
+    // Deletes the entry's rows of the race, its linkBatt row and, for a placeholder, its
+    // transponder, then empties the slot; a failed script (reported) leaves the slot as it was.
+    bool RemovePlaceholderEntry(int slot, int transponderIndex);
 
     // --- standings, best laps and gaps ---
     int32_t EntryTotalLaps(int slot) const;
