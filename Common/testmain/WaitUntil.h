@@ -12,15 +12,14 @@ namespace kvl::test {
 
 // Processes the calling thread's events until `done` holds or `limitMs` pass. The limit only
 // stops a broken test; it is never a speed check. Between two looks at `done` the thread pauses
-// a millisecond, so that a wait for another thread's state does not spin a core.
+// briefly, so that a wait for another thread's state does not spin a core.
 inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
     QDeadlineTimer deadline(limitMs);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!done())
-            QThread::msleep(1);
+        QThread::msleep(2);
     }
     return true;
 }
