@@ -10,7 +10,6 @@
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
-#include "Decoders/TThSeriale.h"
 
 namespace kvltime {
 
@@ -114,13 +113,12 @@ void RaceClock::runningTick(uint32_t now) {
         core_.UpdateDisplay(changed, 0, 0);
 
     // A grid start ends on the clock; an individual start and a final end on the crossings.
-    if (kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-        d && g.has(hoGridStart) && TimeIsUp(g)) {
+    if (core_.startFinishDecoder() && g.has(hoGridStart) && TimeIsUp(g)) {
         if (g.gDurata == 0 && g.currentFlag != lkFinishFlag && g.tipoG != htFinal)
-            m.AddFlagRow(lkFinishFlag, d->GetDecoderTime());
+            m.AddFlagRow(lkFinishFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
         else if (g.gDurata > 0 && g.lapsOnTime == 0 && g.currentFlag != lkFinishFlag &&
                  g.currentFlag != lkTimeLapsFlag)
-            m.AddFlagRow(lkTimeLapsFlag, d->GetDecoderTime());
+            m.AddFlagRow(lkTimeLapsFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
     }
 
     if ((g.has(hoGridStart) || g.gDurata != 0) && g.clockTick != 0 &&

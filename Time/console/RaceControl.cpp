@@ -13,7 +13,6 @@
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
-#include "Decoders/TThSeriale.h"
 
 #include <QSqlQuery>
 
@@ -78,11 +77,10 @@ void RaceControl::flag(int kind) {
     type_gara& g = core_.gara();
     if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara))
         return;
-    kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-    if (!d)
+    if (!core_.startFinishDecoder())
         return;
     core_.SetRedFlagPause(kind == lkRedFlagPause);
-    core_.engine().AddFlagRow(kind, d->GetDecoderTime());
+    core_.engine().AddFlagRow(kind, core_.DecoderTimeNow(core_.startFinishIndex()));
     core_.EnableFlagButtons();
 }
 
@@ -291,8 +289,7 @@ void RaceControl::reportManualPassing(const QString& text) {
 void RaceControl::AddManualPassing(int transponder) {
     const int t = transponder > 0 ? transponder : TranspKeyboard;
     const type_gara& g = core_.gara();
-    kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-    if (!d) {
+    if (!core_.startFinishDecoder()) {
         //% "Manual passing of transponder %1 not counted: there is no start/finish decoder."
         reportManualPassing(qtTrId("control.manualNoDecoder").arg(t));
         return;
@@ -306,7 +303,7 @@ void RaceControl::AddManualPassing(int transponder) {
     p.nDeco = 0;
     p.input = 0;
     p.transp = t;
-    p.usRx = uint64_t(d->GetDecoderTime());
+    p.usRx = uint64_t(core_.DecoderTimeNow(core_.startFinishIndex()));
     p.progDeco = 0;
     p.hits = -1;
     p.strength = -1;

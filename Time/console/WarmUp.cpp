@@ -7,7 +7,6 @@
 
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
-#include "Decoders/TThSeriale.h"
 
 #include <algorithm>
 
@@ -58,8 +57,8 @@ void WarmUp::ACT_bWupExecute() {
         return;
     // A second warm-up restarts the countdown without another flag row.
     if (!g.warmupOn) {
-        if (kvl::decoders::TThSeriale* d = core_.startFinishDecoder()) {
-            core_.engine().AddFlagRow(lkWarmup, d->GetDecoderTime());
+        if (core_.startFinishDecoder()) {
+            core_.engine().AddFlagRow(lkWarmup, core_.DecoderTimeNow(core_.startFinishIndex()));
             if (core_.net())
                 core_.net()->SendLoop2Warmup();
         }
