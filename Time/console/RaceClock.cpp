@@ -6,7 +6,6 @@
 #include "Time/engine/TDataB.h"
 #include "Time/link/TDataNet.h"
 
-#include "Common/util/Error.h"
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
@@ -81,9 +80,7 @@ void RaceClock::Tick() {
         if (g.inCorso && !g.fineGara)
             runningTick(now);
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const kvl::Error*>(&e);
-        core_.messageLog().add(QStringLiteral("TIM_gara: %1")
-                                   .arg(error ? error->message() : QString::fromUtf8(e.what())));
+        core_.messageLog().add(QStringLiteral("TIM_gara: %1").arg(QString::fromUtf8(e.what())));
     }
     const QString remaining = RemainingText(g);
     const QString elapsed = ElapsedText(g, now, core_.dataB().elapsedFromFirstStart);

@@ -27,15 +27,6 @@ constexpr int kResendMs = 1500;
 constexpr int kDisplayFinish = 29;
 constexpr int kStartInput = 1;
 
-QString WhatFailed(const std::exception& e) {
-    const auto* error = dynamic_cast<const kvl::Error*>(&e);
-    return error ? error->message() : QString::fromUtf8(e.what());
-}
-
-int WholeSeconds(double days) {
-    return int(DaysToMs(days) / 1000);
-}
-
 QString HoursMinutes(int32_t ms) {
     return QStringLiteral("%1:%2")
         .arg(ms / 3600000 % 24, 2, 10, QLatin1Char('0'))
@@ -108,7 +99,7 @@ void RaceControl::TIM_statoTimer() {
             startInputLatch_ = false;
         }
     } catch (const std::exception& e) {
-        core_.messageLog().add(QStringLiteral("TIM_stato: %1").arg(WhatFailed(e)));
+        core_.messageLog().add(QStringLiteral("TIM_stato: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -126,7 +117,7 @@ void RaceControl::LAB_minimoDblClick() {
     ConsolePrompts* prompts = core_.prompts();
     if (g.idBatt.isEmpty() || !prompts)
         return;
-    const int old = WholeSeconds(g.tMinimo);
+    const int old = WarmUp::WholeSeconds(g.tMinimo);
     //% "New minimum time"
     const std::optional<QString> answer =
         prompts->Query(qtTrId("control.QDL_minimo"),
@@ -327,7 +318,7 @@ void RaceControl::AddManualPassing(int transponder) {
             }
             m.Announce([this] { core_.views().RefreshRaceGrid(false); });
         } catch (const std::exception& e) {
-            m.AbandonPassing(QStringLiteral("AddManualPassing"), WhatFailed(e));
+            m.AbandonPassing(QStringLiteral("AddManualPassing"), QString::fromUtf8(e.what()));
         }
         stored = m.EndPassing();
     }
@@ -422,7 +413,7 @@ void RaceControl::TIM_resendTimer() {
         TIM_resend.start();
     } catch (const std::exception& e) {
         endReplay();
-        core_.messageLog().add(QStringLiteral("Resend: %1").arg(WhatFailed(e)));
+        core_.messageLog().add(QStringLiteral("Resend: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

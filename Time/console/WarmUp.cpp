@@ -19,10 +19,6 @@ namespace {
 constexpr int kDefaultLengthS = 60;
 constexpr int kMaxLengthS = 900;
 
-int WholeSeconds(double days) {
-    return int(DaysToMs(days) / 1000);
-}
-
 } // namespace
 
 WarmUp::WarmUp(ConsoleCore& core) : core_(core) {}
@@ -31,6 +27,10 @@ int WarmUp::LengthOf(const QString& text) {
     bool ok = false;
     const int seconds = text.trimmed().toInt(&ok);
     return ok ? std::clamp(seconds, 1, kMaxLengthS) : kDefaultLengthS;
+}
+
+int WarmUp::WholeSeconds(double days) {
+    return int(DaysToMs(days) / 1000);
 }
 
 QString WarmUp::CountdownText(int seconds) {
