@@ -152,7 +152,6 @@ void TimingSetup::Load() {
     ioAddr = setup_.IOaddr;
     ioProt = setup_.IOprot;
     x2User = reg.readString(QStringLiteral("x2user"));
-    x2Password = kvl::SecretStore::Read(kKey, QStringLiteral("x2password"));
     printer = setup_.prnLinea;
 
     if (setup_.startDeco > 0 && setup_.startDeco <= kLines) {
@@ -292,6 +291,10 @@ double TimingSetup::DistanceValue(const QString& text) {
     return TDataB::TextToFloat(t);
 }
 
+QString TimingSetup::X2Password() const {
+    return kvl::SecretStore::Read(kKey, QStringLiteral("x2password"));
+}
+
 int TimingSetup::RetransmissionsPreset() const {
     return kvl::Registry(kKey).readInteger(QStringLiteral("txVero"), kDefaultRetransmissions);
 }
@@ -308,7 +311,6 @@ bool TimingSetup::WriteX2Login(const QString& user, const QString& password, QSt
             if (!kvl::SecretStore::Write(kKey, QStringLiteral("x2Password"), password, &why))
                 throw kvl::Error(why);
             x2User = user;
-            x2Password = password;
         },
         error);
 }

@@ -123,7 +123,10 @@ public:
     bool dbServerEnabled = true; // the shared setting abDBServer
     QString ioAddr;
     int ioProt = 0;
-    QString x2User, x2Password; // presets of the login dialog
+    QString x2User; // preset of the login dialog
+    // The password preset of the login dialog; read when asked for, so that the keyring is only
+    // asked by those who open the dialog.
+    QString X2Password() const;
 
     // "In 1" or "In 2" on a line makes it the only start detector.
     void SetStart(int line, int choice);

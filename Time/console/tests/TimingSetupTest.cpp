@@ -357,7 +357,7 @@ TEST(TimingSetup, X2PasswordProtectedAndAClearOneStillRead) {
     setup.SetPortLister([](QStringList&) {});
     setup.Load();
     EXPECT_EQ(setup.x2User, QStringLiteral("timing"));
-    EXPECT_EQ(setup.x2Password, QStringLiteral("old-clear"));
+    EXPECT_EQ(setup.X2Password(), QStringLiteral("old-clear"));
 
     ASSERT_TRUE(setup.WriteX2Login(QStringLiteral("ops"), QStringLiteral("n3w;pw"), nullptr));
     QFile ini(kvl::Registry::filePath());
@@ -372,7 +372,7 @@ TEST(TimingSetup, X2PasswordProtectedAndAClearOneStillRead) {
     again.SetPortLister([](QStringList&) {});
     again.Load();
     EXPECT_EQ(again.x2User, QStringLiteral("ops"));
-    EXPECT_EQ(again.x2Password, QStringLiteral("n3w;pw"));
+    EXPECT_EQ(again.X2Password(), QStringLiteral("n3w;pw"));
 }
 
 TEST(TimingSetup, AValueThatCannotBeWrittenEndsTheSaving) {

@@ -16,6 +16,7 @@ namespace kvltime {
 PanDecoder::PanDecoder(ConsoleCore& core, QWidget* parent) : QFrame(parent), core_(core) {
     setObjectName(QStringLiteral("PAN_decoder"));
     setFrameShape(QFrame::StyledPanel);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAutoFillBackground(true);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(4, 0, 4, 0);
@@ -36,18 +37,20 @@ PanDecoder::PanDecoder(ConsoleCore& core, QWidget* parent) : QFrame(parent), cor
     bold.setBold(true);
     LAB_decoder->setFont(bold);
 
-    const auto value = [this](const char* name) {
+    // Wide enough for what they show, so that the status bar does not cut them.
+    const auto value = [this](const char* name, const QString& widest) {
         auto* l = new QLabel(QStringLiteral("-"), this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(40);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(widest) + 12);
         return l;
     };
     captionTransp_ = new QLabel(this);
     captionInput_ = new QLabel(this);
     captionNoise_ = new QLabel(this);
-    LAB_transp1 = value("LAB_transp1");
-    LAB_input1 = value("LAB_input1");
-    LAB_noise1 = value("LAB_noise1");
+    LAB_transp1 = value("LAB_transp1", QStringLiteral("99999999"));
+    LAB_input1 = value("LAB_input1", QStringLiteral("99.9V / 99\u00b0"));
+    LAB_noise1 = value("LAB_noise1", QStringLiteral("999"));
+    LAB_noise1->setAlignment(Qt::AlignCenter);
     LAB_noise1->setAutoFillBackground(true);
     IMG_gps1 = new QLabel(QStringLiteral("GPS"), this);
     IMG_gps1->setObjectName(QStringLiteral("IMG_gps1"));

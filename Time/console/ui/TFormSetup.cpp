@@ -203,7 +203,8 @@ void TFormSetup::build() {
     STG_deco->setObjectName(QStringLiteral("STG_deco"));
     STG_deco->verticalHeader()->hide();
     STG_deco->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    STG_deco->setColumnWidth(dcReceiver, 60);
+    STG_deco->setColumnWidth(dcReceiver, 80);
+    STG_deco->horizontalHeader()->setStretchLastSection(true);
     STG_deco->setColumnWidth(dcPort, 180);
     STG_deco->setColumnWidth(dcSlave, 50);
     STG_deco->setColumnWidth(dcInput, 80);
@@ -248,6 +249,8 @@ void TFormSetup::build() {
     STG_ant->setObjectName(QStringLiteral("STG_ant"));
     STG_ant->verticalHeader()->hide();
     STG_ant->setColumnWidth(acZone, 130);
+    STG_ant->setColumnWidth(acReceivers, 140);
+    STG_ant->horizontalHeader()->setStretchLastSection(true);
     STG_ant->setItemDelegateForColumn(acDistance, new DistanceDelegate(STG_ant));
     STG_ant->setEditTriggers(QAbstractItemView::AllEditTriggers);
     connect(STG_ant, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -560,7 +563,7 @@ void TFormSetup::reportError(const QString& text) {
 }
 
 void TFormSetup::x2Login() {
-    const auto login = dialogs.x2Login(setup_.x2User, setup_.x2Password);
+    const auto login = dialogs.x2Login(setup_.x2User, setup_.X2Password());
     if (!login)
         return;
     QString error;
