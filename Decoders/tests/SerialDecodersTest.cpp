@@ -1,7 +1,7 @@
 // Keyboard, AMB 20 and compatible decoders through the facade, over pseudo-terminals.
 
 #include "DecoderTestKit.h"
-#include "TDecoder.h"
+#include "Decoders/TDecoder.h"
 
 #include "Common/util/Error.h"
 

@@ -1,8 +1,8 @@
 // replay: times a race from a file of passings through the lap engine, on a race database file,
 // and prints the resulting giri rows and standings.
 
-#include "RaceReplay.h"
-#include "ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/DbError.h"
 #include "Common/util/Error.h"

@@ -4,8 +4,8 @@
 
 #include "Time/console/ConsoleCore.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/Script.h"
 #include "Common/util/RaceCodes.h"

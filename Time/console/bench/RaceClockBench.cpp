@@ -7,8 +7,8 @@
 #include "Time/console/RaceControl.h"
 #include "Time/link/TDataNet.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"

@@ -16,8 +16,8 @@
 #include "Time/console/RaceGridModel.h"
 #include "Time/console/ui/LapsPanel.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TickCount.h"

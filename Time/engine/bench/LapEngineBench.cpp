@@ -8,8 +8,8 @@
 // BM_Replay24h/N: the same race replayed with N passings per commit, end to end.
 // BM_Bare24h/N: the bare reference for as many rows, N rows per commit.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 
 // A race database in the test's own folder, a replay on it, and a PC clock the test moves.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/Paths.h"
 #include "Common/util/TickCount.h"

@@ -1,7 +1,7 @@
 // The results tool on a database timed by the replay harness, run as its own process.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/Script.h"
 

@@ -11,7 +11,7 @@
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
 
-#include "BoardSim.h"
+#include "tools/boardsim/BoardSim.h"
 #include "Common/db/Script.h"
 #include "Common/link/LinkClient.h"
 #include "Decoders/DecoderType.h"
