@@ -450,7 +450,6 @@ void ConsoleCore::commandDbReceived() {
             loop2Restore_->RestoreFromMainStation(*session(), session()->databaseName(),
                                                   r_.setup.addrTime);
             EmptyLoop2Store(*session(), appliedUpdates_);
-            engine_.OpenRaceTables();
             if (!devicesStarted) {
                 devicesStarted = true;
                 StartDecoders();

@@ -407,7 +407,7 @@ TEST_F(Devices, TeamMemberBadges) {
     core->COM_scannerRxFlag(QStringLiteral(" T15\r"));
     EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Ready No E.!"));
 
-    HeatSpec spec = Grid();
+    HeatParams spec = Grid();
     spec.tipoG = kvl::htTeamRace;
     spec.opzioni = kvl::hoGridStart | kvl::hoTeamRace;
     heat = replay->PrepareHeat(spec, {team});

@@ -279,7 +279,7 @@ TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
     const int team =
         replay->AddCompetitor(QStringLiteral("Team"), QStringLiteral("Blue"), QStringLiteral("7"),
                               {707}, true, QStringLiteral("Blue"));
-    HeatSpec spec = Grid(0, 3600 * 1000);
+    HeatParams spec = Grid(0, 3600 * 1000);
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     heat = replay->PrepareHeat(spec, {member, team});
@@ -340,7 +340,7 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     Pass(102, 63 * kSec);
     core->ACT_stopExecute(false);
 
-    HeatSpec spec = Grid(3, 20LL * 60 * 1000);
+    HeatParams spec = Grid(3, 20LL * 60 * 1000);
     spec.descriz = QStringLiteral("Pursuit");
     spec.tipoG = htPursuit;
     spec.tMinimoMs = 45000;

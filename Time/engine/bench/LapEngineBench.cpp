@@ -150,7 +150,7 @@ struct Race {
         for (int i = 0; i < kTeams; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tDurataMs = 24LL * 3600 * 1000;
         replay->Load(replay->PrepareHeat(spec, ids), 0);
         replay->Flag(kvl::lkGreenFlag, 1 * kSec);

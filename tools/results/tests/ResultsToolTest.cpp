@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             ids << race.AddCompetitor("Driver", QString(QChar('A' + i)), QString::number(i + 1),
                                       {101 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.descriz = "Final A";
         final = race.PrepareHeat(spec, ids);
         ASSERT_TRUE(race.Load(final, 0));
