@@ -354,7 +354,7 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
               QStringLiteral("<FONT color=\"clMaroon\">Pursuit  (pursuit race) </FONT>"));
     EXPECT_EQ(core->header().order, QStringLiteral("Laps/time"));
 
-    HeatSpec other = Grid(3);
+    HeatParams other = Grid(3);
     other.descriz = QStringLiteral("Other");
     replay->PrepareHeat(other, {ids[1]});
     const QStringList items = core->PreviousHeats();
