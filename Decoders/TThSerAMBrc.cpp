@@ -9,12 +9,13 @@ namespace kvl::decoders {
 using namespace ambrc;
 
 TThSerAMBrc::TThSerAMBrc(int port, int number)
-    : TThSerTimeBase(dtAmbRc, SerialLine{port, 9600, 'N', 8, 2}, number, WatchdogMs) {
+    : TThSerTimeBase(dtAmbRc, SerialLine{port, 9600, 'N', 8, 2}, number, WatchdogMs,
+                     RecordReader()) {
     Init();
 }
 
 TThSerAMBrc::TThSerAMBrc(Usb usb, int number)
-    : TThSerTimeBase(dtAmbRc, SerialLine{}, number, WatchdogMs) {
+    : TThSerTimeBase(dtAmbRc, SerialLine{}, number, WatchdogMs, RecordReader()) {
     usb_ = true;
     OpenDevice(SerialLine{0, 9600, 'N', 8, 2}, ComPorts::UsbPathFor(usb.index),
                QStringLiteral("USB (%1)").arg(usb.index));
@@ -73,22 +74,13 @@ QString TThSerAMBrc::ConnectionText() const {
     return TThSerTimeBase::ConnectionText();
 }
 
-void TThSerAMBrc::OnBytes(const QByteArray& data) {
-    std::vector<LineFrameReader::Item> items;
-    reader_.Feed(data.constData(), data.size(), items);
-    for (const auto& item : items) {
-        if (item.frame.isEmpty())
-            continue;
-        FrameArrived();
-        bool badCrc = false;
-        const auto r = ParseRecord(item.frame.mid(1), nullptr, &badCrc);
-        if (!r) {
-            if (badCrc)
-                lastError = errBadCrc;
-            continue;
-        }
+void TThSerAMBrc::OnFrame(const QByteArray& frame) {
+    bool badCrc = false;
+    const auto r = ParseRecord(frame.mid(1), nullptr, &badCrc);
+    if (r)
         OnRecord(*r);
-    }
+    else if (badCrc)
+        lastError = errBadCrc;
 }
 
 void TThSerAMBrc::OnRecord(const Record& r) {

@@ -28,7 +28,7 @@ public:
 
 protected:
     bool SendTimeQuery() override;
-    void OnBytes(const QByteArray& data) override;
+    void OnFrame(const QByteArray& frame) override;
 
 private:
     void Init();
@@ -38,7 +38,6 @@ private:
     bool usb_ = false;
     std::atomic<int> decoderId_{0};
     std::atomic<bool> modeConfirmed_{false};
-    ambrc::RecordReader reader_;
 };
 
 } // namespace kvl::decoders

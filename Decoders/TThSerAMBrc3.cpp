@@ -1,6 +1,7 @@
 #include "TThSerAMBrc3.h"
 
 #include "DecoderSettings.h"
+#include "UdpDiscovery.h"
 
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
@@ -305,21 +306,12 @@ QString TThSerAMBrc3::ConnectionText() const {
 
 void TThSerAMBrc3::OpenDiscoverySocket() {
     CloseDiscoverySocket();
-    udp_ = new QUdpSocket(ReaderContext());
-    if (!udp_->bind(QHostAddress(QHostAddress::AnyIPv4), endpoints_.discoveryLocalPort,
-                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        CloseDiscoverySocket();
-        return;
-    }
-    QObject::connect(udp_, &QUdpSocket::readyRead, udp_, [this] { ReadDiscovery(); });
+    udp_ = OpenUdpDiscovery(ReaderContext(), endpoints_.discoveryLocalPort,
+                            [this] { ReadDiscovery(); });
 }
 
 void TThSerAMBrc3::CloseDiscoverySocket() {
-    if (!udp_)
-        return;
-    udp_->close();
-    delete udp_;
-    udp_ = nullptr;
+    CloseUdpDiscovery(udp_);
 }
 
 void TThSerAMBrc3::ReadDiscovery() {

@@ -1,5 +1,7 @@
 #include "TThSerMyWer.h"
 
+#include "UdpDiscovery.h"
+
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
 
@@ -364,21 +366,12 @@ void TThSerMyWer::OnIdle() {
 
 void TThSerMyWer::OpenDiscoverySocket() {
     CloseDiscoverySocket();
-    udp_ = new QUdpSocket(ReaderContext());
-    if (!udp_->bind(QHostAddress(QHostAddress::AnyIPv4), endpoints_.discoveryLocalPort,
-                    QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        CloseDiscoverySocket();
-        return;
-    }
-    QObject::connect(udp_, &QUdpSocket::readyRead, udp_, [this] { ReadDiscovery(); });
+    udp_ = OpenUdpDiscovery(ReaderContext(), endpoints_.discoveryLocalPort,
+                            [this] { ReadDiscovery(); });
 }
 
 void TThSerMyWer::CloseDiscoverySocket() {
-    if (!udp_)
-        return;
-    udp_->close();
-    delete udp_;
-    udp_ = nullptr;
+    CloseUdpDiscovery(udp_);
 }
 
 void TThSerMyWer::ReadDiscovery() {

@@ -4,9 +4,22 @@
 
 namespace kvl::decoders {
 
-TThSerTimeBase::TThSerTimeBase(int type, const SerialLine& line, int number, int watchdogMs)
-    : TThSeriale(type, line, number), watchdogMs_(watchdogMs) {
+TThSerTimeBase::TThSerTimeBase(int type, const SerialLine& line, int number, int watchdogMs,
+                               LineFrameReader frames)
+    : TThSeriale(type, line, number), watchdogMs_(watchdogMs), frames_(std::move(frames)) {
     lastFrameTick_ = TickCount();
+}
+
+void TThSerTimeBase::OnBytes(const QByteArray& data) {
+    std::vector<LineFrameReader::Item> items;
+    frames_.Feed(data.constData(), data.size(), items);
+    for (const auto& item : items) {
+        if (item.frame.isEmpty())
+            continue;
+        connected = true;
+        lastFrameTick_ = TickCount();
+        OnFrame(item.frame);
+    }
 }
 
 void TThSerTimeBase::StartUp() {
@@ -49,11 +62,6 @@ int64_t TThSerTimeBase::GetDecoderTime() {
 
 QString TThSerTimeBase::ConnectionText() const {
     return HasPort() ? QStringLiteral("Com. %1").arg(comPort) : QString();
-}
-
-void TThSerTimeBase::FrameArrived() {
-    connected = true;
-    lastFrameTick_ = TickCount();
 }
 
 void TThSerTimeBase::TimeAnswered(int64_t decoderMs) {

@@ -7,6 +7,7 @@
 // while the console waits for the decoder (it asks at every flag) is still timed; only a decoder
 // that never told its time gives no passings.
 
+#include "LineFrameReader.h"
 #include "TThSeriale.h"
 
 namespace kvl::decoders {
@@ -25,14 +26,17 @@ public:
     QString ConnectionText() const override;
 
 protected:
-    // `watchdogMs`: silence after which the decoder counts as disconnected; 0 = never.
-    TThSerTimeBase(int decoderType, const SerialLine& line, int decoderNumber, int watchdogMs);
+    // `watchdogMs`: silence after which the decoder counts as disconnected; 0 = never. `frames`
+    // splits what the decoder sends.
+    TThSerTimeBase(int decoderType, const SerialLine& line, int decoderNumber, int watchdogMs,
+                   LineFrameReader frames);
 
     // Sends the family's clock query; false when nothing could be sent.
     virtual bool SendTimeQuery() = 0;
+    // Reader thread: a valid frame, up to CR (the decoder counts as talking by then).
+    virtual void OnFrame(const QByteArray& frame) = 0;
+    void OnBytes(const QByteArray& data) override;
 
-    // Reader thread: a valid frame arrived.
-    void FrameArrived();
     // Reader thread: the decoder's time, the new time base; the race clock counts from now.
     void TimeAnswered(int64_t decoderMs);
     // Fills the time of day and usRx of a passing at decoder time `decoderMs`. False when the
@@ -51,6 +55,7 @@ private:
     std::atomic<int64_t> lastAnswer_{0};
     std::atomic<quint32> lastFrameTick_{0};
     int watchdogMs_;
+    LineFrameReader frames_;
 };
 
 } // namespace kvl::decoders

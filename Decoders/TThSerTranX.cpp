@@ -1,11 +1,14 @@
 #include "TThSerTranX.h"
 
 #include "TranXProtocol.h"
+#include "XtraProtocol.h"
 
 namespace kvl::decoders {
 
+// The same line framing as the XTra.
 TThSerTranX::TThSerTranX(int port, int number)
-    : TThSerTimeBase(dtTranX, SerialLine{port, 9600, 'n', 8, 2}, number, WatchdogMs) {
+    : TThSerTimeBase(dtTranX, SerialLine{port, 9600, 'n', 8, 2}, number, WatchdogMs,
+                     xtra::LineReader()) {
     StartReader(ReaderOptions::Every(40));
 }
 
@@ -21,18 +24,8 @@ void TThSerTranX::SendRawCommand(const QByteArray& text) {
     Write(tranx::Command(text));
 }
 
-void TThSerTranX::OnBytes(const QByteArray& data) {
-    std::vector<LineFrameReader::Item> items;
-    reader_.Feed(data.constData(), data.size(), items);
-    for (const auto& item : items) {
-        if (item.frame.isEmpty())
-            continue;
-        FrameArrived();
-        OnLine(xtra::LineText(item.frame));
-    }
-}
-
-void TThSerTranX::OnLine(const QByteArray& text) {
+void TThSerTranX::OnFrame(const QByteArray& frame) {
+    const QByteArray text = xtra::LineText(frame);
     if (text.startsWith('#')) {
         PostStatus(connected, tranx::ParseNoise(text), -1, -1, false, -1);
         return;

@@ -3,7 +3,6 @@
 // for the decoder's clock, which answers as a passing of transponder 9993.
 
 #include "TThSerTimeBase.h"
-#include "XtraProtocol.h"
 
 namespace kvl::decoders {
 
@@ -18,12 +17,7 @@ public:
 
 protected:
     bool SendTimeQuery() override;
-    void OnBytes(const QByteArray& data) override;
-
-private:
-    void OnLine(const QByteArray& text);
-
-    xtra::LineReader reader_; // the same line framing as the XTra
+    void OnFrame(const QByteArray& frame) override;
 };
 
 } // namespace kvl::decoders

@@ -3,6 +3,8 @@
 #include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 
+#include <QCoreApplication>
+
 namespace kvl::decoders {
 
 namespace {
@@ -40,8 +42,9 @@ TThSerX2::TThSerX2(const QString& host, int number, const QString& loopName, con
         const std::shared_ptr<IX2Sdk> sdk = InstalledX2Sdk();
         if (!sdk) {
             lastError = errInvalidHandle;
-            errorText_ = QStringLiteral("Error creating X2 connection!\n"
-                                        "There is no X2 decoder library on this system.");
+            //% "There is no X2 decoder library on this system."
+            errorText_ =
+                QStringLiteral("Error creating X2 connection!\n") + qtTrId("decoders.noX2Sdk");
             return;
         }
         lines.routes.Add(this, number, loop, true);
@@ -151,11 +154,7 @@ void TThSerX2::OnIdle() {
 
     const quint32 raceMs = RaceMs();
     PostClockOnNewSecond(raceMs, true);
-    if (!timing) {
-        manualTransponder = 0;
-        return;
-    }
-    const int32_t transp = manualTransponder.exchange(0);
+    const int32_t transp = TakeManualTransponder(true);
     if (transp == 0)
         return;
     TDatiDecoder rec;

@@ -5,7 +5,7 @@ namespace kvl::decoders {
 using namespace xtra;
 
 TThSerdHXtra::TThSerdHXtra(int port, int number)
-    : TThSerTimeBase(dtXtra, SerialLine{port, 19200, 'n', 8, 1}, number, 0) {
+    : TThSerTimeBase(dtXtra, SerialLine{port, 19200, 'n', 8, 1}, number, 0, LineReader()) {
     StartReader(ReaderOptions::Every(40));
 }
 
@@ -21,18 +21,8 @@ void TThSerdHXtra::SendRawCommand(const QByteArray& text) {
     Write(Command(text));
 }
 
-void TThSerdHXtra::OnBytes(const QByteArray& data) {
-    std::vector<LineFrameReader::Item> items;
-    reader_.Feed(data.constData(), data.size(), items);
-    for (const auto& item : items) {
-        if (item.frame.isEmpty())
-            continue;
-        FrameArrived();
-        OnLine(LineText(item.frame));
-    }
-}
-
-void TThSerdHXtra::OnLine(const QByteArray& text) {
+void TThSerdHXtra::OnFrame(const QByteArray& frame) {
+    const QByteArray text = LineText(frame);
     if (IsPassing(text)) {
         if (!timing)
             return;

@@ -16,12 +16,9 @@ public:
 
 protected:
     bool SendTimeQuery() override;
-    void OnBytes(const QByteArray& data) override;
+    void OnFrame(const QByteArray& frame) override;
 
 private:
-    void OnLine(const QByteArray& text);
-
-    xtra::LineReader reader_;
     xtra::RepeatFilter repeats_; // reader thread only
 };
 

@@ -170,6 +170,9 @@ protected:
     // Hands over the queued manual passing at `t` (keyboard values). With `onlyWhileTiming`,
     // a manual passing queued while timing is off is dropped instead.
     void PostManualPassing(quint32 t, bool onlyWhileTiming);
+    // The queued manual transponder, taken (0 = none); with `onlyWhileTiming`, one queued while
+    // timing is off is dropped.
+    int32_t TakeManualTransponder(bool onlyWhileTiming);
     static void SplitMs(quint32 t, TDatiDecoder& rec);
 
     void SetDescription(const QString& text);

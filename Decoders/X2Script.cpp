@@ -1,6 +1,7 @@
 #include "X2Script.h"
 
 #include "DumpDecoder.h"
+#include "ScriptLines.h"
 #include "ScriptedX2Sdk.h"
 #include "TDecoder.h"
 
@@ -54,17 +55,11 @@ bool RunUntil(const std::function<bool()>& done) {
 
 std::optional<X2Script> X2Script::Parse(const QString& text, QString* error) {
     X2Script script;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0)
-            line.truncate(hash);
-        const QStringList f = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.isEmpty())
-            continue;
+    for (const ScriptLine& line : ScriptLines(text)) {
+        const QStringList& f = line.fields;
         auto fail = [&](const QString& why) {
             if (error)
-                *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+                *error = line.Error(why);
             return std::nullopt;
         };
         const auto verb = Verbs().find(f[0].toLower());

@@ -39,6 +39,10 @@
         <source>Change the driver's association to the individual laps selected without changing the transponder</source>
         <translation>Ändert die Fahrerzuordnung der gewählten Runden, ohne den Transponder zu ändern</translation>
     </message>
+    <message id="views.ACT_colonne">
+        <source>Visible columns</source>
+        <translation>Sichtbare Spalten</translation>
+    </message>
     <message id="views.ACT_corrGiro">
         <source>Lap correction</source>
         <translation>Rundenkorrektur</translation>

@@ -39,6 +39,10 @@
         <source>Change the driver's association to the individual laps selected without changing the transponder</source>
         <translation>Change the driver's association to the individual laps selected without changing the transponder</translation>
     </message>
+    <message id="views.ACT_colonne">
+        <source>Visible columns</source>
+        <translation>Visible columns</translation>
+    </message>
     <message id="views.ACT_corrGiro">
         <source>Lap correction</source>
         <translation>Lap correction</translation>

@@ -39,6 +39,10 @@
         <source>Change the driver's association to the individual laps selected without changing the transponder</source>
         <translation>Cambia l'associazione del pilota ai singoli giri selezionati senza modificare il transponder</translation>
     </message>
+    <message id="views.ACT_colonne">
+        <source>Visible columns</source>
+        <translation>Colonne visibili</translation>
+    </message>
     <message id="views.ACT_corrGiro">
         <source>Lap correction</source>
         <translation>Correzione giro</translation>

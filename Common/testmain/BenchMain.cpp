@@ -3,10 +3,21 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef KVL_BENCH_GUI
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QCoreApplication>
+using BenchApplication = QCoreApplication;
+#endif
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+#ifdef KVL_BENCH_GUI
+    // Windows are measured offscreen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,11 +1,11 @@
 // AMBrc: commands and records byte for byte, and the reader against a scripted decoder on a
 // pseudo-terminal (serial and as a USB byte stream).
 
-#include "AmbRcProtocol.h"
 #include "DecoderTestKit.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TThSerAMBrc.h"
 #include "FamilyPeers.h"
-#include "TDecoder.h"
-#include "TThSerAMBrc.h"
 
 #include <gtest/gtest.h>
 
@@ -201,17 +201,11 @@ TEST(AmbRcDecoder, NoPassingWithoutATimeBaseAndOneDisconnectionPerSilence) {
     ASSERT_TRUE(WaitUntil([&] { return !deco.IsConnected(); }));
     ticks.Advance(7001);
     Settle();
-    auto disconnected = [&] {
-        size_t n = 0;
-        for (const auto& s : owner.Of(dkStatus))
-            n += !s.connected;
-        return n;
-    };
-    EXPECT_EQ(disconnected(), 1u);
+    EXPECT_EQ(Disconnections(owner), 1u);
     fake.peer.Send(ambrc::RecordFrame('#', {"1", "0", "9"}));
     ASSERT_TRUE(WaitUntil([&] { return deco.IsConnected(); }));
     ticks.Advance(7001);
-    ASSERT_TRUE(WaitUntil([&] { return disconnected() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner) == 2; }));
 }
 
 TEST(AmbRcDecoder, UsbDecoderIsChosenByIndex) {

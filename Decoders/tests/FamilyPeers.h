@@ -3,6 +3,8 @@
 // sends (one command ends with `terminator`) and sends whatever the test tells it to, over a
 // pseudo-terminal (its own thread) or TCP on 127.0.0.1 (the main thread, pumped by the tests).
 
+#include "DecoderTestKit.h"
+
 #include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +18,14 @@
 #include <unistd.h>
 
 namespace kvl::decoders::testkit {
+
+// Statuses that reported a decoder disconnected: of decoder `number`, or of any when 0.
+inline size_t Disconnections(const Recorder& owner, int number = 0) {
+    size_t n = 0;
+    for (const auto& s : owner.Of(dkStatus))
+        n += !s.connected && (number == 0 || s.nDeco == number);
+    return n;
+}
 
 class Peer {
 public:

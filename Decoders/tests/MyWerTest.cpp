@@ -2,10 +2,10 @@
 // scripted decoder on a pseudo-terminal and over TCP, in listen-only mode, and discovering.
 
 #include "DecoderTestKit.h"
+#include "Decoders/MyWerProtocol.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TThSerMyWer.h"
 #include "FamilyPeers.h"
-#include "MyWerProtocol.h"
-#include "TDecoder.h"
-#include "TThSerMyWer.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -45,8 +45,8 @@ TEST(MyWerFrames, CommandsAndTheirNetworkForm) {
     } texts[] = {
         {"{ADQBAAAAGg0K}", "0034010000001a0d0a"},
         {"{AD QB\r\nAAAA-Gg0K}", "0034010000001a0d0a"}, // outside the alphabet: skipped
-        {"{AFQ=}", "0054"},                               // padding shortens the last group
-        {"{ADQ}", ""},                                    // not a multiple of 4
+        {"{AFQ=}", "0054"},                             // padding shortens the last group
+        {"{ADQ}", ""},                                  // not a multiple of 4
         {"{}", ""},
         {"{=AAA}", ""}, // padding in the middle
     };
@@ -355,17 +355,11 @@ TEST(MyWerDecoder, OneDisconnectionPerSilenceAndPassingsOnlyWithATimeBase) {
     ASSERT_TRUE(owner.WaitFor(dkStatus, 1));
     EXPECT_EQ(owner.Count(dkPassing), 0u); // the decoder never told its time
 
-    auto disconnections = [&] {
-        size_t n = 0;
-        for (const auto& s : owner.Of(dkStatus))
-            n += !s.connected;
-        return n;
-    };
     ticks.Advance(70001);
-    ASSERT_TRUE(WaitUntil([&] { return disconnections() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner) == 1; }));
     ticks.Advance(70001);
     Settle();
-    EXPECT_EQ(disconnections(), 1u);
+    EXPECT_EQ(Disconnections(owner), 1u);
     peer.Send(StatusRecord(clockMs, 1, 1, 1));
     ASSERT_TRUE(WaitUntil([&] { return deco.IsConnected(); }));
 }

@@ -3,8 +3,9 @@
 // lines live.
 
 #include "DecoderTestKit.h"
-#include "ScriptedX2Sdk.h"
-#include "TDecoder.h"
+#include "FamilyPeers.h"
+#include "Decoders/ScriptedX2Sdk.h"
+#include "Decoders/TDecoder.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"
@@ -213,26 +214,20 @@ TEST_F(X2Fixture, OneDisconnectionPerSilence) {
     FakeTicks ticks;
     auto finish = Line(1, "FINISH");
     auto pit = Line(2, "PIT", QString()); // no address: not waiting for a first report
-    auto disconnections = [&](int decoder) {
-        size_t n = 0;
-        for (const auto& s : Of(dkStatus, decoder))
-            n += !s.connected;
-        return n;
-    };
     ticks.Advance(5001);
-    ASSERT_TRUE(WaitUntil([&] { return disconnections(1) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner, 1) == 1; }));
     ticks.Advance(65001);
     Settle();
-    EXPECT_EQ(disconnections(1), 1u);
-    EXPECT_EQ(disconnections(2), 0u);
+    EXPECT_EQ(Disconnections(owner, 1), 1u);
+    EXPECT_EQ(Disconnections(owner, 2), 0u);
 
     sdk->QueuePassings({{T0 + 1000, 11, 501, -7000, 5}});
     ASSERT_TRUE(WaitUntil([&] { return pit->IsConnected(); }));
     ticks.Advance(65001);
-    ASSERT_TRUE(WaitUntil([&] { return disconnections(2) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner, 2) == 1; }));
     ticks.Advance(65001);
     Settle();
-    EXPECT_EQ(disconnections(2), 1u);
+    EXPECT_EQ(Disconnections(owner, 2), 1u);
 }
 
 TEST_F(X2Fixture, TheMasterFreedFromInsideAnotherLinesHandOver) {

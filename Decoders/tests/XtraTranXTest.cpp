@@ -2,10 +2,10 @@
 // scripted decoders on pseudo-terminals.
 
 #include "DecoderTestKit.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 #include "FamilyPeers.h"
-#include "TDecoder.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -190,17 +190,11 @@ TEST(TranXDecoder, TimesPassingsAndWatchesTheLine) {
     EXPECT_EQ(p.second, 0);
     EXPECT_EQ(p.milli, 345);
 
-    auto disconnections = [&] {
-        size_t n = 0;
-        for (const auto& s : owner.Of(dkStatus))
-            n += !s.connected;
-        return n;
-    };
     ticks.Advance(7100);
-    ASSERT_TRUE(WaitUntil([&] { return disconnections() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Disconnections(owner) == 1; }));
     ticks.Advance(7100);
     Settle();
-    EXPECT_EQ(disconnections(), 1u);
+    EXPECT_EQ(Disconnections(owner), 1u);
     const size_t statuses = owner.Count(dkStatus);
     fake.peer.Send("#0107\n" + tranx::StatusLine(5)); // a line without CR is dropped
     ASSERT_TRUE(owner.WaitFor(dkStatus, statuses + 1));

@@ -25,6 +25,12 @@ public:
     // A text the operator types; nullopt when cancelled.
     virtual std::optional<QString> Input(const QString& title, const QString& prompt,
                                          const QString& text) = 0;
+    // The same, accepting only the characters of `allowed` (any when empty) up to `maxLength`.
+    virtual std::optional<QString> Query(const QString& title, const QString& prompt,
+                                         const QString& text, const QString& /*allowed*/,
+                                         int /*maxLength*/) {
+        return Input(title, prompt, text);
+    }
     // The hourglass cursor while a long operation runs.
     virtual void SetBusy(bool busy) = 0;
 

@@ -538,4 +538,21 @@ void EditStatements::S_delNomeGara(const QString& idBatt, int idNome) const {
     S_delNomeGara.run(db_, {{kIdBatt, idBatt}, {QStringLiteral("idNome"), idNome}});
 }
 
+void EditStatements::S_addPlaceholder(const QString& idBatt, int idNome, int transp) const {
+    static const kvl::Script S_addPlaceholder(
+        QStringLiteral("S_addPlaceholder"), [](kvl::ScriptRun& s) {
+            s.exec(QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:idNome, "
+                                  ":transp, 1)"),
+                   s.inputs());
+            if (!HasLinkBatt(s, s.in(kIdBatt), s.in(QStringLiteral("idNome"))))
+                s.exec(QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT "
+                                      ":idBatt, :idNome, COALESCE(MAX(nPilota), 0) + 1 FROM "
+                                      "linkBatt WHERE idBatt = :idBatt"),
+                       s.inputs());
+        });
+    S_addPlaceholder.run(db_, {{kIdBatt, idBatt},
+                               {QStringLiteral("idNome"), idNome},
+                               {QStringLiteral("transp"), transp}});
+}
+
 } // namespace kvltime

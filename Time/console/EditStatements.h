@@ -127,6 +127,8 @@ public:
     void S_cambioGiro(const QString& idBatt, const QString& idGiro, int idNomeN, int idNomeO,
                       int transp, bool flDel) const;
     void S_delNomeGara(const QString& idBatt, int idNome) const;
+    // A placeholder competitor of a transponder of nobody, registered and put in the race.
+    void S_addPlaceholder(const QString& idBatt, int idNome, int transp) const;
 
 private:
     QSqlDatabase db_;

@@ -19,6 +19,8 @@ using namespace kvl;
 namespace {
 
 constexpr int kPitSpeedKind = 10; // the first pit speed-trap kind of veloci
+constexpr int kBlockRows = 256;
+constexpr int kBlocksKept = 64;
 constexpr Rgb kYellow = 0xFFFF00;
 
 const char* const kFields[] = {"prog",  "numGara", "idNome", "transp",    "giro", "tempo",
@@ -26,11 +28,12 @@ const char* const kFields[] = {"prog",  "numGara", "idNome", "transp",    "giro"
                                "user2", "I1",      "I2",     "I3",        "I4",   "V1",
                                "V2",    "hits",    "nota",   "idPass"};
 
-// TAB_giri: the columns the grid reads, in LapRow's order.
+// TAB_giri: which rows there are, in order, and the columns the grid reads (in LapRow's order).
+const QString kSelectRows = QStringLiteral("SELECT rowid, prog FROM giri WHERE ");
 const QString kSelect = QStringLiteral(
     "SELECT idx, idPass, nota, usRx, tempo, corrT, I1, I2, I3, I4, V1, V2, prog, idNome, transp, "
     "giro, tipo, posiz, idPilotaT, hits, strength, invalid, invalidMan, noTime, manu, batLow, "
-    "hideFC FROM giri WHERE ");
+    "hideFC, rowid FROM giri WHERE ");
 
 LapRow ReadRow(const QSqlQuery& q) {
     LapRow r;
@@ -59,6 +62,7 @@ LapRow ReadRow(const QSqlQuery& q) {
     r.manu = q.value(24).toBool();
     r.batLow = q.value(25).toBool();
     r.hideFC = q.value(26).toBool();
+    r.rowid = q.value(27).toLongLong();
     return r;
 }
 
@@ -109,8 +113,8 @@ void LapsModel::SetSpeedBox(bool on) {
     if (speedBox_ == on)
         return;
     speedBox_ = on;
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, ColumnCount - 1));
+    if (!rowids_.empty())
+        emit dataChanged(index(0, 0), index(int(rowids_.size()) - 1, ColumnCount - 1));
 }
 
 void LapsModel::NewRepaint() {
@@ -121,11 +125,12 @@ void LapsModel::NewRepaint() {
 
 void LapsModel::load() {
     const QString raceId = r_.gara.idBatt;
-    std::vector<LapRow> rows;
+    std::vector<qint64> rowids;
+    std::vector<int32_t> progs;
     if (!raceId.isEmpty()) {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.prepare(kSelect + filter_.where() + QStringLiteral(" ORDER BY prog"))) {
+        if (!q.prepare(kSelectRows + filter_.where() + QStringLiteral(" ORDER BY prog, rowid"))) {
             lastError_ = q.lastError().text();
             emit readFailed(lastError_);
             return;
@@ -136,8 +141,10 @@ void LapsModel::load() {
             emit readFailed(lastError_);
             return;
         }
-        while (q.next())
-            rows.push_back(ReadRow(q));
+        while (q.next()) {
+            rowids.push_back(q.value(0).toLongLong());
+            progs.push_back(q.value(1).toInt());
+        }
         if (q.lastError().isValid()) {
             lastError_ = q.lastError().text();
             emit readFailed(lastError_);
@@ -147,9 +154,69 @@ void LapsModel::load() {
     lastError_.clear();
     beginResetModel();
     raceId_ = raceId;
-    rows_ = std::move(rows);
+    rowids_ = std::move(rowids);
+    progs_ = std::move(progs);
+    blocks_.clear();
+    blockOrder_.clear();
     NewRepaint();
     endResetModel();
+}
+
+const std::vector<LapRow>* LapsModel::block(int number) const {
+    const auto it = blocks_.constFind(number);
+    if (it != blocks_.constEnd())
+        return &*it;
+    const int start = number * kBlockRows;
+    const int n = std::min(kBlockRows, int(rowids_.size()) - start);
+    if (n <= 0)
+        return nullptr;
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare(kSelect + QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(','))));
+    QHash<qint64, int> position;
+    for (int i = 0; i < n; ++i) {
+        q.addBindValue(rowids_[size_t(start + i)]);
+        position.insert(rowids_[size_t(start + i)], i);
+    }
+    std::vector<LapRow> rows(size_t(n), LapRow{});
+    if (q.exec()) {
+        while (q.next()) {
+            LapRow r = ReadRow(q);
+            const auto p = position.constFind(r.rowid);
+            if (p != position.constEnd())
+                rows[size_t(*p)] = std::move(r);
+        }
+    }
+    // A row that went meanwhile stays empty until the grid reads again.
+    if (blockOrder_.size() >= size_t(kBlocksKept)) {
+        blocks_.remove(blockOrder_.front());
+        blockOrder_.erase(blockOrder_.begin());
+    }
+    blockOrder_.push_back(number);
+    return &*blocks_.insert(number, std::move(rows));
+}
+
+const LapRow* LapsModel::at(int row) const {
+    if (row < 0 || row >= int(rowids_.size()))
+        return nullptr;
+    const std::vector<LapRow>* b = block(row / kBlockRows);
+    const size_t i = size_t(row % kBlockRows);
+    return b && i < b->size() ? &(*b)[i] : nullptr;
+}
+
+LapRow LapsModel::lapRow(int row) const {
+    const LapRow* r = at(row);
+    return r ? *r : LapRow{};
+}
+
+void LapsModel::forgetBlocksFrom(int row) {
+    const int first = row / kBlockRows;
+    for (auto it = blocks_.begin(); it != blocks_.end();)
+        it = it.key() >= first ? blocks_.erase(it) : std::next(it);
+    std::erase_if(blockOrder_, [first](int b) { return b >= first; });
 }
 
 void LapsModel::RowWritten(int /*slot*/, const QString& idx, int /*kind*/) {
@@ -157,7 +224,7 @@ void LapsModel::RowWritten(int /*slot*/, const QString& idx, int /*kind*/) {
         return;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    q.prepare(kSelect + QStringLiteral("idx = :rowIdx AND ") + filter_.where());
+    q.prepare(kSelectRows + QStringLiteral("idx = :rowIdx AND ") + filter_.where());
     q.bindValue(QStringLiteral(":rowIdx"), idx);
     filter_.bind(q, raceId_);
     if (!q.exec()) {
@@ -167,20 +234,30 @@ void LapsModel::RowWritten(int /*slot*/, const QString& idx, int /*kind*/) {
     }
     if (!q.next())
         return; // filtered out
-    LapRow row = ReadRow(q);
-    const auto at = std::upper_bound(rows_.begin(), rows_.end(), row.prog,
-                                     [](int prog, const LapRow& r) { return prog < r.prog; });
-    const int position = int(at - rows_.begin());
+    const qint64 rowid = q.value(0).toLongLong();
+    const int32_t prog = q.value(1).toInt();
+    const int position = int(std::upper_bound(progs_.begin(), progs_.end(), prog) - progs_.begin());
     beginInsertRows({}, position, position);
-    rows_.insert(at, std::move(row));
+    rowids_.insert(rowids_.begin() + position, rowid);
+    progs_.insert(progs_.begin() + position, prog);
+    forgetBlocksFrom(position);
     endInsertRows();
 }
 
+int LapsModel::rowOfRowid(qint64 rowid) const {
+    const auto it = std::find(rowids_.begin(), rowids_.end(), rowid);
+    return it == rowids_.end() ? -1 : int(it - rowids_.begin());
+}
+
+qint64 LapsModel::rowidOf(int row) const {
+    return row >= 0 && row < int(rowids_.size()) ? rowids_[size_t(row)] : 0;
+}
+
 int LapsModel::rowOfIdx(const QString& idx) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].idx == idx)
-            return int(i);
-    return -1;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT rowid FROM giri WHERE idx = :idx"));
+    q.bindValue(QStringLiteral(":idx"), idx);
+    return q.exec() && q.next() ? rowOfRowid(q.value(0).toLongLong()) : -1;
 }
 
 // --- look-ups ---
@@ -308,9 +385,10 @@ QString LapsModel::competitorField(const LapRow& r, int column) const {
 }
 
 QString LapsModel::text(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()))
+    const LapRow* p = at(row);
+    if (!p || p->rowid == 0)
         return {};
-    const LapRow& r = rows_[size_t(row)];
+    const LapRow& r = *p;
     switch (column) {
     case cProg:
         return QString::number(r.prog);
@@ -379,14 +457,14 @@ QString LapsModel::text(int row, int column) const {
 }
 
 QString LapsModel::UsRxHint(int row, const QList<int>& selectedRows) const {
-    if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)].usRx == 0)
+    const LapRow* r = at(row);
+    if (!r || r->usRx == 0)
         return {};
-    QString hint =
-        DecoderTimeText(rows_[size_t(row)].usRx, QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
+    QString hint = DecoderTimeText(r->usRx, QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
     if (selectedRows.size() == 2) {
-        const int a = selectedRows[0], b = selectedRows[1];
-        if (a >= 0 && b >= 0 && a < int(rows_.size()) && b < int(rows_.size())) {
-            const int64_t ms = std::llabs(rows_[size_t(a)].usRx - rows_[size_t(b)].usRx) / 1000;
+        const LapRow a = lapRow(selectedRows[0]), b = lapRow(selectedRows[1]);
+        if (a.rowid != 0 && b.rowid != 0) {
+            const int64_t ms = std::llabs(a.usRx - b.usRx) / 1000;
             hint += QStringLiteral("<BR><B>Diff: ") +
                     TimeToText(MsToDays(ms), 1, false, TimeTextVariant::Timing) +
                     QStringLiteral("</B>");
@@ -396,9 +474,10 @@ QString LapsModel::UsRxHint(int row, const QList<int>& selectedRows) const {
 }
 
 QString LapsModel::hint(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()))
+    const LapRow* p = at(row);
+    if (!p || p->rowid == 0)
         return {};
-    const LapRow& r = rows_[size_t(row)];
+    const LapRow& r = *p;
     switch (column) {
     case cUsRx:
         return UsRxHint(row, {});
@@ -458,7 +537,10 @@ QString LapsModel::hint(int row, int column) const {
 // --- colours ---
 
 QVariant LapsModel::color(int row, int column, int role) const {
-    const LapRow& r = rows_[size_t(row)];
+    const LapRow* shown = at(row);
+    if (!shown || shown->rowid == 0)
+        return {};
+    const LapRow& r = *shown;
     const type_gara& g = r_.gara;
     const ConsolePalette& p = palette_;
     std::optional<Rgb> background, font;
@@ -605,11 +687,9 @@ LapsModel::MenuState LapsModel::POP_storicoPopup(const QList<int>& selectedRows)
     MenuState m;
     const bool loaded = !r_.gara.idBatt.isEmpty();
     m.inValid = loaded;
-    const bool one = loaded && selectedRows.size() == 1 && selectedRows[0] >= 0 &&
-                     selectedRows[0] < int(rows_.size());
-    if (!one)
+    const LapRow r = selectedRows.size() == 1 ? lapRow(selectedRows[0]) : LapRow{};
+    if (!loaded || r.rowid == 0)
         return m;
-    const LapRow& r = rows_[size_t(selectedRows[0])];
     m.addLap = m.addFlag = m.addDrv = m.corrTot = m.aggNomi = true;
     const bool lap = IsLapRow(r.tipo);
     m.noTempo = m.assegna = m.sgancia = m.corrGiro = m.findBest = m.chDrvLap = lap;
@@ -648,7 +728,7 @@ QList<LapsModel::CompetitorItem> LapsModel::CompetitorList(const type_gara& g) {
 // --- the model ---
 
 int LapsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rowids_.size());
 }
 
 int LapsModel::columnCount(const QModelIndex& parent) const {
@@ -660,7 +740,7 @@ Qt::ItemFlags LapsModel::flags(const QModelIndex& index) const {
 }
 
 QVariant LapsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    if (!index.isValid() || index.row() >= int(rowids_.size()))
         return {};
     const int row = index.row(), column = index.column();
     switch (role) {

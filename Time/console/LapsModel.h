@@ -1,7 +1,8 @@
 #pragma once
 
 // The laps grid DBG_giri as a table model over the rows of table giri of the loaded race, filtered
-// by the filter bar. The rows are read once per filter or refresh; a row the lap engine writes
+// by the filter bar. A filter or a refresh reads which rows there are, in order; their columns are
+// read in blocks as they are shown, so a 24-hour race opens at once. A row the lap engine writes
 // arrives through RaceObserver::RowWritten and is added without reading the others again. A frozen
 // model is a snapshot: nothing is added until it thaws. Competitor and pit-speed look-ups are kept
 // until the next repaint (NewRepaint), not repeated per cell.
@@ -25,6 +26,7 @@ namespace kvltime {
 
 // One row of giri as the grid shows it.
 struct LapRow {
+    qint64 rowid = 0; // 0: the row is gone from the table
     QString idx;
     QString idPass;
     QString nota;
@@ -103,8 +105,11 @@ public:
     // RaceObserver
     void RowWritten(int slot, const QString& idx, int kind) override;
 
-    const LapRow& lapRow(int row) const { return rows_[size_t(row)]; }
+    // The row's columns (an empty row outside the rows shown).
+    LapRow lapRow(int row) const;
     int rowOfIdx(const QString& idx) const;
+    int rowOfRowid(qint64 rowid) const;
+    qint64 rowidOf(int row) const;
     QString text(int row, int column) const;
     QString hint(int row, int column) const;
     // The hint of a decoder time; with exactly two rows selected it ends with their difference.
@@ -150,6 +155,10 @@ private:
     };
 
     void load();
+    // The row's columns from the blocks read; null outside the rows shown.
+    const LapRow* at(int row) const;
+    const std::vector<LapRow>* block(int number) const;
+    void forgetBlocksFrom(int row);
     const Competitor& competitor(int idNome) const;
     PitSpeeds pitSpeeds(const QString& idGiro) const;
     const type_pilota* entryOf(int idNome) const;
@@ -162,7 +171,11 @@ private:
     ConsolePalette palette_;
     LapsFilter filter_;
     QString raceId_;
-    std::vector<LapRow> rows_;
+    // The rows shown, in order: their rowid and prog.
+    std::vector<qint64> rowids_;
+    std::vector<int32_t> progs_;
+    mutable QHash<int, std::vector<LapRow>> blocks_;
+    mutable std::vector<int> blockOrder_; // oldest first
     bool frozen_ = false;
     bool speedBox_ = false;
     QString lastError_;

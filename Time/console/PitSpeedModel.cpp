@@ -5,8 +5,11 @@
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace kvltime {
 
@@ -18,36 +21,33 @@ constexpr int kFirstPitTrapKind = 10;
 constexpr int kLastPitTrapKind = 21; // trap 12 writes "Vel. 12", the column before "Time Out"
 constexpr quintptr kGroupRow = 0;
 
-// Q_pitSpeed: each pit speed-trap reading of the race with its lap row, its competitor and the
-// decoder times of the competitor's valid pit-in and pit-out rows nearest to the lap row.
-// Photocell and keyboard passings of nobody are left out. The nearest row is the nearer of the last
-// one at or before the lap row and the first one after it.
-const QString kNearest = QStringLiteral(
-    "(SELECT %1(p.usRx) FROM giri p WHERE p.idBatt = g.idBatt AND p.idNome = g.idNome AND "
-    "p.tipo = %2 AND p.invalid = FALSE AND p.invalidMan = FALSE AND p.usRx %3 g.usRx)");
-const QString Q_pitSpeed =
-    QStringLiteral(
-        "SELECT v.tipo, v.vel, g.giro, g.hits, g.strength, g.idNome, g.transp, n.numGara, "
-        "n.cognome, n.nome, n.classe, n.categ, n.club, n.user1, n.user2, n.team, g.usRx, %1, "
-        "%2, %3, %4 FROM veloci v JOIN giri g ON g.idx = v.idGiro LEFT JOIN nomi n ON n.idx = "
-        "g.idNome WHERE g.idBatt = :idBatt AND v.tipo >= :offsPit AND NOT (g.transp <= 9 AND "
-        "g.idNome <= 0) ORDER BY n.numGara, g.idNome, g.giro, g.prog, v.tipo")
-        .arg(
-            kNearest.arg(QStringLiteral("MAX"), QStringLiteral(":tipoPitIn"), QStringLiteral("<=")),
-            kNearest.arg(QStringLiteral("MIN"), QStringLiteral(":tipoPitIn2"), QStringLiteral(">")),
-            kNearest.arg(QStringLiteral("MAX"), QStringLiteral(":tipoPitOut"),
-                         QStringLiteral("<=")),
-            kNearest.arg(QStringLiteral("MIN"), QStringLiteral(":tipoPitOut2"),
-                         QStringLiteral(">")));
+// Q_pitSpeed: each pit speed-trap reading of the race with its lap row and its competitor;
+// photocell and keyboard passings of nobody are left out. The readings lead (CROSS JOIN keeps
+// that order): going through the race's rows instead would read every lap of the race.
+const QString Q_pitSpeed = QStringLiteral(
+    "SELECT v.tipo, v.vel, g.giro, g.hits, g.strength, g.idNome, g.transp, n.numGara, n.cognome, "
+    "n.nome, n.classe, n.categ, n.club, n.user1, n.user2, n.team, g.usRx FROM veloci v CROSS JOIN "
+    "giri "
+    "g ON g.idx = v.idGiro LEFT JOIN nomi n ON n.idx = g.idNome WHERE g.idBatt = :idBatt AND "
+    "v.tipo >= :offsPit AND NOT (g.transp <= 9 AND g.idNome <= 0) ORDER BY n.numGara, g.idNome, "
+    "g.giro, g.prog, v.tipo");
+// Q_pitRows: the valid pit-in and pit-out rows of the race, from which each reading takes the
+// ones nearest in decoder time to its lap row.
+const QString Q_pitRows = QStringLiteral(
+    "SELECT idNome, tipo, usRx FROM giri WHERE idBatt = :idBatt AND tipo IN (:tipoPitIn, "
+    ":tipoPitOut) AND invalid = FALSE AND invalidMan = FALSE ORDER BY idNome, tipo, usRx");
 
-// The nearer of two decoder times to `us`; 0 when there is neither.
-int64_t Nearest(int64_t us, const QVariant& before, const QVariant& after) {
-    if (before.isNull())
-        return after.isNull() ? 0 : after.toLongLong();
-    if (after.isNull())
-        return before.toLongLong();
-    return us - before.toLongLong() <= after.toLongLong() - us ? before.toLongLong()
-                                                               : after.toLongLong();
+// The decoder time in `times` (sorted) nearest to `us`; 0 when there is none.
+int64_t Nearest(const std::vector<int64_t>& times, int64_t us) {
+    if (times.empty())
+        return 0;
+    const auto after = std::upper_bound(times.begin(), times.end(), us);
+    if (after == times.begin())
+        return *after;
+    const auto before = std::prev(after);
+    if (after == times.end())
+        return *before;
+    return us - *before <= *after - us ? *before : *after;
 }
 
 QString DayTime(int64_t us) {
@@ -61,17 +61,25 @@ PitSpeedModel::PitSpeedModel(RaceRecords& records, QSqlDatabase db, QObject* par
 
 bool PitSpeedModel::Load() {
     std::vector<Reading> readings;
+    // Pit-in and pit-out times per competitor.
+    QHash<int, std::array<std::vector<int64_t>, 2>> pits;
+    QSqlQuery rows(db_);
+    rows.setForwardOnly(true);
+    bool ok = rows.prepare(Q_pitRows);
+    rows.bindValue(QStringLiteral(":idBatt"), r_.gara.idBatt);
+    rows.bindValue(QStringLiteral(":tipoPitIn"), int(lkPitIn));
+    rows.bindValue(QStringLiteral(":tipoPitOut"), int(lkPitOut));
+    ok = ok && rows.exec();
+    while (ok && rows.next())
+        pits[rows.value(0).toInt()][rows.value(1).toInt() == lkPitIn ? 0 : 1].push_back(
+            rows.value(2).toLongLong());
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    bool ok = q.prepare(Q_pitSpeed);
+    const bool prepared = ok && q.prepare(Q_pitSpeed);
     q.bindValue(QStringLiteral(":idBatt"), r_.gara.idBatt);
-    q.bindValue(QStringLiteral(":tipoPitIn"), int(lkPitIn));
-    q.bindValue(QStringLiteral(":tipoPitIn2"), int(lkPitIn));
-    q.bindValue(QStringLiteral(":tipoPitOut"), int(lkPitOut));
-    q.bindValue(QStringLiteral(":tipoPitOut2"), int(lkPitOut));
     q.bindValue(QStringLiteral(":offsPit"), kFirstPitTrapKind);
-    ok = ok && q.exec();
-    while (ok && q.next()) {
+    const bool read = prepared && q.exec();
+    while (read && q.next()) {
         Reading r;
         r.kind = q.value(0).toInt();
         r.speed = q.value(1).toDouble();
@@ -89,16 +97,19 @@ bool PitSpeedModel::Load() {
         r.user1 = q.value(13).toString();
         r.user2 = q.value(14).toString();
         r.team = q.value(15).toString();
-        const int64_t us = q.value(16).toLongLong();
-        r.usRxPitIn = Nearest(us, q.value(17), q.value(18));
-        r.usRxPitOut = Nearest(us, q.value(19), q.value(20));
+        const auto it = pits.constFind(r.idNome);
+        if (it != pits.constEnd()) {
+            const int64_t us = q.value(16).toLongLong();
+            r.usRxPitIn = Nearest((*it)[0], us);
+            r.usRxPitOut = Nearest((*it)[1], us);
+        }
         readings.push_back(std::move(r));
     }
-    lastError_ = ok ? QString() : q.lastError().text();
+    lastError_ = !ok ? rows.lastError().text() : read ? QString() : q.lastError().text();
     readings_ = std::move(readings);
     items_.clear();
     ids_.clear();
-    return ok;
+    return ok && read;
 }
 
 void PitSpeedModel::LoadPitSpeedPage(int item, bool signalTexts) {

@@ -54,6 +54,11 @@ public:
     virtual void SetLapsFilter(const QString& /*extra*/) {}
     // Reloads the laps grid's rows, keeping its current row.
     virtual void RefreshLaps() {}
+    // Reloads the laps grid's rows and moves to the row `idx` when it is there (a hand edit
+    // deleted the current one).
+    virtual void RefreshLapsAt(const QString& /*idx*/) { RefreshLaps(); }
+    // Moves the laps grid to its first row, in its order and filter, with this lap time.
+    virtual void LocateLapTime(double /*tempo*/) {}
     // Empties the live grid to one blank row (a new race is shown).
     virtual void ClearRaceGrid() {}
     // Column sets by the configured loop functions and the race type.

@@ -1,8 +1,9 @@
 #include "DecoSim.h"
 
-#include "AmbRcProtocol.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/ScriptLines.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,17 +14,11 @@ using namespace kvl::decoders;
 
 std::optional<std::vector<ScriptPassing>> ParseScript(const QString& text, QString* error) {
     std::vector<ScriptPassing> out;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0)
-            line.truncate(hash);
-        const QStringList f = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.isEmpty())
-            continue;
+    for (const ScriptLine& line : ScriptLines(text)) {
+        const QStringList& f = line.fields;
         auto fail = [&](const QString& why) {
             if (error)
-                *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
+                *error = line.Error(why);
             return std::nullopt;
         };
         if (f.size() > 4)

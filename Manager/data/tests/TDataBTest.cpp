@@ -316,7 +316,11 @@ TEST(DataBServices, MainCaptionWithAndWithoutEventTitle) {
 TEST(Launcher, StartsOnlyAnExistingProgramThatIsNotRunning) {
     kvl::SetLanguage(kvl::LangEnglish);
     TDataB dataB;
-    const Launcher missing(kvl::Paths::dataDir() + "/KVLTime", kvl::Paths::dataDir());
+    // A name no other process on this machine has: a KVLTime running elsewhere (another test, a
+    // person trying the suite) would make this one "already running".
+    const Launcher missing(kvl::Paths::dataDir() + "/KVLTime-absent-" +
+                               QString::number(QCoreApplication::applicationPid()),
+                           kvl::Paths::dataDir());
     EXPECT_EQ(dataB.StartCompanion(missing), Launcher::Result::Missing);
     ASSERT_FALSE(dataB.messageLog().lines().isEmpty());
     EXPECT_TRUE(dataB.messageLog().lines().first().contains("KVLTime"));

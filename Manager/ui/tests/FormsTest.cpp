@@ -1,6 +1,6 @@
-#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataB.h"
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/EventStatusWait.h"
+#include "Manager/net/TDataNet.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -127,7 +128,10 @@ TEST_F(Forms, TilesOpenTheirPages) {
 }
 
 TEST_F(Forms, TimingTileWithoutTheProgramWritesTheMessageLog) {
-    dataB->LMDStarter1 = Launcher(QDir::tempPath() + "/no_such_dir_kvl/KVLTime", QDir::tempPath());
+    // A name no running process has, whatever else runs on this machine.
+    dataB->LMDStarter1 = Launcher(QDir::tempPath() + "/no_such_dir_kvl/KVLTime-absent-" +
+                                      QString::number(QCoreApplication::applicationPid()),
+                                  QDir::tempPath());
     const int before = int(dataB->messageLog().lines().size());
     emit menu->LAB_time->clicked();
     ASSERT_EQ(dataB->messageLog().lines().size(), before + 1);

@@ -5,11 +5,88 @@
 
 #include "ConsoleFixture.h"
 
+#include "Time/console/EditCommandBase.h"
 #include "Time/console/EditStatements.h"
+#include "Time/console/ManualLapEditor.h"
+#include "Time/console/MissedPassings.h"
 
 #include "Common/db/Script.h"
 
+#include <functional>
+
 namespace kvltime::test {
+
+// Prompts that also play the editing dialogs from a script: each showing of the lap editor takes
+// the next step (none left: Cancel), which fills the fields as an operator would; OK then goes
+// through the editor's own check, and a refused time counts as a further OK press only when
+// the script gives one.
+struct EditPrompts : FakePrompts {
+    using EditorStep = std::function<bool(ManualLapEditor&)>; // false: Cancel
+    int ShowLapEditor(ManualLapEditor& editor) override {
+        editorCaptions << editor.view().caption;
+        editorMessages << editor.view().message;
+        if (editorSteps.empty())
+            return ManualLapEditor::mrCancel;
+        EditorStep step = std::move(editorSteps.front());
+        editorSteps.pop_front();
+        if (!step(editor))
+            return ManualLapEditor::mrCancel;
+        if (editor.OKBtnClick())
+            return ManualLapEditor::mrOk;
+        refusedTimes << editor.fields.tempo;
+        return ManualLapEditor::mrCancel;
+    }
+    void ShowMissedPassings(MissedPassings& dialog) override {
+        ++missedShown;
+        dialog.SetVisible(true);
+        if (onMissed)
+            onMissed(dialog);
+        dialog.SetVisible(false);
+    }
+    std::optional<int> Choose(const QString&, const QString& prompt,
+                              const QStringList& items) override {
+        choosePrompts << prompt;
+        chooseItems = items;
+        if (choices.empty())
+            return std::nullopt;
+        const auto c = choices.front();
+        choices.pop_front();
+        return c;
+    }
+
+    // An OK with these field texts; an empty time keeps the one the editor wrote.
+    void Ok(const QString& tempo = QString(), const QString& giri = QString(),
+            const QString& nota = QString()) {
+        editorSteps.push_back([=](ManualLapEditor& e) {
+            if (!tempo.isNull())
+                e.fields.tempo = tempo;
+            if (!giri.isNull())
+                e.fields.giri = giri;
+            if (!nota.isNull())
+                e.fields.nota = nota;
+            return true;
+        });
+    }
+    // An OK choosing the list item of that competitor (and a time when given).
+    void OkDriver(int id, const QString& tempo = QString()) {
+        editorSteps.push_back([=](ManualLapEditor& e) {
+            e.fields.pilota = e.itemOfId(id);
+            if (!tempo.isNull())
+                e.fields.tempo = tempo;
+            return true;
+        });
+    }
+    void Cancel() {
+        editorSteps.push_back([](ManualLapEditor&) { return false; });
+    }
+
+    std::deque<EditorStep> editorSteps;
+    QStringList editorCaptions, editorMessages, refusedTimes;
+    std::function<void(MissedPassings&)> onMissed;
+    int missedShown = 0;
+    std::deque<std::optional<int>> choices;
+    QStringList choosePrompts, chooseItems;
+};
 
 struct RowSpec {
     int prog = 0;
@@ -26,6 +103,16 @@ struct RowSpec {
 
 class EditFixture : public ConsoleFixture {
 protected:
+    void SetUp() override {
+        ConsoleFixture::SetUp();
+        core->SetPrompts(&edit);
+    }
+    ManualLapEditor& gt() { return core->lapEditor(); }
+    // A passing through the lap engine: the keyboard and photocells on decoder 0, transponders on
+    // the start/finish decoder 1.
+    void Cross(int transp, int64_t us) { replay->Passing(transp <= 3 ? 0 : 1, 0, transp, us); }
+    LapsSelection One(const QString& idx) { return {QStringList{idx}, idx}; }
+    type_pilota& entry(int idNome) { return slotOf(idNome); }
     // Arming wrote its "Race ready" row; a test that writes the race's rows itself starts empty.
     void ClearRows() {
         Exec(QStringLiteral("DELETE FROM giri"));
@@ -69,6 +156,8 @@ protected:
                                     "giri WHERE idBatt = '%1'")
                          .arg(g().idBatt)) == 1;
     }
+
+    EditPrompts edit;
 };
 
 } // namespace kvltime::test

@@ -144,7 +144,18 @@ LapsPanel::LapsPanel(LapsModel& model, RaceRecords& records, QWidget* parent)
     });
     connect(DBG_giri->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LapsPanel::statusChanged);
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, &LapsPanel::statusChanged);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int, int last) {
+                // As the data set's cursor goes to the row appended: the view follows the race
+                // unless it is frozen.
+                if (!model_.frozen()) {
+                    const QModelIndex at =
+                        model_.index(last, std::max(0, DBG_giri->currentIndex().column()));
+                    DBG_giri->setCurrentIndex(at);
+                    DBG_giri->scrollTo(at);
+                }
+                emit statusChanged();
+            });
     connect(&model_, &QAbstractItemModel::modelReset, this, &LapsPanel::statusChanged);
 }
 
@@ -359,9 +370,9 @@ void LapsPanel::SetLapsFilter(const QString& extra) {
 
 void LapsPanel::RefreshLaps() {
     const QModelIndex current = DBG_giri->currentIndex();
-    const QString idx = current.isValid() ? model_.lapRow(current.row()).idx : QString();
+    const qint64 rowid = current.isValid() ? model_.rowidOf(current.row()) : 0;
     model_.Reload();
-    const int row = idx.isEmpty() ? -1 : model_.rowOfIdx(idx);
+    const int row = rowid == 0 ? -1 : model_.rowOfRowid(rowid);
     if (row >= 0)
         DBG_giri->setCurrentIndex(model_.index(row, current.column()));
     else if (current.isValid() && current.row() < model_.rowCount())
@@ -513,10 +524,12 @@ void LapsPanel::LoadLayout() {
     DBG_giri->setColumnHidden(L::cIdPass, true);
 }
 
-void LapsPanel::SaveLayout() const {
-    kvl::Registry(kFormKey).writeString(
-        QStringLiteral("DBG_giri"),
-        QString::fromLatin1(DBG_giri->horizontalHeader()->saveState().toBase64()));
+QString LapsPanel::SaveLayout() const {
+    kvl::Registry form(kFormKey);
+    const bool written =
+        form.writeString(QStringLiteral("DBG_giri"),
+                         QString::fromLatin1(DBG_giri->horizontalHeader()->saveState().toBase64()));
+    return written ? QString() : form.lastError();
 }
 
 } // namespace kvltime

@@ -43,6 +43,11 @@ PassingsPage::PassingsPage(PassingsModel& model, QWidget* parent) : QWidget(pare
     DBG_pass->horizontalHeader()->setSectionsMovable(true);
     for (const auto& [column, width] : kWidths)
         DBG_pass->setColumnWidth(column, width);
+    // The date-times whole in the font of this screen.
+    const int dateTime =
+        DBG_pass->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00.000")) + 12;
+    for (int column : {P::cUsRx, P::cOrario})
+        DBG_pass->setColumnWidth(column, std::max(DBG_pass->columnWidth(column), dateTime));
     DBG_pass->setColumnHidden(P::cIdx, true);
     DBG_pass->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(DBG_pass, 1);

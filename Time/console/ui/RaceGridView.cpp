@@ -63,7 +63,10 @@ RaceGridView::RaceGridView(RaceGridModel& model, QAction* squalifica, QAction* g
     for (int c : {G::colState, G::colId, G::colSlot})
         setColumnHidden(c, true);
     connect(h, &QHeaderView::sectionClicked, this, &RaceGridView::headerClicked);
-    connect(h, &QWidget::customContextMenuRequested, this, [this] { emit columnSetsRequested(); });
+    connect(h, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        emit columnSetsRequested();
+        POP_colonne->exec(horizontalHeader()->mapToGlobal(at));
+    });
 
     ACT_assegnaSTG = MakeAction(this, "ACT_assegnaSTG");
     ACT_corrTotali = MakeAction(this, "ACT_corrTotali");
@@ -88,6 +91,10 @@ RaceGridView::RaceGridView(RaceGridModel& model, QAction* squalifica, QAction* g
     POP_pit->setObjectName(QStringLiteral("POP_pit"));
     POP_pit->addAction(ACT_pitManI);
     POP_pit->addAction(ACT_pitManO);
+    ACT_colonne = MakeAction(this, "ACT_colonne");
+    POP_colonne = new QMenu(this);
+    POP_colonne->setObjectName(QStringLiteral("POP_colonne"));
+    POP_colonne->addAction(ACT_colonne);
     retranslate();
 }
 
@@ -104,6 +111,8 @@ void RaceGridView::retranslate() {
     ACT_pitManI->setText(qtTrId("views.ACT_pitManI"));
     //% "Force Exit Pit"
     ACT_pitManO->setText(qtTrId("views.ACT_pitManO"));
+    //% "Visible columns"
+    ACT_colonne->setText(qtTrId("views.ACT_colonne"));
 }
 
 void RaceGridView::changeEvent(QEvent* event) {

@@ -44,9 +44,12 @@ public:
     QAction* ACT_doppi = nullptr;
     QAction* ACT_pitManI = nullptr;
     QAction* ACT_pitManO = nullptr;
+    // The header's menu: the columns shown.
+    QMenu* POP_colonne = nullptr;
+    QAction* ACT_colonne = nullptr;
 
 signals:
-    // A right click on the header: the column sets are applied again.
+    // A right click on the header: the column sets are applied again (then its menu opens).
     void columnSetsRequested();
 
 protected:

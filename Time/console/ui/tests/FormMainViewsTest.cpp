@@ -83,6 +83,7 @@ TEST_F(FormViews, BothGridsFollowTheRace) {
     Passing(101, 121 * kSec);
     EXPECT_EQ(laps().rowCount(), rows + 1);
     EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(form->PAN_giri->grid()->currentIndex().row(), rows); // the view follows the race
     EXPECT_EQ(grid().cell(0, RaceGridModel::colGiri), "  2");
     EXPECT_EQ(Panel1(), QString::number(rows + 1));
 }

@@ -3,7 +3,11 @@
 #include "Common/link/LinkProtocol.h"
 #include "Common/util/TextUtil.h"
 
+#include <QLoggingCategory>
+
 #include <nlohmann/json.hpp>
+
+Q_LOGGING_CATEGORY(lcManagerNet, "kvl.manager.net")
 
 namespace kvlmanager {
 
@@ -17,7 +21,7 @@ QString jsonLine(const nlohmann::ordered_json& j) {
 
 TDataNet::TDataNet(QString clientKind)
     : clientKind_(std::move(clientKind)), timePort_(kvl::LinkPortRelay),
-      stationPort_(kvl::LinkPortStation) {
+      stationPort_(kvl::LinkPortStation), mainThread_(std::make_unique<QObject>()) {
     // The relay reads its answers only from this link; the station link sends nothing but its
     // login.
     timeLink_ = std::make_unique<kvl::LinkClient>(
@@ -26,8 +30,8 @@ TDataNet::TDataNet(QString clientKind)
         kvl::LinkClientOptions{.kind = clientKind_, .readTimeoutMs = 1000});
 
     kvl::LinkClient::Handlers time;
-    time.connected = [this] { deliver(*timeLink_, timeWindow_, WM_NET_LINK, 1, nullptr); };
-    time.disconnected = [this] { deliver(*timeLink_, timeWindow_, WM_NET_LINK, 2, nullptr); };
+    time.connected = [this] { deliver(timeWindow_, WM_NET_LINK, 1, nullptr); };
+    time.disconnected = [this] { deliver(timeWindow_, WM_NET_LINK, 2, nullptr); };
     time.message = [this](const kvl::LinkMessage& m) {
         quintptr code = 0;
         if (m.name == u"EVENT_STATUS_OK")
@@ -37,16 +41,16 @@ TDataNet::TDataNet(QString clientKind)
         else if (m.name == u"HIST_SHOW_MSG")
             code = 5;
         if (code)
-            deliver(*timeLink_, timeWindow_, WM_NET_DATA, code, &m.body);
+            deliver(timeWindow_, WM_NET_DATA, code, &m.body);
     };
     timeLink_->setHandlers(time);
 
     kvl::LinkClient::Handlers station;
-    station.connected = [this] { deliver(*stationLink_, timeWindow_, WM_NET_LINK, 1, nullptr); };
-    station.disconnected = [this] { deliver(*stationLink_, timeWindow_, WM_NET_LINK, 2, nullptr); };
+    station.connected = [this] { deliver(timeWindow_, WM_NET_LINK, 1, nullptr); };
+    station.disconnected = [this] { deliver(timeWindow_, WM_NET_LINK, 2, nullptr); };
     station.message = [this](const kvl::LinkMessage& m) {
         if (m.name == u"TAB_POSTO")
-            deliver(*stationLink_, stationWindow_, WM_NET_DATA, 2, nullptr);
+            deliver(stationWindow_, WM_NET_DATA, 2, nullptr);
     };
     stationLink_->setHandlers(station);
 }
@@ -56,11 +60,76 @@ TDataNet::~TDataNet() {
     StopStationLink();
 }
 
-void TDataNet::deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code, quintptr wParam,
+void TDataNet::deliver(kvl::MessagePort* window, int code, quintptr wParam,
                        const QStringList* body) {
-    if (window)
-        kvl::sendMessage(window, {code, wParam, reinterpret_cast<qintptr>(body), {}},
-                         link.cancelFlag());
+    if (!window)
+        return;
+    Queued q{window, code, wParam, body != nullptr, body ? *body : QStringList(), 64};
+    for (const QString& line : q.body)
+        q.bytes += 32 + line.size() * qint64(sizeof(QChar));
+    {
+        QMutexLocker lock(&queueMutex_);
+        if (queuedBytes_ + q.bytes > kMaxQueuedBytes) {
+            ++dropped_;
+            if (droppedInARow_++ == 0)
+                qCWarning(lcManagerNet) << "drops messages of the links:" << queuedBytes_
+                                        << "bytes wait for the main window already";
+            return;
+        }
+        if (droppedInARow_ > 0) {
+            qCWarning(lcManagerNet) << "dropped" << droppedInARow_ << "messages of the links";
+            droppedInARow_ = 0;
+        }
+        queuedBytes_ += q.bytes;
+        queue_.push_back(std::move(q));
+    }
+    postHandOver();
+}
+
+void TDataNet::postHandOver() {
+    {
+        QMutexLocker lock(&queueMutex_);
+        if (queue_.empty() || std::exchange(handOverPosted_, true))
+            return;
+    }
+    QMetaObject::invokeMethod(
+        mainThread_.get(), [this] { handOver(); }, Qt::QueuedConnection);
+}
+
+void TDataNet::handOver() {
+    {
+        QMutexLocker lock(&queueMutex_);
+        handOverPosted_ = false;
+    }
+    // One at a time: a window that waits in a nested event loop meanwhile gets the messages that
+    // follow, in order.
+    for (int i = 0; i < kBatchPerPass; ++i) {
+        Queued q;
+        {
+            QMutexLocker lock(&queueMutex_);
+            if (queue_.empty())
+                return;
+            q = std::move(queue_.front());
+            queue_.pop_front();
+            queuedBytes_ -= q.bytes;
+        }
+        if (q.window)
+            kvl::sendMessage(
+                q.window,
+                {q.code, q.wParam, q.hasBody ? reinterpret_cast<qintptr>(&q.body) : 0, {}});
+    }
+    // The rest in the next pass, after what else waits for the main thread.
+    postHandOver();
+}
+
+int TDataNet::queuedMessages() const {
+    QMutexLocker lock(&queueMutex_);
+    return int(queue_.size());
+}
+
+qint64 TDataNet::droppedMessages() const {
+    QMutexLocker lock(&queueMutex_);
+    return dropped_;
 }
 
 void TDataNet::startLink(kvl::LinkClient& link, std::atomic<kvl::MessagePort*>& windowSlot,

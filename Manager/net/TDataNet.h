@@ -3,8 +3,10 @@
 // The management program's network data module: its two timing-link clients, toward the relay
 // (port 5132: sends the results request, new competitors and display messages; reads the results
 // answer and the message histories) and toward the station server (port 5134: reads the notice
-// that station passings changed). Each link runs on a thread of its own and hands what it reads to
-// the main window synchronously, by window messages:
+// that station passings changed). Each link runs on a thread of its own; what it reads waits in a
+// bounded queue and reaches the windows on the main thread as window messages, at most a few per
+// pass of the event loop, so that a peer's flood never freezes the windows (beyond the bound,
+// further messages are dropped with a log line):
 //
 //   WM_NET_DATA (1025) wParam 2, lParam 0: station passings changed (to the station link's window)
 //   WM_NET_DATA wParam 3 / 4 / 5, lParam const QStringList* of the body lines of EVENT_STATUS_OK /
@@ -15,10 +17,14 @@
 #include "Common/link/LinkClient.h"
 #include "Common/util/WindowMessage.h"
 
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 namespace kvlmanager {
@@ -59,11 +65,24 @@ public:
     // The ports of the two servers (tests use their own).
     void setPorts(quint16 timePort, quint16 stationPort);
 
+    // Messages handed over per pass of the main thread's event loop, and the memory that messages
+    // waiting for the main thread may hold.
+    static constexpr int kBatchPerPass = 16;
+    static constexpr qint64 kMaxQueuedBytes = 32 * 1024 * 1024;
+    // Messages waiting for the main thread now, and those dropped over the bound so far.
+    int queuedMessages() const;
+    qint64 droppedMessages() const;
+
 private:
     void startLink(kvl::LinkClient& link, std::atomic<kvl::MessagePort*>& windowSlot,
                    kvl::MessagePort* window, const QString& host, quint16 port);
-    void deliver(kvl::LinkClient& link, kvl::MessagePort* window, int code, quintptr wParam,
-                 const QStringList* body);
+    // From a link's thread: queues the message for the window and asks the main thread to hand it
+    // over.
+    void deliver(kvl::MessagePort* window, int code, quintptr wParam, const QStringList* body);
+    // On the main thread: hands over the next messages, at most kBatchPerPass.
+    void handOver();
+    // Queues a hand-over on the main thread unless one is queued already or nothing waits.
+    void postHandOver();
 
     QString clientKind_;
     quint16 timePort_;
@@ -72,6 +91,23 @@ private:
     std::atomic<kvl::MessagePort*> stationWindow_{nullptr};
     std::unique_ptr<kvl::LinkClient> timeLink_;
     std::unique_ptr<kvl::LinkClient> stationLink_;
+
+    struct Queued {
+        QPointer<kvl::MessagePort> window;
+        int code = 0;
+        quintptr wParam = 0;
+        bool hasBody = false;
+        QStringList body;
+        qint64 bytes = 0;
+    };
+    mutable QMutex queueMutex_;
+    std::deque<Queued> queue_;
+    qint64 queuedBytes_ = 0;
+    qint64 dropped_ = 0;
+    qint64 droppedInARow_ = 0;
+    bool handOverPosted_ = false;
+    // Lives on the main thread; hand-overs are queued to it and die with it.
+    std::unique_ptr<QObject> mainThread_;
 };
 
 } // namespace kvlmanager
