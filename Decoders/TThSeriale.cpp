@@ -148,6 +148,9 @@ public:
 
 namespace {
 
+// How long a decoder that is being freed may go on handing over what it read.
+constexpr qint64 kDrainMs = 2000;
+
 QSerialPort::Parity ParityOf(char p) {
     switch (p) {
     case 'E':
@@ -273,6 +276,18 @@ void TThSeriale::Shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
+    if (thread_->isRunning() && hasOwner_ && !InHandOver() &&
+        relay_->thread() == QThread::currentThread()) {
+        // What the reader has read already reaches the owner: the reader leaves its loop after
+        // the pass it is in, and its hand-overs are served here meanwhile. Only a reader that
+        // does not end in time has its last hand-over cancelled below.
+        thread_->quit();
+        QElapsedTimer waited;
+        waited.start();
+        while (!thread_->wait(5) && waited.elapsed() < kDrainMs)
+            QCoreApplication::sendPostedEvents(relay_.get(),
+                                               kvl::MessagePort::eventType(WM_DECODER_DATA));
+    }
     hasOwner_ = false;
     stop_ = true;
     if (thread_->isRunning()) {

@@ -3,6 +3,26 @@
 <TS version="2.1" language="de_DE">
 <context>
     <name></name>
+    <message id="timeedit.ACT_cambioPilota">
+        <source>Driver change in team</source>
+        <translation>Fahrerwechsel im Team</translation>
+    </message>
+    <message id="timeedit.ACT_ghost">
+        <source>Hide driver</source>
+        <translation>Fahrer ausblenden</translation>
+    </message>
+    <message id="timeedit.ACT_ghost.hint">
+        <source>Hide rider data from NET and WEB view</source>
+        <translation>Fahrerdaten in der NET- und WEB-Ansicht ausblenden</translation>
+    </message>
+    <message id="timeedit.ACT_squalifica">
+        <source>Disqualified (DSQ)</source>
+        <translation>Disqualifiziert (DSQ)</translation>
+    </message>
+    <message id="timeedit.CheckBox1.hint">
+        <source>Quick entry of a manual passing</source>
+        <translation>Schnelleingabe einer manuellen Durchfahrt</translation>
+    </message>
     <message id="timeedit.DLG_team">
         <source>Team Driver Change</source>
         <translation>Fahrerwechsel im Team</translation>
@@ -181,6 +201,14 @@ Fahrerwechsel bestätigen?</translation>
         <source>The competitor could not be deleted from the race.</source>
         <translation>Der Teilnehmer konnte nicht aus dem Rennen gelöscht werden.</translation>
     </message>
+    <message id="timeedit.doppi.BUT_azzera">
+        <source>Reset and close</source>
+        <translation>Zurücksetzen und schließen</translation>
+    </message>
+    <message id="timeedit.doppi.BUT_splitta">
+        <source>Split</source>
+        <translation>Aufteilen</translation>
+    </message>
     <message id="timeedit.doppi.IDS01">
         <source>Split the time into %1 laps?</source>
         <translation>Die Zeit in %1 Runden aufteilen?</translation>
@@ -189,9 +217,21 @@ Fahrerwechsel bestätigen?</translation>
         <source>Do you confirm the reset of the alarm?</source>
         <translation>Zurücksetzen des Alarms bestätigen?</translation>
     </message>
+    <message id="timeedit.doppi.caption">
+        <source>List of possible missed laps</source>
+        <translation>Liste möglicher verpasster Durchfahrten</translation>
+    </message>
     <message id="timeedit.errSer">
         <source>Decoder communication error!</source>
         <translation>Kommunikationsfehler mit dem Decoder!</translation>
+    </message>
+    <message id="timeedit.gt.CHB_vediTutti">
+        <source>Show all</source>
+        <translation>Alle zeigen</translation>
+    </message>
+    <message id="timeedit.gt.CancelBtn">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
     <message id="timeedit.gt.IDS01">
         <source>Time not valid!</source>
@@ -204,6 +244,26 @@ Fahrerwechsel bestätigen?</translation>
     <message id="timeedit.gt.IDS03">
         <source>Hours</source>
         <translation>Uhrzeit</translation>
+    </message>
+    <message id="timeedit.gt.LAB_giri">
+        <source>Laps</source>
+        <translation>Runden</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nGara">
+        <source>Race no.</source>
+        <translation>Startnr.</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nota">
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message id="timeedit.gt.LAB_piloti">
+        <source>Driver</source>
+        <translation>Fahrer</translation>
+    </message>
+    <message id="timeedit.gt.LAB_tipoBandiera">
+        <source>Flag type</source>
+        <translation>Flaggenart</translation>
     </message>
 </context>
 </TS>

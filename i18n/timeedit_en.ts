@@ -3,6 +3,26 @@
 <TS version="2.1" language="en_GB">
 <context>
     <name></name>
+    <message id="timeedit.ACT_cambioPilota">
+        <source>Driver change in team</source>
+        <translation>Driver change in team</translation>
+    </message>
+    <message id="timeedit.ACT_ghost">
+        <source>Hide driver</source>
+        <translation>Hide driver</translation>
+    </message>
+    <message id="timeedit.ACT_ghost.hint">
+        <source>Hide rider data from NET and WEB view</source>
+        <translation>Hide rider data from NET and WEB view</translation>
+    </message>
+    <message id="timeedit.ACT_squalifica">
+        <source>Disqualified (DSQ)</source>
+        <translation>Disqualified (DSQ)</translation>
+    </message>
+    <message id="timeedit.CheckBox1.hint">
+        <source>Quick entry of a manual passing</source>
+        <translation>Quick entry of a manual passing</translation>
+    </message>
     <message id="timeedit.DLG_team">
         <source>Team Driver Change</source>
         <translation>Team Driver Change</translation>
@@ -181,6 +201,14 @@ Confirm the driver change?</translation>
         <source>The competitor could not be deleted from the race.</source>
         <translation>The competitor could not be deleted from the race.</translation>
     </message>
+    <message id="timeedit.doppi.BUT_azzera">
+        <source>Reset and close</source>
+        <translation>Reset and close</translation>
+    </message>
+    <message id="timeedit.doppi.BUT_splitta">
+        <source>Split</source>
+        <translation>Split</translation>
+    </message>
     <message id="timeedit.doppi.IDS01">
         <source>Split the time into %1 laps?</source>
         <translation>Split the time into %1 laps?</translation>
@@ -189,9 +217,21 @@ Confirm the driver change?</translation>
         <source>Do you confirm the reset of the alarm?</source>
         <translation>Do you confirm the reset of the alarm?</translation>
     </message>
+    <message id="timeedit.doppi.caption">
+        <source>List of possible missed laps</source>
+        <translation>List of possible missed laps</translation>
+    </message>
     <message id="timeedit.errSer">
         <source>Decoder communication error!</source>
         <translation>Decoder communication error!</translation>
+    </message>
+    <message id="timeedit.gt.CHB_vediTutti">
+        <source>Show all</source>
+        <translation>Show all</translation>
+    </message>
+    <message id="timeedit.gt.CancelBtn">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
     <message id="timeedit.gt.IDS01">
         <source>Time not valid!</source>
@@ -204,6 +244,26 @@ Confirm the driver change?</translation>
     <message id="timeedit.gt.IDS03">
         <source>Hours</source>
         <translation>Hours</translation>
+    </message>
+    <message id="timeedit.gt.LAB_giri">
+        <source>Laps</source>
+        <translation>Laps</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nGara">
+        <source>Race no.</source>
+        <translation>Race no.</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nota">
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message id="timeedit.gt.LAB_piloti">
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+    <message id="timeedit.gt.LAB_tipoBandiera">
+        <source>Flag type</source>
+        <translation>Flag type</translation>
     </message>
 </context>
 </TS>

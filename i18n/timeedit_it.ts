@@ -3,6 +3,26 @@
 <TS version="2.1" language="it_IT">
 <context>
     <name></name>
+    <message id="timeedit.ACT_cambioPilota">
+        <source>Driver change in team</source>
+        <translation>Cambio pilota in team</translation>
+    </message>
+    <message id="timeedit.ACT_ghost">
+        <source>Hide driver</source>
+        <translation>Nascondi pilota</translation>
+    </message>
+    <message id="timeedit.ACT_ghost.hint">
+        <source>Hide rider data from NET and WEB view</source>
+        <translation>Nascondi i dati del pilota dalla visualizzazione NET e WEB</translation>
+    </message>
+    <message id="timeedit.ACT_squalifica">
+        <source>Disqualified (DSQ)</source>
+        <translation>Disqualified (DSQ)</translation>
+    </message>
+    <message id="timeedit.CheckBox1.hint">
+        <source>Quick entry of a manual passing</source>
+        <translation>Inserimento rapido di un passaggio manuale</translation>
+    </message>
     <message id="timeedit.DLG_team">
         <source>Team Driver Change</source>
         <translation>Cambio Pilota Team</translation>
@@ -181,6 +201,14 @@ Confermi il cambio del pilota?</translation>
         <source>The competitor could not be deleted from the race.</source>
         <translation>Il concorrente non è stato cancellato dalla gara.</translation>
     </message>
+    <message id="timeedit.doppi.BUT_azzera">
+        <source>Reset and close</source>
+        <translation>Azzera e chiudi</translation>
+    </message>
+    <message id="timeedit.doppi.BUT_splitta">
+        <source>Split</source>
+        <translation>Splitta</translation>
+    </message>
     <message id="timeedit.doppi.IDS01">
         <source>Split the time into %1 laps?</source>
         <translation>Splitto il tempo in %1 giri?</translation>
@@ -189,9 +217,21 @@ Confermi il cambio del pilota?</translation>
         <source>Do you confirm the reset of the alarm?</source>
         <translation>Confermi l'azzeramento dell'allarme?</translation>
     </message>
+    <message id="timeedit.doppi.caption">
+        <source>List of possible missed laps</source>
+        <translation>Lista possibili passaggi persi</translation>
+    </message>
     <message id="timeedit.errSer">
         <source>Decoder communication error!</source>
         <translation>Errore di comunicazione con il decoder!</translation>
+    </message>
+    <message id="timeedit.gt.CHB_vediTutti">
+        <source>Show all</source>
+        <translation>Vedi tutti</translation>
+    </message>
+    <message id="timeedit.gt.CancelBtn">
+        <source>Cancel</source>
+        <translation>Annulla</translation>
     </message>
     <message id="timeedit.gt.IDS01">
         <source>Time not valid!</source>
@@ -204,6 +244,26 @@ Confermi il cambio del pilota?</translation>
     <message id="timeedit.gt.IDS03">
         <source>Hours</source>
         <translation>Orario</translation>
+    </message>
+    <message id="timeedit.gt.LAB_giri">
+        <source>Laps</source>
+        <translation>Giri</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nGara">
+        <source>Race no.</source>
+        <translation>N. gara</translation>
+    </message>
+    <message id="timeedit.gt.LAB_nota">
+        <source>Note</source>
+        <translation>Nota</translation>
+    </message>
+    <message id="timeedit.gt.LAB_piloti">
+        <source>Driver</source>
+        <translation>Pilota</translation>
+    </message>
+    <message id="timeedit.gt.LAB_tipoBandiera">
+        <source>Flag type</source>
+        <translation>Tipo bandiera</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,7 @@
 // Keyboard, AMB 20 and compatible decoders through the facade, over pseudo-terminals.
 
 #include "DecoderTestKit.h"
-#include "TDecoder.h"
+#include "Decoders/TDecoder.h"
 
 #include "Common/util/Error.h"
 
@@ -183,9 +183,12 @@ TEST(Facade, FreedWhileItsReaderWaitsToHandOver) {
         many += QStringLiteral("@%1\r\n").arg(i % 90 + 10).toLatin1();
     pty.Write(many);
     QThread::msleep(100); // the reader is now blocked handing over; the owner is not served
-    deco.reset();         // must neither hang nor let the reader touch freed memory
+    // Must neither hang nor let the reader touch freed memory; what it had read is handed over
+    // while it ends, and nothing after.
+    deco.reset();
+    EXPECT_EQ(owner.Count(dkPassing), 50u);
     Settle();
-    EXPECT_LT(owner.Count(dkPassing), 50u);
+    EXPECT_EQ(owner.Count(dkPassing), 50u);
 }
 
 TEST(Facade, FreedFromInsideItsOwnHandOver) {

@@ -524,10 +524,12 @@ void LapsPanel::LoadLayout() {
     DBG_giri->setColumnHidden(L::cIdPass, true);
 }
 
-void LapsPanel::SaveLayout() const {
-    kvl::Registry(kFormKey).writeString(
-        QStringLiteral("DBG_giri"),
-        QString::fromLatin1(DBG_giri->horizontalHeader()->saveState().toBase64()));
+QString LapsPanel::SaveLayout() const {
+    kvl::Registry form(kFormKey);
+    const bool written =
+        form.writeString(QStringLiteral("DBG_giri"),
+                         QString::fromLatin1(DBG_giri->horizontalHeader()->saveState().toBase64()));
+    return written ? QString() : form.lastError();
 }
 
 } // namespace kvltime

@@ -56,9 +56,10 @@ public:
     void ApplyColumnSet(const ColumnSet& set);
     int fontSize() const;
     void SetFontSize(int size);
-    // The grid's column layout, kept under the program's key.
+    // The grid's column layout, kept under the program's key; SaveLayout gives the reason when it
+    // could not be written.
     void LoadLayout();
-    void SaveLayout() const;
+    QString SaveLayout() const;
 
     QCheckBox* CHB_blocca = nullptr;
     QComboBox* CBX_filtroGiri = nullptr;

@@ -17,8 +17,8 @@
 
 #include "IoCounter.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/SqlFunctions.h"
 
@@ -237,7 +237,7 @@ struct Race {
         for (int i = 0; i < kTeams; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tDurataMs = 24LL * 3600 * 1000;
         replay->Load(replay->PrepareHeat(spec, ids), 0);
         replay->Flag(kvl::lkGreenFlag, 1 * kSec);
