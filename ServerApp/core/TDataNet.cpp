@@ -28,7 +28,9 @@ QString messageText(const QStringList& lines) {
 
 } // namespace
 
-TDataNet::TDataNet(TDataB& dataB, NetPorts ports) : dataB_(dataB), ports_(ports) {}
+TDataNet::TDataNet(TDataB& dataB, NetPorts ports)
+    : dataB_(dataB), ports_(ports),
+      dropLog_([&dataB](const QString& line) { dataB.AddLog(0, line); }) {}
 
 TDataNet::~TDataNet() {
     Stop();
@@ -165,13 +167,13 @@ void TDataNet::RelayToAppClients(const QStringList& lines) {
 
 bool TDataNet::QueueToTime(const QStringList& lines) {
     if (time_ && time_->queueMessage(lines)) {
-        droppingForTime_ = false;
+        dropLog_.flush(); // the count of the drops before, once their minute is over
         return true;
     }
-    if (!droppingForTime_.exchange(true))
-        dataB_.AddLog(0, time_ ? QStringLiteral("KVLTime is away and 400 messages wait for it: "
-                                                "further messages for it are dropped")
-                               : QStringLiteral("No link to KVLTime: messages for it are dropped"));
+    dropLog_.note(time_ ? QStringLiteral("%1 is away and 400 messages wait for it: further "
+                                         "messages for it are dropped")
+                        : QStringLiteral("No link to %1: messages for it are dropped"),
+                  QStringLiteral("KVLTime"));
     return false;
 }
 

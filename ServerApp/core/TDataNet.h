@@ -26,6 +26,7 @@
 #include "ServerApp/core/PeerFilter.h"
 
 #include "Common/link/LinkProtocol.h"
+#include "Common/util/ThrottledLog.h"
 #include "Common/util/WindowMessage.h"
 
 #include <QHostAddress>
@@ -120,7 +121,9 @@ private:
     mutable QMutex stateMutex_;
     QString loginReplyText_;
     std::atomic<qint64> lastTimeNoticeMs_{0};
-    std::atomic_bool droppingForTime_{false};
+    // Messages for the timing program that cannot wait: told once a minute with their count, as
+    // a flood of them would otherwise rewrite the log for each one.
+    kvl::ThrottledLog dropLog_;
     QHostAddress lastRefused_;
     qint64 lastRefusedMs_ = 0;
 };
