@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,8 +95,7 @@ TEST_F(EditingUi, LapEditorTypedTimeRefusedThenTakenAndEscapeCancels) {
         d.EDI_giri->clear();
         QTest::keyClicks(d.EDI_giri, QStringLiteral("-2"));
         QTest::keyClicks(d.Memo1, QStringLiteral("late"));
-        QTest::keyClick(d.Memo1, Qt::Key_Return); // no new line
-        QTest::keyClick(d.EDI_giri, Qt::Key_Return);
+        QTest::keyClick(d.Memo1, Qt::Key_Return); // no new line: OK
     });
     EXPECT_EQ(gt().ShowTimeLapsNote(QStringLiteral("Laps / time correction"), QString()),
               ManualLapEditor::mrOk);
@@ -176,6 +176,14 @@ TEST_F(EditingUi, LapsMenuStartsTheCommandsOnTheSelectedRow) {
     laps.ACT_delMan->trigger();
     EXPECT_FALSE(Giro(IdxAt(4)).manu);
     EXPECT_EQ(laps.lapsModel().lapRow(laps.grid()->currentIndex().row()).prog, 3);
+
+    // The rows are taken as the menu opens: the grid moving on meanwhile changes nothing.
+    SelectLap(3);
+    emit laps.POP_storico->aboutToShow();
+    laps.grid()->selectRow(laps.lapsModel().rowOfIdx(IdxAt(6)));
+    laps.ACT_inValid->trigger();
+    EXPECT_TRUE(Giro(IdxAt(3)).invalidMan);
+    EXPECT_FALSE(Giro(IdxAt(6)).invalidMan);
 
     // Find best moves the grid to the competitor's best lap.
     SelectLap(6);
