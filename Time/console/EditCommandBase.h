@@ -42,6 +42,8 @@ protected:
 
     // Reloads the laps grid now and rebuilds the live grid.
     void refresh();
+    // The live grid without the rows of competitors no longer in the race, then rebuilt.
+    void refreshEntries();
     // The laps grid reloads once the command is over (a posted race event).
     void reloadLaps();
     // NEW_LAPJS to the timing-link clients (with the lap time of a changed slot).

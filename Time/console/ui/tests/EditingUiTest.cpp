@@ -18,8 +18,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -262,6 +262,38 @@ TEST_F(EditingUi, QuickRaceNumberKeysReachTheQuickWindow) {
     QTest::keyClick(form->PAN_giri->grid(), Qt::Key_3);
     QCoreApplication::processEvents();
     EXPECT_TRUE(quick->EDI_num->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingUi, AssignedPlaceholderLeavesTheLiveGrid) {
+    Load(Grid(), 1);
+    const int c = replay->AddCompetitor(QStringLiteral("Verdi"), QStringLiteral("Carla"),
+                                        QStringLiteral("8"), {308});
+    Green(10 * kSec);
+    Cross(101, 70 * kSec);
+    Cross(916, 71 * kSec);
+    const int phId = g().entries[m().FindEntryByTransponder(916)].idNome;
+    form->RefreshRaceGrid(false);
+    const auto rowsOf = [this](int id) {
+        int n = 0;
+        const RaceGridModel& model = form->STG_gara->gridModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            n += model.idOfRow(row) == id;
+        return n;
+    };
+    ASSERT_EQ(rowsOf(phId), 1);
+    SelectLap(4);
+    QTimer::singleShot(0, &gtForm(), [this] {
+        QTest::keyClicks(gtForm().EDI_nGara, QStringLiteral("8"));
+        QTest::keyClick(gtForm().EDI_nGara, Qt::Key_Return);
+    });
+    form->PAN_giri->ACT_assegnaDBG->trigger();
+    EXPECT_EQ(rowsOf(phId), 0);
+    EXPECT_EQ(rowsOf(c), 1);
+    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Operation done!"));
 }
 
 } // namespace
