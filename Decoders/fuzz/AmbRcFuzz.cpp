@@ -1,6 +1,6 @@
 // AMBrc records come from a serial line or a USB stream: any bytes must give the same records
 // however they are cut, and a record that parses must parse the same once written again.
-#include "AmbRcProtocol.h"
+#include "Decoders/AmbRcProtocol.h"
 #include "FuzzChunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

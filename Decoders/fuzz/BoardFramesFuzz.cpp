@@ -1,7 +1,7 @@
 // Board frames come from the network: whatever the bytes and however a read cuts them, the
 // reader must give the same frames, each a whole frame of its announced length within bounds,
 // and keep no more than one frame's worth of bytes waiting.
-#include "BoardFrameReader.h"
+#include "Decoders/BoardFrameReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Shared by the parser fuzz targets: the same bytes read whole and in pieces must give the same
 // lines, since a serial or TCP read may cut a frame anywhere.
 
-#include "DumpDecoder.h"
+#include "Decoders/DumpDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

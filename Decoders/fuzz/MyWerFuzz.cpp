@@ -1,8 +1,8 @@
 // MyWER records come from a serial line or as brace texts over TCP: any bytes must give the same
 // records however they are cut, on both roads, and what a record or command carries must survive
 // being written again.
+#include "Decoders/MyWerProtocol.h"
 #include "FuzzChunks.h"
-#include "MyWerProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kvl::decoders::mywer;

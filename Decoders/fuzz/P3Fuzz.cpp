@@ -1,7 +1,7 @@
 // P3 frames come from the network: any bytes must be framed the same however they are cut, and
 // a message that parses must survive being framed again.
+#include "Decoders/P3Protocol.h"
 #include "FuzzChunks.h"
-#include "P3Protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kvl::decoders::p3;

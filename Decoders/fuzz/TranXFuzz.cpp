@@ -1,7 +1,7 @@
 // TranX lines come from a serial line: any bytes must give the same lines however they are cut,
 // and a passing written again from what was read must read the same.
+#include "Decoders/TranXProtocol.h"
 #include "FuzzChunks.h"
-#include "TranXProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kvl::decoders::tranx;

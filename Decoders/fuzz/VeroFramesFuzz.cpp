@@ -1,7 +1,7 @@
 // Radio texts and frames: any text must give no frame or a whole frame of its type's length
 // that the frame reader reads back with a good sum; any bytes must be framed the same however
 // they are cut.
-#include "VeroFrames.h"
+#include "Decoders/VeroFrames.h"
 
 #include <cstddef>
 #include <cstdint>

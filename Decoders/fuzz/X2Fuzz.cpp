@@ -1,8 +1,8 @@
 // X2 reports come from the vendor's SDK: arbitrary report values played through the handlers
 // must route or drop each report, and never hand over a passing timed before the time base or
 // with a time of day that disagrees with its own time.
-#include "ScriptedX2Sdk.h"
-#include "X2Session.h"
+#include "Decoders/ScriptedX2Sdk.h"
+#include "Decoders/X2Session.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // XTra lines come from a serial line: any bytes must give the same lines however they are cut,
 // and a passing line written again from what was read must read the same.
+#include "Decoders/XtraProtocol.h"
 #include "FuzzChunks.h"
-#include "XtraProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kvl::decoders::xtra;

@@ -1,11 +1,11 @@
 // AMBrc: commands and records byte for byte, and the reader against a scripted decoder on a
 // pseudo-terminal (serial and as a USB byte stream).
 
-#include "AmbRcProtocol.h"
 #include "DecoderTestKit.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TThSerAMBrc.h"
 #include "FamilyPeers.h"
-#include "TDecoder.h"
-#include "TThSerAMBrc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The output/input board's definition, programme and signals without a board, and the frames
 // of its framed protocol. The board thread against a simulated board: tools/boardsim/tests.
 
-#include "BoardFrameReader.h"
-#include "TThIO.h"
+#include "Decoders/BoardFrameReader.h"
+#include "Decoders/TThIO.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // Fixtures for the decoder tests: an owner that records what the decoders hand over, a
 // pseudo-terminal standing in for a serial decoder, and waits that keep events flowing.
 
-#include "ComPorts.h"
-#include "TDatiDecoder.h"
+#include "Decoders/ComPorts.h"
+#include "Decoders/TDatiDecoder.h"
 
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/WindowMessage.h"
 
@@ -24,18 +25,7 @@
 
 namespace kvl::decoders::testkit {
 
-// Pumps the main thread's events until `done` or a generous limit (never a speed check).
-inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using kvl::test::WaitUntil;
 
 // Lets events run for a while (to show that something does NOT arrive).
 inline void Settle(int ms = 150) {

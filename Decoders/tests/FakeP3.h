@@ -2,7 +2,7 @@
 // A scripted P3 decoder for the tests: answers the requests of the reader under test and sends
 // what the test tells it to, over TCP (127.0.0.1, port 0) or a pseudo-terminal.
 
-#include "P3Protocol.h"
+#include "Decoders/P3Protocol.h"
 
 #include <QMutex>
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 // CRC and the "@" frames of the AMB 20 and compatible receivers.
 
-#include "AtFrames.h"
-#include "Crc16.h"
+#include "Decoders/AtFrames.h"
+#include "Decoders/Crc16.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // scripted decoder on a pseudo-terminal and over TCP, in listen-only mode, and discovering.
 
 #include "DecoderTestKit.h"
+#include "Decoders/MyWerProtocol.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TThSerMyWer.h"
 #include "FamilyPeers.h"
-#include "MyWerProtocol.h"
-#include "TDecoder.h"
-#include "TThSerMyWer.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

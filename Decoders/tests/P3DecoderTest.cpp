@@ -1,9 +1,9 @@
 // The P3 reader against a scripted decoder over TCP (127.0.0.1, port 0) and a pseudo-terminal.
 
 #include "DecoderTestKit.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TThSerAMBrc3.h"
 #include "FakeP3.h"
-#include "TDecoder.h"
-#include "TThSerAMBrc3.h"
 
 #include "Common/settings/Registry.h"
 

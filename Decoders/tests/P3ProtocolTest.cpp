@@ -1,7 +1,7 @@
 // P3 frames byte for byte: escaping, CRC, fields, stream reassembly, message decoding.
 
-#include "P3Protocol.h"
-#include "Crc16.h"
+#include "Decoders/P3Protocol.h"
+#include "Decoders/Crc16.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 // Frames of the display radio, and the radio thread against a transmitter on a pseudo-terminal.
 
 #include "DecoderTestKit.h"
-#include "TThVero.h"
-#include "VeroFrames.h"
+#include "Decoders/TThVero.h"
+#include "Decoders/VeroFrames.h"
 
 #include <gtest/gtest.h>
 

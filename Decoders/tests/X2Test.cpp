@@ -4,8 +4,8 @@
 
 #include "DecoderTestKit.h"
 #include "FamilyPeers.h"
-#include "ScriptedX2Sdk.h"
-#include "TDecoder.h"
+#include "Decoders/ScriptedX2Sdk.h"
+#include "Decoders/TDecoder.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"

@@ -2,10 +2,10 @@
 // scripted decoders on pseudo-terminals.
 
 #include "DecoderTestKit.h"
+#include "Decoders/TDecoder.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 #include "FamilyPeers.h"
-#include "TDecoder.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DisplayMessages.h"
 
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/TDataNet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "Manager/ui/TFormTools.h"
 
 #include "Common/ui/CarbonStyle.h"
-#include "Common/ui/SingleInstance.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/Translation.h"
 
@@ -25,8 +25,8 @@
 #include <exception>
 #include <memory>
 
-#include "Manager/data/EventStatusWait.h"
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/EventStatusWait.h"
+#include "Manager/net/TDataNet.h"
 
 namespace kvlmanager {
 
@@ -81,11 +81,11 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     // Italian until the settings say otherwise.
     kvl::SetLanguage(kvl::LangItalian);
 
-    kvl::ui::SingleInstance instance(programName);
+    kvl::SingleInstance instance(programName);
     if (!instance.tryAcquire()) {
         kvl::ui::SetCarbonStyle(app);
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+                             kvl::SingleInstance::refusalText(TDataB::ApplicationTitle()));
         return 0;
     }
 

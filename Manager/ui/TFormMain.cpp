@@ -1,7 +1,7 @@
 #include "TFormMain.h"
 
-#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataB.h"
+#include "Manager/net/EventStatusWait.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
 

@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 
 using namespace kvlsapp;
-using kvl::test::waitUntil;
+using kvl::test::WaitUntil;
 using kvlsapp::test::FakeServices;
 
 namespace {
@@ -27,7 +27,7 @@ TEST(FormMain, ShowsTheStateHidesAwayAndExits) {
     EXPECT_EQ(form.windowTitle(), "KVL Server Application");
     form.show();
     // Seen for a moment, then out of the way: in the tray, or minimised where there is none.
-    ASSERT_TRUE(waitUntil([&] { return form.isMinimized() || form.trayShown(); }));
+    ASSERT_TRUE(WaitUntil([&] { return form.isMinimized() || form.trayShown(); }));
     EXPECT_EQ(form.LAB_timeAddr->text(), "192.168.1.5");
     ASSERT_EQ(form.listBoxMsg->count(), 1);
     EXPECT_TRUE(form.listBoxMsg->item(0)->text().endsWith(" : Starting..."));
@@ -48,7 +48,7 @@ TEST(FormMain, ShowsTheStateHidesAwayAndExits) {
 
     // Brought back from the tray or the task bar, it stays.
     form.ACT_show->trigger();
-    ASSERT_TRUE(waitUntil([&] { return form.isVisible() && !form.isMinimized(); }));
+    ASSERT_TRUE(WaitUntil([&] { return form.isVisible() && !form.isMinimized(); }));
     EXPECT_FALSE(form.trayShown());
 
     QSignalSpy closed(&form, &TFormMain::closed);

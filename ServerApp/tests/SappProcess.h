@@ -24,7 +24,7 @@ public:
         err += QString::fromUtf8(process.readAllStandardError());
     }
     bool waitOut(const QString& text, int ms = 20000) {
-        return kvl::test::waitUntil(
+        return kvl::test::WaitUntil(
             [&] {
                 pump();
                 return out.contains(text);
@@ -32,7 +32,7 @@ public:
             ms);
     }
     bool waitErr(const QString& text, int ms = 20000) {
-        return kvl::test::waitUntil(
+        return kvl::test::WaitUntil(
             [&] {
                 pump();
                 return err.contains(text);

@@ -4,7 +4,7 @@
 #include "ServerApp/tests/SappProcess.h"
 #include "ServerApp/tests/SappTestKit.h"
 
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/TDataNet.h"
 
 #include "Common/link/LinkServer.h"
 #include "Common/settings/Registry.h"
@@ -30,7 +30,7 @@ QString relayLog() {
 }
 
 bool waitLog(const QString& text) {
-    return waitUntil([&] { return relayLog().contains(text); }, 20000);
+    return WaitUntil([&] { return relayLog().contains(text); }, 20000);
 }
 
 bool isNetData(const WindowMessage& m) {
@@ -71,7 +71,7 @@ TEST_F(SappProcess, RoutesByKindAndOnlyToAcceptedClients) {
     ASSERT_TRUE(silent.connectTo(sapp.relay));
     ASSERT_TRUE(refused.connectTo(sapp.relay));
     ASSERT_EQ(refused.loginAndWait("MANAGER", 11 * 60 * 1000), 101);
-    ASSERT_TRUE(waitUntil([&] { return manager.loggedIn(); }));
+    ASSERT_TRUE(WaitUntil([&] { return manager.loggedIn(); }));
 
     // The timing side comes up: the relay logs in, and its login reply reaches the clients too.
     TimingStandIn timing;
@@ -82,7 +82,7 @@ TEST_F(SappProcess, RoutesByKindAndOnlyToAcceptedClients) {
     const QString statusOk = "<EVENT_STATUS_OK>\n<idBatt= \"{H1}\">\n<END_EVENT_STATUS_OK>\n";
     for (Probe* p : {&board, &publisher, &unannounced})
         ASSERT_TRUE(p->waitOut(statusOk));
-    ASSERT_TRUE(waitUntil([&] { return netData(managerWindow).size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return netData(managerWindow).size() == 1; }));
     EXPECT_EQ(netData(managerWindow)[0].wParam, 3u);
     EXPECT_EQ(netData(managerWindow)[0].body, QStringList{"<idBatt= \"{H1}\">"});
 
@@ -106,7 +106,7 @@ TEST_F(SappProcess, RoutesByKindAndOnlyToAcceptedClients) {
     for (Probe* p : {&board, &publisher, &unannounced})
         ASSERT_TRUE(p->waitOut("Bandiera gialla\n\n\n<END_HIST_SCROLL_MSG>\n"));
     EXPECT_FALSE(unannounced.out.contains("<SCROLL_MSG>"));
-    ASSERT_TRUE(waitUntil([&] { return netData(managerWindow).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return netData(managerWindow).size() == 2; }));
     EXPECT_EQ(netData(managerWindow)[1].wParam, 4u);
     const QStringList history = netData(managerWindow)[1].body;
     ASSERT_EQ(history.size(), 4);
@@ -137,7 +137,7 @@ TEST_F(SappProcess, FourHundredMessagesWaitForTheTimingSideAndTheNextIsDropped) 
     for (int i = 1; i <= 401; ++i)
         burst += message("NEW_NAME", {QStringLiteral("<idNome= \"%1\">").arg(i)});
     manager.send(burst + message("SCROLL_MSG", {"{}"}));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         manager.pump();
         return manager.names().contains("HIST_SCROLL_MSG");
     }));
@@ -158,10 +158,10 @@ TEST_F(SappProcess, ARefusedLoginOfTheRelayIsLoggedAndRelayed) {
     ASSERT_TRUE(timing.listen(QHostAddress::LocalHost, 0));
     Sapp sapp;
     ASSERT_TRUE(sapp.start(timing.serverPort()));
-    ASSERT_TRUE(waitUntil([&] { return timing.hasPendingConnections(); }));
+    ASSERT_TRUE(WaitUntil([&] { return timing.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> relay(timing.nextPendingConnection());
     QByteArray login;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         login += relay->readAll();
         return login.contains('\x03');
     }));
@@ -185,7 +185,7 @@ TEST_F(SappProcess, GarbageEndlessLinesVanishingPeersAndNonReadersHarmNobody) {
     timing.start();
     Sapp sapp;
     ASSERT_TRUE(sapp.start(timing.serverPort()));
-    ASSERT_TRUE(waitUntil([&] { return timing.peers().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return timing.peers().size() == 1; }));
 
     RawPeer good, stuck, garbage, endless, vanishing, dataGarbage;
     ASSERT_TRUE(good.connectTo(sapp.relay));
@@ -209,7 +209,7 @@ TEST_F(SappProcess, GarbageEndlessLinesVanishingPeersAndNonReadersHarmNobody) {
     constexpr int Laps = 30;
     for (int i = 1; i <= Laps; ++i) {
         timing.broadcast(QStringList{"<NEW_LAPJS>", bulk, "<END_NEW_LAPJS>"});
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             good.pump();
             return good.names().count("NEW_LAPJS") == i;
         }));

@@ -31,8 +31,8 @@ TEST(RelayNet, ATakenPortLeavesOnlyThatServiceDownAndWithoutTimingAddressNothing
 
     RawPeer asker;
     ASSERT_TRUE(asker.connectTo(net.dataPort()));
-    ASSERT_TRUE(waitUntil([&] { return net.DataClientCount() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return window.params().contains(5); }));
+    ASSERT_TRUE(WaitUntil([&] { return net.DataClientCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return window.params().contains(5); }));
 
     EXPECT_FALSE(net.QueueToTime({"<NEW_NAME>", "<idNome= \"1\">", "<END_NEW_NAME>"}));
     EXPECT_FALSE(net.QueueToTime({"<NEW_NAME>", "<idNome= \"2\">", "<END_NEW_NAME>"}));

@@ -6,6 +6,7 @@
 #include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
 #include "RaceControl.h"
+#include "ScannerPort.h"
 #include "SecondLoopScripts.h"
 
 #include "Time/engine/PassingIntake.h"
@@ -48,31 +49,6 @@ constexpr int kAllOutputs = 0xFFFF;
 constexpr int kDisplayGo = 155;
 constexpr int kDisplayClear = -2;
 
-bool IsWholeNumber(const QString& text) {
-    bool ok = false;
-    text.toInt(&ok);
-    return ok;
-}
-
-// Waits keeping the main thread's messages flowing, so a device thread that is handing a record
-// over while the console waits for it can finish.
-void ServeFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-// Difference between a decoder's clock and the PC's wall clock: a decoder that counts the time of
-// day is compared with the PC's time of day, one that counts from 1970 with its date and time.
-int32_t ClockOffsetMs(int64_t decoderUs, const QDateTime& pc) {
-    const int64_t local = pc.toMSecsSinceEpoch() + int64_t(pc.offsetFromUtc()) * 1000;
-    const int64_t pcMs = decoderUs < kvl::UsPerDay ? local % 86400000 : local;
-    return int32_t(std::min<int64_t>(std::llabs(decoderUs / 1000 - pcMs), INT32_MAX));
-}
-
 } // namespace
 
 RaceState CurrentRaceState(const type_gara& g) {
@@ -93,9 +69,11 @@ class ConsoleCore::IntakeViews : public ConsoleViews {
 public:
     explicit IntakeViews(ConsoleCore& c) : c_(c) {}
     void ShowLastTransponder(int decoder, int transponder) override {
+        c_.ShowLastTransponder(decoder, transponder);
         c_.views_->ShowLastTransponder(decoder, transponder);
     }
     void ShowDecoderStatus(const TDatiDecoder& record) override {
+        c_.ShowDecoderStatus(&record);
         c_.views_->ShowDecoderStatus(record);
     }
     void UpdateDisplay(int slot, int command, int value) override {
@@ -173,6 +151,9 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
+    SetDecoderStartClock({}, {});
+    TIM_decoder.setSingleShot(true);
+    connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
@@ -187,6 +168,7 @@ ConsoleCore::~ConsoleCore() {
     engine_.setMessageLog(nullptr);
     if (net_)
         net_->SetNotifyWindow(nullptr);
+    scanner_.reset();
     StopDecoders();
     board_.reset();
     radio_.reset();
@@ -297,10 +279,6 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
                               1000;
         clockTick_[slot] = kvl::TickCount();
     }
-}
-
-void ConsoleCore::WMScannerInput(const QString& /*text*/, bool /*teamCode*/) {
-    // The scanner's handling belongs to the device pages; nothing reaches it before they exist.
 }
 
 void ConsoleCore::WMRaceEvent(int code) {
@@ -472,7 +450,6 @@ void ConsoleCore::commandDbReceived() {
             loop2Restore_->RestoreFromMainStation(*session(), session()->databaseName(),
                                                   r_.setup.addrTime);
             EmptyLoop2Store(*session(), appliedUpdates_);
-            engine_.OpenRaceTables();
             if (!devicesStarted) {
                 devicesStarted = true;
                 StartDecoders();
@@ -543,10 +520,7 @@ void ConsoleCore::FormShow() {
         s.startIT = reg.readInteger(QStringLiteral("startIT"), 0);
         s.prnLinea = reg.readString(QStringLiteral("prnLinea"));
 
-        if (boardFactory_)
-            board_ = boardFactory_(s);
-        if (radioFactory_)
-            radio_ = radioFactory_(s);
+        CreateBoardAndRadio();
 
         if (net_) {
             net_->SetNotifyWindow(port_.get());
@@ -558,8 +532,10 @@ void ConsoleCore::FormShow() {
         }
         if (s.txScan)
             SetStatusText(spScanner, QStringLiteral("Tx enabled"));
+        OpenScanner();
 
         StartDecoders();
+        ShowDecoderStatus(nullptr);
         views_->ShowPitColumn();
         devicesStarted = true;
         TIM_stato.start();
@@ -595,123 +571,9 @@ void ConsoleCore::FormClose() {
     StopDecoders();
     board_.reset();
     radio_.reset();
+    scanner_.reset();
     if (net_)
         net_->SetNotifyWindow(nullptr);
-}
-
-// --- decoders ---
-
-TThSeriale* ConsoleCore::decoder(int slot) const {
-    return slot >= 0 && slot < kDecoderLines ? decoders_[slot].get() : nullptr;
-}
-
-bool ConsoleCore::StartFinishDecoderReady() const {
-    const TThSeriale* d = startFinishDecoder();
-    return d && d->IsReady() && d->IsConnected();
-}
-
-int64_t ConsoleCore::DecoderTimeNow(int slot) const {
-    TThSeriale* d = decoder(slot);
-    if (!d)
-        return 0;
-    const int64_t us = d->GetDecoderTime();
-    if (us != 0 || clockTick_[slot] == 0)
-        return us;
-    return clockUs_[slot] + int64_t(kvl::TickDiff(kvl::TickCount(), clockTick_[slot])) * 1000;
-}
-
-std::unique_ptr<TThSeriale> ConsoleCore::makeDecoder(const DecoderLine& l) {
-    if (decoderFactory_)
-        return decoderFactory_(l, port_.get());
-    return std::make_unique<kvl::decoders::TDecoder>(port_.get(), l.host, l.port, l.family,
-                                                     l.number, l.filterOff, l.slave, l.loopName,
-                                                     l.user, l.password);
-}
-
-void ConsoleCore::StopDecoders() {
-    for (auto& d : decoders_)
-        d.reset();
-}
-
-void ConsoleCore::StartDecoders() {
-    BusyCursor busy(prompts_);
-    try {
-        const kvl::Registry reg(QStringLiteral("Time"));
-        TSetup& s = r_.setup;
-        s.tipoTransp = reg.readInteger(QStringLiteral("tipoTransp"), kvl::decoders::dtAmbRc);
-        const QString x2user = reg.readString(QStringLiteral("x2user"));
-        const QString x2password = reg.readString(QStringLiteral("x2password"));
-        dataB_.LoadLoopAssignments();
-
-        for (int n = 1; n <= kDecoderLines && !closing_; ++n) {
-            const int slot = n - 1;
-            decoderOffsetMs_[slot] = 0;
-            decoderResync_[slot] = false;
-            clockUs_[slot] = 0;
-            clockTick_[slot] = 0;
-            // A decoder that serves none of the timing lines and is the only receiver of a
-            // speed loop reads every passing: its own duplicate filter would hide the speeds.
-            bool filterOff = false;
-            for (int f = 0; f < kLoopFunctions; ++f) {
-                int first = 0, second = 0;
-                engine_.IsLoopFunction(nullptr, f, &second, &first);
-                if (f <= lfYellowLine && (first / 10 == n || second / 10 == n))
-                    break;
-                if (f >= lfSpeedTrap1 && first == n * 10 && second == 0)
-                    filterOff = true;
-            }
-            decoderEvents_[slot].clear();
-            decoders_[slot].reset();
-
-            const QString name = QString::number(n);
-            DecoderLine line;
-            line.number = n;
-            line.family = s.tipoTransp;
-            line.slave = reg.readBool(QStringLiteral("slave_") + name, false);
-            line.filterOff = filterOff;
-            line.port = reg.readInteger(QStringLiteral("porta_") + name, 0);
-            const QString portText = reg.readString(QStringLiteral("porta_") + name).trimmed();
-            line.loopName = reg.readString(QStringLiteral("nome_") + name);
-            if (line.port == 0 && portText.isEmpty())
-                continue;
-            if (!IsWholeNumber(portText))
-                line.host = portText;
-            if (s.tipoTransp == kvl::decoders::dtX2 && !x2user.isEmpty() && !x2password.isEmpty()) {
-                line.user = x2user;
-                line.password = x2password;
-            } else {
-                line.user = kvl::decoders::DefaultDeviceUser();
-                line.password = kvl::decoders::DefaultDevicePassword();
-            }
-            try {
-                decoders_[slot] = makeDecoder(line);
-                const QString why = decoders_[slot]->LastErrorText();
-                if (!why.isEmpty())
-                    throw kvl::Error(why);
-            } catch (const kvl::Error& e) {
-                //% "Decoder port %1\n%2"
-                ReportError(qtTrId("time.decoderPort").arg(n).arg(e.message()));
-            }
-        }
-
-        for (int slot = 0; slot < kDecoderLines; ++slot) {
-            if (!decoders_[slot])
-                continue;
-            const QDateTime pc = QDateTime::currentDateTime();
-            const int64_t us = decoders_[slot]->StartTiming();
-            if (s.tipoTransp != kvl::decoders::dtMyWer)
-                decoderOffsetMs_[slot] = ClockOffsetMs(us, pc);
-        }
-
-        int first = 0, second = 0;
-        engine_.IsLoopFunction(nullptr, lfStartFinish, &second, &first);
-        startFinishIndex_ = first > 0 ? first / 10 - 1 : 0;
-        if (startFinishIndex_ < 0 || startFinishIndex_ >= kDecoderLines)
-            startFinishIndex_ = 0;
-    } catch (const kvl::Error& e) {
-        //% "Error activating decoder!"
-        ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + e.message());
-    }
 }
 
 // --- race control ---
@@ -837,10 +699,6 @@ void ConsoleCore::SetWarmupText(const QString& text) {
         return;
     header_.warmup = text;
     emit headerChanged();
-}
-
-void ConsoleCore::UpdateDisplay(int slot, int command, int value) {
-    views_->UpdateDisplay(slot, command, value);
 }
 
 void ConsoleCore::Execute(ConsoleAction action) {

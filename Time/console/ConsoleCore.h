@@ -11,6 +11,7 @@
 
 #include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
+#include "DecoderPanel.h"
 #include "RaceTreeModel.h"
 
 #include "Time/engine/RaceHooks.h"
@@ -19,6 +20,7 @@
 #include "Common/util/MessageLog.h"
 #include "Common/util/WindowMessage.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -41,6 +43,7 @@ namespace kvltime {
 class ManualLapEditor;
 class PassingIntake;
 class RaceControl;
+class ScannerPort;
 class TDataB;
 class TDataNet;
 class TDM_gara;
@@ -189,8 +192,10 @@ public:
     void FormClose();
     bool closing() const { return closing_; }
 
-    // --- decoders ---
+    // --- decoders (ConsoleCoreDecoders.cpp) ---
+    // Creates and starts every configured decoder line; family 8 has its clocks synchronised.
     void StartDecoders();
+    // Frees the decoders; each keeps handing over what it read until it ended.
     void StopDecoders();
     kvl::decoders::TThSeriale* decoder(int slot) const;
     // Slot (0-19) of the decoder carrying the Start / Finish loop.
@@ -210,6 +215,42 @@ public:
     const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
     const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
     DisplayRadio* radio() const { return radio_.get(); }
+    // The PC clock the decoders' start compares with, and its waits (which keep serving the
+    // hand-overs); tests make both instant.
+    void SetDecoderStartClock(std::function<QDateTime()> now, std::function<void(int ms)> wait);
+
+    // The decoder status panel and its popup menu (commands on the selected decoder).
+    const DecoderPanel& decoderPanel() const { return panel_; }
+    // Line 1-20 (a number outside is brought back into it).
+    void SelectDecoder(int number);
+    // Without a record: the panel again from the stored state. With a status record of any
+    // decoder: a disconnection is noted, the selected decoder's values are shown.
+    void ShowDecoderStatus(const TDatiDecoder* record);
+    void ShowLastTransponder(int decoder, int transponder);
+    bool POP_decoderPopup() const;
+    void Sen1Click();
+    void ImpostaSquelch1Click();
+    void Impostaorario1Click();
+    void Impostafotocellule1Click();
+    // One shot after each start of the decoders: names the first that did not come up.
+    QTimer TIM_decoder;
+    void TIM_decoderTimer();
+
+    // --- board, radio and scanner (ConsoleCoreDevices.cpp) ---
+    // Both device threads from the in-memory device settings.
+    void CreateBoardAndRadio();
+    // The settings form was confirmed: every device again from the settings.
+    void RebuildDevices();
+    // Opens the scanner's port when ComScan names one; a port that does not open is logged.
+    void OpenScanner();
+    ScannerPort* scanner() const { return scanner_.get(); }
+    // A line from the scanner.
+    void COM_scannerRxFlag(const QString& received);
+    // One page on the scanner's terminal (kind 1: lines of text; any other: one reversed line).
+    void SendScannerText(const QString& text, int kind);
+    // Waits keeping the main thread's messages flowing, so that a device thread handing something
+    // over meanwhile is served.
+    static void ServeFor(int ms);
 
     // --- selection and loading ---
     RaceTreeModel& raceTree() { return raceTree_; }
@@ -311,6 +352,9 @@ signals:
     void durationChanged();
     void minimumChanged();
     void previousHeatsCleared();
+    void decoderPanelChanged();
+    // "Decoder initialization..." while the decoders start.
+    void decoderStartShown(bool shown);
     void racePageRequested();
     void databaseWarningChanged();
 
@@ -318,8 +362,10 @@ private:
     class IntakeViews;
     class Observer;
 
-    void ensureDecoderSlots();
     std::unique_ptr<kvl::decoders::TThSeriale> makeDecoder(const DecoderLine& line);
+    bool synchroniseClocks();
+    void refreshDecoderPanel();
+    void showDecoderResult(int32_t result);
     void commandSendDbToLoop2();
     void commandDbReceived();
     void commandLoop2Updates();
@@ -363,9 +409,15 @@ private:
     std::array<bool, kDecoderLines> decoderResync_{};
     std::array<int64_t, kDecoderLines> clockUs_{};
     std::array<uint32_t, kDecoderLines> clockTick_{};
+    std::array<bool, kDecoderLines> slave_{};
+    int configuredLines_ = 0;
     int startFinishIndex_ = 0;
+    std::function<QDateTime()> pcNow_;
+    std::function<void(int)> startWait_;
+    DecoderPanel panel_;
     std::unique_ptr<OutputBoard> board_;
     std::unique_ptr<DisplayRadio> radio_;
+    std::unique_ptr<ScannerPort> scanner_;
     bool closing_ = false;
 
     RaceTreeModel raceTree_;

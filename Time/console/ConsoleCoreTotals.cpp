@@ -89,8 +89,7 @@ void ConsoleCore::CorrectTotals(int slot) {
     const int errors = engine_.dbErrors();
     {
         const HandWrittenRow manual(engine_);
-        engine_.AddLapRow(slot, e.idNome < 0 ? e.transp[0] : 0, false, false, false, false, false,
-                          note, lkCorrection, dl, dt, 0);
+        engine_.AddLapRow(slot, e.idNome < 0 ? e.transp[0] : 0, {}, note, lkCorrection, dl, dt, 0);
     }
     if (engine_.dbErrors() != errors)
         return;

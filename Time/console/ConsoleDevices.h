@@ -29,9 +29,12 @@ public:
     virtual void QueueLapInfo(int target, double time1, int32_t numberA, int32_t numberB,
                               double time2, int32_t numberC, int32_t numberD, int32_t numberE,
                               double time3, double time4, int32_t flag) = 0;
-    virtual void QueueFlag(int target, int code, int32_t field4, double value1, double value2) = 0;
+    virtual void QueueFlag(int target, int code, int32_t field4, int32_t value1,
+                           int32_t value2) = 0;
     virtual void QueueSettings(int target, int mode, int code, int value, int settingB,
                                int settingA) = 0;
+    // A lap of random times for every display (the settings form's display test).
+    virtual void QueueTestLap() = 0;
 };
 
 } // namespace kvltime

@@ -488,7 +488,7 @@ void LapEditCommands::ACT_pitManIExecute(int slot, bool exit) {
     const QString lastPassing = engine.lastPassingIdx;
     engine.lastPassingIdx = kNilGuid;
     try {
-        engine.ProcessPitPassing(p, exit ? 2 : 1, 0, sameLoop);
+        engine.ProcessPitPassing(p, exit ? 2 : 1, sameLoop);
     } catch (const std::exception&) {
         // The lap engine has reported its own database failures already.
     }

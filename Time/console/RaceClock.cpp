@@ -6,11 +6,9 @@
 #include "Time/engine/TDataB.h"
 #include "Time/link/TDataNet.h"
 
-#include "Common/util/Error.h"
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
-#include "Decoders/TThSeriale.h"
 
 namespace kvltime {
 
@@ -82,9 +80,7 @@ void RaceClock::Tick() {
         if (g.inCorso && !g.fineGara)
             runningTick(now);
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const kvl::Error*>(&e);
-        core_.messageLog().add(QStringLiteral("TIM_gara: %1")
-                                   .arg(error ? error->message() : QString::fromUtf8(e.what())));
+        core_.messageLog().add(QStringLiteral("TIM_gara: %1").arg(QString::fromUtf8(e.what())));
     }
     const QString remaining = RemainingText(g);
     const QString elapsed = ElapsedText(g, now, core_.dataB().elapsedFromFirstStart);
@@ -114,13 +110,12 @@ void RaceClock::runningTick(uint32_t now) {
         core_.UpdateDisplay(changed, 0, 0);
 
     // A grid start ends on the clock; an individual start and a final end on the crossings.
-    if (kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-        d && g.has(hoGridStart) && TimeIsUp(g)) {
+    if (core_.startFinishDecoder() && g.has(hoGridStart) && TimeIsUp(g)) {
         if (g.gDurata == 0 && g.currentFlag != lkFinishFlag && g.tipoG != htFinal)
-            m.AddFlagRow(lkFinishFlag, d->GetDecoderTime());
+            m.AddFlagRow(lkFinishFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
         else if (g.gDurata > 0 && g.lapsOnTime == 0 && g.currentFlag != lkFinishFlag &&
                  g.currentFlag != lkTimeLapsFlag)
-            m.AddFlagRow(lkTimeLapsFlag, d->GetDecoderTime());
+            m.AddFlagRow(lkTimeLapsFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
     }
 
     if ((g.has(hoGridStart) || g.gDurata != 0) && g.clockTick != 0 &&

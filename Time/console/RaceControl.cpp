@@ -13,7 +13,6 @@
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
-#include "Decoders/TThSeriale.h"
 
 #include <QSqlQuery>
 
@@ -27,15 +26,6 @@ namespace {
 constexpr int kResendMs = 1500;
 constexpr int kDisplayFinish = 29;
 constexpr int kStartInput = 1;
-
-QString WhatFailed(const std::exception& e) {
-    const auto* error = dynamic_cast<const kvl::Error*>(&e);
-    return error ? error->message() : QString::fromUtf8(e.what());
-}
-
-int WholeSeconds(double days) {
-    return int(DaysToMs(days) / 1000);
-}
 
 QString HoursMinutes(int32_t ms) {
     return QStringLiteral("%1:%2")
@@ -78,11 +68,10 @@ void RaceControl::flag(int kind) {
     type_gara& g = core_.gara();
     if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara))
         return;
-    kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-    if (!d)
+    if (!core_.startFinishDecoder())
         return;
     core_.SetRedFlagPause(kind == lkRedFlagPause);
-    core_.engine().AddFlagRow(kind, d->GetDecoderTime());
+    core_.engine().AddFlagRow(kind, core_.DecoderTimeNow(core_.startFinishIndex()));
     core_.EnableFlagButtons();
 }
 
@@ -110,7 +99,7 @@ void RaceControl::TIM_statoTimer() {
             startInputLatch_ = false;
         }
     } catch (const std::exception& e) {
-        core_.messageLog().add(QStringLiteral("TIM_stato: %1").arg(WhatFailed(e)));
+        core_.messageLog().add(QStringLiteral("TIM_stato: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -128,7 +117,7 @@ void RaceControl::LAB_minimoDblClick() {
     ConsolePrompts* prompts = core_.prompts();
     if (g.idBatt.isEmpty() || !prompts)
         return;
-    const int old = WholeSeconds(g.tMinimo);
+    const int old = WarmUp::WholeSeconds(g.tMinimo);
     //% "New minimum time"
     const std::optional<QString> answer =
         prompts->Query(qtTrId("control.QDL_minimo"),
@@ -291,8 +280,7 @@ void RaceControl::reportManualPassing(const QString& text) {
 void RaceControl::AddManualPassing(int transponder) {
     const int t = transponder > 0 ? transponder : TranspKeyboard;
     const type_gara& g = core_.gara();
-    kvl::decoders::TThSeriale* d = core_.startFinishDecoder();
-    if (!d) {
+    if (!core_.startFinishDecoder()) {
         //% "Manual passing of transponder %1 not counted: there is no start/finish decoder."
         reportManualPassing(qtTrId("control.manualNoDecoder").arg(t));
         return;
@@ -306,7 +294,7 @@ void RaceControl::AddManualPassing(int transponder) {
     p.nDeco = 0;
     p.input = 0;
     p.transp = t;
-    p.usRx = uint64_t(d->GetDecoderTime());
+    p.usRx = uint64_t(core_.DecoderTimeNow(core_.startFinishIndex()));
     p.progDeco = 0;
     p.hits = -1;
     p.strength = -1;
@@ -330,7 +318,7 @@ void RaceControl::AddManualPassing(int transponder) {
             }
             m.Announce([this] { core_.views().RefreshRaceGrid(false); });
         } catch (const std::exception& e) {
-            m.AbandonPassing(QStringLiteral("AddManualPassing"), WhatFailed(e));
+            m.AbandonPassing(QStringLiteral("AddManualPassing"), QString::fromUtf8(e.what()));
         }
         stored = m.EndPassing();
     }
@@ -425,7 +413,7 @@ void RaceControl::TIM_resendTimer() {
         TIM_resend.start();
     } catch (const std::exception& e) {
         endReplay();
-        core_.messageLog().add(QStringLiteral("Resend: %1").arg(WhatFailed(e)));
+        core_.messageLog().add(QStringLiteral("Resend: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
-#include "Decoders/TThSeriale.h"
 
 #include <algorithm>
 
@@ -20,10 +19,6 @@ namespace {
 constexpr int kDefaultLengthS = 60;
 constexpr int kMaxLengthS = 900;
 
-int WholeSeconds(double days) {
-    return int(DaysToMs(days) / 1000);
-}
-
 } // namespace
 
 WarmUp::WarmUp(ConsoleCore& core) : core_(core) {}
@@ -32,6 +27,10 @@ int WarmUp::LengthOf(const QString& text) {
     bool ok = false;
     const int seconds = text.trimmed().toInt(&ok);
     return ok ? std::clamp(seconds, 1, kMaxLengthS) : kDefaultLengthS;
+}
+
+int WarmUp::WholeSeconds(double days) {
+    return int(DaysToMs(days) / 1000);
 }
 
 QString WarmUp::CountdownText(int seconds) {
@@ -58,8 +57,8 @@ void WarmUp::ACT_bWupExecute() {
         return;
     // A second warm-up restarts the countdown without another flag row.
     if (!g.warmupOn) {
-        if (kvl::decoders::TThSeriale* d = core_.startFinishDecoder()) {
-            core_.engine().AddFlagRow(lkWarmup, d->GetDecoderTime());
+        if (core_.startFinishDecoder()) {
+            core_.engine().AddFlagRow(lkWarmup, core_.DecoderTimeNow(core_.startFinishIndex()));
             if (core_.net())
                 core_.net()->SendLoop2Warmup();
         }

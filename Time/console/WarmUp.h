@@ -35,6 +35,8 @@ public:
 
     // Seconds of a length typed by the operator: a whole number limited to 1..900, 60 otherwise.
     static int LengthOf(const QString& text);
+    // Whole seconds of a length given as a day fraction.
+    static int WholeSeconds(double days);
     // "nn:ss" of a number of seconds.
     static QString CountdownText(int seconds);
 

@@ -132,10 +132,10 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
         if (set.sectorCount > 0)
             m.ProcessIntermediate(p, set.sectorCount);
         if (team && onFinish && !configured(lfPitOut))
-            m.ProcessPitPassing(p, 2, 0, false);
+            m.ProcessPitPassing(p, 2, false);
         slot = m.ProcessPassing(p, !onFinish, false);
         if (team && onPitFinish && !configured(lfPitIn))
-            m.ProcessPitPassing(p, 1, 0, false);
+            m.ProcessPitPassing(p, 1, false);
         if (valid(slot)) {
             const auto& e = g.entries[slot];
             if (!e.cut && (g.inCorso || (g.inAttesa && g.currentFlag == lkWarmup)))
@@ -154,7 +154,7 @@ void PassingIntake::handlePassing(TDatiDecoder p) {
     const bool onPitIn = on(lfPitIn);
     if (onPitIn || on(lfPitOut)) {
         const bool sameLoop = set.ant[lfPitIn].compare(set.ant[lfPitOut], Qt::CaseInsensitive) == 0;
-        slot = m.ProcessPitPassing(p, onPitIn ? 1 : 2, 0, sameLoop);
+        slot = m.ProcessPitPassing(p, onPitIn ? 1 : 2, sameLoop);
         if (valid(slot))
             later([&net, slot] { net.NewLaps(slot, false, 0); });
     }

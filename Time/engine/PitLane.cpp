@@ -19,8 +19,7 @@ constexpr double kUnixEpochDays = 25569.0;
 
 } // namespace
 
-int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unused*/,
-                                bool sameLoop) {
+int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, bool sameLoop) {
     type_gara& g = r_.gara;
     if (g.idBatt.isEmpty())
         return -1;
@@ -35,8 +34,7 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unus
     const int64_t us = int64_t(p.usRx);
 
     if (!g.has(hoTeamRace)) {
-        AddLapRow(slot, p.transp, false, false, false, false, false, QString(),
-                  pitIn ? lkPitIn : lkPitOut, e.laps, 0, us);
+        AddLapRow(slot, p.transp, {}, QString(), pitIn ? lkPitIn : lkPitOut, e.laps, 0, us);
         const double when = kUnixEpochDays + MsToDays(us / 1000);
         if (pitIn) {
             e.pitInTime = when;
@@ -116,8 +114,7 @@ int TDM_gara::ProcessPitPassing(const TDatiDecoder& p, int direction, int /*unus
     }
 
     Announce([this] { observer_->PitStateChanged(); });
-    AddLapRow(slot, p.transp, false, false, false, false, false, QString(),
-              pitOut ? lkPitOut : lkPitIn, e.laps, pitTime, us);
+    AddLapRow(slot, p.transp, {}, QString(), pitOut ? lkPitOut : lkPitIn, e.laps, pitTime, us);
     if (pitOut)
         e.pitState = 2;
     else if (e.pitState != 3)
@@ -150,8 +147,7 @@ void TDM_gara::CloseStint(int slot, bool finishing, int64_t us) {
     }
 
     if (team && g.inCorso && !e.finished && !finishing) {
-        AddLapRow(slot, e.idPilotaT, false, false, false, false, false, QString(), lkChangeDriver,
-                  e.stintLap, 0, 0);
+        AddLapRow(slot, e.idPilotaT, {}, QString(), lkChangeDriver, e.stintLap, 0, 0);
         e.changeRowWritten = true;
         // S_stint: the driving member's stints and time, and the team's stints.
         bool row = false;

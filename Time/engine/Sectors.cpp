@@ -261,8 +261,8 @@ void TDM_gara::ProcessYellowLine(const TDatiDecoder& p) {
         g.yellowOrder = 0;
     }
     ++g.yellowOrder;
-    AddLapRow(slot, p.transp, false, false, false, false, true, QString(), lkYellowLine,
-              e.yellowCount, 0, int64_t(p.usRx));
+    AddLapRow(slot, p.transp, {.invalid = true}, QString(), lkYellowLine, e.yellowCount, 0,
+              int64_t(p.usRx));
 }
 
 } // namespace kvltime

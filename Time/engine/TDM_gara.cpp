@@ -526,9 +526,8 @@ int32_t TDM_gara::nextProg() {
     return ++lastProg;
 }
 
-QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bool manu,
-                            bool noTime, bool invalid, const QString& note, int kind, int giro,
-                            double tempo, int64_t usRx) {
+QString TDM_gara::AddLapRow(int slot, int transponder, LapRowFlags flags, const QString& note,
+                            int kind, int giro, double tempo, int64_t usRx) {
     auto& g = r_.gara;
     const QString idx = NewGuid();
     const bool withSlot = slot >= 0 && slot < kMaxEntries;
@@ -548,11 +547,11 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
     q.bindValue(QStringLiteral(":tempo"), tempo);
     q.bindValue(QStringLiteral(":tipo"), kind);
     q.bindValue(QStringLiteral(":idPass"), lastPassingIdx);
-    q.bindValue(QStringLiteral(":invalid"), invalid ? 1 : 0);
-    q.bindValue(QStringLiteral(":noTime"), noTime ? 1 : 0);
-    q.bindValue(QStringLiteral(":manu"), manu ? 1 : 0);
-    q.bindValue(QStringLiteral(":hideFC"), hideFC ? 1 : 0);
-    q.bindValue(QStringLiteral(":wup"), wup ? 1 : 0);
+    q.bindValue(QStringLiteral(":invalid"), flags.invalid ? 1 : 0);
+    q.bindValue(QStringLiteral(":noTime"), 0); // the engine's rows always count their time
+    q.bindValue(QStringLiteral(":manu"), flags.manu ? 1 : 0);
+    q.bindValue(QStringLiteral(":hideFC"), flags.hideFC ? 1 : 0);
+    q.bindValue(QStringLiteral(":wup"), flags.wup ? 1 : 0);
     q.bindValue(QStringLiteral(":usRx"), qint64(usRx));
     q.bindValue(QStringLiteral(":hits"), lastHits);
     q.bindValue(QStringLiteral(":strength"), lastStrength);
@@ -596,7 +595,7 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
         if (!bound)
             return idx;
     }
-    Announce([=, this] { PrintLapLine(slot, transponder, invalid, kind, giro, tempo); });
+    Announce([=, this] { PrintLapLine(slot, transponder, flags.invalid, kind, giro, tempo); });
     return idx;
 }
 
@@ -604,7 +603,6 @@ QString TDM_gara::AddLapRow(int slot, int transponder, bool wup, bool hideFC, bo
 
 int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly) {
     auto& g = r_.gara;
-    const auto& set = r_.setup;
     if (!(g.inCorso || g.inAttesa || g.fineGara))
         return -1;
     if (g.idBatt.isEmpty())
@@ -614,74 +612,117 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
     const int64_t us = int64_t(p.usRx);
     const int transp = p.transp;
 
-    // Photocells and the manual input.
     if (transp >= kvl::TranspPhotocell1 && transp <= kvl::TranspKeyboard) {
-        bool hidden = false;
-        if (set.hideFC > 0 && transp == kvl::TranspPhotocell1) {
-            linePhotocellUs[line] = us;
-            if (lineTranspUs[line] != 0 &&
-                std::llabs(us - lineTranspUs[line]) < int64_t(set.hideFC) * 1000) {
-                hidden = true;
-                linePhotocellUs[line] = 0;
-            }
-        }
-        const bool invalid = g.currentFlag != kvl::lkGreenFlag && g.currentFlag != kvl::lkFcy;
-        const QString idx = AddLapRow(kPhotocellIdBase - transp, transp, false, hidden, true, false,
-                                      invalid, QString(), kind, 0, 0, us);
-        if (transp == kvl::TranspPhotocell1)
-            linePhotocellIdx[line] = idx;
+        AddPhotocellRow(transp, line, kind, us);
         return -1;
     }
-
-    // A photocell passing close to a transponder passing on the same line is a repeat of it.
-    if (set.hideFC > 0) {
-        lineTranspUs[line] = us;
-        if (!linePhotocellIdx[line].isEmpty() && linePhotocellUs[line] != 0 &&
-            std::llabs(us - linePhotocellUs[line]) < int64_t(set.hideFC) * 1000) {
-            QSqlQuery& q = st_->hideFC;
-            q.bindValue(QStringLiteral(":idx"), linePhotocellIdx[line]);
-            exec(q, "Q_hideFC");
-            linePhotocellIdx[line].clear();
-            linePhotocellUs[line] = 0;
-        }
-    }
+    HideRepeatedPhotocell(line, us);
 
     const int slot = FindEntryByTransponder(transp);
     if (slot < 0 || slot >= kMaxEntries)
         return -1;
     auto& e = g.entries[slot];
-    const auto started = [&e] { return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0; };
-
-    if (startOnly && started())
+    if (startOnly && HasStarted(e))
         return -1;
-
-    if (g.tipoG == kvl::htPursuit && g.inCorso) {
-        const int here = p.nDeco * 10 + p.input + 1;
-        if (e.pursuitLoop == 0) {
-            int first = 0, second = 0;
-            IsLoopFunction(nullptr, kvl::lfStartFinish, &second, &first);
-            // A loop is kept as its input code plus one, as `here` is: "d" and "d.1" (code
-            // d*10) are input 0, "d.2" (code d*10+1) is input 1, and so on.
-            ++first;
-            ++second;
-            int other = -1;
-            for (int i = 0; i < kMaxEntries; ++i)
-                if (i != slot && g.entries[i].idNome != 0 && g.entries[i].pursuitLoop != 0) {
-                    other = i;
-                    break;
-                }
-            if (other >= 0)
-                e.pursuitLoop = g.entries[other].pursuitLoop == first ? second : first;
-            else
-                e.pursuitLoop = here;
-        }
-        if (here != e.pursuitLoop) {
-            ProcessIntermediate(p, 1);
-            return -1;
-        }
+    if (g.tipoG == kvl::htPursuit && g.inCorso && !OnOwnPursuitLoop(p, slot)) {
+        ProcessIntermediate(p, 1);
+        return -1;
     }
 
-    // Bookkeeping of every line passing that reaches an entry.
+    const double invalidLap = NoteLinePassing(slot, p, pitLap);
+    const bool dark = DecodersDark();
+    if (e.finished || g.inAttesa || dark) {
+        AddLapOutOfRace(slot, transp, kind, invalidLap, us);
+        return slot;
+    }
+    e.dns = false;
+    e.pitExited = false;
+    e.overdue = false;
+
+    if (g.currentFlag == kvl::lkRedFlag || g.currentFlag == kvl::lkRedFlagPause) {
+        ++e.lapsInv;
+        AddLapRow(slot, transp, {.invalid = true}, QString(), kind, e.lapsInv, invalidLap, us);
+        return slot;
+    }
+
+    int64_t lapMs = UsToMs(e.lapStartUs, us);
+    if (lapMs < 0)
+        return -2;
+    if (AddCutLap(slot, transp, kind, lapMs, us))
+        return slot;
+    if (OpenEntryRace(slot, transp, kind, us, lapMs))
+        return slot;
+    CountLap(slot, p, kind, lapMs, pitLap);
+    return slot;
+}
+
+bool TDM_gara::HasStarted(const type_pilota& e) {
+    return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0;
+}
+
+void TDM_gara::AddPhotocellRow(int transp, int line, int kind, int64_t us) {
+    const auto& g = r_.gara;
+    const auto& set = r_.setup;
+    bool hidden = false;
+    if (set.hideFC > 0 && transp == kvl::TranspPhotocell1) {
+        linePhotocellUs[line] = us;
+        if (lineTranspUs[line] != 0 &&
+            std::llabs(us - lineTranspUs[line]) < int64_t(set.hideFC) * 1000) {
+            hidden = true;
+            linePhotocellUs[line] = 0;
+        }
+    }
+    const bool invalid = g.currentFlag != kvl::lkGreenFlag && g.currentFlag != kvl::lkFcy;
+    const QString idx =
+        AddLapRow(kPhotocellIdBase - transp, transp,
+                  {.hideFC = hidden, .manu = true, .invalid = invalid}, QString(), kind, 0, 0, us);
+    if (transp == kvl::TranspPhotocell1)
+        linePhotocellIdx[line] = idx;
+}
+
+void TDM_gara::HideRepeatedPhotocell(int line, int64_t us) {
+    const auto& set = r_.setup;
+    if (set.hideFC <= 0)
+        return;
+    lineTranspUs[line] = us;
+    if (!linePhotocellIdx[line].isEmpty() && linePhotocellUs[line] != 0 &&
+        std::llabs(us - linePhotocellUs[line]) < int64_t(set.hideFC) * 1000) {
+        QSqlQuery& q = st_->hideFC;
+        q.bindValue(QStringLiteral(":idx"), linePhotocellIdx[line]);
+        exec(q, "Q_hideFC");
+        linePhotocellIdx[line].clear();
+        linePhotocellUs[line] = 0;
+    }
+}
+
+bool TDM_gara::OnOwnPursuitLoop(const TDatiDecoder& p, int slot) {
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
+    const int here = p.nDeco * 10 + p.input + 1;
+    if (e.pursuitLoop == 0) {
+        int first = 0, second = 0;
+        IsLoopFunction(nullptr, kvl::lfStartFinish, &second, &first);
+        // A loop is kept as its input code plus one, as `here` is: "d" and "d.1" (code
+        // d*10) are input 0, "d.2" (code d*10+1) is input 1, and so on.
+        ++first;
+        ++second;
+        int other = -1;
+        for (int i = 0; i < kMaxEntries; ++i)
+            if (i != slot && g.entries[i].idNome != 0 && g.entries[i].pursuitLoop != 0) {
+                other = i;
+                break;
+            }
+        if (other >= 0)
+            e.pursuitLoop = g.entries[other].pursuitLoop == first ? second : first;
+        else
+            e.pursuitLoop = here;
+    }
+    return here == e.pursuitLoop;
+}
+
+double TDM_gara::NoteLinePassing(int slot, const TDatiDecoder& p, bool pitLap) {
+    auto& e = r_.gara.entries[slot];
+    const int64_t us = int64_t(p.usRx);
     if (!pitLap)
         e.zoneSpeed.fill(0);
     e.hits = int16_t(p.hits);
@@ -696,118 +737,116 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
     e.lastCrossUs = us;
     if (invalidLapMs < 0)
         invalidLapMs = 0;
-    const double invalidLap = MsToDays(invalidLapMs);
+    return MsToDays(invalidLapMs);
+}
 
-    bool dark = false;
+bool TDM_gara::DecodersDark() {
+    auto& g = r_.gara;
     if (g.darkTick != 0 &&
-        kvl::TickDiff(kvl::TickCount(), g.darkTick) <= uint32_t(set.hideDecoder) * 1000u)
-        dark = true;
-    else
-        g.darkTick = 0;
+        kvl::TickDiff(kvl::TickCount(), g.darkTick) <= uint32_t(r_.setup.hideDecoder) * 1000u)
+        return true;
+    g.darkTick = 0;
+    return false;
+}
 
-    if (e.finished || g.inAttesa || dark) {
-        const bool wup = g.currentFlag == kvl::lkWarmup;
-        ++e.lapsInv;
-        AddLapRow(slot, transp, wup, false, false, false, true, QString(), kind, e.lapsInv,
-                  invalidLap, us);
-        if (wup && !e.finished) {
-            e.lastLapInv = invalidLap;
-            if (e.position == 0)
-                e.position = NextFreePosition();
-            if (invalidLap < e.bestLapInv || e.bestLapInv == 0)
-                e.bestLapInv = invalidLap;
-        }
-        return slot;
+void TDM_gara::AddLapOutOfRace(int slot, int transp, int kind, double invalidLap, int64_t us) {
+    const auto& g = r_.gara;
+    auto& e = r_.gara.entries[slot];
+    const bool wup = g.currentFlag == kvl::lkWarmup;
+    ++e.lapsInv;
+    AddLapRow(slot, transp, {.wup = wup, .invalid = true}, QString(), kind, e.lapsInv, invalidLap,
+              us);
+    if (wup && !e.finished) {
+        e.lastLapInv = invalidLap;
+        if (e.position == 0)
+            e.position = NextFreePosition();
+        if (invalidLap < e.bestLapInv || e.bestLapInv == 0)
+            e.bestLapInv = invalidLap;
     }
+}
 
-    e.dns = false;
-    e.pitExited = false;
-    e.overdue = false;
-
-    if (g.currentFlag == kvl::lkRedFlag || g.currentFlag == kvl::lkRedFlagPause) {
+bool TDM_gara::AddCutLap(int slot, int transp, int kind, int64_t lapMs, int64_t us) {
+    auto& e = r_.gara.entries[slot];
+    if (HasStarted(e) && lapMs < DaysToMs(r_.gara.tMinimo)) {
         ++e.lapsInv;
-        AddLapRow(slot, transp, false, false, false, false, true, QString(), kind, e.lapsInv,
-                  invalidLap, us);
-        return slot;
-    }
-
-    int64_t lapMs = UsToMs(e.lapStartUs, us);
-    if (lapMs < 0)
-        return -2;
-    const int64_t minimoMs = DaysToMs(g.tMinimo);
-
-    if (started() && lapMs < minimoMs) {
-        ++e.lapsInv;
-        AddLapRow(slot, transp, false, false, false, false, true, QStringLiteral("Cut"), kind,
-                  e.lapsInv, MsToDays(lapMs), us);
+        AddLapRow(slot, transp, {.invalid = true}, QStringLiteral("Cut"), kind, e.lapsInv,
+                  MsToDays(lapMs), us);
         e.cut = true;
         e.lapStartUs = us;
-        return slot;
+        return true;
     }
     e.cut = false;
     e.passingInWork = false;
+    return false;
+}
 
-    const bool gridStart = g.has(kvl::hoGridStart);
+void TDM_gara::AddFirstStintRow(int slot) {
+    const auto& e = r_.gara.entries[slot];
+    if (r_.gara.has(kvl::hoTeamRace) && !e.changeRowWritten && e.idPilotaT == 0)
+        AddLapRow(slot, 0, {}, QString(), kvl::lkChangeDriver, 0, 0, 0);
+}
+
+bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t& lapMs) {
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
+    // The crossing that opens (or, after a new green flag, reopens) the entry's race is no lap.
+    const auto openingRow = [&] {
+        bool invalid = false;
+        if (g.currentFlag == kvl::lkFinishFlag) {
+            e.finished = true;
+            e.dnf = false;
+            invalid = true;
+        }
+        AddLapRow(slot, transp, {.invalid = invalid}, QString(), kind, 0, MsToDays(lapMs), us);
+    };
     if (e.awaitFirstPassing) {
         e.awaitFirstPassing = false;
         if (e.startLapTime != 0) {
             // Restart: the first crossing after a new green flag starts a new lap count.
-            bool invalid = false;
-            if (g.currentFlag == kvl::lkFinishFlag) {
-                e.finished = true;
-                e.dnf = false;
-                invalid = true;
-            }
-            AddLapRow(slot, transp, false, false, false, false, invalid, QString(), kind, 0,
-                      MsToDays(lapMs), us);
+            openingRow();
             e.lapStartUs = us;
             e.lapsInv = 0;
             UpdateStandings();
-            return slot;
+            return true;
         }
     }
+    if (g.has(kvl::hoGridStart) || e.startLapTime != 0)
+        return false;
 
-    const bool team = g.has(kvl::hoTeamRace);
-    const auto firstStintRow = [&] {
-        if (team && !e.changeRowWritten && e.idPilotaT == 0)
-            AddLapRow(slot, 0, false, false, false, false, false, QString(), kvl::lkChangeDriver, 0,
-                      0, 0);
-    };
-
-    if (!gridStart && e.startLapTime == 0) {
-        e.entryStartUs = us;
-        firstStintRow();
-        const int64_t tMs = UsToMs(g.firstStartUs, us);
-        if (minimoMs == 0 || tMs < minimoMs || !g.has(kvl::hoPitLaneStart)) {
-            // The first crossing of an individual start opens the entry's race; it is no lap.
-            bool invalid = false;
-            if (g.currentFlag == kvl::lkFinishFlag) {
-                e.finished = true;
-                e.dnf = false;
-                invalid = true;
-            }
-            AddLapRow(slot, transp, false, false, false, false, invalid, QString(), kind, 0,
-                      MsToDays(lapMs), us);
-            e.startLapTime = MsToDays(lapMs);
-            e.lapStartUs = us;
-            e.lapsInv = 0;
-            UpdateStandings();
-            return slot;
-        }
-        // Started from the pit lane: the first crossing closes a full lap.
-        e.entryStartUs = g.firstStartUs + 2000;
-        e.startLapTime = MsToDays(2);
-        e.pitLaneStartLap = true;
-        lapMs = tMs;
+    e.entryStartUs = us;
+    AddFirstStintRow(slot);
+    const int64_t minimoMs = DaysToMs(g.tMinimo);
+    const int64_t tMs = UsToMs(g.firstStartUs, us);
+    if (minimoMs == 0 || tMs < minimoMs || !g.has(kvl::hoPitLaneStart)) {
+        // The first crossing of an individual start opens the entry's race.
+        openingRow();
+        e.startLapTime = MsToDays(lapMs);
+        e.lapStartUs = us;
+        e.lapsInv = 0;
+        UpdateStandings();
+        return true;
     }
+    // Started from the pit lane: the first crossing closes a full lap.
+    e.entryStartUs = g.firstStartUs + 2000;
+    e.startLapTime = MsToDays(2);
+    e.pitLaneStartLap = true;
+    lapMs = tMs;
+    return false;
+}
 
+void TDM_gara::CountLap(int slot, const TDatiDecoder& p, int kind, int64_t lapMs, bool pitLap) {
+    auto& g = r_.gara;
+    auto& e = g.entries[slot];
+    const int64_t us = int64_t(p.usRx);
+    const bool gridStart = g.has(kvl::hoGridStart);
     e.lapStartUs = us;
 
     if (gridStart && e.totalTime == 0) {
         e.entryStartUs = g.firstStartUs;
-        firstStintRow();
+        AddFirstStintRow(slot);
         if (g.has(kvl::hoFirstLapNotCounted)) {
             lapMs = UsToMs(g.firstStartUs, us);
+            const int64_t minimoMs = DaysToMs(g.tMinimo);
             if (minimoMs != 0 && minimoMs <= lapMs && g.has(kvl::hoPitLaneStart))
                 e.pitLaneStartLap = true;
         }
@@ -838,13 +877,12 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
     if (!pitLap)
         CheckDoubleLap(slot);
 
-    AddLapRow(slot, transp, false, false, false, false, false, QString(), kind, e.laps, lap, us);
+    AddLapRow(slot, p.transp, {}, QString(), kind, e.laps, lap, us);
 
     e.sector1Prev = e.sector1;
     e.sector1 = 0;
     e.speed1Prev = e.speed1;
     e.speed1 = 0;
-    return slot;
 }
 
 } // namespace kvltime

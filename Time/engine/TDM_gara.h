@@ -81,9 +81,30 @@ public:
     // --- passings to laps ---
     void StorePassing(const TDatiDecoder& p);
     int ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly);
-    QString AddLapRow(int slot, int transponder, bool wup, bool hideFC, bool manu, bool noTime,
-                      bool invalid, const QString& note, int kind, int giro, double tempo,
-                      int64_t usRx);
+    // The marks of a giri row; each is off unless set.
+    struct LapRowFlags {
+        bool wup = false;     // a warm-up lap
+        bool hideFC = false;  // a photocell row the grids do not show
+        bool manu = false;    // entered by hand
+        bool invalid = false; // the lap does not count
+    };
+    QString AddLapRow(int slot, int transponder, LapRowFlags flags, const QString& note, int kind,
+                      int giro, double tempo, int64_t usRx);
+    // The steps of ProcessPassing, in their order.
+    void AddPhotocellRow(int transponder, int line, int kind, int64_t us);
+    void HideRepeatedPhotocell(int line, int64_t us);
+    static bool HasStarted(const type_pilota& e);
+    bool OnOwnPursuitLoop(const TDatiDecoder& p, int slot);
+    // The passing's values on the entry; returns the time since its last crossing (days).
+    double NoteLinePassing(int slot, const TDatiDecoder& p, bool pitLap);
+    bool DecodersDark();
+    void AddLapOutOfRace(int slot, int transponder, int kind, double invalidLap, int64_t us);
+    bool AddCutLap(int slot, int transponder, int kind, int64_t lapMs, int64_t us);
+    // True when the passing opened the entry's race (no lap); a pit-lane start turns `lapMs`
+    // into the time since the start.
+    bool OpenEntryRace(int slot, int transponder, int kind, int64_t us, int64_t& lapMs);
+    void AddFirstStintRow(int slot);
+    void CountLap(int slot, const TDatiDecoder& p, int kind, int64_t lapMs, bool pitLap);
     bool IsLoopFunction(const TDatiDecoder* p, int function, int* second = nullptr,
                         int* first = nullptr) const;
     int FindEntryByTransponder(int transponder);
@@ -113,7 +134,7 @@ public:
     void LogDoubleLap(int slot, int multiple, float perLap, float high, float low);
 
     // --- pit lane, sectors, speed traps and yellow line ---
-    int ProcessPitPassing(const TDatiDecoder& p, int direction, int unused, bool sameLoop);
+    int ProcessPitPassing(const TDatiDecoder& p, int direction, bool sameLoop);
     void CloseStint(int slot, bool finishing, int64_t us);
     void AddPenalty(int slot, int transponder, const QString& note, int kind, int giro,
                     double tempo);
@@ -132,7 +153,6 @@ public:
     int32_t LoadEntries();
     void PrintRaceHeader();
     void PrintLapLine(int slot, int transponder, bool invalid, int kind, int giro, double tempo);
-    void OpenRaceTables() {}
 
     // Last prog given to a row of the loaded race; 0 makes the next row read it again. Whoever
     // inserts or deletes giri rows by script sets it to 0.

@@ -3,8 +3,8 @@
 // For "x2" the input is a script of X2 objects and reports (X2Script.h), played through the
 // scripted SDK into X2 lines, and the lines print what they hand over.
 
-#include "DumpDecoder.h"
-#include "X2Script.h"
+#include "Decoders/DumpDecoder.h"
+#include "Decoders/X2Script.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "DecoSim.h"
 
-#include "AmbRcProtocol.h"
-#include "ScriptLines.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/ScriptLines.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 
 #include <QRegularExpression>
 #include <QStringList>

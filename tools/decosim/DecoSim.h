@@ -2,8 +2,8 @@
 // The simulated decoder of decosim: a scripted list of passings played as one decoder family's
 // frames, answering the console's commands. No I/O here: the program (or a test) moves the bytes.
 
-#include "MyWerProtocol.h"
-#include "P3Protocol.h"
+#include "Decoders/MyWerProtocol.h"
+#include "Decoders/P3Protocol.h"
 
 #include <QByteArray>
 #include <QDateTime>

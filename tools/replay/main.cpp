@@ -1,8 +1,8 @@
 // replay: times a race from a file of passings through the lap engine, on a race database file,
 // and prints the resulting giri rows and standings.
 
-#include "RaceReplay.h"
-#include "ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/DbError.h"
 #include "Common/util/Error.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
          ok7 = false;
     const int n = p.value(entries).toInt(&ok1);
     const int t0 = p.value(first).toInt(&ok2);
-    HeatSpec spec;
+    HeatParams spec;
     spec.gDurata = p.value(laps).toInt(&ok3);
     spec.tDurataMs = p.value(time).toLongLong(&ok4) * 1000;
     spec.tMinimoMs = p.value(minLap).toLongLong(&ok5);

@@ -79,13 +79,13 @@ TEST(LinkClient, LogsInReceivesAndSendsInOrder) {
     LinkClient client({.kind = "MANAGER"});
     client.setHandlers(handlersFor(seen));
     client.start("127.0.0.1", server.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return seen.count("RO 0") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.count("RO 0") == 1; }));
     EXPECT_TRUE(client.isLoggedIn());
     EXPECT_EQ(seen.all(), QStringList({"up", "RO 0"}));
     for (int i = 0; i < 50; ++i)
         EXPECT_TRUE(client.queueMessage(
             QStringLiteral("<EVENT_STATUS>\n<idBatt= \"%1\">\n<END_EVENT_STATUS>").arg(i)));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         QMutexLocker lock(&mutex);
         return received.size() == 50;
     }));
@@ -94,7 +94,7 @@ TEST(LinkClient, LogsInReceivesAndSendsInOrder) {
 
     server.broadcast(
         QStringList{"<EVENT_STATUS_OK>", "<idBatt= \"{A}\">", "<END_EVENT_STATUS_OK>"});
-    ASSERT_TRUE(waitUntil([&] { return seen.count("EVENT_STATUS_OK") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.count("EVENT_STATUS_OK") == 1; }));
     QMutexLocker lock(&seen.mutex);
     EXPECT_EQ(seen.messages[0].body, QStringList{"<idBatt= \"{A}\">"});
 }
@@ -112,11 +112,11 @@ TEST(LinkClient, QueueHoldsFourHundredWhileDownAndSendsThemAfterTheLogin) {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     client.start("127.0.0.1", listener.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
     LinkFrameReader reader;
     QList<QByteArray> frames;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         frames << reader.feed(peer->readAll(), 0);
         return frames.size() >= 401;
     }));
@@ -137,24 +137,24 @@ TEST(LinkClient, ARefusedLoginIsNotLoggedInAndAServerRestartIsFollowed) {
     LinkClient client({.kind = "SAPP", .retryMinMs = 10, .retryMaxMs = 40});
     client.setHandlers(handlersFor(seen));
     client.start("127.0.0.1", port);
-    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
     peer->write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
-    ASSERT_TRUE(waitUntil([&] { return seen.count("RO 101") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.count("RO 101") == 1; }));
     EXPECT_TRUE(client.isConnected());
     EXPECT_FALSE(client.isLoggedIn());
 
     // The server goes away and comes back: the link finds it again and logs in anew.
     peer->abort();
     listener.close();
-    ASSERT_TRUE(waitUntil([&] { return seen.count("down") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.count("down") == 1; }));
     EXPECT_FALSE(client.isConnected());
     LinkServerConfig config = LinkServerConfig::timing();
     config.address = QHostAddress::LocalHost;
     config.port = port;
     LinkServer server(config);
     server.start();
-    ASSERT_TRUE(waitUntil([&] { return seen.count("RO 0") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.count("RO 0") == 1; }));
     EXPECT_TRUE(client.isLoggedIn());
     EXPECT_EQ(seen.all(), QStringList({"up", "RO 101", "down", "up", "RO 0"}));
     client.stop();
@@ -173,7 +173,7 @@ TEST(LinkClient, StopReturnsWhileAHandlerWaitsForTheMainThread) {
     };
     client.setHandlers(h);
     client.start("127.0.0.1", server.serverPort());
-    ASSERT_TRUE(waitUntil([&] { return client.isLoggedIn(); }));
+    ASSERT_TRUE(WaitUntil([&] { return client.isLoggedIn(); }));
     server.broadcastToLoggedIn("<HIST_SCROLL_MSG>\n\n<END_HIST_SCROLL_MSG>");
     QThread::msleep(100); // the link now waits for this thread, which does not listen
     client.stop();

@@ -132,7 +132,7 @@ TEST_F(LinkServerTest, AClientThatNeverLogsInGetsNothingAndIsNotHeard) {
     server->broadcast(QStringList{"<STATE_CHANGE>", "<stato= 2>", "<END_STATE_CHANGE>"});
     ASSERT_EQ(p->loginAndWait("SAPP"), 0);
     p->send(message("EVENT_STATUS", {"<idBatt= \"{B}\">"}));
-    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !commands().isEmpty(); }));
     server->broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
     ASSERT_TRUE(p->waitMessages(2));
     EXPECT_EQ(p->names(), QStringList({"CLIENT_LOGIN", "FINE_GARA"}));
@@ -153,18 +153,18 @@ TEST_F(LinkServerTest, RaceCommandsAreTakenOnlyFromTheKindsThatSendThem) {
     // The second loop may not save results; its own updates are taken.
     loop2->send(message("EVENT_STATUS", {"<idBatt= \"{L}\">"}) +
                 message("NEW_NAME", {"<idNome= \"7\">"}) + message("L2DB_AGG"));
-    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !commands().isEmpty(); }));
     // The relay may not hand in second-loop updates; the management programs' results requests
     // and new competitors come through it and are taken.
     sapp->send(message("L2DB_AGG") + message("UNKNOWN") +
                message("EVENT_STATUS", {"<idBatt= \"{S}\">"}) +
                message("NEW_NAME", {"<idNome= \"9\">"}));
-    ASSERT_TRUE(waitUntil([&] { return commands().size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return commands().size() == 3; }));
     // A manager logged in here directly sends none of them; only the display command is taken.
     manager->send(message("L2DB_AGG") + message("EVENT_STATUS", {"<idBatt= \"{M}\">"}) +
                   message("NEW_NAME", {"<idNome= \"8\">"}) +
                   message("CMD_FLAG", {"<8=1,2,3,4,5,6>"}));
-    ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return commands().size() == 4; }));
     roundTrip(*loop2, "LOOP2");
     roundTrip(*sapp, "SAPP");
     roundTrip(*manager, "MANAGER");
@@ -184,7 +184,7 @@ TEST_F(LinkServerTest, SecondLoopLoginAndCloseAreAnnouncedInOrder) {
     startServer();
     auto loop2 = connectPeer();
     ASSERT_EQ(loop2->loginAndWait("LOOP2"), 0);
-    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.got.size() >= 3; }));
     EXPECT_EQ(rec.params(), (QList<quintptr>{1, rcLoop2Connected, rcSendDbToLoop2}));
     EXPECT_EQ(rec.got[0].lParam, 1); // connections now open
     EXPECT_EQ(server->peers().size(), 1);
@@ -192,10 +192,10 @@ TEST_F(LinkServerTest, SecondLoopLoginAndCloseAreAnnouncedInOrder) {
 
     auto other = connectPeer();
     ASSERT_EQ(other->loginAndWait("SAPP"), 0);
-    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.got.size() >= 4; }));
     EXPECT_EQ(rec.got[3].lParam, 2);
     loop2->socket.disconnectFromHost();
-    ASSERT_TRUE(waitUntil([&] { return rec.got.size() >= 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.got.size() >= 6; }));
     EXPECT_EQ(rec.params().mid(4), (QList<quintptr>{rcLoop2Disconnected, 2}));
     EXPECT_EQ(rec.got[5].lParam, 1); // connections left
     EXPECT_EQ(server->clientCount(), 1);
@@ -210,7 +210,7 @@ TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
         peers.push_back(connectPeer());
         ASSERT_EQ(peers.back()->loginAndWait("MANAGER"), 0);
     }
-    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->clientCount() == config.maxConnections; }));
     RawPeer extra; // the server may close it before this side has seen it open
     extra.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
     EXPECT_TRUE(extra.waitClosed());
@@ -219,7 +219,7 @@ TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
         EXPECT_EQ(p->socket.state(), QAbstractSocket::ConnectedState);
     // A freed place is taken again.
     peers.front()->socket.abort();
-    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == config.maxConnections - 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->clientCount() == config.maxConnections - 1; }));
     auto next = connectPeer();
     EXPECT_EQ(next->loginAndWait("MANAGER"), 0);
 }
@@ -270,9 +270,9 @@ TEST_F(LinkServerTest, ASilentPeersPlaceIsFreedForANewClient) {
     // The kernel's socket buffers take some megabytes first; the bound only ends a broken test.
     for (int sent = 0; sent < 200 && server->clientCount() == 1; ++sent) {
         server->broadcast(QStringList{"<NEW_LAPJS>", bulk, "<END_NEW_LAPJS>"});
-        waitUntil([&] { return server->clientCount() == 0; }, 50);
+        WaitUntil([&] { return server->clientCount() == 0; }, 50);
     }
-    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->clientCount() == 0; }));
     RawPeer next;
     ASSERT_TRUE(next.connectTo(server->serverPort()));
     EXPECT_EQ(next.loginAndWait("MANAGER"), 0);
@@ -290,7 +290,7 @@ TEST_F(LinkServerTest, SegmentationOfTheStreamDoesNotMatter) {
     p->send(message("EVENT_STATUS", {"<idBatt= \"{2}\">"}) +
             message("NEW_NAME", {"<idNome= \"3\">"}) +
             message("EVENT_STATUS", {"<idBatt= \"{4}\">"}));
-    ASSERT_TRUE(waitUntil([&] { return commands().size() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return commands().size() == 4; }));
     const QList<Recorded> got = commands();
     EXPECT_EQ(got[0].body, QStringList{"<idBatt= \"{1}\">"});
     EXPECT_EQ(got[1].body, QStringList{"<idBatt= \"{2}\">"});
@@ -310,7 +310,7 @@ TEST_F(LinkServerTest, GarbageEndlessLinesAndVanishingPeersDoNoHarm) {
     p->send(garbage + "\x03<EVENT_STATUS>\r\n<END_NEW_NAME>\x03\x03\x03<<>>\x03");
     p->send(QByteArray(100000, 'x')); // an endless line, far over the bound
     p->send(QByteArray("\x03") + message("EVENT_STATUS", {"<idBatt= \"{ok}\">"}));
-    ASSERT_TRUE(waitUntil([&] { return commands().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return commands().size() == 1; }));
     EXPECT_EQ(commands()[0].body, QStringList{"<idBatt= \"{ok}\">"});
 
     // A peer that goes away in the middle of a message.
@@ -318,7 +318,7 @@ TEST_F(LinkServerTest, GarbageEndlessLinesAndVanishingPeersDoNoHarm) {
     ASSERT_EQ(gone->loginAndWait("SAPP"), 0);
     gone->send(message("EVENT_STATUS", {"<idBatt= \"{lost}\">"}).left(20));
     gone->socket.abort();
-    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->clientCount() == 1; }));
     roundTrip(*p, "SAPP");
     EXPECT_EQ(commands().size(), 1);
     auto fresh = connectPeer();
@@ -370,7 +370,7 @@ TEST_F(LinkServerTest, ServerWithoutLoginHandsMessagesToItsHandler) {
     server->start();
     auto p = connectPeer();
     p->send(message("COMMAND_1", {"<raceno=5>"}) + message("EVENT_STATUS"));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         QMutexLocker lock(&mutex);
         return !handled.isEmpty();
     }));
@@ -378,7 +378,7 @@ TEST_F(LinkServerTest, ServerWithoutLoginHandsMessagesToItsHandler) {
     ASSERT_TRUE(p->waitMessages(1));
     EXPECT_EQ(p->messages[0].body, QStringList{"{}"});
     p->socket.abort();
-    ASSERT_TRUE(waitUntil([&] { return rec.got.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return rec.got.size() == 2; }));
     EXPECT_EQ(rec.params(), (QList<quintptr>{5, 6})); // connection notices of this server
     QMutexLocker lock(&mutex);
     ASSERT_EQ(handled.size(), 1);
@@ -415,7 +415,7 @@ TEST_F(LinkServerTest, RawTextReachesItsHandlerWholeAndRepliesGoToOnePeer) {
     auto asker = connectPeer();
     auto other = connectPeer();
     asker->send("junk <COMMAND_1><raceno=5>\n<END_COMMAND_1>\x03" + message("CLIENT_LOGIN"));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         QMutexLocker lock(&mutex);
         return texts.size() == 2 && asked.size() == 3;
     }));

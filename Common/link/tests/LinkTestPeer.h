@@ -4,6 +4,7 @@
 
 #include "Common/link/LinkFrameReader.h"
 #include "Common/link/LinkProtocol.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -16,24 +17,13 @@
 
 namespace kvl::test {
 
-// Processes events until `done` holds or `ms` pass; the bound only stops a broken test.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 class RawPeer {
 public:
     // `from`: the address this side connects from (the loopback network has many).
     bool connectTo(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
         socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
-        return waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+        return WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     }
     void send(const QByteArray& bytes) {
         socket.write(bytes);
@@ -48,7 +38,7 @@ public:
     int loginAndWait(const QString& kind, qint64 offsetMs = 0) {
         const qsizetype before = messages.size();
         login(kind, offsetMs);
-        if (!waitUntil([&] {
+        if (!WaitUntil([&] {
                 pump();
                 return messages.size() > before;
             }))
@@ -65,7 +55,7 @@ public:
                 messages << *m;
     }
     bool waitMessages(qsizetype n, int ms = 10000) {
-        return waitUntil(
+        return WaitUntil(
             [&] {
                 pump();
                 return messages.size() >= n;
@@ -73,7 +63,7 @@ public:
             ms);
     }
     bool waitClosed(int ms = 10000) {
-        return waitUntil(
+        return WaitUntil(
             [&] {
                 pump();
                 return socket.state() == QAbstractSocket::UnconnectedState;

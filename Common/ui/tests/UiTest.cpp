@@ -1,6 +1,5 @@
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/MiniHtml.h"
-#include "Common/ui/SingleInstance.h"
 #include "Common/ui/TfStartApp.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +10,6 @@
 #include <QStyle>
 
 using namespace kvl::ui;
-
-TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds) {
-    auto first = std::make_unique<SingleInstance>("KVLTest");
-    ASSERT_TRUE(first->tryAcquire());
-    EXPECT_TRUE(first->tryAcquire()); // asking again keeps it
-
-    SingleInstance second("KVLTest");
-    EXPECT_FALSE(second.tryAcquire());
-    SingleInstance other("KVLOther");
-    EXPECT_TRUE(other.tryAcquire());
-
-    first.reset();
-    EXPECT_TRUE(second.tryAcquire());
-}
-
-TEST(SingleInstance, LockOfAProgramThatCrashedIsTakenOver) {
-    SingleInstance guard("KVLCrashed");
-    QFile lock(guard.lockFilePath());
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    // pid, application name, host name: a process that cannot exist.
-    lock.write("2147483646\nKVLCrashed\n\n");
-    lock.close();
-    EXPECT_TRUE(guard.tryAcquire());
-}
 
 TEST(CarbonStyle, IsAppliedWithItsPalette) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

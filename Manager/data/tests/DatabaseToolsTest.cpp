@@ -4,8 +4,8 @@
 #include "Manager/data/DatabaseTools.h"
 #include "Manager/data/DisplayMessages.h"
 #include "Manager/data/TDataB.h"
-#include "Manager/data/TDataNet.h"
 #include "Manager/data/tests/ManagerTestKit.h"
+#include "Manager/net/TDataNet.h"
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
@@ -430,7 +430,7 @@ TEST(DisplayMessageLink, BodiesAsTheRelayReadsThem) {
     TDataNet net("MANAGER");
     net.setPorts(relay.serverPort(), 1);
     net.StartTimeLink("127.0.0.1", &window.port);
-    ASSERT_TRUE(kvl::test::waitUntil([&] { return relay.hasPendingConnections(); }));
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return relay.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
 
     DisplayMessages messages(net);
@@ -439,7 +439,7 @@ TEST(DisplayMessageLink, BodiesAsTheRelayReadsThem) {
     messages.ClearShow(12.9);
     kvl::LinkFrameReader reader;
     QList<QByteArray> frames;
-    ASSERT_TRUE(kvl::test::waitUntil([&] {
+    ASSERT_TRUE(kvl::test::WaitUntil([&] {
         frames << reader.feed(peer->readAll(), 0);
         return frames.size() >= 4;
     }));

@@ -1,6 +1,6 @@
-#include "Manager/data/EventStatusWait.h"
 #include "Manager/data/TDataB.h"
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/EventStatusWait.h"
+#include "Manager/net/TDataNet.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"

@@ -2,8 +2,8 @@
 // faked and a relay of our own on 127.0.0.1.
 
 #include "Manager/data/TDataB.h"
-#include "Manager/data/TDataNet.h"
 #include "Manager/data/tests/ManagerTestKit.h"
+#include "Manager/net/TDataNet.h"
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMenu.h"
@@ -247,7 +247,7 @@ TEST_F(ToolsForm, MessagesGoToTheRelayWithTheSliderPositions) {
     kvl::test::Recorder window([](const kvl::WindowMessage&) { return false; });
     net.setPorts(relay.serverPort(), 1);
     net.StartTimeLink("127.0.0.1", &window.port);
-    ASSERT_TRUE(kvl::test::waitUntil([&] { return relay.hasPendingConnections(); }));
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return relay.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
 
     page->TRB_scorr->setValue(37);
@@ -266,7 +266,7 @@ TEST_F(ToolsForm, MessagesGoToTheRelayWithTheSliderPositions) {
 
     kvl::LinkFrameReader reader;
     QList<QByteArray> frames;
-    ASSERT_TRUE(kvl::test::waitUntil([&] {
+    ASSERT_TRUE(kvl::test::WaitUntil([&] {
         frames << reader.feed(peer->readAll(), 0);
         return frames.size() >= 4;
     }));

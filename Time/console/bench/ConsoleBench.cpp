@@ -6,8 +6,8 @@
 #include "Time/console/LapEditCommands.h"
 #include "Time/console/ManualLapEditor.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/Script.h"
 #include "Common/util/RaceCodes.h"
@@ -45,7 +45,7 @@ struct Endurance {
         for (int i = 0; i < kTeams; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tipoG = kvl::htFinal;
         spec.tDurataMs = 24LL * 3600 * 1000;
         heat = replay->PrepareHeat(spec, ids);
@@ -124,7 +124,7 @@ void BM_SaveResults500(benchmark::State& state) {
     ReplayDatabase base = OpenReplayDatabase();
     {
         RaceReplay replay(base.db);
-        HeatSpec spec;
+        HeatParams spec;
         spec.tipoG = kvl::htQualifying;
         spec.opzioni = kvl::hoOrderByBestLap;
         const QString heat = replay.PrepareHeat(spec, {});

@@ -7,8 +7,8 @@
 #include "Time/console/RaceControl.h"
 #include "Time/link/TDataNet.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
@@ -44,7 +44,7 @@ struct TeamRace {
         for (int i = 0; i < kEntries; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tipoG = kvl::htPractice;
         spec.opzioni = kvl::hoGridStart | kvl::hoTeamRace;
         spec.tDurataMs = 24 * 3600000LL - 1;

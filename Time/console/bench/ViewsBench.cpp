@@ -16,8 +16,8 @@
 #include "Time/console/RaceGridModel.h"
 #include "Time/console/ui/LapsPanel.h"
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TickCount.h"
@@ -69,7 +69,7 @@ struct Grid500 : Database {
         for (int i = 0; i < kEntries; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        replay->Load(replay->PrepareHeat(HeatSpec{}, ids), 0);
+        replay->Load(replay->PrepareHeat(HeatParams{}, ids), 0);
         auto& g = replay->records().gara;
         g.inCorso = true;
         for (int i = 0; i < kEntries; ++i) {
@@ -109,7 +109,7 @@ struct Race24h : Database {
         for (int i = 0; i < kTeams; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tDurataMs = 24LL * 3600 * 1000;
         heat = replay->PrepareHeat(spec, ids);
         replay->Load(heat, 0);

@@ -231,7 +231,8 @@ struct FakeChanger : TeamDriverChanger {
 struct FakeRadio : DisplayRadio {
     void QueueLapInfo(int, double, int32_t, int32_t, double, int32_t, int32_t, int32_t, double,
                       double, int32_t) override {}
-    void QueueFlag(int, int, int32_t, double, double) override {}
+    void QueueFlag(int, int, int32_t, int32_t, int32_t) override {}
+    void QueueTestLap() override {}
     void QueueSettings(int target, int mode, int code, int value, int b, int a) override {
         settings.push_back({target, mode, code, value, b, a});
     }

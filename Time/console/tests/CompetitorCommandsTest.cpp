@@ -319,7 +319,7 @@ protected:
                             "(26, 'Blu', '', 1, 'Blu', '   9'), (43, 'Rossi', 'Mario', 0, 'Blu', "
                             "''), (44, 'Verdi', 'Luigi', 0, 'Blu', '')"));
         Exec(QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (26, 126, 1)"));
-        HeatSpec spec = Grid();
+        HeatParams spec = Grid();
         spec.tipoG = htTeamRace;
         spec.opzioni = hoGridStart | hoTeamRace;
         heat = replay->PrepareHeat(spec, {26});

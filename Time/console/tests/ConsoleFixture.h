@@ -114,7 +114,7 @@ protected:
     // Competitors 1..n with transponders 101..100+n in a heat of that spec, loaded and armed
     // through the console at decoder time 1 s.
     // Teams are team rows (flTeam) of their own transponder.
-    QList<int> Load(const HeatSpec& spec, int n, bool teams = false) {
+    QList<int> Load(const HeatParams& spec, int n, bool teams = false) {
         QList<int> ids;
         for (int i = 0; i < n; ++i)
             ids << replay->AddCompetitor(teams ? QStringLiteral("Team") : QStringLiteral("Driver"),

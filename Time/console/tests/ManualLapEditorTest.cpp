@@ -128,7 +128,7 @@ TEST_F(Editor, TeamRaceListsTeamsOrTheMembersOfOne) {
                           {102}, false, QStringLiteral("Rosso"));
     const int team = replay->AddCompetitor(QStringLiteral("Blu"), QString(), QStringLiteral("9"),
                                            {109}, true, QStringLiteral("Blu"));
-    HeatSpec spec = Grid();
+    HeatParams spec = Grid();
     spec.tipoG = htTeamRace;
     heat = replay->PrepareHeat(spec, {team});
     Select(heat);

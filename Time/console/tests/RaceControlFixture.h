@@ -113,7 +113,7 @@ protected:
     // The next message of that name the client receives (those before it are passed over).
     std::optional<kvl::LinkMessage> Next(const QString& name) {
         std::optional<kvl::LinkMessage> found;
-        kvl::test::waitUntil([&] {
+        kvl::test::WaitUntil([&] {
             peer->pump();
             for (; seen_ < peer->messages.size() && !found; ++seen_)
                 if (peer->messages[seen_].name == name)

@@ -23,7 +23,7 @@ protected:
                          .arg(g().idBatt)
                          .arg(kind));
     }
-    HeatSpec Practice(HeatSpec s) {
+    HeatParams Practice(HeatParams s) {
         s.tipoG = htPractice;
         return s;
     }
@@ -205,7 +205,7 @@ TEST_F(RaceControlTest, ALapsOnlyRaceWritesTheRedFlagPauseButNeverPauses) {
 TEST_F(RaceControlTest, TheClockEndsAGridTimeRaceButNotAFinalOrAnIndividualStart) {
     struct Case {
         const char* what;
-        HeatSpec spec;
+        HeatParams spec;
         int kind; // the row due when the time is over, 0 for none
     };
     const Case cases[] = {
@@ -389,7 +389,7 @@ TEST_F(RaceControlTest, WarmUpLengthTypedByTheOperator) {
 }
 
 TEST_F(RaceControlTest, MinimumLapChangeIsStoredAndOptionallyRecalculated) {
-    HeatSpec spec = Grid();
+    HeatParams spec = Grid();
     spec.tMinimoMs = 30000;
     Load(spec, 1);
     Green(1 * kSec);
@@ -556,7 +556,7 @@ TEST_F(RaceControlTest, TheReplayCommandIsOfferedWithTheDebugSettingOnly) {
 
 TEST_F(RaceControlTest, WhatRaceControlTellsTheConnectedPrograms) {
     UseNet();
-    HeatSpec spec = Grid(0, 600000);
+    HeatParams spec = Grid(0, 600000);
     spec.opzioni |= hoTeamRace;
     Load(spec, 2);
     tick = 1000;

@@ -66,11 +66,11 @@ protected:
 TEST_F(Recalculation, AStoppedRaceReloadedEqualsTheLiveStandings) {
     struct Case {
         const char* name;
-        HeatSpec spec;
+        HeatParams spec;
         int laps; // laps each entry drives
         bool teams = false;
     };
-    HeatSpec team = Grid(0, 20LL * 60 * 1000);
+    HeatParams team = Grid(0, 20LL * 60 * 1000);
     team.tipoG = htTeamRace;
     team.opzioni = hoGridStart | hoTeamRace;
     team.tMinimoMs = 40000;
@@ -81,7 +81,7 @@ TEST_F(Recalculation, AStoppedRaceReloadedEqualsTheLiveStandings) {
         {"individual", Individual(8), 10},
         {"grid, practice by best lap",
          [] {
-             HeatSpec s = Grid(0, 10LL * 60 * 1000);
+             HeatParams s = Grid(0, 10LL * 60 * 1000);
              s.tipoG = htPractice;
              s.opzioni = hoGridStart | hoOrderByBestLap;
              return s;
@@ -230,7 +230,7 @@ TEST_F(Recalculation, IndividualStartFirstCrossingIsNoLap) {
 }
 
 TEST_F(Recalculation, ALapEditedBelowTheMinimumNoLongerCounts) {
-    HeatSpec spec = Grid();
+    HeatParams spec = Grid();
     spec.tMinimoMs = 30000;
     Load(spec, 1);
     Green(2 * kSec);
@@ -266,8 +266,7 @@ TEST_F(Recalculation, CorrectionsAndGreenFlagCounts) {
     Exec(QStringLiteral("DELETE FROM giri WHERE tipo = 22 AND usRx = %1").arg(96 * kSec));
     EXPECT_EQ(core->RecalculateRace(-1), 2);
     // A correction of one lap less and 5 s more.
-    m().AddLapRow(0, 0, false, false, false, false, false, QStringLiteral("pen"), lkCorrection, -1,
-                  MsToDays(5000), 0);
+    m().AddLapRow(0, 0, {}, QStringLiteral("pen"), lkCorrection, -1, MsToDays(5000), 0);
     core->RecalculateRace(-1);
     EXPECT_EQ(slotOf(1).lapCorrection, -1);
     EXPECT_EQ(slotOf(1).timeCorrectionMs, 5000);

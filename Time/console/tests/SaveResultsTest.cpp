@@ -114,7 +114,7 @@ class Saving : public ConsoleFixture {};
 TEST_F(Saving, ResultRowsAndDnsDnfByHeatType) {
     for (int type : {htFreePractice, htPractice, htQualifying, htFinal}) {
         SCOPED_TRACE(type);
-        HeatSpec spec = Grid(5);
+        HeatParams spec = Grid(5);
         spec.tipoG = type;
         Load(spec, 2);
         Green(2 * kSec);
@@ -155,7 +155,7 @@ TEST_F(Saving, AFailingInsertKeepsTheOldRows) {
 }
 
 TEST_F(Saving, EndingTheRaceStampsItAndBacksItUp) {
-    HeatSpec spec = Grid(3);
+    HeatParams spec = Grid(3);
     spec.descriz = QStringLiteral("Rider's cup 'A'");
     Load(spec, 1);
     Green(2 * kSec);

@@ -3,12 +3,15 @@
 #include "EditMenus.h"
 #include "DropDownList.h"
 #include "LapsPanel.h"
+#include "PagVero.h"
+#include "PanDecoder.h"
 #include "PassingsPage.h"
 #include "PitSpeedPage.h"
 #include "QueryDialog.h"
 #include "RaceGridView.h"
 #include "RacePageControls.h"
 #include "RaceSplitter.h"
+#include "TFormSetup.h"
 
 #include "Time/console/LapsModel.h"
 #include "Time/console/PassingsModel.h"
@@ -21,6 +24,7 @@
 #include "Common/settings/Registry.h"
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/MiniHtml.h"
+#include "Common/util/TickCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +44,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -106,6 +111,10 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     editing_ = new EditMenus(*this);
     TB_flags->addSeparator();
     TB_flags->addWidget(editing_->CheckBox1);
+    auto* vero = new QVBoxLayout(pages_[pgVero]);
+    PAG_vero = new PagVero(core_, this, pages_[pgVero]);
+    vero->addWidget(PAG_vero);
+    FormSetup = new TFormSetup(core_, this);
     retranslate();
 
     connect(PGC_tutti, &QTabWidget::currentChanged, this, &TFormMain::PGC_tuttiChange);
@@ -123,6 +132,7 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
         CBX_battPrima2->clear();
     });
     connect(&core_, &ConsoleCore::racePageRequested, this, [this] { ShowPage(pgGara); });
+    connect(&core_, &ConsoleCore::decoderStartShown, this, &TFormMain::showDecoderStart);
     syncActions();
     showPanelLine();
 }
@@ -154,7 +164,8 @@ void TFormMain::buildActions() {
     make(ConsoleAction::squalifica, "ACT_squalifica");
     make(ConsoleAction::ghost, "ACT_ghost");
     make(ConsoleAction::cambioPilota, "ACT_cambioPilota");
-    make(ConsoleAction::setup, "ACT_setup");
+    QAction* setup = make(ConsoleAction::setup, "ACT_setup");
+    connect(setup, &QAction::triggered, this, &TFormMain::ACT_setupExecute);
 
     ACT_aggiorna = new QAction(this);
     ACT_aggiorna->setObjectName(QStringLiteral("ACT_aggiorna"));
@@ -316,15 +327,24 @@ void TFormMain::buildRacePage() {
 void TFormMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("SBar1"));
-    LAB_transp1 = new QLabel(QStringLiteral("Last:"), bar);
-    LAB_transp1->setObjectName(QStringLiteral("LAB_transp1"));
-    bar->addWidget(LAB_transp1);
+    PAN_decoder = new PanDecoder(core_, bar);
+    LAB_transp1 = PAN_decoder->LAB_transp1;
+    bar->addWidget(PAN_decoder);
+    // The decoder panel keeps its full width at 1280 px; what is left goes to the panels by their
+    // stretch. Panels the race logic never writes only hold their place.
     for (int p = 0; p < StatusPanelCount; ++p) {
         panels_[p] = new QLabel(bar);
         panels_[p]->setTextFormat(Qt::RichText);
-        panels_[p]->setMinimumWidth(p == spMessage ? 260 : 120);
+        const bool written = p == spMessage || p == spLink || p == spScanner;
+        panels_[p]->setMinimumWidth(p == spMessage ? 200 : written ? 120 : 60);
         bar->addWidget(panels_[p], p == spMessage ? 2 : 1);
     }
+    LAB_decoderStart = new QLabel(this);
+    LAB_decoderStart->setObjectName(QStringLiteral("LAB_decoderStart"));
+    LAB_decoderStart->setStyleSheet(QStringLiteral(
+        "QLabel { background: #202020; color: #ffffff; border: 2px solid #808080; padding: 16px; "
+        "font-weight: bold; }"));
+    LAB_decoderStart->hide();
     BTN_dbWarning = new QPushButton(bar);
     BTN_dbWarning->setObjectName(QStringLiteral("BTN_dbWarning"));
     BTN_dbWarning->setFlat(true);
@@ -367,6 +387,8 @@ void TFormMain::retranslate() {
                          .arg(core_.dataB().versionText(), core_.dataB().buildText()));
     //% "Refresh"
     ACT_aggiorna->setText(qtTrId("time.ACT_aggiorna"));
+    //% "Decoder initialization..."
+    LAB_decoderStart->setText(qtTrId("timedev.decoderStart"));
     //% "Load"
     Carica1->setText(qtTrId("time.Carica1"));
     //% "The database reported an error: see the message log. Click to acknowledge."
@@ -502,9 +524,34 @@ void TFormMain::POP_selezionePopup(const QPoint& at) {
     menu.exec(TRV_batt->viewport()->mapToGlobal(at));
 }
 
-void TFormMain::ShowLastTransponder(int decoder, int transponder) {
-    if (decoder >= 1 && decoder <= kDecoderLines && decoder == selectedDecoder_)
-        LAB_transp1->setText(QStringLiteral("Last: %1").arg(transponder));
+void TFormMain::ACT_setupExecute() {
+    core_.TIM_stato.stop();
+    const auto& g = core_.gara();
+    // From arming until the stop the settings can be looked at, not changed.
+    FormSetup->setup().readOnly = g.inAttesa || core_.actionTag(ConsoleAction::setup) == 1;
+    if (FormSetup->exec() == QDialog::Accepted)
+        core_.RebuildDevices();
+    ShowIntermediateColumns();
+    ShowSpeedColumns();
+    ShowPitColumn();
+    core_.TIM_stato.start();
+}
+
+void TFormMain::showDecoderStart(bool shown) {
+    constexpr quint32 kShownAtLeastMs = 6000;
+    if (shown) {
+        decoderStartShownTick_ = kvl::TickCount();
+        LAB_decoderStart->adjustSize();
+        LAB_decoderStart->move((width() - LAB_decoderStart->width()) / 2,
+                               (height() - LAB_decoderStart->height()) / 2);
+        LAB_decoderStart->show();
+        LAB_decoderStart->raise();
+        LAB_decoderStart->repaint();
+        return;
+    }
+    const quint32 shownMs = kvl::TickDiff(kvl::TickCount(), decoderStartShownTick_);
+    QTimer::singleShot(shownMs >= kShownAtLeastMs ? 0 : int(kShownAtLeastMs - shownMs),
+                       LAB_decoderStart, &QWidget::hide);
 }
 
 void TFormMain::Message(Icon icon, const QString& text) {
@@ -546,7 +593,7 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
-    selectedDecoder_ = 1;
+    core_.SelectDecoder(1);
     PAN_giri->LoadLayout();
     PAN_giri->CBX_filtroGiriSelect();
     ShowPage(pgGara);

@@ -29,6 +29,8 @@ namespace kvltime {
 class EditMenus;
 class LapsModel;
 class LapsPanel;
+class PagVero;
+class PanDecoder;
 class PassingsModel;
 class PassingsPage;
 class PitSpeedModel;
@@ -37,6 +39,7 @@ class RacePageControls;
 class RaceGridModel;
 class RaceGridView;
 class RaceSplitter;
+class TFormSetup;
 
 class TFormMain : public QMainWindow, public ConsoleViews, public ConsolePrompts {
     Q_OBJECT
@@ -53,7 +56,12 @@ public:
     QAction* action(ConsoleAction a) const { return actions_[size_t(a)]; }
     // The area of the race page where the grids go.
     QSplitter* raceArea() const { return SPL_gara; }
-    int selectedDecoder() const { return selectedDecoder_; }
+    int selectedDecoder() const { return core_.decoderPanel().selected; }
+    PanDecoder* decoderPanel() const { return PAN_decoder; }
+    PagVero* displayPage() const { return PAG_vero; }
+    TFormSetup* setupForm() const { return FormSetup; }
+    // "Setup": the settings form (read-only from arming to the stop); on OK every device again.
+    void ACT_setupExecute();
 
     // Rebuilds the race tree; groups that were open stay open, the race last chosen is selected.
     void LoadRaceTree();
@@ -61,7 +69,6 @@ public:
     RacePageControls* raceControls() const { return raceControls_; }
 
     // --- ConsoleViews ---
-    void ShowLastTransponder(int decoder, int transponder) override;
     void RefreshRaceGrid(bool timesOnly) override;
     void SetLapsFilter(const QString& extra) override;
     void RefreshLaps() override;
@@ -109,7 +116,7 @@ public:
     QLabel* PAN_durata = nullptr;
     QLabel* LAB_resta = nullptr;
     QLabel* LAB_trascorso = nullptr;
-    QLabel* LAB_transp1 = nullptr;
+    QLabel* LAB_transp1 = nullptr; // in the decoder panel
     QComboBox* CBX_battPrima1 = nullptr;
     QComboBox* CBX_battPrima2 = nullptr;
     QPushButton* BTN_dbWarning = nullptr;
@@ -130,6 +137,7 @@ private:
     void buildSelectionPage();
     void buildRacePage();
     void buildStatusBar();
+    void showDecoderStart(bool shown);
     void buildViews();
     void applyColumnSet(const ColumnSet& set);
     void showViewStatus(int page);
@@ -149,7 +157,11 @@ private:
     ConsoleCore& core_;
     bool shown_ = false;
     int busy_ = 0;
-    int selectedDecoder_ = 1;
+    PanDecoder* PAN_decoder = nullptr;
+    PagVero* PAG_vero = nullptr;
+    TFormSetup* FormSetup = nullptr;
+    QLabel* LAB_decoderStart = nullptr; // "Decoder initialization..."
+    quint32 decoderStartShownTick_ = 0;
     std::array<QAction*, size_t(ConsoleAction::Count)> actions_{};
     std::array<QWidget*, PageCount> pages_{};
     std::array<QLabel*, StatusPanelCount> panels_{};

@@ -6,9 +6,9 @@
 #include "Time/link/TDataNet.h"
 
 #include "Common/ui/CarbonStyle.h"
-#include "Common/ui/SingleInstance.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/Translation.h"
 
@@ -61,10 +61,10 @@ int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
         qWarning("The visual style Carbon could not be set; the default style is used.");
     app.setApplicationDisplayName(TDataB::ApplicationTitle());
 
-    kvl::ui::SingleInstance instance(name);
+    kvl::SingleInstance instance(name);
     if (!instance.tryAcquire()) {
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             kvl::ui::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+                             kvl::SingleInstance::refusalText(TDataB::ApplicationTitle()));
         return 0;
     }
 

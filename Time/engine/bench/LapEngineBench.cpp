@@ -8,8 +8,8 @@
 // BM_Replay24h/N: the same race replayed with N passings per commit, end to end.
 // BM_Bare24h/N: the bare reference for as many rows, N rows per commit.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,7 +150,7 @@ struct Race {
         for (int i = 0; i < kTeams; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Team"), QString::number(i + 1),
                                          QString::number(i + 1), {1000 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.tDurataMs = 24LL * 3600 * 1000;
         replay->Load(replay->PrepareHeat(spec, ids), 0);
         replay->Flag(kvl::lkGreenFlag, 1 * kSec);

@@ -2,8 +2,8 @@
 
 // A race database in the test's own folder, a replay on it, and a PC clock the test moves.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/util/Paths.h"
 #include "Common/util/TickCount.h"
@@ -55,7 +55,7 @@ protected:
     type_pilota& slotOf(int idNome) { return g().entries[m().FindEntry(idNome)]; }
 
     // Competitors 1..n with transponders 101..100+n in a heat of that spec, loaded and armed at 0.
-    QList<int> Race(const HeatSpec& spec, int n) {
+    QList<int> Race(const HeatParams& spec, int n) {
         QList<int> ids;
         for (int i = 0; i < n; ++i)
             ids << replay->AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
@@ -126,16 +126,16 @@ protected:
     QString heat;
 };
 
-inline HeatSpec Grid(int laps = 0, int64_t timeMs = 0) {
-    HeatSpec s;
+inline HeatParams Grid(int laps = 0, int64_t timeMs = 0) {
+    HeatParams s;
     s.gDurata = laps;
     s.tDurataMs = timeMs;
     s.opzioni = kvl::hoGridStart;
     return s;
 }
 
-inline HeatSpec Individual(int laps = 0, int64_t timeMs = 0) {
-    HeatSpec s = Grid(laps, timeMs);
+inline HeatParams Individual(int laps = 0, int64_t timeMs = 0) {
+    HeatParams s = Grid(laps, timeMs);
     s.opzioni = 0;
     return s;
 }

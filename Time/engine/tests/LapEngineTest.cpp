@@ -104,7 +104,7 @@ TEST_F(LapEngine, NoRaceLoadedWritesNothing) {
 }
 
 TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap) {
-    HeatSpec s = Grid();
+    HeatParams s = Grid();
     s.tMinimoMs = 60000;
     Race(s, 1);
     Green(0);
@@ -137,7 +137,7 @@ TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap) {
     } cases[] = {{true, 20000, 0, 20000}, {true, 70000, 1, 2}, {false, 70000, 0, 70000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstMs);
-        HeatSpec s = Individual();
+        HeatParams s = Individual();
         s.tMinimoMs = 50000;
         if (c.pitLane)
             s.opzioni |= hoPitLaneStart;
@@ -161,7 +161,7 @@ TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap) {
 }
 
 TEST_F(LapEngine, GridStartFirstLapNotCounted) {
-    HeatSpec s = Grid();
+    HeatParams s = Grid();
     s.opzioni |= hoFirstLapNotCounted;
     Race(s, 1);
     Green(2 * kSec);
@@ -383,7 +383,7 @@ TEST_F(LapEngine, PursuitGivesTheSecondCompetitorTheOtherLoop) {
     } cases[] = {{"1 2", 1, 0, 2, 0}, {"1.1 1.2", 1, 0, 1, 1}, {"3.2 3.3", 3, 1, 3, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assignment);
-        HeatSpec s = Grid();
+        HeatParams s = Grid();
         s.tipoG = htPursuit;
         const auto ids = Race(s, 2);
         rec().setup.ant.fill(QString());
@@ -407,7 +407,7 @@ TEST_F(LapEngine, PursuitGivesTheSecondCompetitorTheOtherLoop) {
 }
 
 TEST_F(LapEngine, LapLimitsMarkTheEntryButNotTheFirstGridLap) {
-    HeatSpec s = Grid();
+    HeatParams s = Grid();
     s.tMinMs = 50000;
     s.tMaxMs = 90000;
     Race(s, 2);

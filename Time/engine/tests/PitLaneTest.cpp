@@ -36,7 +36,7 @@ protected:
     }
 
     // Loads and arms the heat, then assigns the loops (the load reads them from the settings).
-    void Load(const HeatSpec& spec, const QList<int>& competitors,
+    void Load(const HeatParams& spec, const QList<int>& competitors,
               std::initializer_list<std::pair<int, const char*>> loops) {
         heat = replay->PrepareHeat(spec, competitors);
         ASSERT_TRUE(replay->Load(heat, T0));
@@ -77,7 +77,7 @@ protected:
     // and 7), a 60 km/h limit and an automatic penalty of -1 lap and 10 s with this text.
     int SpeedZones(const QString& text) {
         const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-        Load(HeatSpec{}, {a},
+        Load(HeatParams{}, {a},
              {{lfStartFinish, "1"}, {lfSpeedTrapPit1, "6 6.2"}, {lfSpeedTrapPit1 + 1, "7 7.2"}});
         setup().stdista[2] = 6.5f;
         setup().stdista[3] = 6.5f;
@@ -99,7 +99,7 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
     const int b = replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
     const int team = replay->AddCompetitor("Blue", "", "7", {}, true, "Blue");
-    HeatSpec spec;
+    HeatParams spec;
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     spec.gDurata = 4;
@@ -151,7 +151,7 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
 
 TEST_F(PitLane, OnePitLoopStartsANewStopOnlyAfterALap) {
     const int team = replay->AddCompetitor("Green", "", "5", {201}, true, "Green");
-    HeatSpec spec;
+    HeatParams spec;
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "2"}});
@@ -177,7 +177,7 @@ TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
     replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
     const int team = replay->AddCompetitor("Blue", "", "7", {300}, true, "Blue");
-    HeatSpec spec;
+    HeatParams spec;
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
@@ -198,7 +198,7 @@ TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
 
 TEST_F(PitLane, TeamRaceRefusesPitPassingsOutOfOrder) {
     const int team = replay->AddCompetitor("Red", "", "9", {201}, true, "Red");
-    HeatSpec spec;
+    HeatParams spec;
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
@@ -218,7 +218,7 @@ TEST_F(PitLane, TeamRaceRefusesPitPassingsOutOfOrder) {
 
 TEST_F(PitLane, OrdinaryRaceWritesPitRowsWhileArmedAndAfterTheEnd) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
+    Load(HeatParams{}, {a}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
     Pass(2, 0, 101, T0 + 5 * S); // armed, not started
     ASSERT_EQ(Kind(lkPitIn).size(), 1u);
     EXPECT_EQ(entry(a).pitState, 1);
@@ -232,9 +232,9 @@ TEST_F(PitLane, OrdinaryRaceWritesPitRowsWhileArmedAndAfterTheEnd) {
     p.nDeco = 2;
     p.transp = 101;
     p.usRx = T0 + 900 * S;
-    EXPECT_EQ(m().ProcessPitPassing(p, 1, 0, false), -1);
+    EXPECT_EQ(m().ProcessPitPassing(p, 1, false), -1);
     p.nDeco = 3;
-    EXPECT_GE(m().ProcessPitPassing(p, 2, 0, false), 0);
+    EXPECT_GE(m().ProcessPitPassing(p, 2, false), 0);
     EXPECT_EQ(Kind(lkPitIn).size(), 1u);
     EXPECT_EQ(Kind(lkPitOut).size(), 1u);
     EXPECT_EQ(entry(a).pitState, 2);
@@ -242,7 +242,7 @@ TEST_F(PitLane, OrdinaryRaceWritesPitRowsWhileArmedAndAfterTheEnd) {
 
 TEST_F(PitLane, SectorsBelongToTheLapTheyWereTimedIn) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a},
+    Load(HeatParams{}, {a},
          {{lfStartFinish, "1"}, {lfIntermediate1, "3"}, {lfIntermediate2, "4"}, {lfPitIn, "2"}});
     setup().sectorCount = 3;
     replay->Flag(lkGreenFlag, T0);
@@ -280,7 +280,7 @@ TEST_F(PitLane, SectorsBelongToTheLapTheyWereTimedIn) {
 
 TEST_F(PitLane, SpeedTrapTimesTwoLoopsWithinThreeSeconds) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a}, {{lfStartFinish, "1"}, {lfSpeedTrap1, "5 5.2"}});
+    Load(HeatParams{}, {a}, {{lfStartFinish, "1"}, {lfSpeedTrap1, "5 5.2"}});
     setup().stdista[0] = 5;
     replay->Flag(lkGreenFlag, T0);
     Pass(1, 0, 101, T0 + 70 * S);
@@ -364,7 +364,7 @@ TEST_F(PitLane, PitLaneSpeedsBeforeTheFirstRowSurviveTheSpeedTrap) {
     // A pit-lane start: the car passes a pit-lane zone, then the speed trap, before its first
     // row; both speeds belong to the lap the line then closes.
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101});
-    Load(HeatSpec{}, {a},
+    Load(HeatParams{}, {a},
          {{lfStartFinish, "1"}, {lfSpeedTrap1, "5 5.2"}, {lfSpeedTrapPit1, "6 6.2"}});
     setup().stdista[0] = 5;
     setup().stdista[2] = 5;
@@ -391,7 +391,7 @@ TEST_F(PitLane, YellowLineOrderRestartsWithEachNewPass) {
     const int a = replay->AddCompetitor("A", "", "", {101});
     const int b = replay->AddCompetitor("B", "", "", {102});
     const int c = replay->AddCompetitor("C", "", "", {103});
-    Load(HeatSpec{}, {a, b, c}, {{lfStartFinish, "1"}, {lfYellowLine, "8"}});
+    Load(HeatParams{}, {a, b, c}, {{lfStartFinish, "1"}, {lfYellowLine, "8"}});
     int64_t at = T0;
     for (int t : {101, 102, 101, 102, 103})
         Pass(8, 0, t, at += 10 * S);

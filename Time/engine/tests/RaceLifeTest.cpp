@@ -175,7 +175,7 @@ TEST_F(RaceLife, ReplayedTenLapRaceFinishesEveryEntryInOrder) {
 TEST_F(RaceLife, TimeRaceEndsOnTheLeaderInAFinalAndOnAnyoneElsewhere) {
     for (int type : {htFinal, htFreePractice}) {
         SCOPED_TRACE(type);
-        HeatSpec s = Grid(0, 600000);
+        HeatParams s = Grid(0, 600000);
         s.tipoG = type;
         const auto ids = Race(s, 2);
         Green(0);
@@ -220,7 +220,7 @@ TEST_F(RaceLife, TimeThenLaps) {
 }
 
 TEST_F(RaceLife, RedFlagPauseExtendsATimeRace) {
-    HeatSpec s = Grid(0, 600000);
+    HeatParams s = Grid(0, 600000);
     s.tipoG = htFreePractice;
     Race(s, 1);
     Green(0);
@@ -235,7 +235,7 @@ TEST_F(RaceLife, RedFlagPauseExtendsATimeRace) {
 }
 
 TEST_F(RaceLife, IndividualStartTimesEachEntryFromItsFirstCrossing) {
-    HeatSpec s = Individual(0, 300000);
+    HeatParams s = Individual(0, 300000);
     s.tipoG = htQualifying;
     Race(s, 1);
     Green(0);
@@ -247,7 +247,7 @@ TEST_F(RaceLife, IndividualStartTimesEachEntryFromItsFirstCrossing) {
 }
 
 TEST_F(RaceLife, PassingTimedBeforeTheStartNeverEndsTheRace) {
-    HeatSpec s = Grid(0, 600000);
+    HeatParams s = Grid(0, 600000);
     s.tipoG = htFreePractice;
     Race(s, 1);
     Green(1000 * kSec);
@@ -262,7 +262,7 @@ TEST_F(RaceLife, PassingTimedBeforeTheStartNeverEndsTheRace) {
 }
 
 TEST_F(RaceLife, DriverTimeLimitFinishesTheEntry) {
-    HeatSpec s = Individual();
+    HeatParams s = Individual();
     s.tipoG = htFreePractice;
     s.tDurataDrvMs = 120000;
     Race(s, 2);
@@ -319,7 +319,7 @@ TEST_F(RaceLife, TeamRaceStartWritesEachTeamsFirstStintRow)
     const int member = replay->AddCompetitor(QStringLiteral("Gialli"), QStringLiteral("Leo"),
                                              QStringLiteral("11"), {401}, false,
                                              QStringLiteral("Blu"));
-    HeatSpec s = Grid();
+    HeatParams s = Grid();
     s.tipoG = htTeamRace;
     s.opzioni |= hoTeamRace;
     heat = replay->PrepareHeat(s, {team});

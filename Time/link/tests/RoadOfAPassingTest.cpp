@@ -61,7 +61,7 @@ protected:
 
     // Competitors with one transponder each, in a heat loaded and armed at decoder time `armUs`
     // whose finish line is decoder `line`.
-    QList<int> Heat(const HeatSpec& spec, const QList<int>& transponders, const QString& line,
+    QList<int> Heat(const HeatParams& spec, const QList<int>& transponders, const QString& line,
                     int64_t armUs) {
         QList<int> ids;
         for (int t : transponders)

@@ -53,7 +53,7 @@ TEST_F(LinkRace, TeamPitStopSendsPitStateAndDriverChange) {
     const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
     const int b = replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
     const int team = replay->AddCompetitor("Blue", "", "7", {}, true, "Blue");
-    HeatSpec spec = Grid();
+    HeatParams spec = Grid();
     spec.tipoG = htTeamRace;
     spec.opzioni = hoGridStart | hoTeamRace;
     heat = replay->PrepareHeat(spec, {team});

@@ -1,7 +1,7 @@
 // The board thread against the simulated board: Modbus TCP and the framed protocol, the
 // outputs programme on an injected clock, and the boardsim program itself.
 
-#include "BoardSim.h"
+#include "tools/boardsim/BoardSim.h"
 
 #include "Decoders/TThIO.h"
 #include "Decoders/tests/DecoderTestKit.h"

@@ -1,11 +1,11 @@
 // decodump's view of the AMBrc, XTra, TranX and MyWER streams, and of an X2 script played
 // through the scripted SDK.
 
-#include "AmbRcProtocol.h"
-#include "DumpDecoder.h"
-#include "MyWerProtocol.h"
-#include "TranXProtocol.h"
-#include "XtraProtocol.h"
+#include "Decoders/AmbRcProtocol.h"
+#include "Decoders/DumpDecoder.h"
+#include "Decoders/MyWerProtocol.h"
+#include "Decoders/TranXProtocol.h"
+#include "Decoders/XtraProtocol.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

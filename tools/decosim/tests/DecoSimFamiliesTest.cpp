@@ -1,7 +1,7 @@
 // The simulator of the AMBrc, XTra, TranX and MyWER families against the decoder library: it
 // answers the readers' commands and its passings reach the owner with the right times.
 
-#include "DecoSim.h"
+#include "tools/decosim/DecoSim.h"
 
 #include "Decoders/TDecoder.h"
 #include "Decoders/TThSerMyWer.h"

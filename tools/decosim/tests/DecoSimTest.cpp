@@ -1,6 +1,6 @@
 // The simulator's scripts, and the simulator against the decoder library it stands in for.
 
-#include "DecoSim.h"
+#include "tools/decosim/DecoSim.h"
 
 #include "Decoders/TDecoder.h"
 #include "Decoders/tests/DecoderTestKit.h"

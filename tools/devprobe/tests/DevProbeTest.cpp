@@ -1,6 +1,6 @@
 // devprobe drives the board and the radio from its standard input.
 
-#include "BoardSim.h"
+#include "tools/boardsim/BoardSim.h"
 
 #include "Decoders/tests/DecoderTestKit.h"
 

@@ -26,14 +26,14 @@ TEST(LinkProbe, LogsInSendsAndPrintsWhatArrives) {
     ASSERT_TRUE(probe.waitForStarted());
     probe.write("noise\n<NEW_NAME>\n<idNome= \"7\">\n<END_NEW_NAME>\n");
     ASSERT_TRUE(
-        waitUntil([&] { return window.got.size() == 3; })); // connect notice and two commands
+        WaitUntil([&] { return window.got.size() == 3; })); // connect notice and two commands
     EXPECT_EQ(window.got[1].wParam, 13u);
     EXPECT_EQ(window.got[1].body, QStringList{"<idBatt= \"{H}\">"});
     EXPECT_EQ(window.got[2].body, QStringList{"<idNome= \"7\">"});
     EXPECT_EQ(server.peers().value(0).kind, "SAPP");
 
     server.broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
-    ASSERT_TRUE(waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return probe.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(probe.readAllStandardOutput(), "<FINE_GARA>\n<END_FINE_GARA>\n");
     EXPECT_TRUE(probe.readAllStandardError().contains("# login reply 0 OK"));
@@ -52,7 +52,7 @@ TEST(LinkProbe, StandsInForTheTimingServer) {
                                  "<RACE_DATAJS>\\n{}\\n<END_RACE_DATAJS>"});
     ASSERT_TRUE(probe.waitForStarted());
     QString said;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         said += QString::fromUtf8(probe.readAllStandardError());
         return said.contains("serving on port ") && said.endsWith('\n');
     }));
@@ -71,7 +71,7 @@ TEST(LinkProbe, StandsInForTheTimingServer) {
     // What the timing program takes from the relay is printed; the rest is not.
     relay.send(EncodeLinkLines({"<STATE_CHANGE>", "<END_STATE_CHANGE>"}));
     relay.send(EncodeLinkLines({"<EVENT_STATUS>", "<idBatt= \"{H}\">", "<END_EVENT_STATUS>"}));
-    ASSERT_TRUE(waitUntil([&] { return probe.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return probe.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(probe.readAllStandardOutput(),
               "<EVENT_STATUS>\n<idBatt= \"{H}\">\n<END_EVENT_STATUS>\n");

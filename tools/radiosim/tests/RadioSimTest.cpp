@@ -1,7 +1,7 @@
 // The simulated transmitter: what it tells of each frame, and the radio thread against the
 // radiosim program.
 
-#include "RadioSim.h"
+#include "tools/radiosim/RadioSim.h"
 
 #include "Decoders/TThVero.h"
 #include "Decoders/tests/DecoderTestKit.h"

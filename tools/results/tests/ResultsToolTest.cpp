@@ -1,7 +1,7 @@
 // The results tool on a database timed by the replay harness, run as its own process.
 
-#include "tools/replay/RaceReplay.h"
-#include "tools/replay/ReplayDatabase.h"
+#include "Time/replay/RaceReplay.h"
+#include "Time/replay/ReplayDatabase.h"
 
 #include "Common/db/Script.h"
 
@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             ids << race.AddCompetitor("Driver", QString(QChar('A' + i)), QString::number(i + 1),
                                       {101 + i});
-        HeatSpec spec;
+        HeatParams spec;
         spec.descriz = "Final A";
         final = race.PrepareHeat(spec, ids);
         ASSERT_TRUE(race.Load(final, 0));

@@ -13,10 +13,10 @@
 #include "Common/db/Session.h"
 #include "Common/link/LinkClient.h"
 #include "Common/link/LinkProtocol.h"
-#include "DecoSim.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
 #include "Decoders/tests/FakeP3.h"
+#include "tools/decosim/DecoSim.h"
 
 #include <mutex>
 

@@ -76,7 +76,7 @@ protected:
 
 TEST_F(RacePage, WarmUpPanelClockLabelsAndParameters) {
     form->show();
-    HeatSpec spec = Grid(0, 1200000);
+    HeatParams spec = Grid(0, 1200000);
     spec.tipoG = htPractice;
     Load(spec, 1);
     g().tWup = MsToDays(60000);

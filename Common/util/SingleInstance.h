@@ -9,7 +9,7 @@
 
 class QLockFile;
 
-namespace kvl::ui {
+namespace kvl {
 
 class SingleInstance {
 public:
@@ -30,4 +30,4 @@ private:
     QString path_;
 };
 
-} // namespace kvl::ui
+} // namespace kvl

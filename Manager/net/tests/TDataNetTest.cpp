@@ -1,5 +1,5 @@
-#include "Manager/data/TDataNet.h"
-#include "Manager/data/EventStatusWait.h"
+#include "Manager/net/TDataNet.h"
+#include "Manager/net/EventStatusWait.h"
 
 #include "Common/link/LinkServer.h"
 #include "Common/link/tests/LinkTestPeer.h"
@@ -37,7 +37,7 @@ LinkServerConfig local(LinkServerConfig c) {
 // Reads what the management program writes, on a plain socket.
 QList<QByteArray> readFrames(QTcpSocket& s, LinkFrameReader& reader, QList<QByteArray>& frames,
                              int n) {
-    waitUntil([&] {
+    WaitUntil([&] {
         frames << reader.feed(s.readAll(), 0);
         return frames.size() >= n;
     });
@@ -52,7 +52,7 @@ TEST(TDataNet, WritesTheLoginAndEachMessageAsTheRelayExpects) {
         TDataNet net(kind);
         net.setPorts(relay.serverPort(), 1);
         net.StartTimeLink("127.0.0.1:6000", &window.port); // the address's own port is not used
-        ASSERT_TRUE(waitUntil([&] { return relay.hasPendingConnections(); }));
+        ASSERT_TRUE(WaitUntil([&] { return relay.hasPendingConnections(); }));
         std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
 
         net.SendEventStatus("{0A1B2C3D-0000-4000-8000-00000000ABCD}");
@@ -87,7 +87,7 @@ TEST(TDataNet, WritesTheLoginAndEachMessageAsTheRelayExpects) {
         // A refused login does not count as logged in.
         peer->write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
         peer->write(EncodeLinkLines({"<HIST_SHOW_MSG>", "", "<END_HIST_SHOW_MSG>"}));
-        ASSERT_TRUE(waitUntil([&] { return window.got.size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return window.got.size() == 2; }));
         EXPECT_FALSE(net.loggedIn());
         EXPECT_EQ(window.got[0].code, WM_NET_LINK);
         EXPECT_EQ(window.got[1].wParam, 5u);
@@ -104,8 +104,8 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     net.setPorts(relay.serverPort(), station.serverPort());
     net.StartTimeLink("127.0.0.1", &timeWindow.port);
     net.StartStationLink("localhost", &stationWindow.port);
-    ASSERT_TRUE(waitUntil([&] { return net.loggedIn() && station.peers().size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return timeWindow.got.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return net.loggedIn() && station.peers().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return timeWindow.got.size() == 2; }));
     EXPECT_EQ(timeWindow.params(),
               (QList<quintptr>{1, 1})); // both links report to the relay's window
 
@@ -116,7 +116,7 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     relay.broadcastToLoggedIn("<HIST_SHOW_MSG>\r\n\r\n<END_HIST_SHOW_MSG>");
     station.broadcast(QStringList{"<TAB_POSTO>", "<END_TAB_POSTO>"});
     ASSERT_TRUE(
-        waitUntil([&] { return timeWindow.got.size() == 5 && stationWindow.got.size() == 1; }));
+        WaitUntil([&] { return timeWindow.got.size() == 5 && stationWindow.got.size() == 1; }));
     EXPECT_EQ(timeWindow.params().mid(2), (QList<quintptr>{3, 4, 5}));
     EXPECT_EQ(timeWindow.got[2].code, WM_NET_DATA);
     EXPECT_EQ(timeWindow.got[2].body, QStringList{"<idBatt= \"{H}\">"});
@@ -128,7 +128,7 @@ TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
 
     // The station server going away does not touch the relay link's login.
     station.stop();
-    ASSERT_TRUE(waitUntil([&] { return timeWindow.got.size() == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return timeWindow.got.size() == 6; }));
     EXPECT_EQ(timeWindow.got[5].code, WM_NET_LINK);
     EXPECT_EQ(timeWindow.got[5].wParam, 2u);
     EXPECT_TRUE(net.loggedIn());
@@ -143,10 +143,10 @@ public:
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
         net.setPorts(server_.serverPort(), 1);
         net.StartTimeLink("127.0.0.1", &window);
-        EXPECT_TRUE(waitUntil([&] { return server_.hasPendingConnections(); }));
+        EXPECT_TRUE(WaitUntil([&] { return server_.hasPendingConnections(); }));
         peer_.reset(server_.nextPendingConnection());
         write(EncodeLinkLines({"<CLIENT_LOGIN>", "<RO=0,\"OK\">", "<END_CLIENT_LOGIN>"}));
-        EXPECT_TRUE(waitUntil([&] { return net.loggedIn(); }));
+        EXPECT_TRUE(WaitUntil([&] { return net.loggedIn(); }));
     }
     // Written whole before it returns, without running the event loop.
     void write(const QByteArray& bytes) {
@@ -187,7 +187,7 @@ TEST(TDataNet, AFloodReachesTheWindowAFewMessagesPerPass) {
         QMetaObject::invokeMethod(&heart, beat, Qt::QueuedConnection);
     };
     beat();
-    ASSERT_TRUE(waitUntil([&] { return window.got.size() == kFlood + 1; }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return window.got.size() == kFlood + 1; }, 120000));
     EXPECT_LE(widestGap, TDataNet::kBatchPerPass);
     for (int i = 0; i < kFlood; ++i)
         ASSERT_EQ(window.got[i + 1].body, QStringList{QString::number(i)});
@@ -215,7 +215,7 @@ TEST(TDataNet, MessagesWaitingForTheMainThreadStayWithinTheirBound) {
     EXPECT_GT(net.droppedMessages(), 0);
     EXPECT_LE(kept * megabyte.size() * qint64(sizeof(QChar)), TDataNet::kMaxQueuedBytes);
     EXPECT_TRUE(warnings.filter("drops messages of the links").size() == 1) << warnings.size();
-    ASSERT_TRUE(waitUntil([&] { return window.got.size() == 1 + kept; }));
+    ASSERT_TRUE(WaitUntil([&] { return window.got.size() == 1 + kept; }));
     EXPECT_EQ(net.queuedMessages(), 0);
 }
 
@@ -242,7 +242,7 @@ protected:
     }
     void startLink() {
         net.StartTimeLink("127.0.0.1", &window.port);
-        ASSERT_TRUE(waitUntil([&] { return net.loggedIn(); }));
+        ASSERT_TRUE(WaitUntil([&] { return net.loggedIn(); }));
     }
     int requestCount() {
         QMutexLocker lock(&mutex);

@@ -28,7 +28,7 @@ struct LineCounts {
     int blank = 0; // empty lines and comments
 };
 
-struct HeatSpec {
+struct HeatParams {
     QString descriz = QStringLiteral("Replay heat");
     int tipoG = kvl::htFinal;
     kvl::HeatOptions opzioni = kvl::hoGridStart; // decoded form
@@ -52,7 +52,7 @@ public:
                       const QList<int>& transponders, bool flTeam = false,
                       const QString& team = QString());
     // A heat with these competitors in grid order; returns its id.
-    QString PrepareHeat(const HeatSpec& spec, const QList<int>& competitors);
+    QString PrepareHeat(const HeatParams& spec, const QList<int>& competitors);
     // Reads the settings and the loop assignments as the timing program does, then the heat into
     // the race state, and arms it at decoder time `armUs`.
     bool Load(const QString& idBatt, int64_t armUs);

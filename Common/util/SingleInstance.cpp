@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QLockFile>
 
-namespace kvl::ui {
+namespace kvl {
 
 SingleInstance::SingleInstance(const QString& programName)
     : path_(kvl::Paths::runtimeDir() + u'/' + programName + QStringLiteral(".lock")) {}
@@ -30,4 +30,4 @@ QString SingleInstance::refusalText(const QString& title) {
     return qtTrId("ui.alreadyRunning").arg(title);
 }
 
-} // namespace kvl::ui
+} // namespace kvl

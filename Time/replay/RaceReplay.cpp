@@ -60,7 +60,7 @@ int RaceReplay::AddCompetitor(const QString& cognome, const QString& nome, const
     return id;
 }
 
-QString RaceReplay::PrepareHeat(const HeatSpec& s, const QList<int>& competitors) {
+QString RaceReplay::PrepareHeat(const HeatParams& s, const QList<int>& competitors) {
     const QString id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     kvl::Exec(
         db_,

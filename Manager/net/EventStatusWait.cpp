@@ -1,6 +1,6 @@
 #include "EventStatusWait.h"
 
-#include "Manager/data/TDataNet.h"
+#include "Manager/net/TDataNet.h"
 
 #include "Common/util/TextUtil.h"
 #include "Common/util/TickCount.h"

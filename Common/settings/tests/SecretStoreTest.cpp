@@ -1,0 +1,83 @@
+// Protected values without a keyring: the owner-only file, the clear values of older
+// installations, and nothing left in Korvalin.ini.
+
+#include "Common/settings/SecretStore.h"
+#include "Common/settings/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace kvl;
+
+QByteArray IniText() {
+    QFile f(Registry::filePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(SecretStore, KeptInAnOwnerOnlyFileNeverInTheSettings) {
+    Registry(QStringLiteral("Time")).writeString(QStringLiteral("x2user"), QStringLiteral("ops"));
+    // A file left readable by others (copied in by hand) is not any more once written.
+    QFile old(SecretStore::FilePath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("{}");
+    old.close();
+    old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QString error;
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Time"), QStringLiteral("x2Password"),
+                                   QStringLiteral("s3cr\u00e8t;\"x\""), &error))
+        << error.toStdString();
+    // Value names are compared without regard to case, as in the settings.
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")),
+              QStringLiteral("s3cr\u00e8t;\"x\""));
+    EXPECT_EQ(SecretStore::Find(QStringLiteral("Time"), QStringLiteral("x2password")),
+              SecretStore::Place::File);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(SecretStore::FilePath()) & others, 0);
+    EXPECT_FALSE(IniText().contains("s3cr"));
+    EXPECT_FALSE(IniText().toLower().contains("x2password"));
+
+    // Another program's value beside it stays.
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Web"), QStringLiteral("ftpPassword"),
+                                   QStringLiteral("other")));
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Time"), QStringLiteral("x2password"), {}));
+    EXPECT_EQ(SecretStore::Find(QStringLiteral("Time"), QStringLiteral("x2password")),
+              SecretStore::Place::None);
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Web"), QStringLiteral("ftpPassword")),
+              QStringLiteral("other"));
+}
+
+TEST(SecretStore, AClearValueOfAnOlderInstallationIsReadThenMoved) {
+    Registry time(QStringLiteral("Time"));
+    time.writeString(QStringLiteral("x2password"), QStringLiteral("plain"));
+    EXPECT_EQ(SecretStore::Find(QStringLiteral("Time"), QStringLiteral("X2PASSWORD")),
+              SecretStore::Place::ClearText);
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")),
+              QStringLiteral("plain"));
+
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Time"), QStringLiteral("x2password"),
+                                   QStringLiteral("plain")));
+    EXPECT_FALSE(Registry(QStringLiteral("Time")).valueExists(QStringLiteral("x2password")));
+    EXPECT_FALSE(IniText().contains("plain"));
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")),
+              QStringLiteral("plain"));
+}
+
+TEST(SecretStore, AnUnwritableFileIsAnErrorAndKeepsTheClearValue) {
+    Registry time(QStringLiteral("Time"));
+    time.writeString(QStringLiteral("x2password"), QStringLiteral("plain"));
+    // A folder where the file should be: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(SecretStore::FilePath()));
+    QString error;
+    EXPECT_FALSE(SecretStore::Write(QStringLiteral("Time"), QStringLiteral("x2password"),
+                                    QStringLiteral("new"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")),
+              QStringLiteral("plain"));
+}
+
+} // namespace
