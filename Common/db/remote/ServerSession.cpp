@@ -39,6 +39,10 @@ constexpr quint32 kAccountedRequestBytes = 64 * 1024;
 constexpr qint64 kRequestCostFactor = 12;
 // Text that the statements prepared in one session may hold together.
 constexpr qsizetype kMaxPreparedChars = 16 * 1024 * 1024;
+// The largest value the engine may build for a session's statement; without a bound a peer's
+// randomblob() or hex() takes the server's memory, a gigabyte a statement. A statement's text
+// reaches the engine as UTF-16, up to twice the bytes of a frame, and must still fit.
+constexpr int kMaxValueBytes = int(2 * remote::kMaxFrameBytes);
 
 // `closing`: the server ends the connection after this reply.
 QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
@@ -397,6 +401,7 @@ QSqlDatabase ServerSession::database() {
             sqlite3* handle = SqliteHandle(db);
             sqlite3_progress_handler(handle, 10000, &ServerSession::onEngineProgress, this);
             remote::InstallRemoteAuthorizer(handle, &refusal_);
+            sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
         } catch (const DbError&) {
             // Not a local engine connection: nothing to watch.
         }
