@@ -257,6 +257,8 @@ void CompetitorCommands::ACT_addDrvExecute(const LapsSelection& s) {
             return;
         ManualLapEditor& gt = core_.lapEditor();
         gt.listaNomi = true;
+        // Every competitor is offered, not the members of the team a pit change asked about.
+        gt.team.clear();
         gt.idNome = 0;
         gt.tempo = NextWholeSecond(row->tempo);
         //% "Lap entry for new competitor"
