@@ -3,6 +3,11 @@
 // The lap engine of the timing program: turns every decoder passing into rows of `giri` and into
 // the live values of the entry slots, keeps the standings, best laps and gaps, and runs the race
 // from armed to finished. Main thread only.
+//
+// Its methods live in the files named after what they hold: TDM_gara.cpp (passings to laps),
+// PassingTransaction.cpp (one passing, one transaction; the statement cache), RaceLife.cpp
+// (arming, start, flags, race end, printing), Standings.cpp (standings, best laps, gaps),
+// PitLane.cpp (pit entries and exits, stints) and Sectors.cpp (sectors, speeds, yellow line).
 
 #include "Decoders/TDatiDecoder.h"
 #include "RaceHooks.h"
