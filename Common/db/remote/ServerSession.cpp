@@ -282,6 +282,12 @@ QByteArray ServerSession::answer(const QByteArray& payload) {
                 return refuse(QStringLiteral("Request refused: log in first"), true);
             return login(in);
         }
+        if (commons_)
+            ++commons_->answering;
+        const auto answered = qScopeGuard([this] {
+            if (commons_)
+                --commons_->answering;
+        });
         return dispatch(in);
     } catch (const remote::ProtocolError& e) {
         emit logLine(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
