@@ -41,7 +41,7 @@ class TDM_gara {
 public:
     // `db` is the main thread's connection to the race database; `dataB` gives the settings, the
     // log folder and the automatic penalty texts (may be null in tests: no missed-passing log).
-    TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB = nullptr);
+    TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB = nullptr);
     ~TDM_gara();
     TDM_gara(const TDM_gara&) = delete;
     TDM_gara& operator=(const TDM_gara&) = delete;

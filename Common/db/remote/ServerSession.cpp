@@ -725,8 +725,7 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
         throw DbError(
             DbError::Kind::BadInput,
             QStringLiteral("The store %1 is not a store of the database server").arg(name));
-    store.release();
-    return std::unique_ptr<LocalStore>(local);
+    return std::unique_ptr<LocalStore>(static_cast<LocalStore*>(store.release()));
 }
 
 ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {

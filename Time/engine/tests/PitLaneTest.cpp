@@ -258,7 +258,7 @@ TEST_F(PitLane, SectorsBelongToTheLapTheyWereTimedIn) {
 
     const QStringList laps = LapIdx();
     ASSERT_EQ(laps.size(), 2);
-    const QString lap2 = laps[1];
+    const QString& lap2 = laps[1];
     const auto interm = Values("interm", 101);
     std::vector<std::tuple<int, double, QString>> want{
         {1, Sec(20), lap2},

@@ -50,7 +50,7 @@ Served& Shared() {
     return s;
 }
 
-void OneRow(benchmark::State& state, QSqlDatabase db) {
+void OneRow(benchmark::State& state, const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.prepare("SELECT cognome, numGara FROM nomi WHERE idx = ?")) {
         state.SkipWithError(q.lastError().text().toStdString().c_str());
@@ -67,7 +67,7 @@ void OneRow(benchmark::State& state, QSqlDatabase db) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void Insert(benchmark::State& state, QSqlDatabase db) {
+void Insert(benchmark::State& state, const QSqlDatabase& db) {
     QSqlQuery q(db);
     q.prepare("INSERT INTO passaggi (nDeco, transp, tempo, usRx) VALUES (1, ?, ?, ?)");
     qint64 n = 0;
