@@ -276,23 +276,34 @@ void TThSeriale::Shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
-    if (thread_->isRunning() && hasOwner_ && !InHandOver() &&
-        relay_->thread() == QThread::currentThread()) {
+    // On the owner's thread the hand-overs waiting there are served while the reader ends: its
+    // own, and those it makes for another decoder (one X2 connection serves every line), which
+    // this decoder's stop flag does not cancel.
+    const bool servesOwner =
+        thread_->isRunning() && !InHandOver() && relay_->thread() == QThread::currentThread();
+    const auto serveHandOvers = [] {
+        QCoreApplication::sendPostedEvents(nullptr, kvl::MessagePort::eventType(WM_DECODER_DATA));
+    };
+    if (servesOwner && hasOwner_) {
         // What the reader has read already reaches the owner: the reader leaves its loop after
-        // the pass it is in, and its hand-overs are served here meanwhile. Only a reader that
-        // does not end in time has its last hand-over cancelled below.
+        // the pass it is in. Only a reader that does not end in time has its last hand-over
+        // cancelled below.
         thread_->quit();
         QElapsedTimer waited;
         waited.start();
         while (!thread_->wait(5) && waited.elapsed() < kDrainMs)
-            QCoreApplication::sendPostedEvents(relay_.get(),
-                                               kvl::MessagePort::eventType(WM_DECODER_DATA));
+            serveHandOvers();
     }
     hasOwner_ = false;
     stop_ = true;
     if (thread_->isRunning()) {
         thread_->quit();
-        thread_->wait();
+        if (servesOwner) {
+            while (!thread_->wait(5))
+                serveHandOvers();
+        } else {
+            thread_->wait();
+        }
     } else if (thread_->isFinished() == false) {
         worker_->Cleanup();
     }

@@ -237,6 +237,8 @@ private:
         const bool loggedIn = check.accepted && check.clientIndex >= 0;
         if (loggedIn && !takePlace())
             return;
+        if (!loggedIn)
+            leavePlace();
         {
             QMutexLocker lock(&rec_->mutex);
             rec_->kind = loggedIn ? check.kind : QString();
@@ -272,6 +274,17 @@ private:
         loginTimer_.stop();
         core_->gate.leave(rec_->id);
         return true;
+    }
+
+    // A logged-in connection whose new login is refused is as one that never logged in: it
+    // gives its place back and its login time runs again.
+    void leavePlace() {
+        {
+            QMutexLocker listLock(&core_->listMutex);
+            if (!std::exchange(rec_->placed, false))
+                return;
+        }
+        loginTimer_.start(core_->config.loginTimeoutMs);
     }
 
     void dispatch(const LinkMessage& msg) {

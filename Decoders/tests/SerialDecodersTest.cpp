@@ -2,6 +2,7 @@
 
 #include "DecoderTestKit.h"
 #include "Decoders/TDecoder.h"
+#include "Decoders/TThSeriale.h"
 
 #include "Common/util/Error.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace kvl::decoders;
 using namespace kvl::decoders::testkit;
@@ -203,6 +205,54 @@ TEST(Facade, FreedFromInsideItsOwnHandOver) {
     Settle();
     EXPECT_FALSE(deco);
     EXPECT_EQ(owner.Count(dkPassing), 1u);
+}
+
+namespace {
+
+// A reader that hands over for another decoder as well, as the X2 connection does for every line:
+// once asked, one record of its own, then one for the other decoder.
+class Relaying : public TThSeriale {
+public:
+    Relaying(int number, Relaying* other) : other_(other) {
+        decoderNumber = number;
+        StartReader(ReaderOptions::Every(1));
+    }
+    ~Relaying() override { Shutdown(); }
+    std::atomic<bool> go{false};
+
+protected:
+    void OnIdle() override {
+        if (!go.exchange(false))
+            return;
+        TDatiDecoder rec;
+        rec.transp = 7;
+        PostPassing(rec);
+        if (other_)
+            other_->PostPassing(rec);
+    }
+
+private:
+    Relaying* other_;
+};
+
+} // namespace
+
+// Freed while its reader waits for the owner, the reader then handing over for another decoder:
+// neither hand-over is lost and the owner does not wait for ever on a reader that waits for it.
+TEST(Facade, FreedWhileItsReaderHandsOverForAnotherDecoder) {
+    Recorder owner;
+    Relaying line(2, nullptr);
+    auto master = std::make_unique<Relaying>(1, &line);
+    line.SetOwnerWindow(&owner.port);
+    master->SetOwnerWindow(&owner.port);
+    master->go = true;
+    // No event runs here: the reader stays blocked on its own record until the shutdown.
+    while (kvl::WaitingSendCount() == 0)
+        std::this_thread::yield();
+    master.reset();
+    ASSERT_EQ(owner.Count(dkPassing), 2u);
+    EXPECT_EQ(owner.Of(dkPassing)[0].nDeco, 1);
+    EXPECT_EQ(owner.Of(dkPassing)[1].nDeco, 2);
 }
 
 TEST(ComPortsMap, DefaultsAndBindings) {

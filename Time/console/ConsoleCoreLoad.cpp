@@ -416,27 +416,29 @@ QStringList ConsoleCore::PreviousHeats() {
 void ConsoleCore::SelectPreviousHeat(int list, int item) {
     auto& g = r_.gara;
     const bool first = list == 1;
-    if (item <= 0) {
-        for (auto& e : g.entries)
-            (first ? e.bestPrev1 : e.bestPrev2) = 0;
-        (first ? g.nomePrima1 : g.nomePrima2).clear();
-        return;
-    }
     if (item > prevHeatIds_.size())
         return;
+    // A competitor without a result in the heat chosen now shows none, not the one of the heat
+    // chosen before.
+    for (auto& e : g.entries)
+        (first ? e.bestPrev1 : e.bestPrev2) = 0;
+    (first ? g.nomePrima1 : g.nomePrima2).clear();
+    if (item <= 0)
+        return;
     try {
-        // Q_selGara: the results of that heat with its description.
+        // Q_selGara: the results of that heat with its description (a heat without results
+        // still gives its description).
         QSqlQuery q = kvl::Exec(
             dataB_.database(),
-            QStringLiteral("SELECT ga.idNome, ga.meglio, b.descriz FROM gara ga JOIN batt b ON "
-                           "b.idBatt = ga.idBatt WHERE ga.idBatt = :idBatt"),
+            QStringLiteral("SELECT ga.idNome, ga.meglio, b.descriz FROM batt b LEFT JOIN gara ga "
+                           "ON ga.idBatt = b.idBatt WHERE b.idBatt = :idBatt"),
             {{QStringLiteral("idBatt"), prevHeatIds_[item - 1]}});
         while (q.next()) {
-            const int slot = engine_.FindEntry(q.value(0).toInt());
+            (first ? g.nomePrima1 : g.nomePrima2) = q.value(2).toString();
+            const int slot = q.value(0).isNull() ? -1 : engine_.FindEntry(q.value(0).toInt());
             if (slot < 0)
                 continue;
             (first ? g.entries[slot].bestPrev1 : g.entries[slot].bestPrev2) = q.value(1).toDouble();
-            (first ? g.nomePrima1 : g.nomePrima2) = q.value(2).toString();
         }
     } catch (const kvl::Error& e) {
         ReportError(e.message());

@@ -700,31 +700,6 @@ LapsModel::MenuState LapsModel::POP_storicoPopup(const QList<int>& selectedRows)
     return m;
 }
 
-QList<LapsModel::CompetitorItem> LapsModel::CompetitorList(const type_gara& g) {
-    std::vector<int> numbered, blank;
-    for (int i = 0; i < kMaxEntries; ++i) {
-        const type_pilota& e = g.entries[size_t(i)];
-        if (e.idNome == 0)
-            continue;
-        (e.numGara.trimmed().isEmpty() ? blank : numbered).push_back(i);
-    }
-    // Race numbers compare as stored: right-aligned texts sort as numbers.
-    std::stable_sort(numbered.begin(), numbered.end(), [&g](int a, int b) {
-        return g.entries[size_t(a)].numGara < g.entries[size_t(b)].numGara;
-    });
-    const auto name = [&g](const type_pilota& e) {
-        return g.tipoG == htTeamRace && !e.team.isEmpty() ? e.team : e.nome;
-    };
-    QList<CompetitorItem> items;
-    for (int i : numbered)
-        items.append({QStringLiteral("[%1] %2").arg(g.entries[size_t(i)].numGara,
-                                                    name(g.entries[size_t(i)])),
-                      i});
-    for (int i : blank)
-        items.append({QStringLiteral("       ") + name(g.entries[size_t(i)]), i});
-    return items;
-}
-
 // --- the model ---
 
 int LapsModel::rowCount(const QModelIndex& parent) const {

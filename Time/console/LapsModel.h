@@ -126,14 +126,6 @@ public:
     };
     MenuState POP_storicoPopup(const QList<int>& selectedRows) const;
 
-    // The competitor filter list: one item per entry, by race number ("[n] name", or seven
-    // blanks and the name without a number), and the slot of each.
-    struct CompetitorItem {
-        QString text;
-        int slot = -1;
-    };
-    static QList<CompetitorItem> CompetitorList(const type_gara& g);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -52,7 +52,7 @@ bool TDM_gara::dnxLast() const {
 
 // Positions by repeated selection: for each place the best remaining candidate, the lower slot
 // winning on equal keys. A stable sort of the candidates in slot order gives the same order
-// without the 500 x 500 scan.
+// without the 500 x 500 scan; only slots in use can be candidates, so only theirs are looked at.
 void TDM_gara::assignPositions(int which) {
     auto& g = r_.gara;
     auto& en = g.entries;
@@ -63,13 +63,19 @@ void TDM_gara::assignPositions(int which) {
     auto placed = [running](const type_pilota& e) {
         return (running ? e.runOrder : e.position) != 0;
     };
-    for (auto& e : en)
-        field(e) = 0;
+    std::array<int, kMaxEntries> inUse;
+    int used = 0;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        field(en[i]) = 0;
+        if (en[i].idNome != 0)
+            inUse[used++] = i;
+    }
 
     // Keys cached once per call; comparisons touch only these arrays.
     std::array<int32_t, kMaxEntries> totLaps;
     std::array<double, kMaxEntries> key;
-    for (int i = 0; i < kMaxEntries; ++i) {
+    for (int k = 0; k < used; ++k) {
+        const int i = inUse[k];
         totLaps[i] = EntryTotalLaps(i);
         switch (which) {
         case okBestLap:
@@ -84,7 +90,7 @@ void TDM_gara::assignPositions(int which) {
     }
     const auto candidate = [&](int i, int pass) {
         const auto& e = en[i];
-        if (e.idNome == 0 || placed(e) || e.totalTime == 0 || e.flDSQ)
+        if (placed(e) || e.totalTime == 0 || e.flDSQ)
             return false;
         if (pass == 1 && (e.dns || e.dnf))
             return false;
@@ -117,9 +123,9 @@ void TDM_gara::assignPositions(int which) {
     std::array<int, kMaxEntries> list;
     for (int pass = passes ? 1 : 0; pass <= passes && given < kMaxEntries; ++pass) {
         int n = 0;
-        for (int i = 0; i < kMaxEntries; ++i)
-            if (candidate(i, pass))
-                list[n++] = i;
+        for (int k = 0; k < used; ++k)
+            if (candidate(inUse[k], pass))
+                list[n++] = inUse[k];
         std::stable_sort(list.begin(), list.begin() + n, better);
         for (int k = 0; k < n && given < kMaxEntries; ++k)
             field(en[list[k]]) = ++given;
@@ -218,7 +224,29 @@ void TDM_gara::AddBestLap(int slot, double lap) {
     }
 }
 
-double TDM_gara::gapRule(int e, int r) const {
+// The total laps and time of every slot, taken once for a pass over all of them.
+struct TDM_gara::Totals {
+    std::array<int32_t, kMaxEntries> laps;
+    std::array<double, kMaxEntries> time;
+    // The slot at each position, the lowest slot of a shared position; -1 for none.
+    std::array<int, kMaxEntries> byPos;
+
+    explicit Totals(const TDM_gara& m) {
+        byPos.fill(-1);
+        for (int i = kMaxEntries - 1; i >= 0; --i) {
+            laps[i] = m.EntryTotalLaps(i);
+            time[i] = m.EntryTotalTime(i);
+            const int p = m.r_.gara.entries[i].position;
+            if (p >= 1 && p <= kMaxEntries)
+                byPos[p - 1] = i;
+        }
+    }
+    int at(int position) const {
+        return (position >= 1 && position <= kMaxEntries) ? byPos[position - 1] : -1;
+    }
+};
+
+double TDM_gara::gapRule(int e, int r, const Totals& t) const {
     const auto& g = r_.gara;
     const auto& E = g.entries[e];
     const auto& R = g.entries[r];
@@ -226,30 +254,27 @@ double TDM_gara::gapRule(int e, int r) const {
         return (E.bestLap == 0 || R.bestLap == 0) ? 0 : E.bestLap - R.bestLap;
     if (g.has(hoOrderByAverage))
         return (E.bestAverage == 0 || R.bestAverage == 0) ? 0 : E.bestAverage - R.bestAverage;
-    const int32_t le = EntryTotalLaps(e), lr = EntryTotalLaps(r);
+    const int32_t le = t.laps[e], lr = t.laps[r];
     if (le == lr)
-        return EntryTotalTime(e) - EntryTotalTime(r);
+        return t.time[e] - t.time[r];
     return double(lr - le);
 }
 
-void TDM_gara::updateGapsIndexed(int slot, bool propagate, const int* slotOfPosition) {
+void TDM_gara::updateGapsIndexed(int slot, bool propagate, const Totals& t) {
     auto& g = r_.gara;
     auto& e = g.entries[slot];
-    const auto at = [&](int position) {
-        return (position >= 1 && position <= kMaxEntries) ? slotOfPosition[position - 1] : -1;
-    };
-    const int leader = at(1);
+    const int leader = t.at(1);
     if (leader >= 0 && g.entries[leader].laps > 0) {
         g.entries[leader].gapLeader = 0;
         if (slot != leader)
-            e.gapLeader = gapRule(slot, leader);
+            e.gapLeader = gapRule(slot, leader, t);
     }
     if (e.position == 1) {
         e.gapPrev = 0;
     } else {
-        const int ahead = at(e.position - 1);
-        if (ahead >= 0 && EntryTotalLaps(slot) > 0 && EntryTotalLaps(ahead) > 0) {
-            e.gapPrev = gapRule(slot, ahead);
+        const int ahead = t.at(e.position - 1);
+        if (ahead >= 0 && t.laps[slot] > 0 && t.laps[ahead] > 0) {
+            e.gapPrev = gapRule(slot, ahead, t);
             if (propagate)
                 g.entries[ahead].gapNext = e.gapPrev;
         }
@@ -259,26 +284,13 @@ void TDM_gara::updateGapsIndexed(int slot, bool propagate, const int* slotOfPosi
 void TDM_gara::UpdateGaps(int slot, bool propagate) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
-    std::array<int, kMaxEntries> byPos;
-    byPos.fill(-1);
-    for (int i = kMaxEntries - 1; i >= 0; --i) {
-        const int p = r_.gara.entries[i].position;
-        if (p >= 1 && p <= kMaxEntries)
-            byPos[p - 1] = i; // the lowest slot of a position wins
-    }
-    updateGapsIndexed(slot, propagate, byPos.data());
+    updateGapsIndexed(slot, propagate, Totals(*this));
 }
 
 void TDM_gara::UpdateAllGaps(int changedSlot) {
-    std::array<int, kMaxEntries> byPos;
-    byPos.fill(-1);
-    for (int i = kMaxEntries - 1; i >= 0; --i) {
-        const int p = r_.gara.entries[i].position;
-        if (p >= 1 && p <= kMaxEntries)
-            byPos[p - 1] = i;
-    }
+    const Totals t(*this);
     for (int i = 0; i < kMaxEntries; ++i)
-        updateGapsIndexed(i, i == changedSlot, byPos.data());
+        updateGapsIndexed(i, i == changedSlot, t);
 }
 
 void TDM_gara::MarkOverdueEntries() {

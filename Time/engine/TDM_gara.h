@@ -180,13 +180,14 @@ public:
 private:
     struct Statements;
     struct Undo;
+    struct Totals;
     class WalLimit;
 
     int32_t nextProg();
     bool dnxLast() const;
     void assignPositions(int which);
-    void updateGapsIndexed(int slot, bool propagate, const int* slotOfPosition);
-    double gapRule(int e, int r) const;
+    void updateGapsIndexed(int slot, bool propagate, const Totals& totals);
+    double gapRule(int e, int r, const Totals& totals) const;
     void fillSlotFromCompetitor(int slot, int idNome, int transponder);
     // A database step `statement` failed with the database's `text`. Inside a passing the first
     // failure ends the passing's database work and is reported when the passing is undone;

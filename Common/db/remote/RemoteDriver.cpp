@@ -76,8 +76,10 @@ protected:
         WireWriter req(Op::ExecDirect);
         req.u32(id_).u8(quint8(numericalPrecisionPolicy())).u32(remote::kFirstBatchRows).text(sql);
         const bool ok = run(req);
-        // The server keeps a directly executed statement too; it is freed with this result.
-        generation_ = client_->generation();
+        // The server keeps a directly executed statement only while rows of it are left to fetch
+        // (it is freed with this result); executed again, it is prepared anew from its text.
+        preparedSql_ = sql;
+        generation_ = serverDone_ ? 0 : client_->generation();
         return ok;
     }
 

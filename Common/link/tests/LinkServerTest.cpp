@@ -240,6 +240,11 @@ TEST_F(LinkServerTest, ConnectionsThatNeverLogInKeepNoClientOut) {
     RawPeer refused;
     ASSERT_TRUE(refused.connectTo(server->serverPort(), QHostAddress("127.0.0.3")));
     ASSERT_EQ(refused.loginAndWait("SAPP", -11 * 60000), 101);
+    // Refused at a second login, a client gives its place back.
+    RawPeer turned;
+    ASSERT_TRUE(turned.connectTo(server->serverPort(), QHostAddress("127.0.0.4")));
+    ASSERT_EQ(turned.loginAndWait("MANAGER"), 0);
+    ASSERT_EQ(turned.loginAndWait("SAPP", -11 * 60000), 101);
 
     RawPeer real;
     ASSERT_TRUE(real.connectTo(server->serverPort()));
@@ -249,6 +254,7 @@ TEST_F(LinkServerTest, ConnectionsThatNeverLogInKeepNoClientOut) {
     for (auto& p : silent)
         EXPECT_TRUE(p->waitClosed());
     EXPECT_TRUE(refused.waitClosed());
+    EXPECT_TRUE(turned.waitClosed());
     EXPECT_EQ(real.socket.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(server->clientCount(), 1);
 }

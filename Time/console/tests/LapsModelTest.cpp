@@ -3,6 +3,7 @@
 // texts, colours and hints, rows arriving one by one, the frozen view and the popup menu.
 
 #include "Time/console/LapsModel.h"
+#include "Time/console/ViewTexts.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 
@@ -349,7 +350,7 @@ TEST_F(Laps, CompetitorListByRaceNumber) {
     put(1, 6, "", "Verdi");
     put(2, 7, "   7", "Rossi");
     put(4, -2, " ", "123456");
-    const QList<L::CompetitorItem> items = L::CompetitorList(g);
+    const QList<CompetitorItem> items = CompetitorItems(g);
     QStringList texts;
     QList<int> order;
     for (const auto& i : items) {

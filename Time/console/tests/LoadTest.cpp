@@ -354,6 +354,9 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
               QStringLiteral("<FONT color=\"clMaroon\">Pursuit  (pursuit race) </FONT>"));
     EXPECT_EQ(core->header().order, QStringLiteral("Laps/time"));
 
+    HeatParams other = Grid(3);
+    other.descriz = QStringLiteral("Other");
+    replay->PrepareHeat(other, {ids[1]});
     const QStringList items = core->PreviousHeats();
     ASSERT_EQ(items.first(), QString());
     const int item = int(items.indexOf(QStringLiteral("Replay heat")));
@@ -361,6 +364,11 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     core->SelectPreviousHeat(1, item);
     EXPECT_EQ(DaysToMs(g().entries[Slot(ids[0])].bestPrev1), 60000);
     EXPECT_EQ(g().nomePrima1, QStringLiteral("Replay heat"));
+    // A heat without a result of the competitor: none shown, not the one of the heat before.
+    core->SelectPreviousHeat(1, int(items.indexOf(QStringLiteral("Other"))));
+    EXPECT_EQ(g().entries[Slot(ids[0])].bestPrev1, 0);
+    EXPECT_EQ(g().nomePrima1, QStringLiteral("Other"));
+    core->SelectPreviousHeat(1, item);
     core->SelectPreviousHeat(1, 0);
     EXPECT_EQ(g().entries[Slot(ids[0])].bestPrev1, 0);
     EXPECT_TRUE(g().nomePrima1.isEmpty());

@@ -330,10 +330,13 @@ void TFormMain::buildStatusBar() {
     PAN_decoder = new PanDecoder(core_, bar);
     LAB_transp1 = PAN_decoder->LAB_transp1;
     bar->addWidget(PAN_decoder);
+    // The decoder panel keeps its full width at 1280 px; what is left goes to the panels by their
+    // stretch. Panels the race logic never writes only hold their place.
     for (int p = 0; p < StatusPanelCount; ++p) {
         panels_[p] = new QLabel(bar);
         panels_[p]->setTextFormat(Qt::RichText);
-        panels_[p]->setMinimumWidth(p == spMessage ? 260 : 120);
+        const bool written = p == spMessage || p == spLink || p == spScanner;
+        panels_[p]->setMinimumWidth(p == spMessage ? 200 : written ? 120 : 60);
         bar->addWidget(panels_[p], p == spMessage ? 2 : 1);
     }
     LAB_decoderStart = new QLabel(this);

@@ -1,15 +1,26 @@
-// Speed of the lap engine against the disk it runs on. Every durable figure is printed beside a
-// bare SQLite reference measured in the same run on the same folder: one small row committed
-// per transaction (WAL, synchronous FULL), which is the least a durable passing can cost.
+// Speed of the lap engine against the disk it runs on. The disk is shared and its speed drifts
+// by a factor of several within a minute, so every durable figure is measured interleaved with
+// its references, in alternating blocks on the same folder:
+// - bare: one small row committed per transaction (WAL, synchronous FULL), the least a durable
+//   passing can cost;
+// - floor: a passing's two rows (passaggi and giri, with the schema's indexes) committed by plain
+//   SQLite, what the schema costs before the engine does anything.
 //
 // BM_PassingsOfA24HourRace: a 24-hour race of 70 teams (about 100,000 passings), each passing
-// timed from the decoder record to its committed rows and the new standings; the cost over the
-// first and the last 10,000 passings, the p99, the log's size and the bytes written per passing.
+// timed from the decoder record to its committed rows and the new standings; ratios of the means
+// and the p99s to the bare commit, the first and the last 10,000 passings, the log's size, and
+// per passing the bytes, writes and syncs asked of the file system, by the committing thread and
+// by the others (the background checkpointer). Its total is the 24-hour replay, one commit per
+// passing.
 // BM_Replay24h/N: the same race replayed with N passings per commit, end to end.
 // BM_Bare24h/N: the bare reference for as many rows, N rows per commit.
 
+#include "IoCounter.h"
+
 #include "Time/replay/RaceReplay.h"
 #include "Time/replay/ReplayDatabase.h"
+
+#include "Common/db/SqlFunctions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,21 +32,33 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <numeric>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace kvltime;
+using kvltime::bench::IoCounter;
 
 namespace {
 
 constexpr int kTeams = 70;
 constexpr int64_t kSec = 1000000;
 constexpr int kWindow = 10000;
-// Laps of the 24-hour race: 70 teams lapping in about a minute.
-constexpr int kLaps = 24 * 60 + 1;
+// Laps of the 24-hour race: 70 teams lapping in about a minute. KVL_BENCH_LAPS runs a shorter race
+// (to look at one change quickly; the figures that count are the whole race's).
+const int kLaps = [] {
+    const int laps = qEnvironmentVariableIntValue("KVL_BENCH_LAPS");
+    return laps > 0 ? laps : 24 * 60 + 1;
+}();
+// Operations of one kind in a row before the next kind takes over.
+constexpr int kBlock = 200;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,8 +66,7 @@ double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-// Processor time of this thread in microseconds: what the engine itself costs, whatever the
-// shared disk does meanwhile.
+// Processor time of this thread in microseconds, the kernel's share included.
 double CpuMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -63,26 +85,55 @@ double P99(std::vector<double> v) {
     return v[std::min(v.size() - 1, v.size() * 99 / 100)];
 }
 
-// Bytes this process had the kernel write to storage (write_bytes), or handed to write() when
-// the kernel keeps no such account.
-qint64 BytesWritten() {
-    QFile f(QStringLiteral("/proc/self/io"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 storage = 0, handed = 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("write_bytes:"))
-            storage = line.mid(12).trimmed().toLongLong();
-        else if (line.startsWith("wchar:"))
-            handed = line.mid(6).trimmed().toLongLong();
-    }
-    return storage > 0 ? storage : handed;
+double Load1() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
+
+// A GUID text that rises with each call, as the engine's do.
+QByteArray RisingGuid() {
+    static quint64 n = 0x0190000000000000ULL;
+    char text[40];
+    ++n;
+    std::snprintf(text, sizeof text, "{%08llX-%04llX-7000-8000-%012llX}",
+                  static_cast<unsigned long long>(n >> 32),
+                  static_cast<unsigned long long>((n >> 16) & 0xffff),
+                  static_cast<unsigned long long>(n & 0xffffffffffffULL));
+    return QByteArray(text);
+}
+
+// Plain SQLite statements on a connection: stepped and reset, bound by position.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& bind(int i, int64_t v) {
+        sqlite3_bind_int64(st_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, double v) {
+        sqlite3_bind_double(st_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, const QByteArray& v) {
+        sqlite3_bind_text(st_, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    void step() {
+        sqlite3_step(st_);
+        sqlite3_reset(st_);
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
 
 // The bare reference: one small row per commit, durable, nothing else.
 class BareSqlite {
 public:
-    explicit BareSqlite(const QString& file) {
+    explicit BareSqlite(const QString& file) : file_(file) {
         QFile::remove(file);
         sqlite3_open(QFile::encodeName(file).constData(), &db_);
         sqlite3_exec(db_,
@@ -90,48 +141,84 @@ public:
                      "CREATE TABLE t (id INTEGER PRIMARY KEY, transp INTEGER, usRx INTEGER, "
                      "tempo REAL)",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
-        sqlite3_prepare_v2(db_, "INSERT INTO t (transp, usRx, tempo) VALUES (?, ?, ?)", -1,
-                           &insert_, nullptr);
-        sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
+        begin_ = std::make_unique<Statement>(db_, "BEGIN");
+        insert_ = std::make_unique<Statement>(
+            db_, "INSERT INTO t (transp, usRx, tempo) VALUES (?, ?, ?)");
+        commit_ = std::make_unique<Statement>(db_, "COMMIT");
     }
     ~BareSqlite() {
-        sqlite3_finalize(begin_);
-        sqlite3_finalize(insert_);
-        sqlite3_finalize(commit_);
+        begin_.reset();
+        insert_.reset();
+        commit_.reset();
         sqlite3_close(db_);
     }
+    const QString& file() const { return file_; }
     // `rows` rows in one transaction.
-    void Commit(int rows) {
-        step(begin_);
+    void Commit(int rows = 1) {
+        begin_->step();
         for (int i = 0; i < rows; ++i) {
-            sqlite3_bind_int(insert_, 1, 1000 + n_ % kTeams);
-            sqlite3_bind_int64(insert_, 2, int64_t(n_) * 857000);
-            sqlite3_bind_double(insert_, 3, n_ / 86400.0);
-            step(insert_);
+            insert_->bind(1, int64_t(1000 + n_ % kTeams))
+                .bind(2, int64_t(n_) * 857000)
+                .bind(3, n_ / 86400.0)
+                .step();
             ++n_;
         }
-        step(commit_);
-    }
-    // Microseconds of each of `count` single-row commits.
-    std::vector<double> Time(int count) {
-        std::vector<double> us;
-        us.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const auto t0 = Clock::now();
-            Commit(1);
-            us.push_back(Micros(t0, Clock::now()));
-        }
-        return us;
+        commit_->step();
     }
 
 private:
-    static void step(sqlite3_stmt* s) {
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
+    QString file_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt *begin_ = nullptr, *insert_ = nullptr, *commit_ = nullptr;
+    std::unique_ptr<Statement> begin_, insert_, commit_;
+    int n_ = 0;
+};
+
+// The schema's floor: the raw passing and its lap row, one commit, on a race database of its own
+// opened as the suite opens one, written by plain SQLite with no engine around it.
+class SchemaFloor {
+public:
+    SchemaFloor(const QString& file) : base_(OpenReplayDatabase(file)) {
+        sqlite3* db = kvl::SqliteHandle(base_.db);
+        begin_ = std::make_unique<Statement>(db, "BEGIN IMMEDIATE");
+        pass_ = std::make_unique<Statement>(
+            db,
+            "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, "
+            "strength, volt, temp, batLow) VALUES (?1, ?2, 1, ?2, ?3, ?4, ?5, 80, 120, 0, 0, 0)");
+        lap_ = std::make_unique<Statement>(
+            db, "INSERT INTO giri (idx, prog, giro, posiz, idNome, idBatt, tempo, tipo, idPass, "
+                "invalid, noTime, manu, hideFC, wup, usRx, hits, strength, batLow, transp, "
+                "idPilotaT, I1, I2, I3, I4, V1, V2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, 0, "
+                "0, 0, 0, 0, ?9, 80, 120, 0, ?10, 0, 0, 0, 0, 0, 0, 0)");
+        commit_ = std::make_unique<Statement>(db, "COMMIT");
+    }
+    ~SchemaFloor() {
+        begin_.reset();
+        pass_.reset();
+        lap_.reset();
+        commit_.reset();
+        base_.db = QSqlDatabase();
+        base_.session.reset();
+    }
+    QString file() const { return base_.db.databaseName(); }
+    void Commit() {
+        const int team = n_ % kTeams, lap = n_ / kTeams + 1;
+        const int64_t us = int64_t(n_) * 857000;
+        const QByteArray idPass = RisingGuid();
+        begin_->step();
+        pass_->bind(1, idPass).bind(2, int64_t(n_ + 1)).bind(3, n_ / 86400.0).bind(4, us);
+        pass_->bind(5, int64_t(1000 + team)).step();
+        lap_->bind(1, RisingGuid()).bind(2, int64_t(n_ + 1)).bind(3, int64_t(lap));
+        lap_->bind(4, int64_t(1 + team)).bind(5, int64_t(1 + team)).bind(6, batt_);
+        lap_->bind(7, 60.0 / 86400).bind(8, idPass).bind(9, us).bind(10, int64_t(1000 + team));
+        lap_->step();
+        commit_->step();
+        ++n_;
+    }
+
+private:
+    ReplayDatabase base_;
+    std::unique_ptr<Statement> begin_, pass_, lap_, commit_;
+    QByteArray batt_ = RisingGuid();
     int n_ = 0;
 };
 
@@ -139,7 +226,7 @@ struct Race {
     QTemporaryDir home;
     ReplayDatabase base;
     std::unique_ptr<RaceReplay> replay;
-    int lap = 0;
+    int passings = 0;
 
     explicit Race(int batch = 1) {
         qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
@@ -164,65 +251,151 @@ struct Race {
     qint64 walFileBytes() const {
         return QFileInfo(base.db.databaseName() + QStringLiteral("-wal")).size();
     }
-    // The passing of team t on the current lap: a ~60 s lap with a spread across the field.
-    void Pass(int t) {
+    bool done() const { return passings >= kLaps * kTeams; }
+    // The next passing: team t on lap l, a ~60 s lap with a spread across the field.
+    void Pass() {
+        const int lap = passings / kTeams + 1, t = passings % kTeams;
         const int64_t us = 1 * kSec + int64_t(lap) * 60 * kSec + int64_t(t) * 800000 +
                            (int64_t(lap * 7919 + t * 104729) % 900) * 1000;
         replay->Passing(1, 0, 1000 + t, us);
+        ++passings;
     }
 };
 
+// Per operation of a side: what the file system was asked for its database.
+void IoCounters(benchmark::UserCounters& c, const char* side, const IoCounter::Database& io,
+                double ops) {
+    const std::string s = side;
+    const IoCounter::Figures own = io.own(), other = io.other();
+    c[s + "_bytes"] = double(io.all().bytes) / ops;
+    c[s + "_writes"] = double(own.writes) / ops;
+    c[s + "_syncs"] = double(own.syncs) / ops;
+    c[s + "_sync_us"] = own.syncUs / ops;
+    c[s + "_write_us"] = own.writeUs / ops;
+    if (other.writes + other.syncs > 0) {
+        c[s + "_bg_syncs"] = double(other.syncs) / ops;
+        c[s + "_bg_bytes"] = double(other.bytes) / ops;
+    }
+}
+
+// Processor time of this thread split into user and kernel time, in microseconds.
+struct ThreadTimes {
+    double user = 0, system = 0;
+    static ThreadTimes Now() {
+        rusage r{};
+        getrusage(RUSAGE_THREAD, &r);
+        return {r.ru_utime.tv_sec * 1e6 + r.ru_utime.tv_usec,
+                r.ru_stime.tv_sec * 1e6 + r.ru_stime.tv_usec};
+    }
+};
+
+// One kind of durable operation timed in blocks: each operation's wall and processor time, the
+// user and kernel time of its blocks, and the mean of every block.
+struct Side {
+    explicit Side(std::function<void()> f) : op(std::move(f)) {}
+    std::function<void()> op;
+    std::vector<double> us, cpu, blockMeans;
+    double userUs = 0, systemUs = 0;
+
+    void runBlock(size_t total) {
+        const ThreadTimes t0 = ThreadTimes::Now();
+        const size_t from = us.size();
+        for (int i = 0; i < kBlock && us.size() < total; ++i) {
+            const auto w0 = Clock::now();
+            const double c0 = CpuMicros();
+            op();
+            cpu.push_back(CpuMicros() - c0);
+            us.push_back(Micros(w0, Clock::now()));
+        }
+        const ThreadTimes t1 = ThreadTimes::Now();
+        userUs += t1.user - t0.user;
+        systemUs += t1.system - t0.system;
+        if (us.size() > from)
+            blockMeans.push_back(Mean(us, from, us.size()));
+    }
+    double mean() const { return Mean(us, 0, us.size()); }
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// The engine's blocks against the reference's blocks of the same rounds.
+double MedianBlockRatio(const Side& engine, const Side& reference) {
+    std::vector<double> r;
+    for (size_t i = 0; i < std::min(engine.blockMeans.size(), reference.blockMeans.size()); ++i)
+        r.push_back(engine.blockMeans[i] / reference.blockMeans[i]);
+    return Median(r);
+}
+
 void BM_PassingsOfA24HourRace(benchmark::State& state) {
+    IoCounter::Install();
     for (auto _ : state) {
+        const double load0 = Load1();
         Race race;
         BareSqlite bare(race.file(QStringLiteral("bare.db")));
-        std::vector<double> bareUs = bare.Time(kWindow);
-        std::vector<double> us, cpu;
-        us.reserve(size_t(kLaps) * kTeams);
-        cpu.reserve(size_t(kLaps) * kTeams);
+        SchemaFloor floor(race.file(QStringLiteral("floor.db")));
+        const size_t total = size_t(kLaps) * kTeams;
         qint64 walMax = 0;
-        const qint64 written0 = BytesWritten();
-        for (race.lap = 1; race.lap <= kLaps; ++race.lap)
-            for (int t = 0; t < kTeams; ++t) {
-                const auto t0 = Clock::now();
-                const double c0 = CpuMicros();
-                race.Pass(t);
-                cpu.push_back(CpuMicros() - c0);
-                us.push_back(Micros(t0, Clock::now()));
-                if (us.size() % 500 == 0)
-                    walMax = std::max(walMax, race.walFileBytes());
-            }
-        const qint64 written = BytesWritten() - written0;
-        // The reference again at the end: the disk is shared and its speed drifts.
-        const std::vector<double> bareEnd = bare.Time(kWindow);
-        const double bareFirst = Mean(bareUs, 0, bareUs.size());
-        const double bareLast = Mean(bareEnd, 0, bareEnd.size());
-        bareUs.insert(bareUs.end(), bareEnd.begin(), bareEnd.end());
+        Side eng([&] { race.Pass(); }), ref([&] { bare.Commit(); }), two([&] { floor.Commit(); });
+        for (Side* side : {&eng, &ref, &two}) {
+            side->us.reserve(total);
+            side->cpu.reserve(total);
+        }
+        const auto io0 = IoCounter::Of(race.base.db.databaseName());
+        const auto bareIo0 = IoCounter::Of(bare.file());
+        const auto floorIo0 = IoCounter::Of(floor.file());
 
-        const double bareMean = Mean(bareUs, 0, bareUs.size());
-        const double first = Mean(us, 0, kWindow), last = Mean(us, us.size() - kWindow, us.size());
-        const double all = Mean(us, 0, us.size());
+        // Each side goes first, second and third in turn.
+        const std::array<Side*, 3> sides{&eng, &ref, &two};
+        for (int round = 0; eng.us.size() < total; ++round)
+            for (int k = 0; k < 3; ++k) {
+                sides[(round + k) % 3]->runBlock(total);
+                walMax = std::max(walMax, race.walFileBytes());
+            }
+
+        const std::vector<double>& us = eng.us;
+        const double n = double(us.size());
+        const double mean = eng.mean(), bareMean = ref.mean(), floorMean = two.mean();
+        const size_t w = std::min<size_t>(kWindow, us.size() / 2);
+        const double first = Mean(us, 0, w), last = Mean(us, us.size() - w, us.size());
         auto& c = state.counters;
-        c["passings"] = double(us.size());
+        c["passings"] = n;
+        c["mean_us"] = mean;
         c["bare_us"] = bareMean;
-        c["bare_first_us"] = bareFirst;
-        c["bare_last_us"] = bareLast;
-        c["cpu_first10k_us"] = Mean(cpu, 0, kWindow);
-        c["cpu_last10k_us"] = Mean(cpu, cpu.size() - kWindow, cpu.size());
-        c["bare_p99_us"] = P99(bareUs);
-        c["mean_us"] = all;
+        c["floor_us"] = floorMean;
+        c["ratio"] = mean / bareMean;
+        c["ratio_median_block"] = MedianBlockRatio(eng, ref);
+        c["floor_ratio"] = floorMean / bareMean;
+        c["floor_ratio_median_block"] = MedianBlockRatio(two, ref);
+        c["p99_us"] = P99(us);
+        c["bare_p99_us"] = P99(ref.us);
+        c["floor_p99_us"] = P99(two.us);
+        c["ratio_p99"] = P99(us) / P99(ref.us);
         c["first10k_us"] = first;
         c["last10k_us"] = last;
-        c["p99_us"] = P99(us);
-        c["ratio"] = all / bareMean;
-        // Each end of the race against the reference taken at that end.
-        c["ratio_first10k"] = first / bareFirst;
-        c["ratio_last10k"] = last / bareLast;
-        c["ratio_p99"] = P99(us) / P99(bareUs);
+        c["ratio_first10k"] = first / Mean(ref.us, 0, w);
+        c["ratio_last10k"] = last / Mean(ref.us, ref.us.size() - w, ref.us.size());
+        c["cpu_first10k_us"] = Mean(eng.cpu, 0, w);
+        c["cpu_last10k_us"] = Mean(eng.cpu, eng.cpu.size() - w, eng.cpu.size());
+        for (const auto& [name, side] : {std::pair{"eng", &eng}, {"bare", &ref}, {"floor", &two}}) {
+            const double ops = double(side->us.size());
+            c[std::string(name) + "_user_us"] = side->userUs / ops;
+            c[std::string(name) + "_sys_us"] = side->systemUs / ops;
+        }
+        c["replay_s"] = mean * n / 1e6;
+        c["bare_replay_s"] = bareMean * n / 1e6;
         c["wal_max_bytes"] = double(walMax);
         c["wal_end_bytes"] = double(race.walFileBytes());
-        c["bytes_per_passing"] = double(written) / double(us.size());
+        IoCounters(c, "eng", IoCounter::Of(race.base.db.databaseName()) - io0, n);
+        IoCounters(c, "bare", IoCounter::Of(bare.file()) - bareIo0, double(ref.us.size()));
+        IoCounters(c, "floor", IoCounter::Of(floor.file()) - floorIo0, double(two.us.size()));
         c["db_errors"] = race.replay->engine().dbErrors();
+        c["load_start"] = load0;
+        c["load_end"] = Load1();
     }
 }
 BENCHMARK(BM_PassingsOfA24HourRace)->Unit(benchmark::kSecond)->Iterations(1);
@@ -232,9 +405,8 @@ void BM_Replay24h(benchmark::State& state) {
         state.PauseTiming();
         Race race(int(state.range(0)));
         state.ResumeTiming();
-        for (race.lap = 1; race.lap <= kLaps; ++race.lap)
-            for (int t = 0; t < kTeams; ++t)
-                race.Pass(t);
+        while (!race.done())
+            race.Pass();
         race.replay->Flush(nullptr);
         state.PauseTiming();
         state.counters["passings"] = kLaps * kTeams;
@@ -254,7 +426,7 @@ void BM_Bare24h(benchmark::State& state) {
     }
     state.counters["rows"] = kLaps * kTeams;
 }
-BENCHMARK(BM_Bare24h)->Arg(1)->Arg(kTeams)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Bare24h)->Arg(kTeams)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory part of a counted lap: standings and gaps over the 500 slots, 70 of them used.
 void BM_StandingsAndGaps(benchmark::State& state) {

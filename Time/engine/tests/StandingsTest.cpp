@@ -150,6 +150,32 @@ TEST_F(Standings, GapsToLeaderAndToTheEntryAhead) {
     EXPECT_EQ(en[3].gapNext, 0.75);
 }
 
+TEST_F(Standings, SlotsInUseAnywhereAmongTheFiveHundred) {
+    Entry(kMaxEntries - 1, 10, 600);
+    Entry(3, 10, 601);
+    Entry(250, 9, 590);
+    Entry(400, 0, 0).flDSQ = true;
+    m().UpdateStandings();
+    m().UpdateAllGaps(250);
+    const auto& en = g().entries;
+    EXPECT_EQ(en[kMaxEntries - 1].position, 1);
+    EXPECT_EQ(en[3].position, 2);
+    EXPECT_EQ(en[250].position, 3);
+    EXPECT_EQ(en[400].position, 4);
+    EXPECT_EQ(en[0].position, 0);
+    EXPECT_EQ(en[250].runOrder, 3);
+    EXPECT_EQ(DaysToMs(en[3].gapLeader), 1000);
+    EXPECT_EQ(DaysToMs(en[3].gapPrev), 1000);
+    EXPECT_EQ(en[250].gapLeader, 1.0);
+    EXPECT_EQ(en[3].gapNext, 1.0);
+    g().entries[3].totalTime = Sec(599);
+    m().UpdateStandings();
+    m().UpdateGaps(kMaxEntries - 1, true);
+    EXPECT_EQ(en[3].position, 1);
+    EXPECT_EQ(DaysToMs(en[kMaxEntries - 1].gapPrev), 1000);
+    EXPECT_EQ(DaysToMs(en[3].gapNext), 1000);
+}
+
 TEST_F(Standings, MissedPassingCheck) {
     struct Case {
         double last;

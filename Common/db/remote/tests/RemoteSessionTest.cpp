@@ -107,6 +107,10 @@ Transcript Exercise(const QSqlDatabase& db) {
           agg);
     while (agg.next())
         t.row(agg);
+    // Executed again without its text, a directly executed query runs once more.
+    Check(agg.exec(), agg);
+    while (agg.next())
+        t.row(agg);
 
     QSqlQuery bad(db);
     EXPECT_FALSE(bad.prepare("SELEC nothing"));

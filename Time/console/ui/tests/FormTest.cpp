@@ -2,10 +2,15 @@
 // the race logic, the status bar and the database warning.
 
 #include "Time/console/tests/ConsoleFixture.h"
+#include "Time/console/ui/PanDecoder.h"
 #include "Time/console/ui/TFormMain.h"
+
+#include "Common/util/RaceCodes.h"
+#include "Common/util/Translation.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -144,6 +149,26 @@ TEST_F(Form, ClosingIsRefusedWhileARaceRuns) {
     prompts.answers = {true};
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(core->closing());
+}
+
+// At the window's default width every text of the decoder panel is shown whole, in every language:
+// the other panels leave it the room it needs.
+TEST_F(Form, StatusBarFitsTheDefaultWidth) {
+    form->show();
+    const int width = form->width();
+    for (int language : {LangItalian, LangEnglish, LangGerman}) {
+        SetLanguage(language);
+        Pump();
+        form->statusBar()->layout()->activate();
+        SCOPED_TRACE(language);
+        EXPECT_LE(form->statusBar()->minimumSizeHint().width(), width);
+        for (QLabel* l : form->decoderPanel()->findChildren<QLabel*>()) {
+            if (l->isVisible()) {
+                EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+            }
+        }
+    }
+    SetLanguage(LangEnglish);
 }
 
 } // namespace
