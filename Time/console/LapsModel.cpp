@@ -181,14 +181,22 @@ const std::vector<LapRow>* LapsModel::block(int number) const {
         q.addBindValue(rowids_[size_t(start) + size_t(i)]);
         position.insert(rowids_[size_t(start) + size_t(i)], i);
     }
-    std::vector<LapRow> rows(size_t(n), LapRow{});
-    if (q.exec()) {
-        while (q.next()) {
-            LapRow r = ReadRow(q);
-            const auto p = position.constFind(r.rowid);
-            if (p != position.constEnd())
-                rows[size_t(*p)] = std::move(r);
+    if (!q.exec()) {
+        // Read again at the next look instead of kept empty; said once, though every cell asks.
+        const QString text = q.lastError().text();
+        if (text != lastError_) {
+            lastError_ = text;
+            emit const_cast<LapsModel*>(this)->readFailed(text);
         }
+        return nullptr;
+    }
+    lastError_.clear();
+    std::vector<LapRow> rows(size_t(n), LapRow{});
+    while (q.next()) {
+        LapRow r = ReadRow(q);
+        const auto p = position.constFind(r.rowid);
+        if (p != position.constEnd())
+            rows[size_t(*p)] = std::move(r);
     }
     // A row that went meanwhile stays empty until the grid reads again.
     if (blockOrder_.size() >= size_t(kBlocksKept)) {

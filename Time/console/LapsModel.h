@@ -170,7 +170,7 @@ private:
     mutable std::vector<int> blockOrder_; // oldest first
     bool frozen_ = false;
     bool speedBox_ = false;
-    QString lastError_;
+    mutable QString lastError_;
 
     mutable QHash<int, Competitor> competitors_;
     mutable QHash<QString, PitSpeeds> pitSpeeds_;
