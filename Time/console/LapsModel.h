@@ -83,7 +83,7 @@ public:
     static QString FieldName(int column);
     static int ColumnOfField(const QString& field);
 
-    LapsModel(RaceRecords& records, QSqlDatabase db, QObject* parent = nullptr);
+    LapsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent = nullptr);
     ~LapsModel() override;
 
     void SetPalette(const ConsolePalette& palette) { palette_ = palette; }

@@ -59,7 +59,7 @@ QString PositiveText(double value, const QString& text) {
 
 } // namespace
 
-PassingsModel::PassingsModel(RaceRecords& records, QSqlDatabase db, QObject* parent)
+PassingsModel::PassingsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent)
     : QAbstractTableModel(parent), r_(records), db_(db) {}
 
 PassingsModel::~PassingsModel() = default;
@@ -158,7 +158,7 @@ const std::vector<PassingsModel::Passing>* PassingsModel::block(int number) cons
         blockOrder_.erase(blockOrder_.begin());
     }
     blockOrder_.push_back(number);
-    return &*blocks_.insert(number, std::move(rows));
+    return &*blocks_.insert(number, rows);
 }
 
 const PassingsModel::Passing& PassingsModel::passing(int row) const {
