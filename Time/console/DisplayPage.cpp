@@ -1,11 +1,9 @@
 #include "DisplayPage.h"
 
 #include "ConsoleCore.h"
+#include "ViewTexts.h"
 
 #include "Time/engine/TDataB.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace kvltime {
 
@@ -35,30 +33,11 @@ int DisplayPage::CommandCode(const QString& text) {
 }
 
 const QList<DisplayPage::Item>& DisplayPage::FillDisplayDriverList() {
-    const type_gara& g = core_.gara();
-    std::vector<int> numbered, unnumbered;
-    for (int slot = 0; slot < kMaxEntries; ++slot) {
-        if (g.entries[size_t(slot)].idNome == 0)
-            continue;
-        (g.entries[size_t(slot)].numGara.trimmed().isEmpty() ? unnumbered : numbered)
-            .push_back(slot);
-    }
-    // Race numbers as texts, code unit by code unit; equal numbers keep their slot order.
-    std::stable_sort(numbered.begin(), numbered.end(), [&g](int a, int b) {
-        return g.entries[size_t(a)].numGara < g.entries[size_t(b)].numGara;
-    });
     items_.clear();
     items_ << Item{QStringLiteral(" --ALL--"), kAll}
            << Item{QStringLiteral(" --ALL IN RACE--"), kAllInRace};
-    for (const auto* list : {&numbered, &unnumbered})
-        for (int slot : *list) {
-            const type_pilota& e = g.entries[size_t(slot)];
-            const QString name = g.tipoG == kvl::htTeamRace ? e.team : e.nome;
-            items_ << Item{e.numGara.trimmed().isEmpty()
-                               ? QStringLiteral("       ") + name
-                               : QStringLiteral("[%1] %2").arg(e.numGara, name),
-                           slot};
-        }
+    for (const CompetitorItem& c : CompetitorItems(core_.gara()))
+        items_ << Item{c.text, c.slot};
     return items_;
 }
 

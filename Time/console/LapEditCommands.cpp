@@ -13,7 +13,6 @@
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
 #include "Common/util/WindowMessage.h"
-#include "Decoders/TThSeriale.h"
 
 #include <cmath>
 #include <vector>
@@ -473,15 +472,15 @@ void LapEditCommands::ACT_pitManIExecute(int slot, bool exit) {
     auto& g = core_.gara();
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
-    auto* decoder = core_.startFinishDecoder();
-    if (!decoder) {
+    const int64_t now = core_.DecoderTimeNow(core_.startFinishIndex());
+    if (now == 0) {
         //% "Decoder communication error!"
         core_.ReportError(qtTrId("timeedit.errSer"));
         return;
     }
     TDatiDecoder p;
     p.transp = g.entries[slot].transp[0];
-    p.usRx = uint64_t(decoder->GetDecoderTime());
+    p.usRx = uint64_t(now);
     const auto& ant = core_.records().setup.ant;
     const bool sameLoop = ant[lfPitIn].compare(ant[lfPitOut], Qt::CaseInsensitive) == 0;
     TDM_gara& engine = core_.engine();

@@ -83,7 +83,7 @@ public:
     static QString FieldName(int column);
     static int ColumnOfField(const QString& field);
 
-    LapsModel(RaceRecords& records, QSqlDatabase db, QObject* parent = nullptr);
+    LapsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent = nullptr);
     ~LapsModel() override;
 
     void SetPalette(const ConsolePalette& palette) { palette_ = palette; }
@@ -125,14 +125,6 @@ public:
              findBest = false, aggNomi = false;
     };
     MenuState POP_storicoPopup(const QList<int>& selectedRows) const;
-
-    // The competitor filter list: one item per entry, by race number ("[n] name", or seven
-    // blanks and the name without a number), and the slot of each.
-    struct CompetitorItem {
-        QString text;
-        int slot = -1;
-    };
-    static QList<CompetitorItem> CompetitorList(const type_gara& g);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -178,7 +170,7 @@ private:
     mutable std::vector<int> blockOrder_; // oldest first
     bool frozen_ = false;
     bool speedBox_ = false;
-    QString lastError_;
+    mutable QString lastError_;
 
     mutable QHash<int, Competitor> competitors_;
     mutable QHash<QString, PitSpeeds> pitSpeeds_;

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <vector>
+
 namespace kvltime {
 
 QString HexColor(Rgb color) {
@@ -94,6 +97,31 @@ std::pair<SignalPart, SignalPart> SignalParts(int hits, int strength, const TSet
 bool IsNoPassingId(const QString& idPass) {
     return idPass.isEmpty() || idPass == QLatin1String("0") ||
            idPass == QLatin1String("{00000000-0000-0000-0000-000000000000}");
+}
+
+QList<CompetitorItem> CompetitorItems(const type_gara& g) {
+    std::vector<int> numbered, blank;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        const type_pilota& e = g.entries[size_t(i)];
+        if (e.idNome == 0)
+            continue;
+        (e.numGara.trimmed().isEmpty() ? blank : numbered).push_back(i);
+    }
+    // Race numbers compare as stored: right-aligned texts sort as numbers.
+    std::stable_sort(numbered.begin(), numbered.end(), [&g](int a, int b) {
+        return g.entries[size_t(a)].numGara < g.entries[size_t(b)].numGara;
+    });
+    const auto name = [&g](const type_pilota& e) {
+        return g.tipoG == kvl::htTeamRace && !e.team.isEmpty() ? e.team : e.nome;
+    };
+    QList<CompetitorItem> items;
+    for (int i : numbered)
+        items.append({QStringLiteral("[%1] %2").arg(g.entries[size_t(i)].numGara,
+                                                    name(g.entries[size_t(i)])),
+                      i});
+    for (int i : blank)
+        items.append({QStringLiteral("       ") + name(g.entries[size_t(i)]), i});
+    return items;
 }
 
 } // namespace kvltime

@@ -5,6 +5,8 @@
 #include "ConsolePalette.h"
 
 #include "Time/engine/RaceState.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +38,15 @@ struct SignalPart {
 };
 std::pair<SignalPart, SignalPart> SignalParts(int hits, int strength, const TSetup& s,
                                               const ConsolePalette& p, Rgb rowColor);
+
+// The competitor lists of the laps filter and the display page: one item per entry, by race
+// number as stored ("[n] name"), then those without one (seven blanks and the name), with the
+// slot of each. A team race names the team, the driver when the team has no name.
+struct CompetitorItem {
+    QString text;
+    int slot = -1;
+};
+QList<CompetitorItem> CompetitorItems(const type_gara& g);
 
 // Whether a passing id is missing: empty, or the nil GUID of rows written by hand.
 bool IsNoPassingId(const QString& idPass);

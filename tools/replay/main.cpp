@@ -6,6 +6,7 @@
 
 #include "Common/db/DbError.h"
 #include "Common/util/Error.h"
+#include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
 #include <QCommandLineParser>
@@ -67,9 +68,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption minLap(QStringLiteral("min-lap"),
                                     QStringLiteral("Minimum lap time in milliseconds."),
                                     QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption type(QStringLiteral("type"),
-                                  QStringLiteral("Heat type 0-6 (3 = finals)."),
-                                  QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption type(
+        QStringLiteral("type"),
+        QStringLiteral("Heat type 0-6 (3 = finals; 6 = team race, whose competitors are teams)."),
+        QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption individual(QStringLiteral("individual"),
                                         QStringLiteral("Individual start instead of a grid."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
@@ -116,10 +118,13 @@ int main(int argc, char** argv) {
         RaceReplay r(base.db);
         r.engine().setObserver(&failures);
         r.setBatch(batchSize);
+        // The timing program loads only teams into a team race.
+        const bool teams = spec.tipoG == kvl::htTeamRace;
         QList<int> ids;
         for (int i = 0; i < n; ++i)
-            ids << r.AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
-                                   QString::number(i + 1), {t0 + i});
+            ids << r.AddCompetitor(teams ? QStringLiteral("Team") : QStringLiteral("Driver"),
+                                   QString::number(i + 1), QString::number(i + 1), {t0 + i}, teams,
+                                   teams ? QStringLiteral("Team %1").arg(i + 1) : QString());
         const QString heat = r.PrepareHeat(spec, ids);
         if (prepare) {
             out << "heat " << heat << " \"" << spec.descriz << "\"\ntransponders";

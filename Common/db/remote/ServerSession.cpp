@@ -282,6 +282,12 @@ QByteArray ServerSession::answer(const QByteArray& payload) {
                 return refuse(QStringLiteral("Request refused: log in first"), true);
             return login(in);
         }
+        if (commons_)
+            ++commons_->answering;
+        const auto answered = qScopeGuard([this] {
+            if (commons_)
+                --commons_->answering;
+        });
         return dispatch(in);
     } catch (const remote::ProtocolError& e) {
         emit logLine(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
@@ -719,8 +725,7 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
         throw DbError(
             DbError::Kind::BadInput,
             QStringLiteral("The store %1 is not a store of the database server").arg(name));
-    store.release();
-    return std::unique_ptr<LocalStore>(local);
+    return std::unique_ptr<LocalStore>(static_cast<LocalStore*>(store.release()));
 }
 
 ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {

@@ -2,6 +2,7 @@
 
 #include "DropDownList.h"
 
+#include "Time/console/ViewTexts.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/settings/Registry.h"
@@ -392,7 +393,7 @@ void LapsPanel::CBX_filtroNomiBeforeDropDown() {
     CBX_filtroNomi->clear();
     nameSlots_.clear();
     CBX_filtroNomi->addItem(QString());
-    for (const LapsModel::CompetitorItem& item : LapsModel::CompetitorList(r_.gara)) {
+    for (const CompetitorItem& item : CompetitorItems(r_.gara)) {
         CBX_filtroNomi->addItem(item.text);
         nameSlots_ << item.slot;
     }

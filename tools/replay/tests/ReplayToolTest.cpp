@@ -201,3 +201,20 @@ TEST(ReplayTool, PreparesAHeatForTheTimingProgram) {
     EXPECT_EQ(Count(db, QStringLiteral("SELECT COUNT(*) FROM giri")), 0); // not armed, not timed
     EXPECT_EQ(Replay({QStringLiteral("--prepare-only"), QStringLiteral("file")}).exitCode, 2);
 }
+
+TEST(ReplayTool, ATeamRaceTimesItsCompetitorsAsTeams) {
+    // A team race loads only teams: competitors prepared as drivers would be timed as strangers.
+    const QString file = WriteFile(QStringLiteral("team.txt"), "flag 21 1000000\n"
+                                                               "1 0 101 61000000\n"
+                                                               "1 0 102 62000000\n");
+    const QString dbFile = QDir(Home()).filePath(QStringLiteral("team.db"));
+    const Outcome r = Replay({QStringLiteral("-d"), dbFile, QStringLiteral("--type"),
+                              QStringLiteral("6"), QStringLiteral("--entries"), QStringLiteral("2"),
+                              QStringLiteral("--first-transp"), QStringLiteral("101"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    kvl::PrivateConnection c(dbFile);
+    EXPECT_EQ(
+        Count(c.db(), QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 0 AND idNome > 0")),
+        2);
+    EXPECT_EQ(Count(c.db(), QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idNome < 0")), 0);
+}

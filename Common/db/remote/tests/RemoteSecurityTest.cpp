@@ -5,6 +5,7 @@
 
 #include "Common/db/remote/LoginThrottle.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/TickCount.h"
 
 #include <QCoreApplication>
@@ -488,9 +489,9 @@ TEST_F(RemoteSecurityTest, ARunawayStatementIsEndedByItsTimeLimitAndByAShutdown)
         }
         QSqlDatabase::removeDatabase(name);
     });
-    while (!sent)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The statement runs on the server (the shutdown below must interrupt it).
+    EXPECT_TRUE(
+        kvl::test::WaitUntil([&] { return sent && served->server().requestsUnderWay() > 0; }));
     // Without the interruption the stop below waits for ever: a watchdog ends the test instead.
     std::promise<void> stopped;
     std::thread watchdog([done = stopped.get_future()] {
