@@ -430,10 +430,9 @@ BENCHMARK(BM_Bare24h)->Arg(kTeams)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory part of a counted lap: standings and gaps over the 500 slots, 70 of them used.
 void BM_StandingsAndGaps(benchmark::State& state) {
-    auto records = std::make_unique<RaceRecords>();
-    QSqlDatabase none;
-    TDM_gara m(*records, none);
-    auto& g = records->gara;
+    Race race;
+    TDM_gara& m = race.replay->engine();
+    auto& g = m.gara();
     for (int i = 0; i < kTeams; ++i) {
         auto& e = g.entries[i];
         e.idNome = i + 1;
