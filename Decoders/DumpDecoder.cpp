@@ -115,14 +115,18 @@ protected:
         DumpLine l;
         switch (m->type) {
         case mtPassing: {
-            const Passing p = DecodePassing(*m);
+            // The fields the frame carries, as the unsigned numbers they are on the wire.
+            const auto field = [&m](uint8_t tag) -> std::optional<int64_t> {
+                if (!m->Has(tag))
+                    return std::nullopt;
+                return static_cast<int64_t>(m->Int(tag) & 0x7FFFFFFFFFFFFFFFull);
+            };
             l.kind = QStringLiteral("passing");
-            l.transp = p.transponder;
-            if (m->Has(0x04))
-                l.usRx = static_cast<int64_t>(p.usRx);
-            l.hits = p.hits;
-            l.strength = p.strength;
-            l.flags = p.flags;
+            l.transp = field(0x03);
+            l.usRx = field(0x04);
+            l.strength = field(0x05);
+            l.hits = field(0x06);
+            l.flags = field(0x08);
             break;
         }
         case mtStatus:
@@ -222,8 +226,10 @@ protected:
             l.kind = QStringLiteral("passing");
             l.transp = p->transponder;
             l.usRx = int64_t(p->timeMs) * 1000;
-            l.hits = p->hits;
-            l.strength = p->strength;
+            if (p->hits >= 0)
+                l.hits = p->hits;
+            if (p->strength >= 0)
+                l.strength = p->strength;
         } else if (IsHostTime(text)) {
             l.kind = QStringLiteral("time");
             if (const auto t = ParseHostTime(text))

@@ -58,9 +58,8 @@ QString normalize(const QString& sql) {
             pendingSpace = true;
         } else {
             // No blank needed around punctuation.
-            if (c == u'(' || c == u')' || c == u',' || c == u';')
-                pendingSpace = false;
-            else if (!out.isEmpty() && (out.back() == u'(' || out.back() == u','))
+            if (c == u'(' || c == u')' || c == u',' || c == u';' ||
+                (!out.isEmpty() && (out.back() == u'(' || out.back() == u',')))
                 pendingSpace = false;
             put(c.toUpper());
         }

@@ -42,7 +42,7 @@ void CheckStoreName(const QString& name) {
 
 // ---- LocalStore ----
 
-LocalStore::LocalStore(QString name, QString folder)
+LocalStore::LocalStore(QString name, const QString& folder)
     : name_(std::move(name)), folder_(QDir::cleanPath(folder)) {
     if (!QDir().mkpath(folder_))
         throw DbError(
@@ -141,7 +141,7 @@ int LocalStore::removeAll(const QString& pattern) {
 
 // ---- LocalStoreCatalog ----
 
-LocalStoreCatalog::LocalStoreCatalog(QString configFolder)
+LocalStoreCatalog::LocalStoreCatalog(const QString& configFolder)
     : configFolder_(QDir::cleanPath(configFolder)) {
     QDir().mkpath(configFolder_);
 }

@@ -48,7 +48,7 @@ void CheckStoreName(const QString& name);
 
 class LocalStore : public Store {
 public:
-    LocalStore(QString name, QString folder); // the folder is created when missing
+    LocalStore(QString name, const QString& folder); // the folder is created when missing
     QString name() const override { return name_; }
     QString localFolder() const override { return folder_; }
     QList<StoreFile> files(const QString& pattern) const override;
@@ -96,7 +96,7 @@ class LocalStoreCatalog : public StoreCatalog {
 public:
     using RemoteStoreFactory = std::function<std::unique_ptr<Store>(const StoreInfo&)>;
 
-    explicit LocalStoreCatalog(QString configFolder);
+    explicit LocalStoreCatalog(const QString& configFolder);
     QList<StoreInfo> list() const override;
     std::optional<StoreInfo> find(const QString& name) const override;
     void createLocal(const QString& name, const QString& path) override;

@@ -125,8 +125,8 @@ TEST(MyWerFrames, SerialAssemblyKeepsRecordsAroundCutsAndGarbage) {
         PassingRecord(rcPassing, passingMs - 345 + 0x0D0A % 1000, 8, 99, 0x0D0A, 0);
     ASSERT_TRUE(crlfInside.left(23).contains("\r\n"));
     const QByteArray stream = "garbage" + QByteArray(1, '\0') + Hex(photocellRecord) + // 00 00
-                              crlfInside + "\x00\x01junk\r\n" + QByteArray(120, '\x01') + "\r\n" +
-                              StatusRecord(clockMs, 1, 2, 3);
+                              crlfInside + QByteArray("\x00\x01junk\r\n", 8) +
+                              QByteArray(120, '\x01') + "\r\n" + StatusRecord(clockMs, 1, 2, 3);
     for (int chunk : {1, 5, 4096}) {
         int rejects = 0;
         const auto records = Assemble<SerialAssembler>(stream, chunk, &rejects);

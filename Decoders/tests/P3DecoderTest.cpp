@@ -53,6 +53,7 @@ TEST_F(P3Fixture, StartUpAsksTimeVersionInfoAndAnswersTheChallenge) {
     ASSERT_TRUE(WaitUntil([&] { return fake.CountOf(p3::mtAuth) == 2; }));
     const auto got = fake.Received();
     std::vector<uint16_t> types;
+    types.reserve(got.size());
     for (const auto& m : got)
         types.push_back(m.type);
     EXPECT_EQ(types, (std::vector<uint16_t>{p3::mtGetTime, p3::mtVersion, p3::mtInfo, p3::mtAuth,

@@ -184,7 +184,9 @@ TEST(Facade, FreedWhileItsReaderWaitsToHandOver) {
     for (int i = 1; i <= 50; ++i)
         many += QStringLiteral("@%1\r\n").arg(i % 90 + 10).toLatin1();
     pty.Write(many);
-    QThread::msleep(100); // the reader is now blocked handing over; the owner is not served
+    // The reader blocks handing over, for this thread does not serve the owner's events.
+    while (kvl::WaitingSendCount() == 0)
+        QThread::yieldCurrentThread();
     // Must neither hang nor let the reader touch freed memory; what it had read is handed over
     // while it ends, and nothing after.
     deco.reset();

@@ -70,7 +70,7 @@ namespace {
 
 // Answers "HOST TIME" or "t" with the decoder time `timeMs`; `beforeAnswer` goes out first.
 struct ClockPeer {
-    ClockPeer(int fd, QByteArray query, std::function<QByteArray(int64_t)> answerLine)
+    ClockPeer(int fd, const QByteArray& query, const std::function<QByteArray(int64_t)>& answerLine)
         : peer(fd, [this, query, answerLine](const QByteArray& command) -> QByteArray {
               if (command != query || !answer)
                   return {};

@@ -163,8 +163,8 @@ qint64 ElapsedUs(const QElapsedTimer& t) {
 
 } // namespace
 
-ResultsEngine::ResultsEngine(QSqlDatabase db, bool flDNxFondo, Callbacks callbacks)
-    : db_(std::move(db)), flDNxFondo_(flDNxFondo), callbacks_(std::move(callbacks)) {}
+ResultsEngine::ResultsEngine(const QSqlDatabase& db, bool flDNxFondo, Callbacks callbacks)
+    : db_(db), flDNxFondo_(flDNxFondo), callbacks_(std::move(callbacks)) {}
 
 void ResultsEngine::progress(int percent) const {
     if (callbacks_.progress)
@@ -198,8 +198,9 @@ void ResultsEngine::RecalcHeat(const QString& idBatt, bool reorderOnly) {
             for (int i = 0; i < grid.size(); ++i) {
                 progress(int(i * 100 / grid.size()));
                 const auto [idNome, nPilota] = grid[i];
-                auto it = std::find_if(rows.begin(), rows.end(),
-                                       [&](const ResultRow& r) { return r.idNome == idNome; });
+                auto it = std::find_if(rows.begin(), rows.end(), [id = idNome](const ResultRow& r) {
+                    return r.idNome == id;
+                });
                 if (it == rows.end()) {
                     rows.push_back(ResultRow{});
                     it = rows.end() - 1;

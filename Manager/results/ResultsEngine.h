@@ -39,7 +39,7 @@ public:
         qint64 writeUs = 0;
     };
 
-    ResultsEngine(QSqlDatabase db, bool flDNxFondo, Callbacks callbacks = {});
+    ResultsEngine(const QSqlDatabase& db, bool flDNxFondo, Callbacks callbacks = {});
 
     // Recomputes the heat's results; `reorderOnly` keeps the totals, best laps and averages and
     // only ranks again, redoes the position penalties and the gaps. A combined heat is left as it

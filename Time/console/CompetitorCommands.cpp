@@ -40,7 +40,7 @@ bool CompetitorCommands::AssignTransponder(int slot, int transp) {
     const int chosen = gt.idNome;
     const int other = core_.engine().FindEntry(chosen);
     //% "Driver already in the race with another transponder!\nDo I still add the transponder to
-    //this driver?"
+    // this driver?"
     if (other >= 0 && other != slot && !confirm(qtTrId("timeedit.IDS30"), Icon::Question))
         return false;
     bool done = false;
@@ -67,7 +67,7 @@ bool CompetitorCommands::AssignTransponder(int slot, int transp) {
             // The entry becomes the competitor's, with its transponder and its laps.
             FillSlot(slot, chosen);
         }
-        core_.views().RefreshRaceGrid(false);
+        refreshEntries();
         done = true;
     });
     return done;
@@ -118,7 +118,8 @@ void CompetitorCommands::ACT_sganciaExecute(const LapsSelection& s) {
                  QLatin1Char('\n') + core_.gara().entries[slot].nome + QLatin1Char('?')))
         return;
     DissociateTransponder(slot, row->transp);
-    refresh();
+    core_.views().RefreshLaps();
+    refreshEntries();
     broadcast();
     notice(Icon::Information, Done());
 }
@@ -236,7 +237,8 @@ void CompetitorCommands::ACT_chDrvLapExecute(const LapsSelection& s) {
         }
         core_.RetimeLaps(chosen);
         core_.RecalculateRace(newSlot);
-        refresh();
+        core_.views().RefreshLaps();
+        refreshEntries();
         broadcast();
         notice(Icon::Information, Done());
     });
@@ -255,6 +257,8 @@ void CompetitorCommands::ACT_addDrvExecute(const LapsSelection& s) {
             return;
         ManualLapEditor& gt = core_.lapEditor();
         gt.listaNomi = true;
+        // Every competitor is offered, not the members of the team a pit change asked about.
+        gt.team.clear();
         gt.idNome = 0;
         gt.tempo = NextWholeSecond(row->tempo);
         //% "Lap entry for new competitor"
@@ -303,7 +307,7 @@ void CompetitorCommands::ACT_aggGiriNomeExecute(const LapsSelection&) {
         count = core_.engine().LoadEntries();
         if (count > 0)
             core_.RecalculateRace(-1);
-        core_.views().RefreshRaceGrid(false);
+        refreshEntries();
         reloadLaps();
         broadcast();
     }
@@ -356,7 +360,7 @@ void CompetitorCommands::ACT_delTranspExecute(int slot, int idNome) {
     if (!confirm(name + QLatin1Char('\n') + qtTrId("timeedit.IDS35")))
         return;
     //% "Warning!\nA driver has been selected in the race.\nAll race data and related passages will
-    //be deleted.\nContinue?"
+    // be deleted.\nContinue?"
     if (competitor > 0 && !confirm(qtTrId("timeedit.IDS36")))
         return;
     guarded([&](bool& changed) {
@@ -374,7 +378,7 @@ void CompetitorCommands::ACT_delTranspExecute(int slot, int idNome) {
         CountEntries();
         core_.engine().UpdateStandings();
         core_.engine().UpdateAllGaps(-1);
-        core_.views().RefreshRaceGrid(false);
+        refreshEntries();
         broadcast();
         reloadLaps();
     });

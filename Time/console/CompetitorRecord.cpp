@@ -114,7 +114,7 @@ std::optional<CompetitorRecord> ReadCompetitorJson(const QString& text, QString*
         if (!list.isArray())
             return fail(QStringLiteral("competitor %1: \"transponders\" is not a list").arg(r.drv));
         int prog = -1;
-        for (const QJsonValue& element : list.toArray()) {
+        for (const auto& element : list.toArray()) {
             const QJsonObject t = element.toObject();
             if (t.contains(QStringLiteral("i")))
                 prog = int(Number(t.value(QStringLiteral("i"))).value_or(0));

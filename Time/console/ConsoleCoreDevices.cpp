@@ -118,8 +118,8 @@ void ConsoleCore::WMScannerInput(const QString& text, bool teamCode) {
         const QString name = surname + QLatin1Char(' ') + firstName;
         if (!teamDriverChanger_)
             throw kvl::Error(QStringLiteral("No driver change in this program"));
-        teamDriverChanger_->ChangeTeamDriver(teamId, memberId, true, name);
-        if (net_)
+        // The clients hear of a change only when there was one.
+        if (teamDriverChanger_->ChangeTeamDriver(teamId, memberId, true, name) && net_)
             net_->SendDriverChange(teamId, memberId, name);
         SendScannerText(
             QStringLiteral("CAMBIO TEAM:\n\"%1\"\n%2\n%3").arg(team, surname, firstName), 1);

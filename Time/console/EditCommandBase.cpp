@@ -48,6 +48,11 @@ void EditCommandBase::refresh() {
     core_.views().RefreshRaceGrid(false);
 }
 
+void EditCommandBase::refreshEntries() {
+    core_.views().SortRaceGrid();
+    core_.views().RefreshRaceGrid(false);
+}
+
 void EditCommandBase::reloadLaps() {
     kvl::postMessage(core_.port(), {WM_RACE_EVENT, quintptr(reRefreshLaps), 0, {}});
 }

@@ -20,8 +20,9 @@ class ConsoleCore;
 // The laps grid's rows a command works on: the selected rows and the current row, by idx.
 struct LapsSelection {
     QStringList selected;
-    QString current; // empty: the first selected
-    QString row() const { return current.isEmpty() ? selected.value(0) : current; }
+    QString current;
+    // The row of a one-row command: the one selected row, else the current one.
+    QString row() const { return selected.size() == 1 ? selected[0] : current; }
 };
 
 class EditCommandBase {
@@ -41,6 +42,8 @@ protected:
 
     // Reloads the laps grid now and rebuilds the live grid.
     void refresh();
+    // The live grid without the rows of competitors no longer in the race, then rebuilt.
+    void refreshEntries();
     // The laps grid reloads once the command is over (a posted race event).
     void reloadLaps();
     // NEW_LAPJS to the timing-link clients (with the lap time of a changed slot).

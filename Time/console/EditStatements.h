@@ -51,7 +51,7 @@ struct NomeRecord {
 
 class EditStatements {
 public:
-    explicit EditStatements(QSqlDatabase db) : db_(std::move(db)) {}
+    explicit EditStatements(const QSqlDatabase& db) : db_(db) {}
     const QSqlDatabase& database() const { return db_; }
 
     // --- reading rows ---

@@ -13,7 +13,6 @@
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
 #include "Common/util/WindowMessage.h"
-#include "Decoders/TThSeriale.h"
 
 #include <cmath>
 #include <vector>
@@ -66,16 +65,16 @@ void LapEditCommands::ACT_inValidExecute(const LapsSelection& s) {
             const bool cancel = !row->invalidMan;
             const int slot = core_.engine().FindEntry(row->idNome);
             if (IsLapRow(row->tipo)) {
-                st.Q_invalidaManIdx(cancel, idx);
                 changed = true;
+                kvl::Transaction t(st.database());
+                st.Q_invalidaManIdx(cancel, idx);
                 if (!cancel)
                     st.Q_invalidaIdx(false, idx);
-                if (slot >= 0) {
-                    // Cancelled: the next lap runs from the lap before; restored: from this one.
-                    core_.RetimeNextLap(slot, row->prog, cancel);
-                    if (std::find(touched.begin(), touched.end(), slot) == touched.end())
-                        touched.push_back(slot);
-                }
+                // Cancelled: the next lap runs from the lap before; restored: from this one.
+                core_.RetimeNextLap(slot, row->prog, cancel);
+                t.commit();
+                if (slot >= 0 && std::find(touched.begin(), touched.end(), slot) == touched.end())
+                    touched.push_back(slot);
             } else if (row->tipo == lkChangeDriver) {
                 st.Q_invalidaManIdx(cancel, idx);
                 changed = true;
@@ -92,10 +91,12 @@ void LapEditCommands::ACT_inValidExecute(const LapsSelection& s) {
                 // A flag changes the whole race: only on its own.
                 if (s.selected.size() != 1)
                     continue;
-                st.Q_invalidaManIdx(cancel, idx);
                 changed = true;
+                kvl::Transaction t(st.database());
+                st.Q_invalidaManIdx(cancel, idx);
                 if (row->tipo == lkGreenFlag)
                     core_.RetimeLaps(0);
+                t.commit();
                 core_.RecalculateRace(-1);
             } else if (row->tipo == lkCorrection) {
                 //% "I can't invalidate a correction!"
@@ -193,11 +194,15 @@ void LapEditCommands::ACT_addLapExecute(const LapsSelection& s) {
         if (from == 0)
             return;
         const int prog = here->prog + 1;
-        st.S_insGiroMan(g.idBatt, prog, lkLap, DaysToMs(t) * 1000 + from, e.idNome, t,
-                        e.idNome < 0 ? e.transp[0] : 0);
         changed = true;
+        {
+            kvl::Transaction whole(st.database());
+            st.S_insGiroMan(g.idBatt, prog, lkLap, DaysToMs(t) * 1000 + from, e.idNome, t,
+                            e.idNome < 0 ? e.transp[0] : 0);
+            core_.RetimeNextLap(slot, prog, false);
+            whole.commit();
+        }
         core_.engine().lastProg = 0;
-        core_.RetimeNextLap(slot, prog, false);
         core_.RecalculateRace(slot);
         if (g.inCorso && !next) {
             // The new lap is the entry's latest: its display and the clients hear of it.
@@ -274,14 +279,19 @@ void LapEditCommands::ACT_delManExecute(const LapsSelection& s) {
             return;
         const int slot = core_.engine().FindEntry(here->idNome);
         const bool lap = IsLapRow(here->tipo);
-        if (lap && slot >= 0) {
-            changed = true;
-            core_.RetimeNextLap(slot, here->prog, true);
-        }
         const auto previous = st.Q_giroProg(g.idBatt, here->prog - 1);
-        const bool deleted = st.S_delGiroMan(g.idBatt, here->prog, here->idx);
+        changed = true;
+        bool deleted = false;
+        {
+            // The next lap is timed as if the row were gone, and it goes, or neither.
+            kvl::Transaction whole(st.database());
+            if (lap)
+                core_.RetimeNextLap(slot, here->prog, true);
+            deleted = st.S_delGiroMan(g.idBatt, here->prog, here->idx);
+            if (deleted)
+                whole.commit();
+        }
         core_.engine().lastProg = 0;
-        changed = changed || deleted;
         if (deleted && here->tipo == lkCorrection && slot >= 0) {
             auto& e = g.entries[slot];
             e.lapCorrection -= here->giro;
@@ -378,9 +388,11 @@ void LapEditCommands::ACT_assDissFCExecute(const LapsSelection& s) {
             if (from == 0)
                 return;
             const double lap = MsToDays(UsToMs(from, here->usRx));
-            st.Q_modIdGiro(lap, idNome, false, here->idx);
             changed = true;
+            kvl::Transaction whole(st.database());
+            st.Q_modIdGiro(lap, idNome, false, here->idx);
             core_.RetimeNextLap(slot, here->prog, false);
+            whole.commit();
             core_.RecalculateRace(slot);
             broadcast(slot, lap);
             refresh();
@@ -400,9 +412,11 @@ void LapEditCommands::ACT_assDissFCExecute(const LapsSelection& s) {
         const auto here = st.Q_giro(row->idx);
         if (!here || here->idNome != row->idNome)
             return;
-        st.Q_modIdGiro(0, kPhotocellIdBase - here->transp, true, here->idx);
         changed = true;
+        kvl::Transaction whole(st.database());
+        st.Q_modIdGiro(0, kPhotocellIdBase - here->transp, true, here->idx);
         core_.RetimeNextLap(slot, here->prog, false);
+        whole.commit();
         core_.RecalculateRace(slot);
         refresh();
     });
@@ -446,9 +460,11 @@ void LapEditCommands::ACT_spostaFCExecute(const LapsSelection& s) {
             notice(Icon::Error, qtTrId("timeedit.IDS76"));
             return;
         }
-        st.S_spostaGiro(here->idx, us);
         changed = true;
+        kvl::Transaction whole(st.database());
+        st.S_spostaGiro(here->idx, us);
         core_.RetimeLaps(here->idNome);
+        whole.commit();
         core_.RecalculateRace(slot);
         reloadLaps();
         core_.views().RefreshRaceGrid(false);
@@ -473,15 +489,15 @@ void LapEditCommands::ACT_pitManIExecute(int slot, bool exit) {
     auto& g = core_.gara();
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
-    auto* decoder = core_.startFinishDecoder();
-    if (!decoder) {
+    const int64_t now = core_.DecoderTimeNow(core_.startFinishIndex());
+    if (now == 0) {
         //% "Decoder communication error!"
         core_.ReportError(qtTrId("timeedit.errSer"));
         return;
     }
     TDatiDecoder p;
     p.transp = g.entries[slot].transp[0];
-    p.usRx = uint64_t(decoder->GetDecoderTime());
+    p.usRx = uint64_t(now);
     const auto& ant = core_.records().setup.ant;
     const bool sameLoop = ant[lfPitIn].compare(ant[lfPitOut], Qt::CaseInsensitive) == 0;
     TDM_gara& engine = core_.engine();

@@ -83,7 +83,7 @@ int LapsModel::ColumnOfField(const QString& field) {
     return -1;
 }
 
-LapsModel::LapsModel(RaceRecords& records, QSqlDatabase db, QObject* parent)
+LapsModel::LapsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent)
     : QAbstractTableModel(parent), r_(records), db_(db), qNome_(db), qPitOS_(db), qSelVeloci_(db) {}
 
 LapsModel::~LapsModel() = default;
@@ -178,17 +178,25 @@ const std::vector<LapRow>* LapsModel::block(int number) const {
     q.prepare(kSelect + QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(','))));
     QHash<qint64, int> position;
     for (int i = 0; i < n; ++i) {
-        q.addBindValue(rowids_[size_t(start + i)]);
-        position.insert(rowids_[size_t(start + i)], i);
+        q.addBindValue(rowids_[size_t(start) + size_t(i)]);
+        position.insert(rowids_[size_t(start) + size_t(i)], i);
     }
-    std::vector<LapRow> rows(size_t(n), LapRow{});
-    if (q.exec()) {
-        while (q.next()) {
-            LapRow r = ReadRow(q);
-            const auto p = position.constFind(r.rowid);
-            if (p != position.constEnd())
-                rows[size_t(*p)] = std::move(r);
+    if (!q.exec()) {
+        // Read again at the next look instead of kept empty; said once, though every cell asks.
+        const QString text = q.lastError().text();
+        if (text != lastError_) {
+            lastError_ = text;
+            emit const_cast<LapsModel*>(this)->readFailed(text);
         }
+        return nullptr;
+    }
+    lastError_.clear();
+    std::vector<LapRow> rows(size_t(n), LapRow{});
+    while (q.next()) {
+        LapRow r = ReadRow(q);
+        const auto p = position.constFind(r.rowid);
+        if (p != position.constEnd())
+            rows[size_t(*p)] = std::move(r);
     }
     // A row that went meanwhile stays empty until the grid reads again.
     if (blockOrder_.size() >= size_t(kBlocksKept)) {
@@ -196,7 +204,7 @@ const std::vector<LapRow>* LapsModel::block(int number) const {
         blockOrder_.erase(blockOrder_.begin());
     }
     blockOrder_.push_back(number);
-    return &*blocks_.insert(number, std::move(rows));
+    return &*blocks_.insert(number, rows);
 }
 
 const LapRow* LapsModel::at(int row) const {

@@ -83,7 +83,7 @@ public:
     static QString FieldName(int column);
     static int ColumnOfField(const QString& field);
 
-    LapsModel(RaceRecords& records, QSqlDatabase db, QObject* parent = nullptr);
+    LapsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent = nullptr);
     ~LapsModel() override;
 
     void SetPalette(const ConsolePalette& palette) { palette_ = palette; }
@@ -170,7 +170,7 @@ private:
     mutable std::vector<int> blockOrder_; // oldest first
     bool frozen_ = false;
     bool speedBox_ = false;
-    QString lastError_;
+    mutable QString lastError_;
 
     mutable QHash<int, Competitor> competitors_;
     mutable QHash<QString, PitSpeeds> pitSpeeds_;

@@ -26,8 +26,8 @@ QString Bracketed(const QString& text) {
 
 } // namespace
 
-ManualLapEditor::ManualLapEditor(RaceRecords& records, QSqlDatabase db)
-    : r_(records), db_(std::move(db)) {}
+ManualLapEditor::ManualLapEditor(RaceRecords& records, const QSqlDatabase& db)
+    : r_(records), db_(db) {}
 
 const QList<QPair<QString, int>>& ManualLapEditor::FlagKinds() {
     static const QList<QPair<QString, int>> kinds = [] {

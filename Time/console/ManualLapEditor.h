@@ -40,7 +40,7 @@ public:
     // Modal results.
     enum Result { mrOk = 1, mrCancel = 2 };
 
-    ManualLapEditor(RaceRecords& records, QSqlDatabase db);
+    ManualLapEditor(RaceRecords& records, const QSqlDatabase& db);
     void SetPrompts(ConsolePrompts* prompts) { prompts_ = prompts; }
 
     // --- members: what callers set before and read after OK ---

@@ -139,15 +139,16 @@ void MissedPassings::BUT_splittaClick(int line) {
             return;
         const int64_t step = (c.usRx - start) / n;
         {
+            // The laps inserted and the long lap timed again from the last of them, or neither.
             kvl::Transaction t(db);
             for (int i = 0; i <= n - 2; ++i)
                 st.S_insGiroMan(raceId_, c.prog + i, lkLap, start + step * (i + 1), idNome_,
                                 kvl::MsToDays(step / 1000), idNome_ < 0 ? transp_ : 0);
+            inserted = true;
+            core_.RetimeNextLap(slot_, c.prog + n - 2, false);
             t.commit();
         }
-        inserted = true;
         core_.engine().lastProg = 0;
-        core_.RetimeNextLap(slot_, c.prog + n - 2, false);
     } catch (const kvl::Error& err) {
         core_.engine().lastProg = 0;
         if (inserted)

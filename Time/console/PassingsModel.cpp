@@ -59,12 +59,15 @@ QString PositiveText(double value, const QString& text) {
 
 } // namespace
 
-PassingsModel::PassingsModel(RaceRecords& records, QSqlDatabase db, QObject* parent)
+PassingsModel::PassingsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent)
     : QAbstractTableModel(parent), r_(records), db_(db) {}
 
 PassingsModel::~PassingsModel() = default;
 
 void PassingsModel::fail(const QString& text) const {
+    // Every cell of the grid may ask for a block: one failure is said once, until a read succeeds.
+    if (text == lastError_)
+        return;
     lastError_ = text;
     emit const_cast<PassingsModel*>(this)->readFailed(text);
 }
@@ -79,6 +82,7 @@ void PassingsModel::Reload() {
         count = q.value(0).toInt();
         lastRowid = q.value(1).toLongLong();
         lastUsRx = q.value(2).toLongLong();
+        lastError_.clear();
     } else {
         fail(q.lastError().text());
     }
@@ -100,6 +104,7 @@ bool PassingsModel::CheckNewRows() {
         fail(q.lastError().text());
         return false;
     }
+    lastError_.clear();
     const int added = q.value(0).toInt();
     if (added == 0)
         return false;
@@ -141,6 +146,7 @@ const std::vector<PassingsModel::Passing>* PassingsModel::block(int number) cons
         fail(q.lastError().text());
         return nullptr;
     }
+    lastError_.clear();
     std::vector<Passing> rows;
     rows.reserve(size_t(n));
     while (q.next())
@@ -152,7 +158,7 @@ const std::vector<PassingsModel::Passing>* PassingsModel::block(int number) cons
         blockOrder_.erase(blockOrder_.begin());
     }
     blockOrder_.push_back(number);
-    return &*blocks_.insert(number, std::move(rows));
+    return &*blocks_.insert(number, rows);
 }
 
 const PassingsModel::Passing& PassingsModel::passing(int row) const {

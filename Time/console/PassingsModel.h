@@ -48,7 +48,7 @@ public:
         bool batLow = false;
     };
 
-    PassingsModel(RaceRecords& records, QSqlDatabase db, QObject* parent = nullptr);
+    PassingsModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent = nullptr);
     ~PassingsModel() override;
 
     void SetPalette(const ConsolePalette& palette) { palette_ = palette; }

@@ -56,7 +56,7 @@ QString DayTime(int64_t us) {
 
 } // namespace
 
-PitSpeedModel::PitSpeedModel(RaceRecords& records, QSqlDatabase db, QObject* parent)
+PitSpeedModel::PitSpeedModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent)
     : QAbstractItemModel(parent), r_(records), db_(db) {}
 
 bool PitSpeedModel::Load() {

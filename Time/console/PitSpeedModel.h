@@ -37,7 +37,7 @@ public:
         int64_t usRxPitIn = 0, usRxPitOut = 0;
     };
 
-    PitSpeedModel(RaceRecords& records, QSqlDatabase db, QObject* parent = nullptr);
+    PitSpeedModel(RaceRecords& records, const QSqlDatabase& db, QObject* parent = nullptr);
 
     void SetPalette(const ConsolePalette& palette) { palette_ = palette; }
     // TIM_pitTimer: reads the race's readings and forgets the competitor list. False (with the

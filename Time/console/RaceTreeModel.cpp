@@ -58,7 +58,7 @@ QModelIndex RaceTreeModel::IndexOfRace(const QString& id) const {
     for (size_t g = 0; g < groups_.size(); ++g)
         for (size_t i = 0; i < groups_[g].races.size(); ++i)
             if (groups_[g].races[i].columns[colId] == id)
-                return createIndex(int(i), 0, quintptr(g + 1));
+                return createIndex(int(i), 0, quintptr(g) + 1);
     return {};
 }
 
@@ -71,7 +71,7 @@ QModelIndex RaceTreeModel::index(int row, int column, const QModelIndex& parent)
         return {};
     if (size_t(row) >= groups_[parent.row()].races.size())
         return {};
-    return createIndex(row, column, quintptr(parent.row() + 1));
+    return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
 QModelIndex RaceTreeModel::parent(const QModelIndex& child) const {

@@ -61,6 +61,9 @@ public:
     virtual void LocateLapTime(double /*tempo*/) {}
     // Empties the live grid to one blank row (a new race is shown).
     virtual void ClearRaceGrid() {}
+    // Drops the live grid's rows of competitors no longer in the race (an edit gave a slot to
+    // another competitor or emptied it).
+    virtual void SortRaceGrid() {}
     // Column sets by the configured loop functions and the race type.
     virtual void ShowIntermediateColumns() {}
     virtual void ShowSpeedColumns() {}

@@ -84,9 +84,9 @@ struct TDM_gara::Statements {
     QSqlQuery linkBattHas, linkBattAdd;
 };
 
-TDM_gara::TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB)
-    : r_(records), db_(std::move(db)), dataB_(dataB), st_(std::make_unique<Statements>(db_)),
-      begin_(db_), commit_(db_), rollback_(db_), savepoint_(db_), release_(db_), rollbackTo_(db_) {
+TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
+    : r_(records), db_(db), dataB_(dataB), st_(std::make_unique<Statements>(db_)), begin_(db_),
+      commit_(db_), rollback_(db_), savepoint_(db_), release_(db_), rollbackTo_(db_) {
     // A passing's commit must not wait for a checkpoint, whose work grows with the race; short
     // rounds keep the log, and so every commit's look-ups in it, small.
     constexpr int kCheckpointEveryMs = 100;
@@ -199,7 +199,8 @@ void TDM_gara::StorePassing(const TDatiDecoder& p) {
     lastPassingIdx = NewGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
-        tempo = (p.hour / 24) +
+        // Whole days from the hours, then the time of day.
+        tempo = (p.hour / 24) + // NOLINT(bugprone-integer-division)
                 MsToDays((int64_t(p.hour % 24) * 3600 + p.minute * 60 + p.second) * 1000 + p.milli);
     QSqlQuery& q = st_->insPass;
     q.bindValue(QStringLiteral(":idx"), lastPassingIdx);

@@ -3,6 +3,11 @@
 // The lap engine of the timing program: turns every decoder passing into rows of `giri` and into
 // the live values of the entry slots, keeps the standings, best laps and gaps, and runs the race
 // from armed to finished. Main thread only.
+//
+// Its methods live in the files named after what they hold: TDM_gara.cpp (passings to laps),
+// PassingTransaction.cpp (one passing, one transaction; the statement cache), RaceLife.cpp
+// (arming, start, flags, race end, printing), Standings.cpp (standings, best laps, gaps),
+// PitLane.cpp (pit entries and exits, stints) and Sectors.cpp (sectors, speeds, yellow line).
 
 #include "Decoders/TDatiDecoder.h"
 #include "RaceHooks.h"
@@ -36,7 +41,7 @@ class TDM_gara {
 public:
     // `db` is the main thread's connection to the race database; `dataB` gives the settings, the
     // log folder and the automatic penalty texts (may be null in tests: no missed-passing log).
-    TDM_gara(RaceRecords& records, QSqlDatabase db, TDataB* dataB = nullptr);
+    TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB = nullptr);
     ~TDM_gara();
     TDM_gara(const TDM_gara&) = delete;
     TDM_gara& operator=(const TDM_gara&) = delete;

@@ -43,7 +43,7 @@ bool ToBool(const QString& text) {
 
 TDataB::TDataB(RaceRecords& records) : TDataB(records, QSqlDatabase()) {}
 
-TDataB::TDataB(RaceRecords& records, QSqlDatabase db) : r_(records), db_(std::move(db)) {
+TDataB::TDataB(RaceRecords& records, const QSqlDatabase& db) : r_(records), db_(db) {
     const QString version = QStringLiteral(KVL_FILE_VERSION);
     const qsizetype dot = version.lastIndexOf(QLatin1Char('.'));
     versionText_ = dot < 0 ? version : version.left(dot);

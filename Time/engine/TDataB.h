@@ -29,7 +29,7 @@ public:
     // The program's module: DataBCreate opens the database.
     explicit TDataB(RaceRecords& records);
     // On a connection opened by the caller (tools, tests).
-    TDataB(RaceRecords& records, QSqlDatabase db);
+    TDataB(RaceRecords& records, const QSqlDatabase& db);
     ~TDataB();
     TDataB(const TDataB&) = delete;
     TDataB& operator=(const TDataB&) = delete;

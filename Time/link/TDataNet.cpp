@@ -37,9 +37,9 @@ kvl::LinkServerConfig WithRaceCommands(kvl::LinkServerConfig c) {
 
 } // namespace
 
-TDataNet::TDataNet(RaceRecords& records, QSqlDatabase db, kvl::LinkServerConfig config,
+TDataNet::TDataNet(RaceRecords& records, const QSqlDatabase& db, kvl::LinkServerConfig config,
                    QObject* parent)
-    : QObject(parent), r_(records), db_(std::move(db)),
+    : QObject(parent), r_(records), db_(db),
       server_(std::make_unique<kvl::LinkServer>(WithRaceCommands(std::move(config)))) {
     timer1_.setSingleShot(true);
     timer1_.setInterval(kRaceDataIntervalMs);

@@ -33,7 +33,7 @@ public:
 
     // `db` is the main thread's connection (L2_NEW_NAME reads the competitor from it). The
     // server listens on `config` (the timing link's own by default; tests pass port 0).
-    TDataNet(RaceRecords& records, QSqlDatabase db,
+    TDataNet(RaceRecords& records, const QSqlDatabase& db,
              kvl::LinkServerConfig config = kvl::LinkServerConfig::timing(),
              QObject* parent = nullptr);
     ~TDataNet() override;

@@ -32,7 +32,7 @@ QString Time(double days) {
 
 } // namespace
 
-RaceReplay::RaceReplay(QSqlDatabase db)
+RaceReplay::RaceReplay(const QSqlDatabase& db)
     : db_(db), records_(std::make_unique<RaceRecords>()),
       dataB_(std::make_unique<TDataB>(*records_, db)),
       engine_(std::make_unique<TDM_gara>(*records_, db, dataB_.get())),

@@ -44,7 +44,7 @@ struct HeatParams {
 class RaceReplay {
 public:
     // `db` must hold the race database's tables.
-    explicit RaceReplay(QSqlDatabase db);
+    explicit RaceReplay(const QSqlDatabase& db);
     ~RaceReplay();
 
     // Competitor with its transponders (the first is the main one); returns its id.

@@ -53,6 +53,7 @@ public:
 
     const EngineServerOptions& options() const { return *options_; }
     const RequestMemory& memory() const { return commons_->memory; }
+    int answering() const { return commons_->answering; }
     QTimer& housekeeping() { return housekeeping_; }
     int count() const { return count_; }
 
@@ -221,6 +222,10 @@ int EngineServer::sessionCount() const {
 
 qint64 EngineServer::requestMemoryInUse() const {
     return host_->memory().inUse();
+}
+
+int EngineServer::requestsUnderWay() const {
+    return host_->answering();
 }
 
 } // namespace kvl

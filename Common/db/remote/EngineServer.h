@@ -73,6 +73,8 @@ public:
     int sessionCount() const;
     // Bytes of request memory that sessions hold now.
     qint64 requestMemoryInUse() const;
+    // Requests of logged-in sessions that are being answered now.
+    int requestsUnderWay() const;
 
 signals:
     // One line for the host's message log: a session opened, refused or closed. Refusals and

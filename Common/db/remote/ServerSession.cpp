@@ -39,6 +39,10 @@ constexpr quint32 kAccountedRequestBytes = 64 * 1024;
 constexpr qint64 kRequestCostFactor = 12;
 // Text that the statements prepared in one session may hold together.
 constexpr qsizetype kMaxPreparedChars = 16 * 1024 * 1024;
+// The largest value the engine may build for a session's statement; without a bound a peer's
+// randomblob() or hex() takes the server's memory, a gigabyte a statement. A statement's text
+// reaches the engine as UTF-16, up to twice the bytes of a frame, and must still fit.
+constexpr int kMaxValueBytes = int(2 * remote::kMaxFrameBytes);
 
 // `closing`: the server ends the connection after this reply.
 QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
@@ -282,6 +286,12 @@ QByteArray ServerSession::answer(const QByteArray& payload) {
                 return refuse(QStringLiteral("Request refused: log in first"), true);
             return login(in);
         }
+        if (commons_)
+            ++commons_->answering;
+        const auto answered = qScopeGuard([this] {
+            if (commons_)
+                --commons_->answering;
+        });
         return dispatch(in);
     } catch (const remote::ProtocolError& e) {
         emit logLine(QStringLiteral("Session %1: %2").arg(number_).arg(e.message()));
@@ -397,6 +407,7 @@ QSqlDatabase ServerSession::database() {
             sqlite3* handle = SqliteHandle(db);
             sqlite3_progress_handler(handle, 10000, &ServerSession::onEngineProgress, this);
             remote::InstallRemoteAuthorizer(handle, &refusal_);
+            sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
         } catch (const DbError&) {
             // Not a local engine connection: nothing to watch.
         }
@@ -719,8 +730,7 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
         throw DbError(
             DbError::Kind::BadInput,
             QStringLiteral("The store %1 is not a store of the database server").arg(name));
-    store.release();
-    return std::unique_ptr<LocalStore>(local);
+    return std::unique_ptr<LocalStore>(static_cast<LocalStore*>(store.release()));
 }
 
 ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {

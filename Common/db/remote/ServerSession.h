@@ -43,6 +43,7 @@ struct SessionCommons {
     LoginThrottle throttle;
     ThrottledLog log;
     std::atomic<int> loggedIn{0};
+    std::atomic<int> answering{0}; // requests of logged-in sessions being answered now
 };
 
 class ServerSession : public QObject {

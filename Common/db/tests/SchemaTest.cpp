@@ -143,6 +143,7 @@ TEST_F(SchemaTest, OldDatabaseUpgradesAndKeepsItsData) {
     const QSqlDatabase d = old.database();
     ExecStatements(
         d, {
+               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long statements span lines
                "CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE PRIMARY KEY, "
                "version REAL NOT NULL)",
                "INSERT INTO kvl_tables VALUES ('nomi', 1.05)",
@@ -230,6 +231,7 @@ TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
     LocalSession old(o);
     const QSqlDatabase d = old.database();
     ExecStatements(d, {
+                          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): as above
                           "CREATE TABLE giri (idx VARCHAR(38) PRIMARY KEY, prog INTEGER, "
                           "idBatt VARCHAR(38), tempo REAL)",
                           "INSERT INTO giri VALUES ('{G1}', NULL, '{B1}', 0.001)",

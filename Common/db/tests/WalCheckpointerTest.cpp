@@ -1,10 +1,10 @@
-#include "Common/db/Script.h"
 #include "Common/db/WalCheckpointer.h"
+#include "Common/db/Script.h"
+#include "Common/testmain/WaitUntil.h"
 #include "DbFixture.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QThread>
 
 using namespace kvl;
 
@@ -31,7 +31,9 @@ TEST_F(WalCheckpointerTest, WriterWithoutOwnCheckpointsKeepsLogBoundedAndLosesNo
                 ins.bindValue(QStringLiteral(":tr"), 1000 + i);
                 ASSERT_TRUE(ins.exec());
             }
-            QThread::msleep(25);
+            // The writer pauses until the checkpointer has had a round since these commits.
+            const int rounds = checkpointer.completed();
+            ASSERT_TRUE(kvl::test::WaitUntil([&] { return checkpointer.completed() > rounds; }));
             largestWal = qMax(largestWal, QFileInfo(wal).size());
         }
         EXPECT_GT(checkpointer.completed(), 0);

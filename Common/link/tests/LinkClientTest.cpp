@@ -175,7 +175,9 @@ TEST(LinkClient, StopReturnsWhileAHandlerWaitsForTheMainThread) {
     client.start("127.0.0.1", server.serverPort());
     ASSERT_TRUE(WaitUntil([&] { return client.isLoggedIn(); }));
     server.broadcastToLoggedIn("<HIST_SCROLL_MSG>\n\n<END_HIST_SCROLL_MSG>");
-    QThread::msleep(100); // the link now waits for this thread, which does not listen
+    // The link now waits for this thread, which does not serve its events.
+    while (kvl::WaitingSendCount() == 0)
+        QThread::yieldCurrentThread();
     client.stop();
     EXPECT_FALSE(client.isActive());
 }

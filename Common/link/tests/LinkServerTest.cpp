@@ -447,7 +447,9 @@ TEST_F(LinkServerTest, StopReturnsWhileACommandWaitsForTheMainThread) {
     auto p = connectPeer();
     ASSERT_EQ(p->loginAndWait("SAPP"), 0);
     p->send(message("EVENT_STATUS", {"<idBatt= \"{A}\">"}));
-    QThread::msleep(100); // the main thread does not listen now
+    // The command waits for the main thread, which does not serve its events now.
+    while (kvl::WaitingSendCount() == 0)
+        QThread::yieldCurrentThread();
     server->stop();
     EXPECT_FALSE(server->isActive());
     EXPECT_EQ(server->clientCount(), 0);

@@ -94,7 +94,7 @@ struct Recorded {
 class Recorder {
 public:
     // `hasBody` tells which messages carry a body list in lParam.
-    explicit Recorder(std::function<bool(const WindowMessage&)> hasBody)
+    explicit Recorder(const std::function<bool(const WindowMessage&)>& hasBody)
         : port([this, hasBody](const WindowMessage& m) {
               Recorded r{m.code, m.wParam, m.lParam, {}};
               if (hasBody(m))

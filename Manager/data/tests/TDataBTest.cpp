@@ -339,7 +339,7 @@ TEST(StartFailure, RemoteAsksForAnotherAddressLocalShowsTheError) {
     struct Seen {
         QStringList asked, warned, errors;
     };
-    const auto ui = [](Seen& seen, std::optional<QString> answer) {
+    const auto ui = [](Seen& seen, const std::optional<QString>& answer) {
         StartFailureUi u;
         u.ask = [&seen, answer](const QString& title, const QString&, const QString&) {
             seen.asked << title;

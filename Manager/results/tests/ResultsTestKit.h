@@ -38,7 +38,7 @@ struct Standing {
 
 class RaceData {
 public:
-    explicit RaceData(QSqlDatabase db) : db_(std::move(db)) {}
+    explicit RaceData(const QSqlDatabase& db) : db_(db) {}
 
     int Competitor(const QString& cognome, bool escluso = false, const QString& team = QString(),
                    bool flTeam = false);

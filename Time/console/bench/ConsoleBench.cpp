@@ -1,8 +1,10 @@
 // Speed of the console's work on a whole race: loading a replayed 24-hour race of 70 teams (about
-// 100,000 rows, grid start) with its full recalculation, the recalculation alone, and saving the
-// results of 500 entries.
+// 100,000 rows, grid start) with its full recalculation, the recalculation alone, saving the
+// results of 500 entries, and a lap inserted by hand near the start of the race.
 
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/LapEditCommands.h"
+#include "Time/console/ManualLapEditor.h"
 
 #include "Time/replay/RaceReplay.h"
 #include "Time/replay/ReplayDatabase.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -151,5 +154,57 @@ void BM_SaveResults500(benchmark::State& state) {
     base.session.reset();
 }
 BENCHMARK(BM_SaveResults500)->Unit(benchmark::kMillisecond);
+
+// --- a hand edit near the start of the 24-hour race ---
+
+// The operator who inserts a 30 s lap for the competitor of the selected row and says Yes.
+struct LapInserter : ConsolePrompts {
+    void Message(Icon, const QString&) override {}
+    bool Ask(Icon, const QString&) override { return true; }
+    std::optional<QString> Input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    void SetBusy(bool) override {}
+    int ShowLapEditor(ManualLapEditor& editor) override {
+        editor.fields.tempo = QStringLiteral("30");
+        return editor.OKBtnClick() ? ManualLapEditor::mrOk : ManualLapEditor::mrCancel;
+    }
+};
+
+// A manual lap inserted after row 100: every later row (about 100,000) moves one place down in
+// one transaction, the competitor's next lap is timed again and its entry recalculated, as the
+// race runs. The same lap is deleted again, untimed, before the next round.
+void BM_InsertLapNearTheStartOf24h(benchmark::State& state) {
+    Endurance& race = Race();
+    race.core->LoadRaceData(race.heat);
+    auto& g = race.replay->records().gara;
+    g.inCorso = true;
+    LapInserter operatorSays;
+    race.core->SetPrompts(&operatorSays);
+    LapEditCommands commands(*race.core);
+    const auto idxAt = [&](int prog) {
+        return kvl::Value(race.base.db,
+                          QStringLiteral("SELECT idx FROM giri WHERE idBatt = :b AND prog = :p"),
+                          {{QStringLiteral("b"), race.heat}, {QStringLiteral("p"), prog}})
+            .toString();
+    };
+    const QString selected = idxAt(100);
+    const int rows = race.rows;
+    for (auto _ : state) {
+        commands.ACT_addLapExecute({{selected}, selected});
+        state.PauseTiming();
+        const QString inserted = idxAt(101);
+        if (kvl::Value(race.base.db, QStringLiteral("SELECT COUNT(*) FROM giri")).toInt() !=
+            rows + 1)
+            state.SkipWithError("the lap was not inserted");
+        commands.ACT_delManExecute({{inserted}, inserted});
+        QCoreApplication::removePostedEvents(nullptr);
+        state.ResumeTiming();
+    }
+    race.core->SetPrompts(nullptr);
+    g.inCorso = false;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_InsertLapNearTheStartOf24h)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -258,8 +258,9 @@ void BM_LapsPaintScreenful(benchmark::State& state) {
     for (auto _ : state)
         panel.grid()->viewport()->render(&image);
     state.counters["rows"] = laps.rowCount();
-    state.counters["visibleRows"] =
+    const int wholeRows =
         panel.grid()->viewport()->height() / panel.grid()->verticalHeader()->defaultSectionSize();
+    state.counters["visibleRows"] = wholeRows;
 }
 BENCHMARK(BM_LapsPaintScreenful)->Unit(benchmark::kMillisecond);
 

@@ -383,6 +383,27 @@ TEST_F(TeamDrivers, RemoteChangeNeverAsksAndNoAtTheQuestionChangesNothing) {
     EXPECT_EQ(edit.editorMessages.last(), QStringLiteral("Team: <B>Blu</B><BR>"));
 }
 
+// The driver chosen for a pit's change row comes from the team's members; a competitor added
+// after it comes from every team again, not from the members of that one.
+TEST_F(TeamDrivers, ACompetitorAddedAfterAPitChangeIsChosenAmongEveryTeam) {
+    ASSERT_TRUE(cmd->ChangeTeamDriver(26, 43, true, QStringLiteral("Rossi Mario")));
+    const auto change = Rows(QStringLiteral("tipo = 14"));
+    ASSERT_FALSE(change.empty());
+    QList<int> offered;
+    const auto offers = [&](ManualLapEditor& e) {
+        offered.clear();
+        for (int i = 0; i < e.driverItems().size(); ++i)
+            offered << e.itemId(i);
+        return false;
+    };
+    edit.editorSteps.push_back(offers);
+    cmd->ACT_cambioPitExecute(One(IdxAt(change[0].prog)));
+    EXPECT_EQ(offered, (QList<int>{43, 44}));
+    edit.editorSteps.push_back(offers);
+    cmd->ACT_addDrvExecute(One(IdxAt(change[0].prog)));
+    EXPECT_EQ(offered, QList<int>{26});
+}
+
 TEST_F(TeamDrivers, InThePitLaneTheStintClosesAtTheExit) {
     auto& e = g().entries[slot];
     e.idPilotaT = 43;

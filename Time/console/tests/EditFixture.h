@@ -12,6 +12,7 @@
 
 #include "Common/db/Script.h"
 
+#include <cmath>
 #include <functional>
 
 namespace kvltime::test {
@@ -133,7 +134,7 @@ protected:
                    {QStringLiteral("idNome"), r.idNome},
                    {QStringLiteral("transp"), r.transp},
                    {QStringLiteral("usRx"), qint64(r.usRx)},
-                   {QStringLiteral("tempo"), kvl::MsToDays(qint64(r.tempoS * 1000 + 0.5))},
+                   {QStringLiteral("tempo"), kvl::MsToDays(std::llround(r.tempoS * 1000))},
                    {QStringLiteral("giro"), r.giro},
                    {QStringLiteral("manu"), r.manu ? 1 : 0},
                    {QStringLiteral("inv"), r.invalidMan ? 1 : 0},

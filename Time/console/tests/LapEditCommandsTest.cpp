@@ -356,4 +356,64 @@ TEST_F(LapEdit, ADatabaseErrorLeavesProgsAndSlotsAsTheyWere) {
     EXPECT_EQ(m().lastProg, 0);
 }
 
+// An edit writes a row and times the competitor's next lap again: when the second write fails,
+// the first goes too, so that the laps' times still add up to their passings.
+TEST_F(LapEdit, AnEditThatFailsHalfWayLeavesEveryRowAsItWas) {
+    // prog 8 102@196, 9 the keyboard at 220 (given to competitor 1), 10 101@250.
+    Cross(102, 196 * kSec);
+    Cross(3, 220 * kSec);
+    Cross(101, 250 * kSec);
+    const QString key = IdxAt(9);
+    edit.OkDriver(ids[0]);
+    cmd->ACT_assDissFCExecute(One(key));
+    // A manual lap of competitor 1 at 100 s, to be deleted.
+    edit.OkDriver(ids[0], QStringLiteral("30"));
+    cmd->ACT_addLapExecute(One(IdxAt(3)));
+    const QString manual = IdxAt(4);
+    ASSERT_TRUE(Giro(manual).manu);
+    const auto rowsNow = [this] {
+        return kvl::Value(db, QStringLiteral("SELECT group_concat(idx || ' ' || prog || ' ' || "
+                                             "idNome || ' ' || tempo || ' ' || usRx || ' ' || "
+                                             "COALESCE(invalidMan, 0), ';') FROM (SELECT * FROM "
+                                             "giri ORDER BY prog)"))
+            .toString();
+    };
+    // Timing a lap again writes only its time; the edits themselves write more.
+    const QString retimingFails = QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF tempo ON giri WHEN OLD.idNome = NEW.idNome AND "
+        "OLD.usRx = NEW.usRx BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const QString deletingFails = QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE DELETE ON giri BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    struct Case {
+        const char* name;
+        QString trigger;
+        std::function<void()> edit;
+    } cases[] = {
+        {"insert a lap", retimingFails,
+         [&] {
+             edit.OkDriver(ids[0], QStringLiteral("20"));
+             cmd->ACT_addLapExecute(One(IdxAt(6)));
+         }},
+        {"delete a manual lap", deletingFails, [&] { cmd->ACT_delManExecute(One(manual)); }},
+        {"cancel a lap", retimingFails, [&] { cmd->ACT_inValidExecute(One(IdxAt(6))); }},
+        {"give a passing back", retimingFails, [&] { cmd->ACT_assDissFCExecute(One(key)); }},
+        {"move a passing", retimingFails,
+         [&] {
+             edit.Ok(QStringLiteral("-5"));
+             cmd->ACT_spostaFCExecute(One(key));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(c.trigger);
+        const QString before = rowsNow();
+        const auto said = edit.shown.size();
+        c.edit();
+        ASSERT_GT(edit.shown.size(), said);
+        EXPECT_TRUE(edit.Texts().last().contains(QStringLiteral("disk full")));
+        EXPECT_EQ(rowsNow(), before);
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+    }
+}
+
 } // namespace

@@ -306,6 +306,19 @@ TEST_F(Laps, RowsOfTheEngineArriveOneByOneUnlessFrozen) {
     EXPECT_EQ(laps->rowCount(), all + 1);
 }
 
+// Rows that cannot be read are said (once, though every cell asks) and read again at the next
+// look, not kept empty.
+TEST_F(Laps, AFailedReadOfRowsIsSaidOnceAndNotKept) {
+    TwoDrivers();
+    QSignalSpy failures(laps.get(), &LapsModel::readFailed);
+    Exec(QStringLiteral("ALTER TABLE giri RENAME TO giri_away"));
+    for (int column = 0; column < LapsModel::ColumnCount; ++column)
+        EXPECT_EQ(laps->text(1, column), QString());
+    EXPECT_EQ(failures.size(), 1);
+    Exec(QStringLiteral("ALTER TABLE giri_away RENAME TO giri"));
+    EXPECT_NE(laps->lapRow(1).rowid, 0);
+}
+
 TEST_F(Laps, PopupMenuFollowsTheSelection) {
     EXPECT_FALSE(laps->POP_storicoPopup({}).inValid);
     const QList<int> ids = TwoDrivers();

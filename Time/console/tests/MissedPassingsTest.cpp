@@ -136,19 +136,29 @@ TEST_F(Missed, NoCandidateClearsTheAlarmWithoutShowingAndResetAsksFirst) {
     EXPECT_FALSE(g().entries[slot].doubleLapMark);
 }
 
+// The second inserted lap refused, or the long lap's new time: nothing of the split stays.
 TEST_F(Missed, AFailedSplitLeavesTheLapsAsTheyWere) {
     const auto before = Rows();
-    Exec(QStringLiteral("CREATE TRIGGER refuse AFTER INSERT ON giri WHEN NEW.manu = 1 AND "
-                        "NEW.usRx > 1100000000 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    edit.onMissed = [&](MissedPassings& d) { d.BUT_splittaClick(0); };
-    cmd->ACT_doppiExecute(slot);
-    EXPECT_TRUE(edit.Texts().last().contains(QStringLiteral("disk full")));
-    const auto after = Rows();
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].usRx, before[i].usRx) << i;
-    EXPECT_TRUE(g().entries[slot].doubleLapMark);
-    EXPECT_EQ(g().entries[slot].laps, 6);
+    for (const char* trigger :
+         {"CREATE TRIGGER refuse AFTER INSERT ON giri WHEN NEW.manu = 1 AND NEW.usRx > 1100000000 "
+          "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+          "CREATE TRIGGER refuse BEFORE UPDATE OF tempo ON giri BEGIN SELECT RAISE(ABORT, 'disk "
+          "full'); END"}) {
+        SCOPED_TRACE(trigger);
+        Exec(QString::fromLatin1(trigger));
+        edit.onMissed = [&](MissedPassings& d) { d.BUT_splittaClick(0); };
+        cmd->ACT_doppiExecute(slot);
+        EXPECT_TRUE(edit.Texts().last().contains(QStringLiteral("disk full")));
+        const auto after = Rows();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].usRx, before[i].usRx) << i;
+            EXPECT_EQ(after[i].tempo, before[i].tempo) << i;
+        }
+        EXPECT_TRUE(g().entries[slot].doubleLapMark);
+        EXPECT_EQ(g().entries[slot].laps, 6);
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+    }
 }
 
 } // namespace

@@ -113,6 +113,23 @@ TEST_F(Pages, PassingsAreReadInBlocksAndNewOnesAdded) {
     EXPECT_EQ(pass.passing(1001).transp, 5000);
 }
 
+// Every cell asks for its block: a failed read is said once, not once per cell, and the rows are
+// read again once the table can be read.
+TEST_F(Pages, AFailedReadOfPassingsIsSaidOnce) {
+    AddPassing(101, 1 * kSec);
+    AddPassing(102, 2 * kSec);
+    PassingsModel pass(rec(), db);
+    pass.Reload();
+    QSignalSpy failures(&pass, &PassingsModel::readFailed);
+    Exec(QStringLiteral("ALTER TABLE passaggi RENAME TO passaggi_away"));
+    for (int column = 0; column < PassingsModel::ColumnCount; ++column)
+        pass.text(1, column);
+    EXPECT_EQ(pass.passing(1).transp, 0);
+    EXPECT_EQ(failures.size(), 1);
+    Exec(QStringLiteral("ALTER TABLE passaggi_away RENAME TO passaggi"));
+    EXPECT_EQ(pass.passing(1).transp, 102);
+}
+
 class PitPage : public Pages {
 protected:
     // Competitor 1 and a nameless one, each with a lap row and pit rows around it.

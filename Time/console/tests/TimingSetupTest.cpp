@@ -127,7 +127,8 @@ TEST(TimingSetup, EveryValueGoesBackAsItCame) {
     const QMap<QString, QString> after = Values();
     for (auto it = before.begin(); it != before.end(); ++it) {
         // Numbers may be written in another form: compare what they read as.
-        const QString was = it.value(), now = after.value(it.key());
+        const QString& was = it.value();
+        const QString now = after.value(it.key());
         EXPECT_TRUE(now == was || (now.toDouble() == was.toDouble() && !now.isEmpty()) ||
                     (was == QStringLiteral("true") && now == QStringLiteral("true")))
             << it.key().toStdString() << ": " << was.toStdString() << " -> " << now.toStdString();

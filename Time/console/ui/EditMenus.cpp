@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 
 namespace kvltime {
@@ -76,12 +77,35 @@ LapsSelection EditMenus::lapsSelection() const {
     return s;
 }
 
+std::pair<int, int> EditMenus::raceSelection() const {
+    const RaceGridView* grid = form_.STG_gara;
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid())
+        return {-1, 0};
+    return {grid->gridModel().slotOfRow(current.row()), grid->gridModel().idOfRow(current.row())};
+}
+
+LapsSelection EditMenus::takeLapsRows() {
+    const LapsSelection rows = lapsRows_ ? *lapsRows_ : lapsSelection();
+    lapsRows_.reset();
+    return rows;
+}
+
+int EditMenus::takeRaceSlot(int* idNome) {
+    const auto [slot, id] = raceSlot_ ? *raceSlot_ : raceSelection();
+    raceSlot_.reset();
+    if (idNome)
+        *idNome = id;
+    return slot;
+}
+
 void EditMenus::wireLapsMenu() {
     LapsPanel* p = form_.PAN_giri;
     LapEditCommands* lap = lapEdit_.get();
     CompetitorCommands* who = competitorEdit_.get();
+    connect(p->POP_storico, &QMenu::aboutToShow, this, [this] { lapsRows_ = lapsSelection(); });
     const auto on = [this](QAction* action, auto command) {
-        connect(action, &QAction::triggered, this, [this, command] { command(lapsSelection()); });
+        connect(action, &QAction::triggered, this, [this, command] { command(takeLapsRows()); });
     };
     on(p->ACT_inValid, [lap](const LapsSelection& s) { lap->ACT_inValidExecute(s); });
     on(p->ACT_addLap, [lap](const LapsSelection& s) { lap->ACT_addLapExecute(s); });
@@ -107,27 +131,30 @@ void EditMenus::wireLapsMenu() {
 
 void EditMenus::wireRaceMenus() {
     RaceGridView* grid = form_.STG_gara;
-    const auto on = [this, grid](QAction* action, auto command) {
-        connect(action, &QAction::triggered, this,
-                [grid, command](bool checked) { command(grid->selectedSlot(), checked); });
+    for (QMenu* menu : {grid->POP_gara, grid->POP_pit})
+        connect(menu, &QMenu::aboutToShow, this, [this] { raceSlot_ = raceSelection(); });
+    const auto on = [this](QAction* action, auto command) {
+        connect(action, &QAction::triggered, this, [this, command](bool checked) {
+            int idNome = 0;
+            const int slot = takeRaceSlot(&idNome);
+            command(slot, idNome, checked);
+        });
     };
     LapEditCommands* lap = lapEdit_.get();
     CompetitorCommands* who = competitorEdit_.get();
     ConsoleCore* core = &core_;
-    on(grid->ACT_assegnaSTG, [who](int slot, bool) { who->ACT_assegnaSTGExecute(slot); });
-    on(grid->ACT_corrTotali, [core](int slot, bool) { core->ACT_corrGTgaraExecute(slot); });
-    on(grid->ACT_delTransp, [who, grid](int slot, bool) {
-        const QModelIndex current = grid->currentIndex();
-        who->ACT_delTranspExecute(slot,
-                                  current.isValid() ? grid->gridModel().idOfRow(current.row()) : 0);
-    });
+    on(grid->ACT_assegnaSTG, [who](int slot, int, bool) { who->ACT_assegnaSTGExecute(slot); });
+    on(grid->ACT_corrTotali, [core](int slot, int, bool) { core->ACT_corrGTgaraExecute(slot); });
+    on(grid->ACT_delTransp,
+       [who](int slot, int idNome, bool) { who->ACT_delTranspExecute(slot, idNome); });
     on(grid->ACT_squalifica,
-       [who](int slot, bool checked) { who->ACT_squalificaExecute(slot, checked); });
-    on(grid->ACT_ghost, [who](int slot, bool checked) { who->ACT_ghostExecute(slot, checked); });
-    on(grid->ACT_cambioPilota, [who](int slot, bool) { who->ACT_cambioPilotaExecute(slot); });
-    on(grid->ACT_doppi, [lap](int slot, bool) { lap->ACT_doppiExecute(slot); });
-    on(grid->ACT_pitManI, [lap](int slot, bool) { lap->ACT_pitManIExecute(slot, false); });
-    on(grid->ACT_pitManO, [lap](int slot, bool) { lap->ACT_pitManIExecute(slot, true); });
+       [who](int slot, int, bool checked) { who->ACT_squalificaExecute(slot, checked); });
+    on(grid->ACT_ghost,
+       [who](int slot, int, bool checked) { who->ACT_ghostExecute(slot, checked); });
+    on(grid->ACT_cambioPilota, [who](int slot, int, bool) { who->ACT_cambioPilotaExecute(slot); });
+    on(grid->ACT_doppi, [lap](int slot, int, bool) { lap->ACT_doppiExecute(slot); });
+    on(grid->ACT_pitManI, [lap](int slot, int, bool) { lap->ACT_pitManIExecute(slot, false); });
+    on(grid->ACT_pitManO, [lap](int slot, int, bool) { lap->ACT_pitManIExecute(slot, true); });
 }
 
 int EditMenus::ShowLapEditor(ManualLapEditor& editor) {

@@ -35,6 +35,8 @@ public:
     CompetitorCommands& competitorEdit() { return *competitorEdit_; }
     // The laps grid's selected rows and its current row.
     LapsSelection lapsSelection() const;
+    // The live grid's selected slot and its competitor id (-1 and 0 for none).
+    std::pair<int, int> raceSelection() const;
 
     // What the window does for the prompts and the views.
     int ShowLapEditor(ManualLapEditor& editor);
@@ -58,11 +60,17 @@ private:
     void wireLapsMenu();
     void wireRaceMenus();
     bool FormKeyPress(QKeyEvent* key);
+    // The rows as they were when the menu opened (passings may move the grids meanwhile), else
+    // as they are now.
+    LapsSelection takeLapsRows();
+    int takeRaceSlot(int* idNome);
 
     TFormMain& form_;
     ConsoleCore& core_;
     std::unique_ptr<LapEditCommands> lapEdit_;
     std::unique_ptr<CompetitorCommands> competitorEdit_;
+    std::optional<LapsSelection> lapsRows_;
+    std::optional<std::pair<int, int>> raceSlot_; // slot, competitor id
 };
 
 } // namespace kvltime

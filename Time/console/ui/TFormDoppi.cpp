@@ -28,12 +28,17 @@ public:
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
         const QString text = o.text;
-        o.text.clear();
-        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        // The line's own colours stay readable: the selection is a frame and a light fill.
+        if (o.state & QStyle::State_Selected) {
+            QColor fill = o.palette.color(QPalette::Highlight);
+            painter->setPen(fill);
+            fill.setAlpha(60);
+            painter->fillRect(o.rect, fill);
+            painter->drawRect(o.rect.adjusted(0, 0, -1, -1));
+        }
         static const QRegularExpression stop(QStringLiteral("<IND x=\"(\\d+)\">"),
                                              QRegularExpression::CaseInsensitiveOption);
-        const QColor ink = o.palette.color(
-            o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor ink = o.palette.color(QPalette::Text);
         int x = 0;
         qsizetype from = 0;
         const auto draw = [&](const QString& part, int at) {
@@ -58,13 +63,14 @@ TFormDoppi::TFormDoppi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormDoppi"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
-    resize(460, 300);
+    resize(480, 300);
     HAB_pilota = new QLabel(this);
     HAB_pilota->setObjectName(QStringLiteral("HAB_pilota"));
     HAB_pilota->setTextFormat(Qt::RichText);
     LSB_tempi = new QListWidget(this);
     LSB_tempi->setObjectName(QStringLiteral("LSB_tempi"));
     LSB_tempi->setItemDelegate(new CandidateDelegate(LSB_tempi));
+    LSB_tempi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BUT_splitta = new QPushButton(this);
     BUT_splitta->setObjectName(QStringLiteral("BUT_splitta"));
     BUT_azzera = new QPushButton(this);

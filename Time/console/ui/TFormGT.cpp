@@ -142,11 +142,13 @@ void TFormGT::changeEvent(QEvent* event) {
 }
 
 bool TFormGT::eventFilter(QObject* watched, QEvent* event) {
-    // The note is one paragraph: Enter adds no line.
+    // The note is one paragraph: Enter adds no line, it presses OK as in the other fields.
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OKBtnClick();
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -294,13 +294,13 @@ void TFormMain::buildRacePage() {
     CBX_battPrima2->setObjectName(QStringLiteral("CBX_battPrima2"));
     for (auto [box, list] : {std::pair{prev1, 1}, std::pair{prev2, 2}}) {
         box->setMinimumWidth(180);
-        box->beforeDropDown = [this, box] {
-            const QSignalBlocker block(box);
-            box->clear();
-            box->addItems(core_.PreviousHeats());
+        box->beforeDropDown = [this, b = box] {
+            const QSignalBlocker block(b);
+            b->clear();
+            b->addItems(core_.PreviousHeats());
         };
         connect(box, &QComboBox::activated, this,
-                [this, list](int item) { core_.SelectPreviousHeat(list, item); });
+                [this, l = list](int item) { core_.SelectPreviousHeat(l, item); });
         previous->addWidget(box);
     }
     h->addLayout(previous, 1);

@@ -80,7 +80,7 @@ public:
     void RefreshLapsAt(const QString& idx) override;
     void LocateLapTime(double tempo) override;
     // Removes the rows of competitors no longer in the race.
-    void SortRaceGrid();
+    void SortRaceGrid() override;
     const ConsolePalette& consolePalette() const { return palette_; }
 
     // --- ConsolePrompts ---

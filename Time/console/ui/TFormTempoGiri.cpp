@@ -96,13 +96,10 @@ void TFormTempoGiri::FormShow() {
         SPE_timeM->setValue(laps ? 0 : g_.tDurata / 60000 % 60);
         SPE_giri->setValue(g_.gDurata);
     }
-    if (forceNormalStart) {
-        RAD_norm->setChecked(true);
-    } else if (g_.has(kvl::hoGridStart)) {
+    if (!forceNormalStart && g_.has(kvl::hoGridStart))
         RAD_griglia->setChecked(true);
-    } else {
+    else
         RAD_norm->setChecked(true);
-    }
     RAD_norm->setEnabled(!forceNormalStart);
     RAD_griglia->setEnabled(!forceNormalStart);
     forceNormalStart = false;

@@ -25,7 +25,7 @@ constexpr quint32 kSplashMinimumMs = 3000;
 
 } // namespace
 
-TimeProgram::TimeProgram(Options options) : records(std::make_unique<RaceRecords>()) {
+TimeProgram::TimeProgram(const Options& options) : records(std::make_unique<RaceRecords>()) {
     dataB = std::make_unique<TDataB>(*records);
     if (!dataB->DataBCreate(options.startUi, options.database))
         return;

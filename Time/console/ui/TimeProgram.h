@@ -28,7 +28,7 @@ public:
         TDataB::StartUi startUi;
     };
 
-    explicit TimeProgram(Options options);
+    explicit TimeProgram(const Options& options);
     ~TimeProgram();
     TimeProgram(const TimeProgram&) = delete;
     TimeProgram& operator=(const TimeProgram&) = delete;

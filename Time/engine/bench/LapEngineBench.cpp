@@ -205,11 +205,11 @@ public:
         const int64_t us = int64_t(n_) * 857000;
         const QByteArray idPass = RisingGuid();
         begin_->step();
-        pass_->bind(1, idPass).bind(2, int64_t(n_ + 1)).bind(3, n_ / 86400.0).bind(4, us);
-        pass_->bind(5, int64_t(1000 + team)).step();
-        lap_->bind(1, RisingGuid()).bind(2, int64_t(n_ + 1)).bind(3, int64_t(lap));
-        lap_->bind(4, int64_t(1 + team)).bind(5, int64_t(1 + team)).bind(6, batt_);
-        lap_->bind(7, 60.0 / 86400).bind(8, idPass).bind(9, us).bind(10, int64_t(1000 + team));
+        pass_->bind(1, idPass).bind(2, int64_t(n_) + 1).bind(3, n_ / 86400.0).bind(4, us);
+        pass_->bind(5, int64_t(team) + 1000).step();
+        lap_->bind(1, RisingGuid()).bind(2, int64_t(n_) + 1).bind(3, int64_t(lap));
+        lap_->bind(4, int64_t(team) + 1).bind(5, int64_t(team) + 1).bind(6, batt_);
+        lap_->bind(7, 60.0 / 86400).bind(8, idPass).bind(9, us).bind(10, int64_t(team) + 1000);
         lap_->step();
         commit_->step();
         ++n_;
@@ -430,10 +430,9 @@ BENCHMARK(BM_Bare24h)->Arg(kTeams)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The memory part of a counted lap: standings and gaps over the 500 slots, 70 of them used.
 void BM_StandingsAndGaps(benchmark::State& state) {
-    auto records = std::make_unique<RaceRecords>();
-    QSqlDatabase none;
-    TDM_gara m(*records, none);
-    auto& g = records->gara;
+    Race race;
+    TDM_gara& m = race.replay->engine();
+    auto& g = m.gara();
     for (int i = 0; i < kTeams; ++i) {
         auto& e = g.entries[i];
         e.idNome = i + 1;

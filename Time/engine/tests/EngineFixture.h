@@ -56,12 +56,20 @@ protected:
 
     // Competitors 1..n with transponders 101..100+n in a heat of that spec, loaded and armed at 0.
     QList<int> Race(const HeatParams& spec, int n) {
-        QList<int> ids;
+        QList<int> transponders;
         for (int i = 0; i < n; ++i)
+            transponders << 101 + i;
+        return Race(spec, transponders, 0);
+    }
+    // Competitors 1..n with these transponders, one each, in a heat of that spec, loaded and
+    // armed at decoder time `armUs`.
+    QList<int> Race(const HeatParams& spec, const QList<int>& transponders, int64_t armUs) {
+        QList<int> ids;
+        for (int i = 0; i < transponders.size(); ++i)
             ids << replay->AddCompetitor(QStringLiteral("Driver"), QString::number(i + 1),
-                                         QString::number(i + 1), {101 + i});
+                                         QString::number(i + 1), {transponders[i]});
         heat = replay->PrepareHeat(spec, ids);
-        EXPECT_TRUE(replay->Load(heat, 0));
+        EXPECT_TRUE(replay->Load(heat, armUs));
         return ids;
     }
     void Green(int64_t us) { replay->Flag(kvl::lkGreenFlag, us); }

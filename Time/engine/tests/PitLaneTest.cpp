@@ -86,6 +86,27 @@ protected:
         return a;
     }
 
+    // A team race started on the grid with one team, whose members Anna Rossi and Bruno Bianchi
+    // carry `memberTransponders` (as many members as transponders) and whose car carries
+    // `carTransponders`; the pit entry is loop 2, the exit `pitOut`. Returns the team's id, then
+    // its members'.
+    std::vector<int> TeamRace(const QList<int>& carTransponders,
+                              const QList<int>& memberTransponders, const char* pitOut,
+                              int laps = 0) {
+        static const char* const names[][2] = {{"Rossi", "Anna"}, {"Bianchi", "Bruno"}};
+        std::vector<int> ids(1);
+        for (int i = 0; i < memberTransponders.size(); ++i)
+            ids.push_back(replay->AddCompetitor(names[i][0], names[i][1], "",
+                                                {memberTransponders[i]}, false, "Blue"));
+        ids[0] = replay->AddCompetitor("Blue", "", "7", carTransponders, true, "Blue");
+        HeatParams spec;
+        spec.tipoG = htTeamRace;
+        spec.opzioni = hoGridStart | hoTeamRace;
+        spec.gDurata = laps;
+        Load(spec, {ids[0]}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, pitOut}});
+        return ids;
+    }
+
     TSetup& setup() { return rec().setup; }
     type_pilota& entry(int id) { return slotOf(id); }
     void Pass(int decoder, int input, int transp, int64_t us) {
@@ -96,14 +117,8 @@ protected:
 };
 
 TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
-    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
-    const int b = replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
-    const int team = replay->AddCompetitor("Blue", "", "7", {}, true, "Blue");
-    HeatParams spec;
-    spec.tipoG = htTeamRace;
-    spec.opzioni = hoGridStart | hoTeamRace;
-    spec.gDurata = 4;
-    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "2"}});
+    const auto ids = TeamRace({}, {101, 102}, "2", 4);
+    const int team = ids[0], a = ids[1], b = ids[2];
     setup().flAutoCambioE = true;
     entry(team).idPilotaT = a; // Anna starts
 
@@ -150,11 +165,7 @@ TEST_F(PitLane, TeamRaceWithOnePitLoopChangesDriverAtTheExit) {
 }
 
 TEST_F(PitLane, OnePitLoopStartsANewStopOnlyAfterALap) {
-    const int team = replay->AddCompetitor("Green", "", "5", {201}, true, "Green");
-    HeatParams spec;
-    spec.tipoG = htTeamRace;
-    spec.opzioni = hoGridStart | hoTeamRace;
-    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "2"}});
+    const int team = TeamRace({201}, {}, "2")[0];
     replay->Flag(lkGreenFlag, T0);
     Pass(1, 0, 201, T0 + 60 * S);
     Pass(2, 0, 201, T0 + 80 * S); // in
@@ -174,13 +185,8 @@ TEST_F(PitLane, OnePitLoopStartsANewStopOnlyAfterALap) {
 
 TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
     // The car carries the team's transponder; only a member's transponder names a driver.
-    const int a = replay->AddCompetitor("Rossi", "Anna", "", {101}, false, "Blue");
-    replay->AddCompetitor("Bianchi", "Bruno", "", {102}, false, "Blue");
-    const int team = replay->AddCompetitor("Blue", "", "7", {300}, true, "Blue");
-    HeatParams spec;
-    spec.tipoG = htTeamRace;
-    spec.opzioni = hoGridStart | hoTeamRace;
-    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
+    const auto ids = TeamRace({300}, {101, 102}, "3");
+    const int team = ids[0], a = ids[1];
     setup().flAutoCambioE = true;
     entry(team).idPilotaT = a;
     const QString name = entry(team).nome;
@@ -197,11 +203,7 @@ TEST_F(PitLane, TheTeamsOwnTransponderAtPitOutChangesNoDriver) {
 }
 
 TEST_F(PitLane, TeamRaceRefusesPitPassingsOutOfOrder) {
-    const int team = replay->AddCompetitor("Red", "", "9", {201}, true, "Red");
-    HeatParams spec;
-    spec.tipoG = htTeamRace;
-    spec.opzioni = hoGridStart | hoTeamRace;
-    Load(spec, {team}, {{lfStartFinish, "1"}, {lfPitIn, "2"}, {lfPitOut, "3"}});
+    const int team = TeamRace({201}, {}, "3")[0];
     replay->Flag(lkGreenFlag, T0);
     Pass(2, 0, 201, T0 + 20 * S); // no lap yet: refused
     Pass(3, 0, 201, T0 + 30 * S); // exit without entry: refused
@@ -256,7 +258,7 @@ TEST_F(PitLane, SectorsBelongToTheLapTheyWereTimedIn) {
 
     const QStringList laps = LapIdx();
     ASSERT_EQ(laps.size(), 2);
-    const QString lap2 = laps[1];
+    const QString& lap2 = laps[1];
     const auto interm = Values("interm", 101);
     std::vector<std::tuple<int, double, QString>> want{
         {1, Sec(20), lap2},

@@ -32,6 +32,7 @@ protected:
     }
     std::vector<int> Positions(int n) {
         std::vector<int> p;
+        p.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
             p.push_back(g().entries[i].position);
         return p;

@@ -8,13 +8,10 @@
 #include "Time/engine/tests/EngineFixture.h"
 
 #include "Common/link/LinkClient.h"
+#include "Common/testmain/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <mutex>
 #include <optional>
@@ -47,7 +44,7 @@ protected:
         };
         client->setHandlers(h);
         client->start(QStringLiteral("127.0.0.1"), net->serverPort());
-        ASSERT_TRUE(Until([this] { return client->isLoggedIn(); }));
+        ASSERT_TRUE(kvl::test::WaitUntil([this] { return client->isLoggedIn(); }));
     }
     void TearDown() override {
         client->stop();
@@ -57,36 +54,26 @@ protected:
         EngineFixture::TearDown();
     }
 
-    template <class F> bool Until(F done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > kLinkWaitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-        return true;
-    }
-
     // The next message of that name; the ones before it are dropped (their names go to
     // `skipped`).
     std::optional<kvl::LinkMessage> Next(const QString& name, QStringList* skipped = nullptr) {
         std::optional<kvl::LinkMessage> found;
-        Until([&] {
-            std::lock_guard lock(mutex);
-            while (!inbox.empty()) {
-                kvl::LinkMessage msg = inbox.front();
-                inbox.erase(inbox.begin());
-                if (msg.name == name) {
-                    found = msg;
-                    return true;
+        kvl::test::WaitUntil(
+            [&] {
+                std::lock_guard lock(mutex);
+                while (!inbox.empty()) {
+                    kvl::LinkMessage msg = inbox.front();
+                    inbox.erase(inbox.begin());
+                    if (msg.name == name) {
+                        found = msg;
+                        return true;
+                    }
+                    if (skipped)
+                        *skipped << msg.name;
                 }
-                if (skipped)
-                    *skipped << msg.name;
-            }
-            return false;
-        });
+                return false;
+            },
+            kLinkWaitMs);
         return found;
     }
 

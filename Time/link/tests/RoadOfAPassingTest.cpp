@@ -59,16 +59,10 @@ protected:
         LinkRace::TearDown();
     }
 
-    // Competitors with one transponder each, in a heat loaded and armed at decoder time `armUs`
-    // whose finish line is decoder `line`.
+    // The fixture's race, armed at decoder time `armUs`, whose finish line is decoder `line`.
     QList<int> Heat(const HeatParams& spec, const QList<int>& transponders, const QString& line,
                     int64_t armUs) {
-        QList<int> ids;
-        for (int t : transponders)
-            ids << replay->AddCompetitor(QStringLiteral("Driver"), QString::number(t),
-                                         QString::number(t), {t});
-        heat = replay->PrepareHeat(spec, ids);
-        EXPECT_TRUE(replay->Load(heat, armUs));
+        const QList<int> ids = Race(spec, transponders, armUs);
         rec().setup.ant[kvl::lfStartFinish] = line;
         return ids;
     }
@@ -219,10 +213,10 @@ TEST_F(RoadOfAPassing, KeyboardPassingsAreTimedOnTheRaceClock) {
         // clock record of the new second), so the key press is timed there.
         const int clocksBefore = clocks;
         tick += afterMs;
-        ASSERT_TRUE(Until([&] { return clocks > clocksBefore; }));
+        ASSERT_TRUE(kvl::test::WaitUntil([&] { return clocks > clocksBefore; }));
         const int before = handed;
         deco.SetManualTransponder(transponder);
-        ASSERT_TRUE(Until([&] { return handed > before; }));
+        ASSERT_TRUE(kvl::test::WaitUntil([&] { return handed > before; }));
     };
     press(101, 61500);
     press(102, 1000);

@@ -41,7 +41,7 @@ Options Framed(const QString& password = "bexul") {
 }
 
 struct Sim {
-    explicit Sim(Options o, quint16 port = 0) : board(o) {
+    explicit Sim(const Options& o, quint16 port = 0) : board(o) {
         QString error;
         ok = board.Listen(QHostAddress::LocalHost, port, &error);
         EXPECT_TRUE(ok) << error.toStdString();

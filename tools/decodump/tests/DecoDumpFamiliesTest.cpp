@@ -4,6 +4,7 @@
 #include "Decoders/AmbRcProtocol.h"
 #include "Decoders/DumpDecoder.h"
 #include "Decoders/MyWerProtocol.h"
+#include "Decoders/P3Protocol.h"
 #include "Decoders/TranXProtocol.h"
 #include "Decoders/XtraProtocol.h"
 
@@ -30,6 +31,14 @@ TEST(DecoDumpFamilies, OneLinePerRecordOrRejectedFrame) {
         {"xtra",
          xtra::PassingLine(1234, 61345, 33, 120) + "$/S9:no lap*0\r\n",
          {"passing - - 1234 61345000 33 120 -", "rejected passing without \\LAP"}},
+        // Fields a frame does not carry print as "-"; unsigned ones as they are on the wire.
+        {"p3",
+         p3::Frame(p3::mtPassing, {{0x01, p3::FromInt(1, 4)},
+                                   {0x03, p3::FromInt(0xF0000001u, 4)},
+                                   {0x04, p3::FromInt(61345000, 8)},
+                                   {0x08, p3::FromInt(0x8001, 2)}}) +
+             p3::Frame(p3::mtPassing, {{0x03, p3::FromInt(7, 4)}, {0x05, p3::FromInt(40000, 2)}}),
+         {"passing - - 4026531841 61345000 - - 32769", "passing - - 7 - - 40000 -"}},
         {"tranx",
          tranx::PassingLine(1234, 61345, 12, 80, 0x80) + tranx::StatusLine(42),
          {"passing - - 1234 61345000 12 80 128", "status - - - - - - -"}},

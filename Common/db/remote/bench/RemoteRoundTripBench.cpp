@@ -1,11 +1,13 @@
 // Round trip of a one-row query on a remote session against the same query on a local one, and of
 // a durable single-row insert both ways, over loopback. Beside them, a bare request and reply of
-// the same sizes between two threads on plain blocking sockets: what loopback itself costs.
+// the same sizes between two threads on plain blocking sockets: what loopback itself costs. Last,
+// the latency of a lap edit and a board refresh with sixteen sessions at work.
 
 #include "Common/db/Script.h"
 #include "Common/db/bench/BenchDatabase.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteSession.h"
+#include "Common/util/Error.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,7 +50,7 @@ Served& Shared() {
     return s;
 }
 
-void OneRow(benchmark::State& state, QSqlDatabase db) {
+void OneRow(benchmark::State& state, const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.prepare("SELECT cognome, numGara FROM nomi WHERE idx = ?")) {
         state.SkipWithError(q.lastError().text().toStdString().c_str());
@@ -65,7 +67,7 @@ void OneRow(benchmark::State& state, QSqlDatabase db) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void Insert(benchmark::State& state, QSqlDatabase db) {
+void Insert(benchmark::State& state, const QSqlDatabase& db) {
     QSqlQuery q(db);
     q.prepare("INSERT INTO passaggi (nDeco, transp, tempo, usRx) VALUES (1, ?, ?, ?)");
     qint64 n = 0;
@@ -92,6 +94,34 @@ void BM_DurableInsertLocal(benchmark::State& state) {
 }
 void BM_DurableInsertRemote(benchmark::State& state) {
     Insert(state, Shared().remote->database());
+}
+
+// Sixteen management programs at once, each saving a lap edit in a transaction and refreshing a
+// board of the last 20 passings: what one of them waits for while the other fifteen do the same.
+void BM_RemoteEditAndRefreshUnderLoad(benchmark::State& state) {
+    QSqlDatabase db = Shared().remote->database();
+    const int client = state.thread_index();
+    QSqlQuery board(db);
+    board.prepare("SELECT transp, tempo FROM passaggi ORDER BY usRx DESC LIMIT 20");
+    int round = 0;
+    try {
+        for (auto _ : state) {
+            kvl::Transaction t(db);
+            kvl::Exec(db, "INSERT INTO giri (idBatt, prog, transp, tempo) VALUES (:b, :p, :t, :s)",
+                      {{"b", QStringLiteral("{B%1}").arg(client)},
+                       {"p", ++round},
+                       {"t", client},
+                       {"s", round / 86400.0}});
+            t.commit();
+            if (!board.exec())
+                throw kvl::Error(board.lastError().text());
+            while (board.next()) {
+            }
+        }
+    } catch (const kvl::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 // A request of 23 bytes answered by 111, as the one-row query's.
@@ -144,5 +174,6 @@ BENCHMARK(BM_OneRowQueryLocal);
 BENCHMARK(BM_OneRowQueryRemote);
 BENCHMARK(BM_DurableInsertLocal);
 BENCHMARK(BM_DurableInsertRemote);
+BENCHMARK(BM_RemoteEditAndRefreshUnderLoad)->Threads(16)->UseRealTime();
 
 } // namespace

@@ -1,19 +1,17 @@
 // Load: sixteen remote sessions read and write at once while a local writer times a race on the
 // same database. Bounded by counts (and by a deadline that only guards against a hang); nothing may
-// be lost, and the latencies are reported, never judged: speed belongs to the benchmarks.
+// be lost. What it costs is measured in the benchmarks (bench/RemoteRoundTripBench.cpp).
 
 #include "Common/db/remote/tests/RemoteFixture.h"
 
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
+#include "Common/testmain/WaitUntil.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <mutex>
 
 using namespace kvl;
@@ -25,31 +23,6 @@ constexpr int kClients = 16;
 constexpr int kRoundsPerClient = 40;
 constexpr int kPassings = 300;
 
-struct Latencies {
-    std::mutex mutex;
-    std::map<std::string, std::vector<qint64>> us;
-
-    void add(const std::string& what, qint64 micros) {
-        std::lock_guard lock(mutex);
-        us[what].push_back(micros);
-    }
-    void report() {
-        for (auto& [what, v] : us) {
-            std::sort(v.begin(), v.end());
-            const auto at = [&v](double q) { return v[size_t(q * double(v.size() - 1))]; };
-            std::cout << "[ load     ] " << what << ": " << v.size() << " ops, median " << at(0.5)
-                      << " us, 95% " << at(0.95) << " us, max " << v.back() << " us\n";
-        }
-    }
-};
-
-template <typename F> void Timed(Latencies& l, const std::string& what, F&& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    l.add(what, t.nsecsElapsed() / 1000);
-}
-
 TEST(RemoteLoad, SixteenSessionsAndALocalWriterLoseNothing) {
     ServedDatabase served;
     QSqlDatabase setup = served.local().database();
@@ -59,7 +32,6 @@ TEST(RemoteLoad, SixteenSessionsAndALocalWriterLoseNothing) {
                 " transp INTEGER, tempo REAL)");
     auto remote = served.remoteSession();
     const QDeadlineTimer deadline(180000);
-    Latencies latencies;
     std::atomic<int> failures{0};
     std::mutex errorsMutex;
     QStringList errors;
@@ -75,11 +47,8 @@ TEST(RemoteLoad, SixteenSessionsAndALocalWriterLoseNothing) {
         try {
             QSqlDatabase db = served.local().database("timing");
             for (int i = 0; i < kPassings && !deadline.hasExpired(); ++i) {
-                Timed(latencies, "local passing insert", [&] {
-                    Exec(db,
-                         "INSERT INTO passaggi (nDeco, transp, tempo, usRx) VALUES (1, :t, :s, :u)",
-                         {{"t", 100 + i % 30}, {"s", i / 86400.0}, {"u", qlonglong(i) * 1000000}});
-                });
+                Exec(db, "INSERT INTO passaggi (nDeco, transp, tempo, usRx) VALUES (1, :t, :s, :u)",
+                     {{"t", 100 + i % 30}, {"s", i / 86400.0}, {"u", qlonglong(i) * 1000000}});
             }
         } catch (const Error& e) {
             fail("local writer: " + e.message());
@@ -94,31 +63,25 @@ TEST(RemoteLoad, SixteenSessionsAndALocalWriterLoseNothing) {
                 board.prepare("SELECT transp, tempo FROM passaggi ORDER BY id DESC LIMIT 20");
                 for (int r = 0; r < kRoundsPerClient && !deadline.hasExpired(); ++r) {
                     // A management program saving a lap edit, then a board refreshing.
-                    Timed(latencies, "remote write transaction", [&] {
-                        Transaction t(db);
-                        Exec(db, "INSERT INTO giri VALUES (:idx, :b, :p, :t, :s)",
-                             {{"idx", QStringLiteral("{%1-%2}").arg(c).arg(r)},
-                              {"b", QStringLiteral("{B%1}").arg(c)},
-                              {"p", r},
-                              {"t", c},
-                              {"s", r / 86400.0}});
-                        t.commit();
-                    });
-                    Timed(latencies, "remote read of 20 rows", [&] {
-                        if (!board.exec())
-                            throw DbError::fromSql(board.lastError());
-                        while (board.next()) {
-                        }
-                    });
-                    Timed(latencies, "remote one-row query", [&] {
-                        const QVariant n = Value(db, "SELECT COUNT(*) FROM giri WHERE idBatt = :b",
-                                                 {{"b", QStringLiteral("{B%1}").arg(c)}});
-                        if (n.toInt() != r + 1)
-                            throw Error(QStringLiteral("client %1 sees %2 of its %3 laps")
-                                            .arg(c)
-                                            .arg(n.toInt())
-                                            .arg(r + 1));
-                    });
+                    Transaction t(db);
+                    Exec(db, "INSERT INTO giri VALUES (:idx, :b, :p, :t, :s)",
+                         {{"idx", QStringLiteral("{%1-%2}").arg(c).arg(r)},
+                          {"b", QStringLiteral("{B%1}").arg(c)},
+                          {"p", r},
+                          {"t", c},
+                          {"s", r / 86400.0}});
+                    t.commit();
+                    if (!board.exec())
+                        throw DbError::fromSql(board.lastError());
+                    while (board.next()) {
+                    }
+                    const QVariant n = Value(db, "SELECT COUNT(*) FROM giri WHERE idBatt = :b",
+                                             {{"b", QStringLiteral("{B%1}").arg(c)}});
+                    if (n.toInt() != r + 1)
+                        throw Error(QStringLiteral("client %1 sees %2 of its %3 laps")
+                                        .arg(c)
+                                        .arg(n.toInt())
+                                        .arg(r + 1));
                 }
             } catch (const Error& e) {
                 fail(QStringLiteral("client %1: ").arg(c) + e.message());
@@ -140,10 +103,7 @@ TEST(RemoteLoad, SixteenSessionsAndALocalWriterLoseNothing) {
     EXPECT_EQ(Value(setup, "SELECT MAX(usRx) FROM passaggi").toLongLong(),
               qlonglong(kPassings - 1) * 1000000);
     // Every client thread took its session along; the server notices each close on its own time.
-    for (int i = 0; i < 500 && served.server().sessionCount() > 0; ++i)
-        QThread::msleep(10);
-    EXPECT_EQ(served.server().sessionCount(), 0);
-    latencies.report();
+    EXPECT_TRUE(WaitUntil([&] { return served.server().sessionCount() == 0; }));
 }
 
 } // namespace

@@ -127,6 +127,7 @@ TEST(RemoteMemory, EightLargestRequestsAtOnceStayWithinTheBound) {
     const qint64 before = ResidentBytes();
     std::atomic<int> answered{0}, headerTooLarge{0};
     std::vector<std::thread> threads;
+    threads.reserve(kPeers);
     for (int i = 0; i < kPeers; ++i) {
         threads.emplace_back([&, i, peer = peers[size_t(i)].get()] {
             const bool namesTheColumn = i % 2 == 1;

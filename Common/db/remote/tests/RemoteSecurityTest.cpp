@@ -5,6 +5,7 @@
 
 #include "Common/db/remote/LoginThrottle.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/TickCount.h"
 
 #include <QCoreApplication>
@@ -294,6 +295,28 @@ TEST_F(RemoteSecurityTest, StatementsThatReachBeyondTheDatabaseAreRefused) {
     expectBystanderServed();
 }
 
+// A value the engine builds for a statement lives in the server's memory, whether or not it is
+// ever sent: none may grow far past what a request could carry (its text as UTF-16).
+TEST_F(RemoteSecurityTest, ValuesLargerThanARequestAreNotBuiltInTheServer) {
+    const qint64 bound = 2 * qint64(kMaxFrameBytes);
+    QSqlDatabase db = served_->openRemote(connections_.add("builder"));
+    for (const QString& sql :
+         {QStringLiteral("SELECT length(randomblob(%1))").arg(bound + 1),
+          QStringLiteral("SELECT length(hex(zeroblob(%1)))").arg(bound / 2 + 1),
+          QStringLiteral("SELECT length(randomblob(1000000000))")}) {
+        SCOPED_TRACE(sql.toStdString());
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(sql));
+        EXPECT_TRUE(q.lastError().text().contains("too big")) << q.lastError().text().toStdString();
+    }
+    QSqlQuery fits(db);
+    ASSERT_TRUE(fits.exec("SELECT length(randomblob(1048576))"))
+        << fits.lastError().text().toStdString();
+    ASSERT_TRUE(fits.next());
+    EXPECT_EQ(fits.value(0).toInt(), 1048576);
+    expectBystanderServed();
+}
+
 TEST_F(RemoteSecurityTest, UnknownOperationsAreRefusedAndTheSessionStays) {
     RawPeer peer(served_->port());
     peer.login(TestLogin().password);
@@ -488,9 +511,9 @@ TEST_F(RemoteSecurityTest, ARunawayStatementIsEndedByItsTimeLimitAndByAShutdown)
         }
         QSqlDatabase::removeDatabase(name);
     });
-    while (!sent)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The statement runs on the server (the shutdown below must interrupt it).
+    EXPECT_TRUE(
+        kvl::test::WaitUntil([&] { return sent && served->server().requestsUnderWay() > 0; }));
     // Without the interruption the stop below waits for ever: a watchdog ends the test instead.
     std::promise<void> stopped;
     std::thread watchdog([done = stopped.get_future()] {

@@ -39,7 +39,7 @@ void Check(bool ok, const QSqlQuery& q) {
 }
 
 // The operations a data module does: schema, typed inserts, identities, reads, updates, errors.
-Transcript Exercise(QSqlDatabase db) {
+Transcript Exercise(const QSqlDatabase& db) {
     Transcript t;
     QSqlQuery q(db);
     Check(q.exec("CREATE TABLE giri (id INTEGER PRIMARY KEY AUTOINCREMENT, transp INTEGER NOT NULL,"

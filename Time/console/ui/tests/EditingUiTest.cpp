@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -94,8 +95,7 @@ TEST_F(EditingUi, LapEditorTypedTimeRefusedThenTakenAndEscapeCancels) {
         d.EDI_giri->clear();
         QTest::keyClicks(d.EDI_giri, QStringLiteral("-2"));
         QTest::keyClicks(d.Memo1, QStringLiteral("late"));
-        QTest::keyClick(d.Memo1, Qt::Key_Return); // no new line
-        QTest::keyClick(d.EDI_giri, Qt::Key_Return);
+        QTest::keyClick(d.Memo1, Qt::Key_Return); // no new line: OK
     });
     EXPECT_EQ(gt().ShowTimeLapsNote(QStringLiteral("Laps / time correction"), QString()),
               ManualLapEditor::mrOk);
@@ -177,6 +177,14 @@ TEST_F(EditingUi, LapsMenuStartsTheCommandsOnTheSelectedRow) {
     EXPECT_FALSE(Giro(IdxAt(4)).manu);
     EXPECT_EQ(laps.lapsModel().lapRow(laps.grid()->currentIndex().row()).prog, 3);
 
+    // The rows are taken as the menu opens: the grid moving on meanwhile changes nothing.
+    SelectLap(3);
+    emit laps.POP_storico->aboutToShow();
+    laps.grid()->selectRow(laps.lapsModel().rowOfIdx(IdxAt(6)));
+    laps.ACT_inValid->trigger();
+    EXPECT_TRUE(Giro(IdxAt(3)).invalidMan);
+    EXPECT_FALSE(Giro(IdxAt(6)).invalidMan);
+
     // Find best moves the grid to the competitor's best lap.
     SelectLap(6);
     laps.ACT_findBest->trigger();
@@ -254,6 +262,38 @@ TEST_F(EditingUi, QuickRaceNumberKeysReachTheQuickWindow) {
     QTest::keyClick(form->PAN_giri->grid(), Qt::Key_3);
     QCoreApplication::processEvents();
     EXPECT_TRUE(quick->EDI_num->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingUi, AssignedPlaceholderLeavesTheLiveGrid) {
+    Load(Grid(), 1);
+    const int c = replay->AddCompetitor(QStringLiteral("Verdi"), QStringLiteral("Carla"),
+                                        QStringLiteral("8"), {308});
+    Green(10 * kSec);
+    Cross(101, 70 * kSec);
+    Cross(916, 71 * kSec);
+    const int phId = g().entries[m().FindEntryByTransponder(916)].idNome;
+    form->RefreshRaceGrid(false);
+    const auto rowsOf = [this](int id) {
+        int n = 0;
+        const RaceGridModel& model = form->STG_gara->gridModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            n += model.idOfRow(row) == id;
+        return n;
+    };
+    ASSERT_EQ(rowsOf(phId), 1);
+    SelectLap(4);
+    QTimer::singleShot(0, &gtForm(), [this] {
+        QTest::keyClicks(gtForm().EDI_nGara, QStringLiteral("8"));
+        QTest::keyClick(gtForm().EDI_nGara, Qt::Key_Return);
+    });
+    form->PAN_giri->ACT_assegnaDBG->trigger();
+    EXPECT_EQ(rowsOf(phId), 0);
+    EXPECT_EQ(rowsOf(c), 1);
+    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Operation done!"));
 }
 
 } // namespace

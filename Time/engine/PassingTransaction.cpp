@@ -96,8 +96,12 @@ public:
         frameBytes_ = pageSize + 24;
         limitFrames_ = int(limitBytes / frameBytes_);
         nextTry_ = limitFrames_;
-        // A log started again is also cut back to the limit on disk.
-        const QByteArray limit = "PRAGMA journal_size_limit = " + QByteArray::number(limitBytes);
+        // A log started again is cut back on disk to the most it grows to between two restarts (a
+        // passing past the limit, or a quarter more when a reader held a restart back), not to
+        // the limit itself: a file that has to grow again makes each commit that grows it write
+        // the file's size and blocks too, at the price of another round trip to the disk.
+        const QByteArray limit =
+            "PRAGMA journal_size_limit = " + QByteArray::number(limitBytes + limitBytes / 4);
         sqlite3_exec(db_, limit.constData(), nullptr, nullptr, nullptr);
         sqlite3_wal_hook(db_, &WalLimit::hook, this);
     }

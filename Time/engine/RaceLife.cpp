@@ -325,7 +325,7 @@ void TDM_gara::PrintRaceHeader() {
 }
 
 QString FormatLapLine(int giro, const QString& transp, const QString& name, const QString& time) {
-    const auto fit = [](QString s, int width) {
+    const auto fit = [](const QString& s, int width) {
         return s.left(width).leftJustified(width, QLatin1Char(' '));
     };
     return QString::number(giro).rightJustified(4, QLatin1Char(' ')) + QLatin1Char(' ') +
