@@ -118,6 +118,14 @@ void TDM_gara::assignPositions(int which) {
         return key[a] < key[b];
     };
 
+    // Equal keys keep slot order; with the slot as the last key any sort gives the order a stable
+    // sort of the slot-ordered list gives, without a buffer taken from the heap on every call.
+    const auto before = [&](int a, int b) {
+        if (better(a, b))
+            return true;
+        return !better(b, a) && a < b;
+    };
+
     int given = 0;
     const int passes = dnxLast() ? 3 : 0;
     std::array<int, kMaxEntries> list;
@@ -126,7 +134,7 @@ void TDM_gara::assignPositions(int which) {
         for (int k = 0; k < used; ++k)
             if (candidate(inUse[k], pass))
                 list[n++] = inUse[k];
-        std::stable_sort(list.begin(), list.begin() + n, better);
+        std::sort(list.begin(), list.begin() + n, before);
         for (int k = 0; k < n && given < kMaxEntries; ++k)
             field(en[list[k]]) = ++given;
         if (passes == 0)
@@ -233,10 +241,15 @@ struct TDM_gara::Totals {
 
     explicit Totals(const TDM_gara& m) {
         byPos.fill(-1);
+        const auto& en = m.r_.gara.entries;
         for (int i = kMaxEntries - 1; i >= 0; --i) {
-            laps[i] = m.EntryTotalLaps(i);
-            time[i] = m.EntryTotalTime(i);
-            const int p = m.r_.gara.entries[i].position;
+            // EntryTotalLaps and EntryTotalTime without their range checks.
+            const auto& e = en[i];
+            laps[i] = std::max(e.laps + e.lapCorrection, 0);
+            const double t =
+                e.totalTime + (e.timeCorrectionMs != 0 ? MsToDays(e.timeCorrectionMs) : 0.0);
+            time[i] = t < 0 ? 0 : t;
+            const int p = e.position;
             if (p >= 1 && p <= kMaxEntries)
                 byPos[p - 1] = i;
         }
@@ -289,8 +302,19 @@ void TDM_gara::UpdateGaps(int slot, bool propagate) {
 
 void TDM_gara::UpdateAllGaps(int changedSlot) {
     const Totals t(*this);
-    for (int i = 0; i < kMaxEntries; ++i)
-        updateGapsIndexed(i, i == changedSlot, t);
+    auto& en = r_.gara.entries;
+    const int leader = t.at(1);
+    const bool led = leader >= 0 && en[leader].laps > 0;
+    for (int i = 0; i < kMaxEntries; ++i) {
+        // A slot without a position (a free one, mostly) has no gap to the one ahead: only the
+        // gap to the leader is set.
+        if (en[i].position != 0)
+            updateGapsIndexed(i, i == changedSlot, t);
+        else if (led && i != leader)
+            en[i].gapLeader = gapRule(i, leader, t);
+    }
+    if (led)
+        en[leader].gapLeader = 0;
 }
 
 void TDM_gara::MarkOverdueEntries() {

@@ -268,6 +268,7 @@ void IoCounters(benchmark::UserCounters& c, const char* side, const IoCounter::D
     const std::string s = side;
     const IoCounter::Figures own = io.own(), other = io.other();
     c[s + "_bytes"] = double(io.all().bytes) / ops;
+    c[s + "_truncates"] = double(io.all().truncates) / ops;
     c[s + "_writes"] = double(own.writes) / ops;
     c[s + "_syncs"] = double(own.syncs) / ops;
     c[s + "_sync_us"] = own.syncUs / ops;
@@ -289,6 +290,24 @@ struct ThreadTimes {
     }
 };
 
+// What an operation did to the file besides appending its pages to the log and syncing it once.
+enum Cause : uint8_t {
+    kCopied = 1,     // copied the log into the database (a checkpoint on the committing thread)
+    kRestarted = 2,  // started the log again, which syncs its new header as well
+    kBackground = 4, // another thread (the background checkpointer) synced meanwhile
+};
+
+uint8_t CauseOf(const IoCounter::Database& io) {
+    uint8_t c = 0;
+    if (io.mainOwn.writes + io.mainOwn.syncs > 0)
+        c |= kCopied;
+    else if (io.walOwn.syncs > 1) // a checkpoint syncs the log before it copies
+        c |= kRestarted;
+    if (io.other().syncs > 0)
+        c |= kBackground;
+    return c;
+}
+
 // One kind of durable operation timed in blocks: each operation's wall and processor time, the
 // user and kernel time of its blocks, and the mean of every block.
 struct Side {
@@ -296,16 +315,27 @@ struct Side {
     std::function<void()> op;
     std::vector<double> us, cpu, blockMeans;
     double userUs = 0, systemUs = 0;
+    // The database whose file work each operation is sorted by, and what each one did there.
+    QString file;
+    std::vector<uint8_t> causes;
+    double copiedPages = 0, copiedSyncUs = 0; // of the operations that copied the log
 
     void runBlock(size_t total) {
         const ThreadTimes t0 = ThreadTimes::Now();
         const size_t from = us.size();
         for (int i = 0; i < kBlock && us.size() < total; ++i) {
+            const IoCounter::Database io0 = IoCounter::Of(file);
             const auto w0 = Clock::now();
             const double c0 = CpuMicros();
             op();
             cpu.push_back(CpuMicros() - c0);
             us.push_back(Micros(w0, Clock::now()));
+            const IoCounter::Database io = IoCounter::Of(file) - io0;
+            causes.push_back(CauseOf(io));
+            if (causes.back() & kCopied) {
+                copiedPages += double(io.mainOwn.writes);
+                copiedSyncUs += io.mainOwn.syncUs + io.walOwn.syncUs;
+            }
         }
         const ThreadTimes t1 = ThreadTimes::Now();
         userUs += t1.user - t0.user;
@@ -321,6 +351,44 @@ double Median(std::vector<double> v) {
         return 0;
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
     return v[v.size() / 2];
+}
+
+// Per cause, the share of all the operations of a side and of its slowest 1 %, and the mean cost
+// of those that had it: what the p99 is made of.
+void SlowCauses(benchmark::UserCounters& c, const char* side, const Side& s) {
+    const size_t n = s.us.size();
+    if (n == 0)
+        return;
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    const size_t slow = std::max<size_t>(1, n / 100);
+    std::nth_element(order.begin(), order.begin() + slow, order.end(),
+                     [&](size_t a, size_t b) { return s.us[a] > s.us[b]; });
+    for (const auto& [name, bit] : {std::pair{"copied", kCopied},
+                                    {"restarted", kRestarted},
+                                    {"background", kBackground},
+                                    {"none", Cause(0)}}) {
+        const auto has = [&](size_t i) {
+            return bit ? (s.causes[i] & bit) != 0 : s.causes[i] == 0;
+        };
+        size_t all = 0, inSlow = 0;
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (has(i)) {
+                ++all;
+                sum += s.us[i];
+            }
+        for (size_t k = 0; k < slow; ++k)
+            inSlow += has(order[k]);
+        const std::string p = std::string(side) + "_" + name;
+        c[p + "_pct"] = 100.0 * double(all) / double(n);
+        c[p + "_slow_pct"] = 100.0 * double(inSlow) / double(slow);
+        c[p + "_us"] = all ? sum / double(all) : 0;
+        if (bit == kCopied && all) {
+            c[p + "_pages"] = s.copiedPages / double(all);
+            c[p + "_sync_us"] = s.copiedSyncUs / double(all);
+        }
+    }
 }
 
 // The engine's blocks against the reference's blocks of the same rounds.
@@ -345,6 +413,9 @@ void BM_PassingsOfA24HourRace(benchmark::State& state) {
             side->us.reserve(total);
             side->cpu.reserve(total);
         }
+        eng.file = race.base.db.databaseName();
+        ref.file = bare.file();
+        two.file = floor.file();
         const auto io0 = IoCounter::Of(race.base.db.databaseName());
         const auto bareIo0 = IoCounter::Of(bare.file());
         const auto floorIo0 = IoCounter::Of(floor.file());
@@ -393,6 +464,8 @@ void BM_PassingsOfA24HourRace(benchmark::State& state) {
         IoCounters(c, "eng", IoCounter::Of(race.base.db.databaseName()) - io0, n);
         IoCounters(c, "bare", IoCounter::Of(bare.file()) - bareIo0, double(ref.us.size()));
         IoCounters(c, "floor", IoCounter::Of(floor.file()) - floorIo0, double(two.us.size()));
+        SlowCauses(c, "eng", eng);
+        SlowCauses(c, "floor", two);
         c["db_errors"] = race.replay->engine().dbErrors();
         c["load_start"] = load0;
         c["load_end"] = Load1();
