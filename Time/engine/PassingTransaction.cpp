@@ -21,8 +21,10 @@ namespace kvltime {
 namespace {
 
 // The log is copied into the database and started again once it holds this much, so a race of
-// any length keeps it at a few MB.
-constexpr qint64 kWalLimitBytes = 4 * 1024 * 1024;
+// any length keeps it at a few MB. The passing after which that copy runs pays for two syncs
+// more (a few ms): at 6 MB, about 110 passings of a busy race apart, that is under one passing
+// in a hundred, at 4 MB it was one in a hundred, and the slowest hundredth was made of them.
+constexpr qint64 kWalLimitBytes = 6 * 1024 * 1024;
 
 QString EngineText(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
