@@ -87,6 +87,9 @@ void TDM_gara::assignPositions(int which) {
         default:
             key[i] = EntryTotalTime(i);
         }
+        // A key that compares with nothing would leave the sort below without an order.
+        if (std::isnan(key[i]))
+            key[i] = HUGE_VAL;
     }
     const auto candidate = [&](int i, int pass) {
         const auto& e = en[i];

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 using namespace kvltime;
 using namespace kvltime::test;
 using namespace kvl;
@@ -77,6 +79,19 @@ TEST_F(Standings, DnfAndDnsRankLastInRacesWhenSet) {
             EXPECT_EQ(Positions(4), (std::vector<int>{2, 1, 3, 4}));
         else
             EXPECT_EQ(Positions(4), (std::vector<int>{2, 3, 1, 4}));
+    }
+}
+
+TEST_F(Standings, ATimeThatIsNoNumberRanksBehindTheTimedEntriesOnTheSameLap) {
+    // Enough entries for the sort to leave its small-range path.
+    constexpr int n = 40;
+    for (int i = 0; i < n; ++i)
+        Entry(i, 10, i % 2 ? std::numeric_limits<double>::quiet_NaN() : 600.0 - i);
+    m().UpdateStandings();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        // Timed slots 38, 36, .. 0 take 1 .. 20; the others follow in slot order.
+        EXPECT_EQ(g().entries[i].position, i % 2 ? n / 2 + 1 + i / 2 : n / 2 - i / 2);
     }
 }
 
