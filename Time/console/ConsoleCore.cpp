@@ -274,9 +274,9 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
         // as its passings are.
         const int slot = r.nDeco - 1;
         clockUs_[slot] =
-            r.usRx != 0 ? int64_t(r.usRx)
-                        : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) *
-                              1000;
+            r.usRx != 0
+                ? int64_t(r.usRx)
+                : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) * 1000;
         clockTick_[slot] = kvl::TickCount();
     }
 }

@@ -256,8 +256,7 @@ TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry) {
     EXPECT_EQ(LapRows(555).at(0).idNome, -1);
 }
 
-TEST_F(LapEngine, NoFreeSlotLeavesTheUnknownTransponderStoredOnly)
-{
+TEST_F(LapEngine, NoFreeSlotLeavesTheUnknownTransponderStoredOnly) {
     Race(Grid(), 1);
     Green(0);
     for (int i = 1; i < kMaxEntries; ++i) {
