@@ -331,6 +331,10 @@ STRG+ENTF zum Löschen</translation>
         <source>Enter a number, or nothing for the points of the position.</source>
         <translation>Bitte eine Zahl eingeben, oder nichts für die Punkte der Position.</translation>
     </message>
+    <message id="setup.transpNotNumber">
+        <source>%1 is not a transponder number.</source>
+        <translation>%1 ist keine Transpondernummer.</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Etikettendrucker</translation>

@@ -331,6 +331,10 @@ CTRL+DEL to delete</translation>
         <source>Enter a number, or nothing for the points of the position.</source>
         <translation>Enter a number, or nothing for the points of the position.</translation>
     </message>
+    <message id="setup.transpNotNumber">
+        <source>%1 is not a transponder number.</source>
+        <translation>%1 is not a transponder number.</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Label printer</translation>

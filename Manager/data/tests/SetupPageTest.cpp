@@ -506,6 +506,13 @@ TEST_F(Transponders, EditsAreCheckedAndARefusedRowKeepsItsValues) {
     EXPECT_FALSE(list.setData(list.index(1, TransponderListModel::colTransp), "1001"));
     EXPECT_EQ(refused.last().at(0).toString(), "Transponder already used!");
     EXPECT_EQ(list.data(list.index(1, TransponderListModel::colTransp)).toString(), "1002");
+    const int refusals = int(refused.size());
+    for (const char* bad : {"12x4", "-5"}) {
+        EXPECT_FALSE(list.setData(list.index(1, TransponderListModel::colTransp), bad));
+        EXPECT_EQ(refused.last().at(0).toString(),
+                  QString("%1 is not a transponder number.").arg(bad));
+    }
+    EXPECT_EQ(refused.size(), refusals + 2);
     EXPECT_EQ(column("SELECT rapido || '=' || transp FROM transp ORDER BY idx"),
               (QStringList{"A=1001", "B=1002"}));
 }
