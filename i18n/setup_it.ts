@@ -335,6 +335,14 @@ CTRL+DEL per eliminare</translation>
         <source>%1 is not a transponder number.</source>
         <translation>%1 non è un numero di transponder.</translation>
     </message>
+    <message id="setup.notANumber">
+        <source>%1 is not a number.</source>
+        <translation>%1 non è un numero.</translation>
+    </message>
+    <message id="setup.notATime">
+        <source>%1 is not a time (hh:mm:ss).</source>
+        <translation>%1 non è un tempo (hh:mm:ss).</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Stampante etichette</translation>
