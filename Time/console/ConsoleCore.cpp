@@ -17,6 +17,7 @@
 
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
+#include "Common/db/remote/EngineServer.h"
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"
 #include "Common/util/TextUtil.h"
@@ -151,6 +152,12 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
+    // Peers the servers refuse or close are told in the message log, where the operator looks.
+    if (net_)
+        net_->SetLogWriter([this](const QString& line) { messageLog_.add(line); });
+    if (kvl::EngineServer* server = dataB_.engineServer())
+        connect(server, &kvl::EngineServer::sessionEvent, this,
+                [this](const QString& line) { messageLog_.add(line); });
     SetDecoderStartClock({}, {});
     TIM_decoder.setSingleShot(true);
     connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
@@ -166,8 +173,10 @@ ConsoleCore::~ConsoleCore() {
     TIM_stato.stop();
     engine_.setObserver(nullptr);
     engine_.setMessageLog(nullptr);
-    if (net_)
+    if (net_) {
         net_->SetNotifyWindow(nullptr);
+        net_->SetLogWriter(nullptr);
+    }
     scanner_.reset();
     StopDecoders();
     board_.reset();

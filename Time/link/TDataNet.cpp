@@ -68,6 +68,10 @@ void TDataNet::SetNotifyWindow(kvl::MessagePort* port) {
     server_->setNotifyPort(port);
 }
 
+void TDataNet::SetLogWriter(kvl::LinkServer::LogWriter writer) {
+    server_->setLogWriter(std::move(writer));
+}
+
 int TDataNet::ClientCount() const {
     return server_->clientCount();
 }
