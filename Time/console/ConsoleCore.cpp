@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kvltime {
@@ -161,6 +162,8 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     SetDecoderStartClock({}, {});
     TIM_decoder.setSingleShot(true);
     connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
+    loop2CopyTimer_.setSingleShot(true);
+    connect(&loop2CopyTimer_, &QTimer::timeout, this, &ConsoleCore::requestLoop2Copy);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
@@ -326,7 +329,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
             break;
         case rcSendDbToLoop2:
-            commandSendDbToLoop2();
+            requestLoop2Copy();
             break;
         case rcDbReceived:
             commandDbReceived();
@@ -431,8 +434,19 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
     }
 }
 
-void ConsoleCore::commandSendDbToLoop2() {
+void ConsoleCore::requestLoop2Copy() {
     dataB_.loop2Connected = true;
+    if (loop2CopyTimer_.isActive())
+        return;
+    const quint32 since = kvl::TickDiff(kvl::TickCount(), lastLoop2CopyTick_);
+    if (lastLoop2CopyTick_ == 0 || since >= kLoop2CopyGapMs)
+        commandSendDbToLoop2();
+    else
+        // Looked at again at least every second, so a clock that jumps is followed.
+        loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
+}
+
+void ConsoleCore::commandSendDbToLoop2() {
     if (!session())
         return;
     try {
@@ -442,6 +456,7 @@ void ConsoleCore::commandSendDbToLoop2() {
         messageLog_.add(e.message());
         return;
     }
+    lastLoop2CopyTick_ = kvl::TickCount();
     if (net_)
         net_->SendDbReady();
     logLink(QStringLiteral("26- invio DB a L2"));

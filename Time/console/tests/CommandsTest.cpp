@@ -8,6 +8,7 @@
 
 #include "Common/db/Backup.h"
 #include "Common/db/Session.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/Error.h"
 
 using namespace kvltime;
@@ -295,6 +296,25 @@ TEST_F(Commands, SecondLoopCopiesAndDeferredUpdates) {
     EXPECT_FALSE(replay->dataB().loop2UpdatePending);
     Pump();
     EXPECT_EQ(base.session->listBackups(QStringLiteral("toL2")).size(), 1);
+}
+
+// A station that logs in again and again (each login asks for a copy) does not keep the console
+// copying its database: the logins after a copy share the next one, made once the gap is over.
+TEST_F(Commands, SecondLoopLoginsInARowShareTheNextCopy) {
+    const auto copies = [this] { return base.session->listBackups(QStringLiteral("toL2")).size(); };
+    Command(rcSendDbToLoop2);
+    ASSERT_EQ(copies(), 1);
+    base.session->deleteBackup(QStringLiteral("toL2"), QStringLiteral("CopiaL2"));
+    for (int i = 0; i < 20; ++i)
+        Command(rcSendDbToLoop2);
+    Pump();
+    EXPECT_EQ(copies(), 0);
+    tick += 10000;
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return copies() == 1; }, 3000));
+    base.session->deleteBackup(QStringLiteral("toL2"), QStringLiteral("CopiaL2"));
+    tick += 10000;
+    Command(rcSendDbToLoop2);
+    EXPECT_EQ(copies(), 1);
 }
 
 TEST_F(Commands, DecoderLinesFromTheSettings) {
