@@ -397,8 +397,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             break;
         case rcForwardCompetitor:
             if (net_)
-                for (int id : ForwardedCompetitors(body()))
-                    net_->SendLoop2NewName(id);
+                net_->SendLoop2NewNames(ForwardedCompetitors(body()));
             break;
         case rcTeamDriverChange:
             if (teamDriverChanger_)

@@ -71,6 +71,9 @@ public:
     void SendLoop2Warmup();
     void SendLoop2ManualPassing(int transponder);
     void SendLoop2NewName(int competitorId);
+    // The competitors a forwarding request names, each sent once; ids that name no competitor are
+    // passed over after one look-up for all of them, however many the request holds.
+    void SendLoop2NewNames(const QList<int>& competitorIds);
 
     // What the lap engine announces.
     void RaceStarted() override;
