@@ -3,6 +3,7 @@
 #include "Manager/data/TDataB.h"
 
 #include "Common/db/DatabaseSetup.h"
+#include "Common/db/DbError.h"
 #include "Common/db/Session.h"
 #include "Common/util/Error.h"
 
@@ -47,6 +48,14 @@ ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi,
     try {
         const QSqlDatabase db = dataB.database();
         kvl::Transaction tx(db);
+        // The timing program keeps writing the heat it has loaded: emptying under it would lose
+        // the passings of a race being timed. It holds the tables as a lock would.
+        const QVariant loaded = kvl::Value(
+            db, QStringLiteral("SELECT descriz FROM batt WHERE inUso ORDER BY idBatt LIMIT 1"));
+        if (loaded.isValid())
+            throw kvl::DbError(kvl::DbError::Kind::Busy,
+                               QStringLiteral("#300: Heat \"%1\" is loaded in the timing program")
+                                   .arg(loaded.toString()));
         S_zeroDB().run(db, {{QStringLiteral("PsiNomi"), psiNomi}});
         if (alsoRun)
             alsoRun(db);

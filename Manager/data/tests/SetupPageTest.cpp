@@ -311,6 +311,17 @@ TEST_F(SetupReset, ALockedDatabaseAndOtherErrorsChangeNothing) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 2);
 
+    // The timing program times a heat: its laps and passings are not taken from under it.
+    exec("UPDATE batt SET inUso = TRUE");
+    {
+        const ResetOutcome out = setup->ResetEvent();
+        EXPECT_EQ(out.kind, ResetOutcome::Kind::Locked);
+        EXPECT_TRUE(out.error.contains("Heat")) << out.error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM passaggi"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 2);
+    exec("UPDATE batt SET inUso = FALSE");
+
     exec("CREATE TRIGGER keepHeats BEFORE DELETE ON batt BEGIN SELECT RAISE(ABORT, 'heats are "
          "kept'); END");
     const ResetOutcome out = setup->ResetEvent();
