@@ -433,16 +433,21 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
     }
 }
 
-void ConsoleCore::requestLoop2Copy() {
-    dataB_.loop2Connected = true;
+bool ConsoleCore::loop2CopyDue() {
     if (loop2CopyTimer_.isActive())
-        return;
+        return false;
     const quint32 since = kvl::TickDiff(kvl::TickCount(), lastLoop2CopyTick_);
     if (lastLoop2CopyTick_ == 0 || since >= kLoop2CopyGapMs)
+        return true;
+    // Looked at again at least every second, so a clock that jumps is followed.
+    loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
+    return false;
+}
+
+void ConsoleCore::requestLoop2Copy() {
+    dataB_.loop2Connected = true;
+    if (loop2CopyDue())
         commandSendDbToLoop2();
-    else
-        // Looked at again at least every second, so a clock that jumps is followed.
-        loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
 }
 
 void ConsoleCore::commandSendDbToLoop2() {
@@ -501,11 +506,15 @@ void ConsoleCore::commandLoop2Updates() {
     BusyCursor busy(prompts_);
     try {
         appliedUpdates_ += LoadLoop2Updates(*session());
+        // Updates that come right after a copy are sent back with the next one.
+        if (!loop2CopyDue())
+            return;
         BackupForLoop2(*session());
     } catch (const kvl::Error& e) {
         messageLog_.add(e.message());
         return;
     }
+    lastLoop2CopyTick_ = kvl::TickCount();
     if (net_)
         net_->SendDbReady();
     logLink(QStringLiteral("25- aggiornato DB ed inviato a L2"));
