@@ -22,6 +22,15 @@ void emptyTables(kvl::ScriptRun& s, std::initializer_list<const char*> tables) {
 
 } // namespace
 
+void RefuseWhileHeatLoaded(const QSqlDatabase& db) {
+    const QVariant loaded = kvl::Value(
+        db, QStringLiteral("SELECT descriz FROM batt WHERE inUso ORDER BY idBatt LIMIT 1"));
+    if (loaded.isValid())
+        throw kvl::DbError(kvl::DbError::Kind::Busy,
+                           QStringLiteral("#300: Heat \"%1\" is loaded in the timing program")
+                               .arg(loaded.toString()));
+}
+
 const kvl::Script& S_zeroDB() {
     static const kvl::Script script(QStringLiteral("S_zeroDB"), [](kvl::ScriptRun& s) {
         // Member lists of combined heats go with their heats.
@@ -48,14 +57,7 @@ ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi,
     try {
         const QSqlDatabase db = dataB.database();
         kvl::Transaction tx(db);
-        // The timing program keeps writing the heat it has loaded: emptying under it would lose
-        // the passings of a race being timed. It holds the tables as a lock would.
-        const QVariant loaded = kvl::Value(
-            db, QStringLiteral("SELECT descriz FROM batt WHERE inUso ORDER BY idBatt LIMIT 1"));
-        if (loaded.isValid())
-            throw kvl::DbError(kvl::DbError::Kind::Busy,
-                               QStringLiteral("#300: Heat \"%1\" is loaded in the timing program")
-                                   .arg(loaded.toString()));
+        RefuseWhileHeatLoaded(db);
         S_zeroDB().run(db, {{QStringLiteral("PsiNomi"), psiNomi}});
         if (alsoRun)
             alsoRun(db);
