@@ -227,5 +227,9 @@
         <source>%1 is already running.</source>
         <translation>%1 läuft bereits.</translation>
     </message>
+    <message id="ui.lockNotWritable">
+        <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
+        <translation>%1 kann nicht starten: seine Sperrdatei %2 kann nicht geschrieben werden. Der Ordner muss beschreibbar sein.</translation>
+    </message>
 </context>
 </TS>

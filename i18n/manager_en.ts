@@ -227,5 +227,9 @@
         <source>%1 is already running.</source>
         <translation>%1 is already running.</translation>
     </message>
+    <message id="ui.lockNotWritable">
+        <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
+        <translation>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</translation>
+    </message>
 </context>
 </TS>

@@ -227,5 +227,9 @@
         <source>%1 is already running.</source>
         <translation>%1 è già in esecuzione.</translation>
     </message>
+    <message id="ui.lockNotWritable">
+        <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
+        <translation>%1 non può partire: il suo file di blocco %2 non può essere scritto. La cartella deve essere scrivibile.</translation>
+    </message>
 </context>
 </TS>

@@ -331,6 +331,18 @@ STRG+ENTF zum Löschen</translation>
         <source>Enter a number, or nothing for the points of the position.</source>
         <translation>Bitte eine Zahl eingeben, oder nichts für die Punkte der Position.</translation>
     </message>
+    <message id="setup.transpNotNumber">
+        <source>%1 is not a transponder number.</source>
+        <translation>%1 ist keine Transpondernummer.</translation>
+    </message>
+    <message id="setup.notANumber">
+        <source>%1 is not a number.</source>
+        <translation>%1 ist keine Zahl.</translation>
+    </message>
+    <message id="setup.notATime">
+        <source>%1 is not a time (hh:mm:ss).</source>
+        <translation>%1 ist keine Zeit (hh:mm:ss).</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Etikettendrucker</translation>

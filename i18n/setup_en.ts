@@ -331,6 +331,18 @@ CTRL+DEL to delete</translation>
         <source>Enter a number, or nothing for the points of the position.</source>
         <translation>Enter a number, or nothing for the points of the position.</translation>
     </message>
+    <message id="setup.transpNotNumber">
+        <source>%1 is not a transponder number.</source>
+        <translation>%1 is not a transponder number.</translation>
+    </message>
+    <message id="setup.notANumber">
+        <source>%1 is not a number.</source>
+        <translation>%1 is not a number.</translation>
+    </message>
+    <message id="setup.notATime">
+        <source>%1 is not a time (hh:mm:ss).</source>
+        <translation>%1 is not a time (hh:mm:ss).</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Label printer</translation>

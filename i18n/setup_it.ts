@@ -331,6 +331,18 @@ CTRL+DEL per eliminare</translation>
         <source>Enter a number, or nothing for the points of the position.</source>
         <translation>Inserire un numero, o niente per i punti della posizione.</translation>
     </message>
+    <message id="setup.transpNotNumber">
+        <source>%1 is not a transponder number.</source>
+        <translation>%1 non è un numero di transponder.</translation>
+    </message>
+    <message id="setup.notANumber">
+        <source>%1 is not a number.</source>
+        <translation>%1 non è un numero.</translation>
+    </message>
+    <message id="setup.notATime">
+        <source>%1 is not a time (hh:mm:ss).</source>
+        <translation>%1 non è un tempo (hh:mm:ss).</translation>
+    </message>
     <message id="setup.etichPrinter">
         <source>Label printer</source>
         <translation>Stampante etichette</translation>

@@ -36,6 +36,21 @@ void ensureStore(StoreCatalog& stores, const QString& name, const QString& path)
         stores.createLocal(name, path);
 }
 
+// Every race database records its tables' versions from its creation on. A file with tables but
+// without that record belongs to another program: creating or upgrading would rebuild its tables
+// and lose what they hold, so it is left as it is.
+void refuseForeignFile(const QSqlDatabase& db) {
+    if (DatabaseExists(db))
+        return;
+    const QStringList tables = UserTables(db);
+    if (tables.isEmpty())
+        return;
+    throw DbError(DbError::Kind::BadInput,
+                  QStringLiteral("%1 is not a race database: it holds tables of another program "
+                                 "(%2), and it is left as it is")
+                      .arg(db.databaseName(), tables.mid(0, 5).join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 QString SchemaScriptName() {
@@ -101,6 +116,7 @@ CreateReport CreateDatabase(Session& session, const QString& dataFolder,
     const QSqlDatabase db = session.database();
     if (DatabaseExists(db))
         return report;
+    refuseForeignFile(db);
     if (passingMessage)
         passingMessage(QStringLiteral("Database creation..."));
     const QString schema = ReadScriptFile(QDir(dataFolder).filePath(SchemaScriptName()));
@@ -145,6 +161,7 @@ void migrateBelow109(ScriptRun& s) {
 } // namespace
 
 int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder) {
+    refuseForeignFile(db);
     const double version = TableVersion(db, QStringLiteral("nomi"));
     const QString scriptPath = QDir(dataFolder).filePath(SchemaScriptName());
     QStringList statements;

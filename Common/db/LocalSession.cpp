@@ -98,6 +98,11 @@ QSqlDatabase openRaw(const QString& file, const QString& connectionName, const Q
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     db.setConnectOptions(options);
+    const auto forget = [&] {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    };
     try {
         if (!db.open())
             throw DbError::fromSql(db.lastError(), file);
@@ -106,10 +111,14 @@ QSqlDatabase openRaw(const QString& file, const QString& connectionName, const Q
         harden(SqliteHandle(db));
         if (configure)
             LocalSession::configureConnection(db);
+    } catch (const DbError& e) {
+        forget();
+        // A damaged, foreign or read-only file is only found here: say which file it is.
+        if (e.message().contains(file))
+            throw;
+        throw DbError(e.kind(), e.message() + QStringLiteral(" - ") + file);
     } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        forget();
         throw;
     }
     return db;

@@ -1,5 +1,6 @@
 #include "Repair.h"
 
+#include "DbError.h"
 #include "Schema.h"
 #include "Script.h"
 
@@ -53,8 +54,14 @@ RepairResult RepairDatabase(const QSqlDatabase& db, const QString& databaseName,
             for (const QString& p : std::as_const(problems))
                 log(QStringLiteral("Table %1: %2").arg(t, p));
             if (repair) {
-                Exec(db, QStringLiteral("REINDEX %1").arg(QuoteIdentifier(t)));
-                problems = check(db, t);
+                // A table whose rows cannot be read fails its rebuild: it stays damaged, and
+                // the tables after it are still checked and mended.
+                try {
+                    Exec(db, QStringLiteral("REINDEX %1").arg(QuoteIdentifier(t)));
+                    problems = check(db, t);
+                } catch (const DbError& e) {
+                    problems = QStringList{e.message()};
+                }
                 if (problems.isEmpty()) {
                     ++result.repaired;
                     log(QStringLiteral("Table %1: repaired").arg(t));

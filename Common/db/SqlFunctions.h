@@ -1,6 +1,7 @@
 #pragma once
 
-// SQL functions that every connection of the engine offers, because the programs' statements use them:
+// SQL functions that every connection of the engine offers, because the programs' statements use
+// them:
 //   CURRENT_GUID()  a new GUID, braced and upper case, 38 characters
 //   UPPER(x), LOWER(x)  Unicode-aware (SQLite's own only fold ASCII)
 //   INITCAP(x)  first letter of every word upper case, the others lower case

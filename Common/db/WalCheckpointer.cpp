@@ -65,7 +65,8 @@ void WalCheckpointer::run(std::promise<bool>* opened) {
         while (!last) {
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_), [this] { return stop_; });
+                wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_),
+                               [this] { return stop_; });
                 last = stop_;
             }
             // PASSIVE never waits for readers or writers: what it cannot copy now, it copies on

@@ -56,9 +56,7 @@ struct ClientRecord {
 struct LinkServer::Core {
     explicit Core(LinkServerConfig c)
         : config(std::move(c)), gate(config.maxWaitingLogins, config.maxWaitingLoginsPerAddress),
-          log([name = config.name](const QString& line) {
-              qCWarning(lcLinkServer).noquote() << name << line;
-          }) {}
+          log([this](const QString& line) { warn(line); }) {}
 
     LinkServerConfig config;
     LoginGate gate;
@@ -74,6 +72,18 @@ struct LinkServer::Core {
 
     QMutex portMutex;
     MessagePort* port = nullptr;
+
+    QMutex logMutex; // held while the writer runs, so clearing it waits for a line being written
+    LinkServer::LogWriter logWriter;
+
+    // A line about a peer: to the debug output and to the owner's message log.
+    void warn(const QString& line) {
+        const QString text = config.name + QLatin1Char(' ') + line;
+        qCWarning(lcLinkServer).noquote() << text;
+        QMutexLocker lock(&logMutex);
+        if (logWriter)
+            logWriter(text);
+    }
 
     QMutex threadsMutex;
     QList<QThread*> threads;
@@ -129,9 +139,10 @@ public:
         });
         stallTimer_.setSingleShot(true);
         connect(&stallTimer_, &QTimer::timeout, this, [this] {
-            qCWarning(lcLinkServer)
-                << core_->config.name << "closes a client that has read nothing for"
-                << core_->config.stallTimeoutMs << "ms:" << rec_->kind << rec_->pcname;
+            core_->warn(
+                QStringLiteral("closes the client %1 (%2, %3) that has read nothing for %4 ms")
+                    .arg(address_, rec_->kind, rec_->pcname)
+                    .arg(core_->config.stallTimeoutMs));
             shutdown();
         });
     }
@@ -192,9 +203,8 @@ public:
     }
 
     void dropSlowClient() {
-        qCWarning(lcLinkServer) << core_->config.name
-                                << "closes a client that does not read:" << rec_->kind
-                                << rec_->pcname;
+        core_->warn(QStringLiteral("closes the client %1 (%2, %3) that does not read")
+                        .arg(address_, rec_->kind, rec_->pcname));
         shutdown();
     }
 
@@ -653,6 +663,11 @@ quint16 LinkServer::serverPort() const {
 void LinkServer::setNotifyPort(MessagePort* port) {
     QMutexLocker lock(&core_->portMutex);
     core_->port = port;
+}
+
+void LinkServer::setLogWriter(LogWriter writer) {
+    QMutexLocker lock(&core_->logMutex);
+    core_->logWriter = std::move(writer);
 }
 
 void LinkServer::setMessageHandler(MessageHandler handler) {

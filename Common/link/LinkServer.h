@@ -115,6 +115,8 @@ public:
     using MessageHandler = std::function<void(const LinkPeer&, const LinkMessage&)>;
     // Called on the connection's thread with each text up to an ETX, in raw-text mode.
     using RawHandler = std::function<void(const LinkPeer&, const QString& text)>;
+    // Takes the server's lines about peers (refused or closed connections), from any thread.
+    using LogWriter = std::function<void(const QString& line)>;
 
     explicit LinkServer(LinkServerConfig config);
     ~LinkServer(); // stops
@@ -134,6 +136,8 @@ public:
 
     // The port that receives commands and notices; clear it before the port is destroyed.
     void setNotifyPort(MessagePort* port);
+    // The owner's message log; clear it before the log is destroyed.
+    void setLogWriter(LogWriter writer);
     // Set before start().
     void setMessageHandler(MessageHandler handler);
     void setRawHandler(RawHandler handler);

@@ -46,7 +46,9 @@ Registry::Registry(const QString& key)
 
 Registry::~Registry() = default;
 
-QString Registry::filePath() { return Paths::configDir() + QStringLiteral("/Korvalin.ini"); }
+QString Registry::filePath() {
+    return Paths::configDir() + QStringLiteral("/Korvalin.ini");
+}
 
 QString Registry::actualName(const QString& name) const {
     const QStringList keys = settings_->childKeys();
@@ -110,15 +112,21 @@ bool Registry::write(const QString& name, const QVariant& value) {
     return true;
 }
 
-bool Registry::writeString(const QString& name, const QString& value) { return write(name, value); }
-bool Registry::writeInteger(const QString& name, int value) { return write(name, QString::number(value)); }
+bool Registry::writeString(const QString& name, const QString& value) {
+    return write(name, value);
+}
+bool Registry::writeInteger(const QString& name, int value) {
+    return write(name, QString::number(value));
+}
 bool Registry::writeBool(const QString& name, bool value) {
     return write(name, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 bool Registry::writeFloat(const QString& name, double value) {
     return write(name, QString::number(value, 'g', 17));
 }
-bool Registry::writeBinary(const QString& name, const QByteArray& value) { return write(name, value); }
+bool Registry::writeBinary(const QString& name, const QByteArray& value) {
+    return write(name, value);
+}
 
 bool Registry::deleteValue(const QString& name) {
     settings_->remove(actualName(name));
@@ -126,6 +134,8 @@ bool Registry::deleteValue(const QString& name) {
     return settings_->status() == QSettings::NoError;
 }
 
-QStringList Registry::valueNames() const { return settings_->childKeys(); }
+QStringList Registry::valueNames() const {
+    return settings_->childKeys();
+}
 
 } // namespace kvl

@@ -56,8 +56,8 @@ QPixmap TfStartApp::Background(const QString& title) {
 
 // Not kept on top: the boxes that the start may show must come up above it.
 TfStartApp::TfStartApp(const QString& title, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      background_(Background(title)), LAB_ver(new QLabel(QStringLiteral("Ver. 0.00"), this)) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), background_(Background(title)),
+      LAB_ver(new QLabel(QStringLiteral("Ver. 0.00"), this)) {
     setObjectName(QStringLiteral("fStartApp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -24,7 +24,8 @@ bool MessageLog::add(const QString& text) {
         if (c.category() == QChar::Other_Control)
             c = u' ';
     const QString line =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u' ' + oneLine;
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u' ' +
+        oneLine;
     bool written = false;
     {
         QMutexLocker lock(&mutex_);

@@ -13,7 +13,9 @@ QString ensure(const QString& path) {
     return QDir::cleanPath(path);
 }
 
-QString home() { return qEnvironmentVariable("KORVALIN_HOME"); }
+QString home() {
+    return qEnvironmentVariable("KORVALIN_HOME");
+}
 
 } // namespace
 
@@ -32,7 +34,9 @@ QString configDir() {
     return ensure(QDir::homePath() + QStringLiteral("/.local/share/Tarnwick/Korvalin"));
 }
 
-QString logDir() { return ensure(dataDir() + QStringLiteral("/log")); }
+QString logDir() {
+    return ensure(dataDir() + QStringLiteral("/log"));
+}
 
 QString runtimeDir() {
     if (!home().isEmpty())

@@ -8,29 +8,46 @@ QString LapKindName(int kind, LapKindList list) {
     if (kind < 0 || kind > 31)
         return {};
     switch (kind) {
-    case lkLap: return QStringLiteral("Lap");
-    case lkPitLap: return QStringLiteral("Pit Lap");
-    case lkYellowLine: return QStringLiteral("Yellow line");
-    case lkRedLine: return QStringLiteral("Red line");
-    case lkPitIn: return QStringLiteral("Pit In");
-    case lkPitOut: return QStringLiteral("Pit Out");
+    case lkLap:
+        return QStringLiteral("Lap");
+    case lkPitLap:
+        return QStringLiteral("Pit Lap");
+    case lkYellowLine:
+        return QStringLiteral("Yellow line");
+    case lkRedLine:
+        return QStringLiteral("Red line");
+    case lkPitIn:
+        return QStringLiteral("Pit In");
+    case lkPitOut:
+        return QStringLiteral("Pit Out");
     case lkChangeDriver:
         return list == LapKindList::Time ? QStringLiteral("Change driver") : QStringLiteral("-");
     case lkWarmup:
         return list == LapKindList::Time ? QStringLiteral("Warmup") : QStringLiteral("-");
-    case lkGreenFlag: return QStringLiteral("Green Flag");
+    case lkGreenFlag:
+        return QStringLiteral("Green Flag");
     case lkFcy:
         return list == LapKindList::Time ? QStringLiteral("F C Y") : QStringLiteral("Yellow Flag");
-    case lkRedFlag: return QStringLiteral("Red Flag");
-    case lkRedFlagPause: return QStringLiteral("Red Flag pause");
-    case lkVirtualSc: return QStringLiteral("Virtual SC");
-    case lkSafetyCar: return QStringLiteral("Safety car");
-    case lkFinishFlag: return QStringLiteral("Finish Flag");
-    case lkTimeLapsFlag: return QStringLiteral("Time+Laps Flag");
-    case lkRaceReady: return QStringLiteral("Race ready");
-    case lkCorrection: return QStringLiteral("Correction");
-    case lkPointsCorrection: return QStringLiteral("Points Corr.");
-    default: return QStringLiteral("-");
+    case lkRedFlag:
+        return QStringLiteral("Red Flag");
+    case lkRedFlagPause:
+        return QStringLiteral("Red Flag pause");
+    case lkVirtualSc:
+        return QStringLiteral("Virtual SC");
+    case lkSafetyCar:
+        return QStringLiteral("Safety car");
+    case lkFinishFlag:
+        return QStringLiteral("Finish Flag");
+    case lkTimeLapsFlag:
+        return QStringLiteral("Time+Laps Flag");
+    case lkRaceReady:
+        return QStringLiteral("Race ready");
+    case lkCorrection:
+        return QStringLiteral("Correction");
+    case lkPointsCorrection:
+        return QStringLiteral("Points Corr.");
+    default:
+        return QStringLiteral("-");
     }
 }
 
@@ -56,13 +73,16 @@ HeatOptions DecodeHeatOptions(int stored) {
     return static_cast<HeatOptions>(keep | swapped);
 }
 
-int EncodeHeatOptions(HeatOptions decoded) { return DecodeHeatOptions(decoded); }
+int EncodeHeatOptions(HeatOptions decoded) {
+    return DecodeHeatOptions(decoded);
+}
 
 QString MergeTypeName(int type) {
     static const std::array<const char*, 12> names{
-        "-",      "Best Lap",       "Added Best Laps", "Laps/Time",   "Added Laps/Times",
-        "Average", "Points",        "Added Points",    "Positions/time", "Added times",
-        "Same positions", "Regularity"};
+        "-",           "Best Lap",         "Added Best Laps",
+        "Laps/Time",   "Added Laps/Times", "Average",
+        "Points",      "Added Points",     "Positions/time",
+        "Added times", "Same positions",   "Regularity"};
     return type >= 0 && type < 12 ? QString::fromUtf8(names[type]) : QString();
 }
 
@@ -83,8 +103,8 @@ QString MergeTypeReportText(int type) {
 }
 
 QString LoopTypeName(int type) {
-    static const std::array<const char*, 5> names{"Start", "Finish", "Start/Finish",
-                                                  "Intermediate", "SpeedTrap"};
+    static const std::array<const char*, 5> names{"Start", "Finish", "Start/Finish", "Intermediate",
+                                                  "SpeedTrap"};
     return type >= 0 && type < 5 ? QString::fromUtf8(names[type]) : QString();
 }
 

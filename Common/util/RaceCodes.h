@@ -31,9 +31,15 @@ enum LapKind : int {
     lkPositionCorrection = 32,
 };
 
-inline bool IsLapRow(int kind) { return kind == lkLap || kind == lkPitLap; }
-inline bool IsFlagRow(int kind) { return kind >= lkGreenFlag && kind <= lkTimeLapsFlag; }
-inline bool IsCorrectionRow(int kind) { return kind >= lkCorrection && kind <= lkPositionCorrection; }
+inline bool IsLapRow(int kind) {
+    return kind == lkLap || kind == lkPitLap;
+}
+inline bool IsFlagRow(int kind) {
+    return kind >= lkGreenFlag && kind <= lkTimeLapsFlag;
+}
+inline bool IsCorrectionRow(int kind) {
+    return kind >= lkCorrection && kind <= lkPositionCorrection;
+}
 
 // The two programs that show lap kinds name a few of them differently.
 enum class LapKindList { Manager, Time };
@@ -93,7 +99,13 @@ QString MergeTypeName(int type);
 QString MergeTypeReportText(int type);
 
 // posto.tipo
-enum LoopType : int { ltStart = 0, ltFinish = 1, ltStartFinish = 2, ltIntermediate = 3, ltSpeedTrap = 4 };
+enum LoopType : int {
+    ltStart = 0,
+    ltFinish = 1,
+    ltStartFinish = 2,
+    ltIntermediate = 3,
+    ltSpeedTrap = 4
+};
 QString LoopTypeName(int type);
 
 // batt.tipoQ

@@ -3,6 +3,7 @@
 #include "Common/util/Paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLockFile>
 
 namespace kvl {
@@ -23,6 +24,13 @@ bool SingleInstance::tryAcquire() {
 
 QString SingleInstance::lockFilePath() const {
     return path_;
+}
+
+QString SingleInstance::refusal(const QString& title) const {
+    if (!lock_ || lock_->error() == QLockFile::LockFailedError)
+        return refusalText(title);
+    //% "%1 cannot start: its lock file %2 cannot be written. The folder must be writable."
+    return qtTrId("ui.lockNotWritable").arg(title, QDir::toNativeSeparators(path_));
 }
 
 QString SingleInstance::refusalText(const QString& title) {

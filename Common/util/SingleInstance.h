@@ -24,6 +24,8 @@ public:
 
     // The standard refusal, shown when tryAcquire() fails.
     static QString refusalText(const QString& title);
+    // Why tryAcquire() failed: another copy runs, or the lock file cannot be written.
+    QString refusal(const QString& title) const;
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -31,7 +31,9 @@ TimeParts splitTime(double value) {
     return p;
 }
 
-QString twoDigits(qint64 v) { return QString::number(v).rightJustified(2, u'0'); }
+QString twoDigits(qint64 v) {
+    return QString::number(v).rightJustified(2, u'0');
+}
 
 QString clockText(qint64 hours, int minutes, int seconds, int mode) {
     if (hours != 0 || mode > 1)

@@ -21,9 +21,9 @@ QString MsToText(qint32 ms, int mode, bool hundredths, bool noFraction);
 double MsToDateTime(quint32 ms);
 
 struct ServerAddress {
-    QString host;  // set when the address is a host name
-    QString ipv4;  // set when the address is a dotted IPv4 address
-    int port = 0;  // 0 when the address names none
+    QString host; // set when the address is a host name
+    QString ipv4; // set when the address is a dotted IPv4 address
+    int port = 0; // 0 when the address names none
     // The address without its port, whichever of the two forms it is.
     QString hostOrIp() const { return ipv4.isEmpty() ? host : ipv4; }
 };

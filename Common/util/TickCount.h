@@ -10,7 +10,9 @@ namespace kvl {
 quint32 TickCount();
 
 // Milliseconds elapsed from `earlier` to `later`, correct across the 32-bit wrap.
-inline quint32 TickDiff(quint32 later, quint32 earlier) { return later - earlier; }
+inline quint32 TickDiff(quint32 later, quint32 earlier) {
+    return later - earlier;
+}
 
 // Tests replace the clock; an empty function restores the real one.
 void SetTickSource(std::function<quint32()> source);

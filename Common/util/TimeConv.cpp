@@ -8,10 +8,18 @@ namespace {
 const QDate epoch(1899, 12, 30);
 }
 
-double UsToDays(qint64 us) { return static_cast<double>(us) / static_cast<double>(UsPerDay); }
-qint64 DaysToUs(double days) { return std::llround(days * static_cast<double>(UsPerDay)); }
-double MsToDays(qint64 ms) { return static_cast<double>(ms) / MsPerDay; }
-qint64 DaysToMs(double days) { return std::llround(days * MsPerDay); }
+double UsToDays(qint64 us) {
+    return static_cast<double>(us) / static_cast<double>(UsPerDay);
+}
+qint64 DaysToUs(double days) {
+    return std::llround(days * static_cast<double>(UsPerDay));
+}
+double MsToDays(qint64 ms) {
+    return static_cast<double>(ms) / MsPerDay;
+}
+qint64 DaysToMs(double days) {
+    return std::llround(days * MsPerDay);
+}
 
 double DateTimeToDays(const QDateTime& dt) {
     if (!dt.isValid())
@@ -32,9 +40,13 @@ QDateTime DaysToDateTime(double days) {
     return QDateTime(epoch.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
-QDate DaysToDate(double days) { return epoch.addDays(static_cast<qint64>(std::trunc(days))); }
+QDate DaysToDate(double days) {
+    return epoch.addDays(static_cast<qint64>(std::trunc(days)));
+}
 
-double TimeOfDay(double days) { return std::fabs(days - std::trunc(days)); }
+double TimeOfDay(double days) {
+    return std::fabs(days - std::trunc(days));
+}
 
 QString ToStoredTimestamp(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -47,13 +59,17 @@ QDateTime FromStoredTimestamp(const QString& text) {
     return dt;
 }
 
-QString ToStoredDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString ToStoredDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QDate FromStoredDate(const QString& text) {
     return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-qint64 TimeToUs(const QTime& t) { return static_cast<qint64>(t.msecsSinceStartOfDay()) * 1000; }
+qint64 TimeToUs(const QTime& t) {
+    return static_cast<qint64>(t.msecsSinceStartOfDay()) * 1000;
+}
 
 QTime UsToTime(qint64 usSinceMidnight) {
     qint64 ms = (usSinceMidnight / 1000) % static_cast<qint64>(MsPerDay);

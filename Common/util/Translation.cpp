@@ -20,14 +20,19 @@ int current = LangItalian;
 
 const char* suffix(int language) {
     switch (language) {
-    case LangEnglish: return "en";
-    case LangGerman: return "de";
-    default: return "it";
+    case LangEnglish:
+        return "en";
+    case LangGerman:
+        return "de";
+    default:
+        return "it";
     }
 }
 } // namespace
 
-bool SystemIsItalian() { return QLocale::system().language() == QLocale::Italian; }
+bool SystemIsItalian() {
+    return QLocale::system().language() == QLocale::Italian;
+}
 
 int ResolveLanguage(const QString& setting, int currentLanguage, bool systemItalian) {
     bool ok = false;
@@ -52,8 +57,8 @@ bool SetLanguage(int language) {
     if (language < LangItalian || language > LangGerman)
         return false;
     auto tr = std::make_unique<QTranslator>();
-    const bool loaded = tr->load(QStringLiteral("korvalin_") + QLatin1String(suffix(language)),
-                                 TranslationsDir());
+    const bool loaded =
+        tr->load(QStringLiteral("korvalin_") + QLatin1String(suffix(language)), TranslationsDir());
     if (installed)
         QCoreApplication::removeTranslator(installed.get());
     installed.reset();
@@ -76,6 +81,8 @@ bool SetLanguage(int language) {
     return true;
 }
 
-int CurrentLanguage() { return current; }
+int CurrentLanguage() {
+    return current;
+}
 
 } // namespace kvl

@@ -49,14 +49,18 @@ MessagePort::MessagePort(Handler handler, QObject* parent)
 
 MessagePort::~MessagePort() = default;
 
-void MessagePort::setHandler(Handler handler) { handler_ = std::move(handler); }
+void MessagePort::setHandler(Handler handler) {
+    handler_ = std::move(handler);
+}
 
 QEvent::Type MessagePort::eventType(int code) {
     Q_ASSERT(code >= 0 && code < QEvent::MaxUser - QEvent::User);
     return static_cast<QEvent::Type>(QEvent::User + code);
 }
 
-qintptr MessagePort::deliver(const WindowMessage& msg) { return handler_ ? handler_(msg) : 0; }
+qintptr MessagePort::deliver(const WindowMessage& msg) {
+    return handler_ ? handler_(msg) : 0;
+}
 
 bool MessagePort::event(QEvent* e) {
     auto* me = dynamic_cast<MessageEvent*>(e);
@@ -120,7 +124,9 @@ std::optional<qintptr> sendMessage(MessagePort* port, const WindowMessage& msg,
     }
 }
 
-int WaitingSendCount() { return waitingSends.load(); }
+int WaitingSendCount() {
+    return waitingSends.load();
+}
 
 bool postMessage(MessagePort* port, const WindowMessage& msg) {
     if (!port)

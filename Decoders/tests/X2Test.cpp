@@ -3,9 +3,9 @@
 // lines live.
 
 #include "DecoderTestKit.h"
-#include "FamilyPeers.h"
 #include "Decoders/ScriptedX2Sdk.h"
 #include "Decoders/TDecoder.h"
+#include "FamilyPeers.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"

@@ -3,6 +3,7 @@
 #include "Manager/data/TDataB.h"
 
 #include "Common/db/DatabaseSetup.h"
+#include "Common/db/DbError.h"
 #include "Common/db/Session.h"
 #include "Common/util/Error.h"
 
@@ -20,6 +21,15 @@ void emptyTables(kvl::ScriptRun& s, std::initializer_list<const char*> tables) {
 }
 
 } // namespace
+
+void RefuseWhileHeatLoaded(const QSqlDatabase& db) {
+    const QVariant loaded = kvl::Value(
+        db, QStringLiteral("SELECT descriz FROM batt WHERE inUso ORDER BY idBatt LIMIT 1"));
+    if (loaded.isValid())
+        throw kvl::DbError(kvl::DbError::Kind::Busy,
+                           QStringLiteral("#300: Heat \"%1\" is loaded in the timing program")
+                               .arg(loaded.toString()));
+}
 
 const kvl::Script& S_zeroDB() {
     static const kvl::Script script(QStringLiteral("S_zeroDB"), [](kvl::ScriptRun& s) {
@@ -47,6 +57,7 @@ ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi,
     try {
         const QSqlDatabase db = dataB.database();
         kvl::Transaction tx(db);
+        RefuseWhileHeatLoaded(db);
         S_zeroDB().run(db, {{QStringLiteral("PsiNomi"), psiNomi}});
         if (alsoRun)
             alsoRun(db);

@@ -20,6 +20,11 @@ class TDataB;
 // Settings, known transponders, points scales, penalties and track layouts stay.
 const kvl::Script& S_zeroDB();
 
+// The timing program keeps writing the heat it has loaded (batt.inUso): emptying or replacing
+// the database under it would lose the passings of a race being timed. It holds the tables as a
+// lock would: throws a busy error ("#300") naming the heat.
+void RefuseWhileHeatLoaded(const QSqlDatabase& db);
+
 struct ResetOutcome {
     enum class Kind {
         Done,

@@ -185,16 +185,21 @@ bool PenaltyListModel::setData(const QModelIndex& index, const QVariant& value, 
             t = value.toTime().msecsSinceStartOfDay() / kvl::MsPerDay;
         else
             t = ParsePenaltyTime(value.toString());
-        if (!t)
+        if (!t) {
+            //% "%1 is not a time (hh:mm:ss)."
+            emit refused(qtTrId("setup.notATime").arg(value.toString().trimmed()));
             return false;
+        }
         p.tempo = *t;
         break;
     }
     case colGiri:
     case colPosiz: {
         const std::optional<int> n = wholeNumber(value);
-        if (!n)
+        if (!n) {
+            emit refused(NotANumberText(value.toString()));
             return false;
+        }
         (index.column() == colGiri ? p.giri : p.posiz) = *n;
         break;
     }

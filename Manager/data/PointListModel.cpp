@@ -97,8 +97,10 @@ bool PointListModel::setData(const QModelIndex& index, const QVariant& value, in
     QVariant punti;
     if (!value.toString().trimmed().isEmpty()) {
         const std::optional<double> v = ParseDecimal(value.toString());
-        if (!v)
+        if (!v) {
+            emit refused(NotANumberText(value.toString()));
             return false;
+        }
         punti = *v;
     }
     if (row == PendingRow() && punti.isNull())

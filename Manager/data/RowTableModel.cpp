@@ -59,4 +59,9 @@ QString RowTableModel::NewGuid(const QSqlDatabase& db) {
     return kvl::Value(db, QStringLiteral("SELECT CURRENT_GUID()")).toString();
 }
 
+QString RowTableModel::NotANumberText(const QString& typed) {
+    //% "%1 is not a number."
+    return qtTrId("setup.notANumber").arg(typed.trimmed());
+}
+
 } // namespace kvlmanager

@@ -54,6 +54,8 @@ protected:
     void rowChanged(int row);
     // A key for a new row, made by the database as every writer of the suite makes them.
     static QString NewGuid(const QSqlDatabase& db);
+    // The refusal of a cell that takes a number.
+    static QString NotANumberText(const QString& typed);
 
     TDataB& dataB_;
 

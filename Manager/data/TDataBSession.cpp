@@ -1,6 +1,7 @@
 #include "TDataB.h"
 
 #include "Common/db/DatabaseSetup.h"
+#include "Common/db/DbError.h"
 #include "Common/util/Error.h"
 
 namespace kvlmanager {
@@ -27,6 +28,11 @@ void TDataB::createDatabase() {
             kvl::CreateDatabase(*session_, dataFolder, passingMessage_);
         exchangeFolder = report.exchangeFolder;
     } catch (const kvl::Error& e) {
+        // A file that cannot be used (one of another program) ends the start: going on, the
+        // upgrade would rebuild its tables.
+        const auto* db = dynamic_cast<const kvl::DbError*>(&e);
+        if (db && db->kind() == kvl::DbError::Kind::BadInput)
+            throw;
         //% "Error in creation table!"
         ShowError(qtTrId("datab.creationError") + u'\n' + e.message());
     }

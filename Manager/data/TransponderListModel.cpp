@@ -141,8 +141,11 @@ bool TransponderListModel::setData(const QModelIndex& index, const QVariant& val
     case colTransp: {
         bool ok = text.isEmpty();
         c.transp = ok ? 0 : text.toLongLong(&ok);
-        if (!ok || c.transp < 0)
+        if (!ok || c.transp < 0) {
+            //% "%1 is not a transponder number."
+            emit refused(qtTrId("setup.transpNotNumber").arg(text));
             return false;
+        }
         break;
     }
     case colDescriz:

@@ -85,7 +85,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     if (!instance.tryAcquire()) {
         kvl::ui::SetCarbonStyle(app);
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             kvl::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+                             instance.refusal(TDataB::ApplicationTitle()));
         return 0;
     }
 

@@ -746,7 +746,9 @@ void TFormSetup::EDI_eventoExit(int field) {
     if (loading_ || field < 0 || field >= EventFieldCount)
         return;
     QString error;
-    if (!data_.SaveEventField(field, eventEdits[size_t(field)]->text(), &error))
+    if (data_.SaveEventField(field, eventEdits[size_t(field)]->text(), &error))
+        eventEdits[size_t(field)]->setModified(false);
+    else
         reportError(312, error);
 }
 
@@ -781,9 +783,13 @@ void TFormSetup::reportError(int code, const QString& detail) {
 }
 
 bool TFormSetup::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusOut) {
+    // An edit hidden with the page, its tab or the closing window keeps what was typed in it,
+    // as leaving it does: the focus does not always leave a widget that disappears.
+    const bool hidden = e->type() == QEvent::Hide;
+    if (e->type() == QEvent::FocusOut || hidden) {
         for (int f = 0; f < EventFieldCount; ++f)
-            if (watched == eventEdits[size_t(f)])
+            if (watched == eventEdits[size_t(f)] &&
+                (!hidden || eventEdits[size_t(f)]->isModified()))
                 EDI_eventoExit(f);
         for (int i = 0; i < ScaleListModel::DnxCount; ++i)
             if (watched == dnxEdits[size_t(i)])

@@ -46,6 +46,7 @@ void TDataNet::Start(kvl::MessagePort* mainWindow, int maxConnections, const QSt
     relay.maxConnections = maxConnections;
     relay_ = std::make_unique<kvl::LinkServer>(relay);
     relay_->setNotifyPort(mainWindow);
+    relay_->setLogWriter([this](const QString& line) { dataB_.AddLog(0, line); });
     relay_->setMessageHandler(
         [this](const kvl::LinkPeer& peer, const kvl::LinkMessage& m) { onAppMessage(peer, m); });
 
@@ -62,6 +63,7 @@ void TDataNet::Start(kvl::MessagePort* mainWindow, int maxConnections, const QSt
     data.acceptPeer = [this](const QHostAddress& a) { return acceptDataPeer(a); };
     data_ = std::make_unique<kvl::LinkServer>(data);
     data_->setNotifyPort(mainWindow);
+    data_->setLogWriter([this](const QString& line) { dataB_.AddLog(0, line); });
     data_->setRawHandler(
         [this](const kvl::LinkPeer& peer, const QString& text) { onDataText(peer, text); });
 

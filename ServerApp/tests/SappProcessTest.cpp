@@ -215,6 +215,7 @@ TEST_F(SappProcess, GarbageEndlessLinesVanishingPeersAndNonReadersHarmNobody) {
         }));
     }
     ASSERT_TRUE(stuck.waitClosed());
+    EXPECT_TRUE(waitLog("relay link closes the client 127.0.0.1 (NET, -)"));
     timing.broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
     ASSERT_TRUE(good.waitMessages(2 + Laps));
     EXPECT_EQ(good.names().last(), "FINE_GARA");

@@ -49,6 +49,7 @@ TEST(RelayNet, MessagesDroppedForTheTimingSideAreLoggedOnceAMinuteNotOnceEach) {
     // overflows come from the timing program going away twice.
     LinkServerConfig config = LinkServerConfig::timing();
     config.address = QHostAddress::LocalHost;
+    config.port = 0;
     LinkServer timing(config);
     timing.start();
     const quint16 port = timing.serverPort();

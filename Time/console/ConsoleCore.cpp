@@ -17,6 +17,7 @@
 
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
+#include "Common/db/remote/EngineServer.h"
 #include "Common/settings/Registry.h"
 #include "Common/util/Error.h"
 #include "Common/util/TextUtil.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kvltime {
@@ -151,9 +153,17 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
       messageLog_(role == ConsoleRole::Loop2 ? QStringLiteral("loop2") : QStringLiteral("time")) {
     engine_.setObserver(observer_.get());
     engine_.setMessageLog(&messageLog_);
+    // Peers the servers refuse or close are told in the message log, where the operator looks.
+    if (net_)
+        net_->SetLogWriter([this](const QString& line) { messageLog_.add(line); });
+    if (kvl::EngineServer* server = dataB_.engineServer())
+        connect(server, &kvl::EngineServer::sessionEvent, this,
+                [this](const QString& line) { messageLog_.add(line); });
     SetDecoderStartClock({}, {});
     TIM_decoder.setSingleShot(true);
     connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
+    loop2CopyTimer_.setSingleShot(true);
+    connect(&loop2CopyTimer_, &QTimer::timeout, this, &ConsoleCore::requestLoop2Copy);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
@@ -166,8 +176,10 @@ ConsoleCore::~ConsoleCore() {
     TIM_stato.stop();
     engine_.setObserver(nullptr);
     engine_.setMessageLog(nullptr);
-    if (net_)
+    if (net_) {
         net_->SetNotifyWindow(nullptr);
+        net_->SetLogWriter(nullptr);
+    }
     scanner_.reset();
     StopDecoders();
     board_.reset();
@@ -274,9 +286,9 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
         // as its passings are.
         const int slot = r.nDeco - 1;
         clockUs_[slot] =
-            r.usRx != 0 ? int64_t(r.usRx)
-                        : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) *
-                              1000;
+            r.usRx != 0
+                ? int64_t(r.usRx)
+                : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) * 1000;
         clockTick_[slot] = kvl::TickCount();
     }
 }
@@ -317,7 +329,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
             break;
         case rcSendDbToLoop2:
-            commandSendDbToLoop2();
+            requestLoop2Copy();
             break;
         case rcDbReceived:
             commandDbReceived();
@@ -385,8 +397,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             break;
         case rcForwardCompetitor:
             if (net_)
-                for (int id : ForwardedCompetitors(body()))
-                    net_->SendLoop2NewName(id);
+                net_->SendLoop2NewNames(ForwardedCompetitors(body()));
             break;
         case rcTeamDriverChange:
             if (teamDriverChanger_)
@@ -422,8 +433,24 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
     }
 }
 
-void ConsoleCore::commandSendDbToLoop2() {
+bool ConsoleCore::loop2CopyDue() {
+    if (loop2CopyTimer_.isActive())
+        return false;
+    const quint32 since = kvl::TickDiff(kvl::TickCount(), lastLoop2CopyTick_);
+    if (lastLoop2CopyTick_ == 0 || since >= kLoop2CopyGapMs)
+        return true;
+    // Looked at again at least every second, so a clock that jumps is followed.
+    loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
+    return false;
+}
+
+void ConsoleCore::requestLoop2Copy() {
     dataB_.loop2Connected = true;
+    if (loop2CopyDue())
+        commandSendDbToLoop2();
+}
+
+void ConsoleCore::commandSendDbToLoop2() {
     if (!session())
         return;
     try {
@@ -433,6 +460,7 @@ void ConsoleCore::commandSendDbToLoop2() {
         messageLog_.add(e.message());
         return;
     }
+    lastLoop2CopyTick_ = kvl::TickCount();
     if (net_)
         net_->SendDbReady();
     logLink(QStringLiteral("26- invio DB a L2"));
@@ -478,11 +506,15 @@ void ConsoleCore::commandLoop2Updates() {
     BusyCursor busy(prompts_);
     try {
         appliedUpdates_ += LoadLoop2Updates(*session());
+        // Updates that come right after a copy are sent back with the next one.
+        if (!loop2CopyDue())
+            return;
         BackupForLoop2(*session());
     } catch (const kvl::Error& e) {
         messageLog_.add(e.message());
         return;
     }
+    lastLoop2CopyTick_ = kvl::TickCount();
     if (net_)
         net_->SendDbReady();
     logLink(QStringLiteral("25- aggiornato DB ed inviato a L2"));

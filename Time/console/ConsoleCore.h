@@ -366,6 +366,8 @@ private:
     bool synchroniseClocks();
     void refreshDecoderPanel();
     void showDecoderResult(int32_t result);
+    bool loop2CopyDue();
+    void requestLoop2Copy();
     void commandSendDbToLoop2();
     void commandDbReceived();
     void commandLoop2Updates();
@@ -425,6 +427,13 @@ private:
     QString selectedRaceId_;
     QStringList prevHeatIds_;
     QStringList appliedUpdates_;
+    // A second-loop login, and the second loop's updates, get a database copy made after them.
+    // Copies are kLoop2CopyGapMs apart at least, the requests in between sharing the next one: a
+    // station that logs in or sends updates again and again must not keep the console copying its
+    // database while the passings wait.
+    static constexpr quint32 kLoop2CopyGapMs = 10000;
+    QTimer loop2CopyTimer_;
+    quint32 lastLoop2CopyTick_ = 0;
 
     std::array<bool, size_t(ConsoleAction::Count)> enabled_{};
     std::array<int, size_t(ConsoleAction::Count)> tags_{};

@@ -2,6 +2,7 @@
 
 #include "ConsolePrompts.h"
 #include "EditStatements.h"
+#include "ViewTexts.h"
 
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TimeConv.h"
@@ -191,26 +192,13 @@ void ManualLapEditor::FillDriverList(bool noPlaceholders) {
         listaNomi = false;
         return;
     }
-    std::vector<int> numbered, blank;
-    for (int i = 0; i < kMaxEntries; ++i) {
-        const auto& e = g.entries[i];
-        if (e.idNome == 0 || (noPlaceholders && e.idNome < 0))
+    for (const CompetitorItem& c : CompetitorItems(g, true)) {
+        const int id = g.entries[size_t(c.slot)].idNome;
+        if (noPlaceholders && id < 0)
             continue;
-        (e.numGara.trimmed().isEmpty() ? blank : numbered).push_back(i);
-    }
-    // Race numbers are right-aligned texts: compared as stored they sort as numbers.
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [&g](int a, int b) { return g.entries[a].numGara < g.entries[b].numGara; });
-    numbered.insert(numbered.end(), blank.begin(), blank.end());
-    for (int i : numbered) {
-        const auto& e = g.entries[i];
-        const QString name = g.tipoG == kvl::htTeamRace ? e.team : e.nome;
-        const QString number = e.numGara.trimmed();
-        items_ << (number.isEmpty() || number == QLatin1String("0")
-                       ? QStringLiteral("       ") + name
-                       : QStringLiteral("[%1] %2").arg(e.numGara, name));
-        itemSlots_ << i;
-        itemIds_ << e.idNome;
+        items_ << c.text;
+        itemSlots_ << c.slot;
+        itemIds_ << id;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace kvltime {
 
 QualifyingResult ApplyQualifyingRule(const QualifyingRule& rule,
-                                           const std::vector<QualifyingEntry>& entries) {
+                                     const std::vector<QualifyingEntry>& entries) {
     QualifyingResult out;
     out.notQualified.assign(entries.size(), false);
 

@@ -35,6 +35,6 @@ struct QualifyingResult {
 // Without a reference entry (nobody in first place, or no value of the column qualifies) nobody is
 // flagged: a limit of 0 would flag the whole field.
 QualifyingResult ApplyQualifyingRule(const QualifyingRule& rule,
-                                           const std::vector<QualifyingEntry>& entries);
+                                     const std::vector<QualifyingEntry>& entries);
 
 } // namespace kvltime

@@ -99,7 +99,7 @@ bool IsNoPassingId(const QString& idPass) {
            idPass == QLatin1String("{00000000-0000-0000-0000-000000000000}");
 }
 
-QList<CompetitorItem> CompetitorItems(const type_gara& g) {
+QList<CompetitorItem> CompetitorItems(const type_gara& g, bool zeroIsBlank) {
     std::vector<int> numbered, blank;
     for (int i = 0; i < kMaxEntries; ++i) {
         const type_pilota& e = g.entries[size_t(i)];
@@ -115,10 +115,13 @@ QList<CompetitorItem> CompetitorItems(const type_gara& g) {
         return g.tipoG == kvl::htTeamRace && !e.team.isEmpty() ? e.team : e.nome;
     };
     QList<CompetitorItem> items;
-    for (int i : numbered)
-        items.append({QStringLiteral("[%1] %2").arg(g.entries[size_t(i)].numGara,
-                                                    name(g.entries[size_t(i)])),
+    for (int i : numbered) {
+        const type_pilota& e = g.entries[size_t(i)];
+        items.append({zeroIsBlank && e.numGara.trimmed() == QLatin1String("0")
+                          ? QStringLiteral("       ") + name(e)
+                          : QStringLiteral("[%1] %2").arg(e.numGara, name(e)),
                       i});
+    }
     for (int i : blank)
         items.append({QStringLiteral("       ") + name(g.entries[size_t(i)]), i});
     return items;

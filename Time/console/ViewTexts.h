@@ -39,14 +39,15 @@ struct SignalPart {
 std::pair<SignalPart, SignalPart> SignalParts(int hits, int strength, const TSetup& s,
                                               const ConsolePalette& p, Rgb rowColor);
 
-// The competitor lists of the laps filter and the display page: one item per entry, by race
-// number as stored ("[n] name"), then those without one (seven blanks and the name), with the
-// slot of each. A team race names the team, the driver when the team has no name.
+// The competitor lists of the laps filter, the display page and the lap editor: one item per
+// entry, by race number as stored ("[n] name"), then those without one (seven blanks and the
+// name), with the slot of each. A team race names the team, the driver when the team has no
+// name. `zeroIsBlank`: an entry numbered 0 keeps its place but shows no number.
 struct CompetitorItem {
     QString text;
     int slot = -1;
 };
-QList<CompetitorItem> CompetitorItems(const type_gara& g);
+QList<CompetitorItem> CompetitorItems(const type_gara& g, bool zeroIsBlank = false);
 
 // Whether a passing id is missing: empty, or the nil GUID of rows written by hand.
 bool IsNoPassingId(const QString& idPass);

@@ -7,6 +7,7 @@
 #include "Common/util/Translation.h"
 #include "Decoders/DecoderType.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kvltime {
@@ -45,8 +46,41 @@ void PassingIntake::HandleRecord(int kind, const TDatiDecoder& record) {
         views_->ShowLastTransponder(record.nDeco, record.transp);
     } catch (...) {
     }
-    if (!engine_.BeginPassing(record))
+    replayUnstored(record);
+    lastStored_ = storePassing(record);
+}
+
+void PassingIntake::replayUnstored(const TDatiDecoder& next) {
+    const auto same = [&next](const TDatiDecoder& p) {
+        return p.transp == next.transp && p.nDeco == next.nDeco;
+    };
+    const QList<TDatiDecoder>& refused = engine_.unstoredPassings();
+    if (waiting_.isEmpty() && refused.isEmpty())
         return;
+    const bool sameTransponder = std::any_of(refused.cbegin(), refused.cend(), same) ||
+                                 std::any_of(waiting_.cbegin(), waiting_.cend(),
+                                             [&same](const Waiting& w) { return same(w.passing); });
+    if (!lastStored_ && !sameTransponder)
+        return;
+    for (const TDatiDecoder& p : engine_.TakeUnstoredPassings())
+        waiting_.append({p, 0});
+    while (!waiting_.isEmpty()) {
+        Waiting& w = waiting_.first();
+        if (storePassing(w.passing)) {
+            waiting_.removeFirst();
+            continue;
+        }
+        // Refused again: it keeps its place here, not a second one in the engine's list.
+        engine_.TakeUnstoredPassings();
+        if (++w.replays >= kMaxReplays)
+            waiting_.removeFirst();
+        return;
+    }
+}
+
+bool PassingIntake::storePassing(const TDatiDecoder& record) {
+    if (!engine_.BeginPassing(record))
+        return false;
     const QString where = QStringLiteral("HandleRecord");
     try {
         handlePassing(record);
@@ -58,7 +92,7 @@ void PassingIntake::HandleRecord(int kind, const TDatiDecoder& record) {
         //% "unexpected error"
         engine_.AbandonPassing(where, qtTrId("lapengine.unexpected"));
     }
-    engine_.EndPassing();
+    return engine_.EndPassing();
 }
 
 void PassingIntake::handlePassing(TDatiDecoder p) {

@@ -8,6 +8,8 @@
 #include "Decoders/TDatiDecoder.h"
 #include "RaceHooks.h"
 
+#include <QList>
+
 namespace kvltime {
 
 class TDM_gara;
@@ -23,12 +25,28 @@ public:
     void HandleRecord(int kind, const TDatiDecoder& record);
 
 private:
+    // One passing in its own transaction; false when the database refused it (the engine keeps
+    // it among its unstored passings).
+    bool storePassing(const TDatiDecoder& record);
+    void replayUnstored(const TDatiDecoder& next);
     void handlePassing(TDatiDecoder p);
     bool configured(int function) const;
 
     TDM_gara& engine_;
     ConsoleViews nullViews_;
     ConsoleViews* views_;
+
+    // Passings the database refused (locked by another program, a full disk) are stored again
+    // before the next record, oldest first, once the last record was stored, or at once when the
+    // next one is of the same transponder (it must not be timed before them). One that is refused
+    // kMaxReplays times more is given up: the message log named it at each refusal.
+    struct Waiting {
+        TDatiDecoder passing;
+        int replays = 0;
+    };
+    static constexpr int kMaxReplays = 5;
+    QList<Waiting> waiting_;
+    bool lastStored_ = true;
 };
 
 } // namespace kvltime

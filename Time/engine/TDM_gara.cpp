@@ -92,8 +92,8 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
     constexpr int kCheckpointEveryMs = 100;
     if (db_.driverName() == QLatin1String("QSQLITE") && db_.isOpen() &&
         !db_.databaseName().isEmpty() && db_.databaseName() != QLatin1String(":memory:")) {
-        auto checkpointer = std::make_unique<kvl::WalCheckpointer>(db_.databaseName(),
-                                                                     kCheckpointEveryMs);
+        auto checkpointer =
+            std::make_unique<kvl::WalCheckpointer>(db_.databaseName(), kCheckpointEveryMs);
         if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
             checkpointer_ = std::move(checkpointer);
     }
@@ -367,7 +367,7 @@ int TDM_gara::FindEntryByTransponder(int transponder) {
             // A team's member carries a transponder the team row does not list: keep it in the
             // slot too, so its next passing finds the team without a database look-up.
             if (!e.holds(transponder))
-                for (auto &t : e.transp)
+                for (auto& t : e.transp)
                     if (t == 0) {
                         t = transponder;
                         break;

@@ -10,6 +10,9 @@
 #include "Common/util/WindowMessage.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -66,6 +69,10 @@ quint16 TDataNet::serverPort() const {
 void TDataNet::SetNotifyWindow(kvl::MessagePort* port) {
     notify_ = port;
     server_->setNotifyPort(port);
+}
+
+void TDataNet::SetLogWriter(kvl::LinkServer::LogWriter writer) {
+    server_->setLogWriter(std::move(writer));
 }
 
 int TDataNet::ClientCount() const {
@@ -175,6 +182,34 @@ void TDataNet::SendLoop2Warmup() {
 
 void TDataNet::SendLoop2ManualPassing(int transponder) {
     send(kLoop2Manual, {Loop2ManualLine(transponder)});
+}
+
+void TDataNet::SendLoop2NewNames(const QList<int>& competitorIds) {
+    QList<int> ids;
+    QSet<int> seen;
+    QJsonArray named;
+    for (int id : competitorIds)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+            named.append(id);
+        }
+    if (ids.isEmpty())
+        return;
+    QSqlQuery q(db_);
+    if (!q.prepare(QStringLiteral(
+            "SELECT idx FROM nomi WHERE idx IN (SELECT value FROM json_each(:ids))")))
+        return;
+    q.bindValue(QStringLiteral(":ids"),
+                QString::fromUtf8(QJsonDocument(named).toJson(QJsonDocument::Compact)));
+    if (!q.exec())
+        return;
+    QSet<int> existing;
+    while (q.next())
+        existing.insert(q.value(0).toInt());
+    for (int id : std::as_const(ids))
+        if (existing.contains(id))
+            SendLoop2NewName(id);
 }
 
 void TDataNet::SendLoop2NewName(int competitorId) {

@@ -44,6 +44,8 @@ public:
     quint16 serverPort() const;
     // The console window that receives the race commands; null drops them.
     void SetNotifyWindow(kvl::MessagePort* port);
+    // Where the server's lines about refused and closed peers go; clear it before the log goes.
+    void SetLogWriter(kvl::LinkServer::LogWriter writer);
     int ClientCount() const;
     // RACE_DATAJS's elapsed time counts from the first green flag (setting of the data module).
     void setElapsedFromFirstStart(bool on) { elapsedFromFirstStart_ = on; }
@@ -69,6 +71,9 @@ public:
     void SendLoop2Warmup();
     void SendLoop2ManualPassing(int transponder);
     void SendLoop2NewName(int competitorId);
+    // The competitors a forwarding request names, each sent once; ids that name no competitor are
+    // passed over after one look-up for all of them, however many the request holds.
+    void SendLoop2NewNames(const QList<int>& competitorIds);
 
     // What the lap engine announces.
     void RaceStarted() override;

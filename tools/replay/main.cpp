@@ -94,8 +94,7 @@ int main(int argc, char** argv) {
                         : "replay: one passings file expected (see --help)\n");
         return 2;
     }
-    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false, ok5 = false, ok6 = false,
-         ok7 = false;
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false, ok5 = false, ok6 = false, ok7 = false;
     const int n = p.value(entries).toInt(&ok1);
     const int t0 = p.value(first).toInt(&ok2);
     HeatParams spec;
@@ -139,15 +138,14 @@ int main(int argc, char** argv) {
         }
         QString error;
         int shown = 0;
-        const bool whole = r.FeedFile(p.positionalArguments().first(), &error,
-                                      [&](const QString& message) {
-                                          if (++shown <= kRefusedShown)
-                                              err << "replay: refused " << message << '\n';
-                                      });
+        const bool whole =
+            r.FeedFile(p.positionalArguments().first(), &error, [&](const QString& message) {
+                if (++shown <= kRefusedShown)
+                    err << "replay: refused " << message << '\n';
+            });
         const LineCounts& c = r.counts();
-        err << "replay: " << c.passings << " passings fed, " << c.refused << " refused, "
-            << c.flags << " flags, " << c.arms << " arms, " << c.blank
-            << " empty or comment lines\n";
+        err << "replay: " << c.passings << " passings fed, " << c.refused << " refused, " << c.flags
+            << " flags, " << c.arms << " arms, " << c.blank << " empty or comment lines\n";
         if (!whole) {
             err << "replay: " << error << '\n';
             return 1;

@@ -701,8 +701,7 @@ QString CheckPattern(const QString& pattern) {
 void CheckInsideStore(const LocalStore& store, const QString& file) {
     const QString folder = QFileInfo(store.localFolder()).canonicalFilePath();
     // The engine adds these to the names of backups and update files.
-    for (const QString& name :
-         {file, file + BackupFileExtension(), file + UpdateFileExtension()}) {
+    for (const QString& name : {file, file + BackupFileExtension(), file + UpdateFileExtension()}) {
         const QFileInfo fi(store.filePath(name));
         if (!fi.isSymLink())
             continue;

@@ -150,7 +150,7 @@ private:
     };
     std::optional<Login> heldLogin_; // waits for its turn after failed logins from its address
     bool holdsPlace_ = false;        // counted among the logged-in sessions
-    QString refusal_; // why the remote-session check refused the last statement
+    QString refusal_;                // why the remote-session check refused the last statement
     QByteArray nonce_;
     std::shared_ptr<SessionCommons> commons_;
     QString address_; // of the peer

@@ -312,6 +312,53 @@ TEST_F(MaintenanceTest, RepairChecksEveryTableWithProgress) {
     EXPECT_TRUE(log.back().startsWith("*** Repair of database Korvalin completed on "));
 }
 
+TEST_F(MaintenanceTest, ATableBeyondRepairDoesNotStopTheRepairOfTheOthers) {
+    // "broken" has a data page overwritten (its index cannot be rebuilt from it); "stale" comes
+    // after it and has only an index out of step with its rows, which a rebuild mends.
+    const QString file = QDir(Paths::configDir()).filePath("Damaged.db");
+    int brokenPage = 0, stalePage = 0, pageSize = 0;
+    {
+        PrivateConnection c(file);
+        ExecStatements(c.db(), {"CREATE TABLE broken (id INTEGER PRIMARY KEY, v TEXT)",
+                                "CREATE INDEX broken_v ON broken (v)",
+                                "CREATE TABLE stale (id INTEGER PRIMARY KEY, v TEXT)",
+                                "CREATE INDEX stale_v ON stale (v)"});
+        for (int i = 0; i < 50; ++i) {
+            Exec(c.db(), QString("INSERT INTO broken (v) VALUES ('row %1')").arg(i));
+            Exec(c.db(),
+                 QString("INSERT INTO stale (v) VALUES ('KEY%1')").arg(i, 4, 10, QChar('0')));
+        }
+        brokenPage =
+            Value(c.db(), "SELECT rootpage FROM sqlite_master WHERE name = 'broken'").toInt();
+        stalePage =
+            Value(c.db(), "SELECT rootpage FROM sqlite_master WHERE name = 'stale_v'").toInt();
+        pageSize = Value(c.db(), "PRAGMA page_size").toInt();
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes.replace(qsizetype(brokenPage - 1) * pageSize, 1, "\x07"); // no page type
+        const qsizetype key = bytes.indexOf("KEY0007", qsizetype(stalePage - 1) * pageSize);
+        ASSERT_GT(key, 0);
+        ASSERT_LT(key, qsizetype(stalePage) * pageSize);
+        bytes.replace(key, 7, "KEY9999");
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    PrivateConnection c(file);
+    QStringList log;
+    RepairResult r;
+    ASSERT_NO_THROW(r = RepairDatabase(c.db(), "Damaged", true,
+                                       {{}, [&](const QString& l) { log.append(l); }, {}}));
+    EXPECT_EQ(r.damaged, 2);
+    EXPECT_EQ(r.repaired, 1);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(log.filter("Table broken: still damaged").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Table stale: repaired").size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.back().startsWith("*** Repair of database Damaged completed on "));
+}
+
 TEST_F(MaintenanceTest, SettingsIgnoreKeyCaseAndReportFailures) {
     EXPECT_EQ(GetSetting(db(), "percBest", "5"), "5");
     SetSetting(db(), "percBest", "12");

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 using namespace kvl;
 
 namespace {
@@ -134,6 +136,29 @@ TEST_F(SchemaTest, MissingScriptIsReportedNotSkipped) {
     EXPECT_FALSE(DatabaseExists(other.database()));
 }
 
+TEST_F(SchemaTest, AFileOfAnotherProgramIsRefusedAndLeftAsItIs) {
+    LocalSession::Options o;
+    o.databaseName = "Foreign";
+    LocalSession foreign(o);
+    const QSqlDatabase d = foreign.database();
+    ExecStatements(d, {"CREATE TABLE nomi (a INTEGER, b TEXT)", "INSERT INTO nomi VALUES (1, 'x')",
+                       "CREATE TABLE giri (x)"});
+    for (const auto& step : std::initializer_list<std::function<void()>>{
+             [&] { CreateDatabase(foreign, Paths::dataDir()); },
+             [&] { UpgradeDatabase(d, Paths::dataDir()); }}) {
+        try {
+            step();
+            ADD_FAILURE() << "a file of another program was taken";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::BadInput);
+            EXPECT_TRUE(e.message().contains("not a race database")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(UserTables(d), QStringList({"nomi", "giri"}));
+    EXPECT_EQ(columns(d, "nomi"), QStringList({"a", "b"}));
+    EXPECT_EQ(Value(d, "SELECT b FROM nomi").toString(), "x");
+}
+
 TEST_F(SchemaTest, OldDatabaseUpgradesAndKeepsItsData) {
     // A database of an older version: no table linkMerge, nomi without several columns,
     // impostaPunti keyed by short ids, race numbers not aligned, giri with a column since dropped.
@@ -232,6 +257,9 @@ TEST_F(SchemaTest, RebuildFillsNullsOfColumnsThatBecameNotNull) {
     const QSqlDatabase d = old.database();
     ExecStatements(d, {
                           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): as above
+                          "CREATE TABLE kvl_tables (name VARCHAR(128) NOT NULL COLLATE NOCASE "
+                          "PRIMARY KEY, version REAL NOT NULL)",
+                          "INSERT INTO kvl_tables VALUES ('nomi', 1.05)",
                           "CREATE TABLE giri (idx VARCHAR(38) PRIMARY KEY, prog INTEGER, "
                           "idBatt VARCHAR(38), tempo REAL)",
                           "INSERT INTO giri VALUES ('{G1}', NULL, '{B1}', 0.001)",

@@ -6,6 +6,7 @@
 #include "Common/db/Script.h"
 #include "Common/db/SqlFunctions.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -107,6 +108,19 @@ TEST_F(SessionTest, ErrorKindsCarryTheEngineCodes) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Busy);
         EXPECT_TRUE(e.message().startsWith("#300")) << e.message().toStdString();
+    }
+
+    // A file that is no database says which file it is.
+    const QString junk = Paths::configDir() + "/Junk.db";
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    try {
+        PrivateConnection c(junk);
+        FAIL() << "a file of junk was opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(junk)) << e.message().toStdString();
     }
 }
 

@@ -49,7 +49,8 @@ TEST_F(WalCheckpointerTest, UnusableFileOrConnectionIsLeftAlone) {
     WalCheckpointer none(QStringLiteral("/nonexistent-folder/none.db"));
     EXPECT_FALSE(none.running());
 
-    QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mem"));
+    QSqlDatabase memory =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mem"));
     memory.setDatabaseName(QStringLiteral(":memory:"));
     ASSERT_TRUE(memory.open());
     EXPECT_FALSE(WalCheckpointer::handOver(memory));

@@ -259,6 +259,36 @@ TEST_F(LinkServerTest, ConnectionsThatNeverLogInKeepNoClientOut) {
     EXPECT_EQ(server->clientCount(), 1);
 }
 
+// What the server does to peers reaches the owner's message log, not only the debug output that
+// nobody reads on a race PC.
+TEST_F(LinkServerTest, RefusedAndTimedOutPeersAreToldToTheOwnersLog) {
+    LinkServerConfig config = timingConfig();
+    config.loginTimeoutMs = 300;
+    config.maxWaitingLoginsPerAddress = 1;
+    QMutex mutex;
+    QStringList lines;
+    startServer(config);
+    server->setLogWriter([&](const QString& line) {
+        QMutexLocker lock(&mutex);
+        lines << line;
+    });
+    const auto logged = [&](const QString& part) {
+        QMutexLocker lock(&mutex);
+        return !lines.filter(part).isEmpty();
+    };
+    RawPeer waiting, second;
+    ASSERT_TRUE(waiting.connectTo(server->serverPort(), QHostAddress("127.0.0.2")));
+    // Refused at once: on a busy machine it may be closed before it is seen connected.
+    second.connectTo(server->serverPort(), QHostAddress("127.0.0.2"));
+    EXPECT_TRUE(second.waitClosed());
+    EXPECT_TRUE(waiting.waitClosed());
+    EXPECT_TRUE(WaitUntil([&] { return logged("no login in time"); }));
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(lines.filter("timing link refuses a connection from 127.0.0.2").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("timing link closes the connection from 127.0.0.2").size(), 1);
+}
+
 // A client that vanished without closing (here: one that reads nothing) while data waits for it
 // loses its place after the stall time, long before its unsent data reaches the bound; a new client
 // takes the place.

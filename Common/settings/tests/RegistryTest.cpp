@@ -18,7 +18,7 @@ TEST(Registry, TypedValuesAndDefaults) {
         ASSERT_TRUE(r.writeFloat("ratio", 0.125));
         ASSERT_TRUE(r.writeString("broken", "12a"));
     }
-    Registry r(QStringLiteral("Time")); // the short form names the same key
+    Registry r(QStringLiteral("Time"));        // the short form names the same key
     EXPECT_EQ(r.readInteger("PORTA_1", 0), 3); // names compared without letter case
     EXPECT_EQ(r.readString("ioaddr"), "10.0.0.5:502");
     EXPECT_TRUE(r.readBool("TxScan"));

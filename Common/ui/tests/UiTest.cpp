@@ -48,8 +48,8 @@ TEST(Splash, LeavesTheStartUpMessagesVisible) {
 }
 
 TEST(MiniHtml, RunsColoursAndTheTextOfMalformedMarkup) {
-    const auto doc = ParseMiniHtml(
-        QStringLiteral("  Nw: 2<FONT color=\"clLime\"><B>  L2</B></FONT>"));
+    const auto doc =
+        ParseMiniHtml(QStringLiteral("  Nw: 2<FONT color=\"clLime\"><B>  L2</B></FONT>"));
     ASSERT_EQ(doc.runs.size(), 2u);
     EXPECT_EQ(doc.runs[0].text, QStringLiteral("  Nw: 2"));
     EXPECT_FALSE(doc.runs[0].color.isValid());

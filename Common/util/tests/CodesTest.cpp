@@ -6,11 +6,11 @@
 using namespace kvl;
 
 TEST(HeatOptions, StoredAndDecodedSwap) {
-    EXPECT_EQ(DecodeHeatOptions(0x05), hoTeamRace | hoGridStart);               // 0x21
+    EXPECT_EQ(DecodeHeatOptions(0x05), hoTeamRace | hoGridStart); // 0x21
     EXPECT_EQ(EncodeHeatOptions(hoTeamRace | hoGridStart), 0x05);
-    EXPECT_EQ(EncodeHeatOptions(hoMergedHeat | hoOrderByBestLap), 0x28);        // 0x0C held
+    EXPECT_EQ(EncodeHeatOptions(hoMergedHeat | hoOrderByBestLap), 0x28); // 0x0C held
     EXPECT_EQ(DecodeHeatOptions(0x28), hoMergedHeat | hoOrderByBestLap);
-    EXPECT_EQ(DecodeHeatOptions(0x80 | 0x41), 0x41);                            // 0x80 dropped
+    EXPECT_EQ(DecodeHeatOptions(0x80 | 0x41), 0x41); // 0x80 dropped
     for (int v = 0; v < 0x80; ++v)
         EXPECT_EQ(EncodeHeatOptions(DecodeHeatOptions(v)), v) << v;
 }
@@ -39,11 +39,12 @@ TEST(Language, SettingRule) {
         bool italianSystem;
         int expected;
     } cases[] = {
-        {"1", false, 1}, {"2", true, 2}, {"3", true, 3},
-        {"x", false, 2}, {"x", true, 1}, {"", false, 2},
-        {"5", false, 1}, {"0", true, 1}, // out of range keeps the current (Italian)
+        {"1", false, 1}, {"2", true, 2},  {"3", true, 3}, {"x", false, 2}, {"x", true, 1},
+        {"", false, 2},  {"5", false, 1}, {"0", true, 1}, // out of range keeps the current
+                                                          // (Italian)
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ResolveLanguage(QString::fromUtf8(c.setting), LangItalian, c.italianSystem), c.expected)
+        EXPECT_EQ(ResolveLanguage(QString::fromUtf8(c.setting), LangItalian, c.italianSystem),
+                  c.expected)
             << c.setting << " italian=" << c.italianSystem;
 }

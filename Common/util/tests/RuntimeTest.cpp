@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -58,7 +58,9 @@ TEST(MessageLog, BoundedNewestFirstAndDailyFile) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("line 5"));
     EXPECT_TRUE(lines[2].endsWith("line 3"));
-    EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d line 5$)").match(lines[0]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d line 5$)")
+                    .match(lines[0])
+                    .hasMatch());
 
     ASSERT_TRUE(log.add(QStringLiteral("user x\n01/01/2026 00:00:00 forged\r")));
     EXPECT_TRUE(log.lines()[0].endsWith("user x 01/01/2026 00:00:00 forged "));

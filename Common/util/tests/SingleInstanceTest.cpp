@@ -31,3 +31,16 @@ TEST(SingleInstance, LockOfAProgramThatCrashedIsTakenOver) {
     lock.close();
     EXPECT_TRUE(guard.tryAcquire());
 }
+
+TEST(SingleInstance, ALockThatCannotBeWrittenIsNotTakenForARunningCopy) {
+    // As a folder the user may not write: the lock file cannot be made (tests run as root too).
+    SingleInstance guard("no-such-folder/KVLNoLock");
+    EXPECT_FALSE(guard.tryAcquire());
+    EXPECT_NE(guard.refusal("KVL Test"), SingleInstance::refusalText("KVL Test"));
+
+    SingleInstance first("KVLNoLock");
+    ASSERT_TRUE(first.tryAcquire());
+    SingleInstance second("KVLNoLock");
+    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_EQ(second.refusal("KVL Test"), SingleInstance::refusalText("KVL Test"));
+}

@@ -72,9 +72,9 @@ TEST(SplitServerAddress, HostIpAndPort) {
         {"timingpc", "timingpc", "", 0},
         {"timingpc:5132", "timingpc", "", 5132},
         {"alpha.beta.gamma.delta", "alpha.beta.gamma.delta", "", 0},
-        {"1.2.3", "1.2.3", "", 0},           // only two numbers before the last point
-        {"1.x.3.4", "1.x.3.4", "", 0},       // a word makes it a host name for good
-        {"host:abc", "host", "", 0},         // a port that is not a number
+        {"1.2.3", "1.2.3", "", 0},     // only two numbers before the last point
+        {"1.x.3.4", "1.x.3.4", "", 0}, // a word makes it a host name for good
+        {"host:abc", "host", "", 0},   // a port that is not a number
         {"", "", "", 0},
     };
     for (const Case& c : cases) {
@@ -126,11 +126,13 @@ TEST(ParseCommandTag, ValueForms) {
         QStringList values;
     } cases[] = {
         {"<RO=0,\"OK\">", 1, "RO", {"0", "OK"}},
-        {"<idBatt=\"{0A1B2C3D-1111-2222-3333-444455556666}\">", 1, "idBatt",
+        {"<idBatt=\"{0A1B2C3D-1111-2222-3333-444455556666}\">",
+         1,
+         "idBatt",
          {"{0A1B2C3D-1111-2222-3333-444455556666}"}},
         {"<x= 1 , 2 ,3 >", 1, "x", {"1", "2", "3"}},
         {"<x=>", 1, "x", {}},
-        {"<x=\"open,2>", 1, "x", {"\"open", "2"}},        // unclosed quote kept
+        {"<x=\"open,2>", 1, "x", {"\"open", "2"}}, // unclosed quote kept
         {"<x=\"open>", 1, "x", {"\"open"}},
         {"<x=1,,2>", 1, "x", {"1", "", "2"}},
         {"<pilota=\"Rossi, Mario\",3>", 1, "pilota", {"Rossi, Mario", "3"}}, // comma in quotes kept

@@ -1,5 +1,5 @@
-#include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
+#include "Common/util/RaceCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST(Translation, EveryIdentifierHasAllThreeTexts) {
             ids.insert(*k);
     for (const QString& id : ids)
         for (const auto& [name, texts] : {std::pair{"it", &it}, {"en", &en}, {"de", &de}})
-            EXPECT_FALSE(texts->value(id).isEmpty()) << id.toStdString() << " has no " << name << " text";
+            EXPECT_FALSE(texts->value(id).isEmpty())
+                << id.toStdString() << " has no " << name << " text";
 }
 
 TEST(Translation, SwitchesAtRunTime) {

@@ -8,6 +8,7 @@
 #include "Manager/net/TDataNet.h"
 
 #include "Common/db/DatabaseSetup.h"
+#include "Common/db/DbError.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
@@ -132,6 +133,7 @@ protected:
                  "INSERT INTO impostaPunti (idPunti, posiz, punti) VALUES ('{S2}', 1, 25)",
                  "INSERT INTO piste (idx, nome) VALUES ('{T2}', 'Away')",
                  "INSERT INTO pisteXY (idPista, prog, posX) VALUES ('{T2}', 1, 7)",
+                 "UPDATE batt SET inUso = 0", // the race is over; the backup keeps its mark
              })
             exec(sql);
         kvl::SetSettingBlob(db(), "stili", "new styles");
@@ -163,6 +165,21 @@ TEST_F(Restore, KeepsWhatSurvivesAndBringsBackTheRest) {
     EXPECT_EQ(sapp.stops, 1);
     EXPECT_TRUE(sapp.running);
     EXPECT_FALSE(store("fileIO").contains("KVL_before_restore.kvlbk"));
+}
+
+TEST_F(Restore, NothingIsReplacedWhileTheTimingProgramHasAHeatLoaded) {
+    prepare();
+    exec("UPDATE batt SET inUso = 1");
+    const QString before = dump();
+    try {
+        tools->Restore(backup, true);
+        ADD_FAILURE() << "the restore should be refused";
+    } catch (const kvl::DbError& e) {
+        EXPECT_EQ(e.kind(), kvl::DbError::Kind::Busy);
+        EXPECT_TRUE(e.message().contains("Final")) << e.message().toStdString();
+    }
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(sapp.stops, 0);
 }
 
 TEST_F(Restore, AnAutomaticBackupKeepsTheOthersAndTheScalesMayGo) {

@@ -311,6 +311,17 @@ TEST_F(SetupReset, ALockedDatabaseAndOtherErrorsChangeNothing) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 2);
 
+    // The timing program times a heat: its laps and passings are not taken from under it.
+    exec("UPDATE batt SET inUso = TRUE");
+    {
+        const ResetOutcome out = setup->ResetEvent();
+        EXPECT_EQ(out.kind, ResetOutcome::Kind::Locked);
+        EXPECT_TRUE(out.error.contains("Heat")) << out.error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM passaggi"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 2);
+    exec("UPDATE batt SET inUso = FALSE");
+
     exec("CREATE TRIGGER keepHeats BEFORE DELETE ON batt BEGIN SELECT RAISE(ABORT, 'heats are "
          "kept'); END");
     const ResetOutcome out = setup->ResetEvent();
@@ -402,6 +413,10 @@ TEST_F(Points, NewPointRowsTakeTheNextPositionOfTheirScale) {
     list.SetScale(f1);
     const int row = list.AppendPending();
     EXPECT_FALSE(list.setData(list.index(row, PointListModel::colPunti), "")); // nothing typed
+    QSignalSpy refused(&list, &RowTableModel::refused);
+    EXPECT_FALSE(list.setData(list.index(row, PointListModel::colPunti), "8 pts"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0].at(0).toString(), "8 pts is not a number.");
     ASSERT_TRUE(list.setData(list.index(row, PointListModel::colPunti), "8,5"));
     EXPECT_EQ(points(f1), (QStringList{"1:10.0", "2:8.5"}));
     ASSERT_TRUE(list.setData(list.index(0, PointListModel::colPunti), "12"));
@@ -506,6 +521,13 @@ TEST_F(Transponders, EditsAreCheckedAndARefusedRowKeepsItsValues) {
     EXPECT_FALSE(list.setData(list.index(1, TransponderListModel::colTransp), "1001"));
     EXPECT_EQ(refused.last().at(0).toString(), "Transponder already used!");
     EXPECT_EQ(list.data(list.index(1, TransponderListModel::colTransp)).toString(), "1002");
+    const int refusals = int(refused.size());
+    for (const char* bad : {"12x4", "-5"}) {
+        EXPECT_FALSE(list.setData(list.index(1, TransponderListModel::colTransp), bad));
+        EXPECT_EQ(refused.last().at(0).toString(),
+                  QString("%1 is not a transponder number.").arg(bad));
+    }
+    EXPECT_EQ(refused.size(), refusals + 2);
     EXPECT_EQ(column("SELECT rapido || '=' || transp FROM transp ORDER BY idx"),
               (QStringList{"A=1001", "B=1002"}));
 }
@@ -621,6 +643,25 @@ TEST_F(Penalties, TimeAutoAndNumberCells) {
     EXPECT_FALSE(list->setData(list->index(0, PenaltyListModel::colGiri), "x"));
     ASSERT_TRUE(list->setData(list->index(0, PenaltyListModel::colPosiz), "3"));
     EXPECT_EQ(count("SELECT posiz FROM impena WHERE ordProg = 1"), 3);
+}
+
+TEST_F(Penalties, TextsThatAreNoNumberOrTimeAreRefusedWithAMessage) {
+    QSignalSpy refused(list.get(), &RowTableModel::refused);
+    const struct {
+        int column;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {PenaltyListModel::colTempo, "ten seconds", "ten seconds is not a time (hh:mm:ss)."},
+        {PenaltyListModel::colGiri, "x", "x is not a number."},
+        {PenaltyListModel::colPosiz, "2nd", "2nd is not a number."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(list->setData(list->index(0, c.column), c.typed)) << c.typed;
+        ASSERT_FALSE(refused.isEmpty()) << c.typed;
+        EXPECT_EQ(refused.takeLast().at(0).toString(), c.message);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM impena WHERE tempo = 0 AND giri = 0 AND posiz = 0"), 5);
 }
 
 TEST_F(Penalties, MovesSwapTwoRowsOrNothing) {

@@ -4,6 +4,7 @@
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/Schema.h"
+#include "Common/db/Script.h"
 #include "Common/db/SettingsTable.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/util/Error.h"
@@ -201,6 +202,26 @@ TEST(DataBStart, RemoteSessionFailureIsReportedAsRemote) {
     ignored.DataBCreate();
     EXPECT_FALSE(ignored.sessionIsRemote());
     EXPECT_TRUE(ignored.settings().dbServer.isEmpty());
+}
+
+TEST(DataBStart, AFileOfAnotherProgramEndsTheStartAndKeepsItsTables) {
+    QTemporaryDir folder;
+    {
+        kvl::PrivateConnection foreign(folder.filePath("Korvalin.db"));
+        kvl::Exec(foreign.db(), "CREATE TABLE nomi (a INTEGER, b TEXT)");
+        kvl::Exec(foreign.db(), "INSERT INTO nomi VALUES (1, 'x')");
+    }
+    TDataB dataB;
+    QStringList shown;
+    dataB.SetErrorPresenter([&](const QString&, const QString& text) { shown << text; });
+    dataB.INI_dati().writeString("dbconfig", folder.path());
+    EXPECT_THROW(dataB.DataBCreate(), kvl::Error);
+    dataB.INI_dati().writeString("dbconfig", "");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString(); // the start failure tells it
+    dataB.DataBDestroy();
+    kvl::PrivateConnection after(folder.filePath("Korvalin.db"));
+    EXPECT_EQ(kvl::UserTables(after.db()), QStringList{"nomi"});
+    EXPECT_EQ(kvl::Value(after.db(), "SELECT b FROM nomi").toString(), "x");
 }
 
 TEST(SessionChoice, AddressAndSwitchCases) {

@@ -171,6 +171,25 @@ TEST_F(SetupForm, LeavingAnEventEditStoresItAndTheTitleIsTheCaption) {
     EXPECT_EQ(setting("evnLenPista"), "1200");
 }
 
+TEST_F(SetupForm, TextTypedAndNotYetLeftIsStoredWhenTheProgramCloses) {
+    page->eventEdits[efPista]->setFocus();
+    QTest::keyClicks(page->eventEdits[efPista], "Adria");
+    page->PGC_setup->setCurrentIndex(TFormSetup::tabPunti);
+    emit page->DBG_puntiT->appendRequested();
+    QTest::keyClick(page->DBG_puntiT, Qt::Key_Return);
+    page->dnxEdits[ScaleListModel::dnxDNF]->setFocus();
+    QTest::keyClicks(page->dnxEdits[ScaleListModel::dnxDNF], "3");
+    page->PGC_setup->setCurrentIndex(TFormSetup::tabEvento);
+    page->eventEdits[efTitolo]->setFocus();
+    QTest::keyClicks(page->eventEdits[efTitolo], "Winter Cup");
+
+    main->ACT_esci->trigger();
+    EXPECT_EQ(setting("evnTitolo"), "Winter Cup");
+    EXPECT_EQ(setting("evnPista"), "Adria");
+    EXPECT_EQ(count("SELECT puntiDNF FROM impostaPuntiT"), 3);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(SetupForm, APrinterIsSavedButAnAddressChangeClosesTheProgram) {
     EXPECT_FALSE(list(slServer)->RowSelectable(srDbServer)); // abDBServer is false
     printers.next = "Zebra";

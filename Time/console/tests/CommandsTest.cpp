@@ -8,6 +8,7 @@
 
 #include "Common/db/Backup.h"
 #include "Common/db/Session.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/Error.h"
 
 using namespace kvltime;
@@ -291,10 +292,34 @@ TEST_F(Commands, SecondLoopCopiesAndDeferredUpdates) {
     Command(rcLoop2Updates);
     EXPECT_TRUE(replay->dataB().loop2UpdatePending);
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("toL2")).isEmpty());
+    tick += 10000; // past the shortest time between two copies
     core->ACT_stopExecute(false);
     EXPECT_FALSE(replay->dataB().loop2UpdatePending);
     Pump();
     EXPECT_EQ(base.session->listBackups(QStringLiteral("toL2")).size(), 1);
+}
+
+// A station that logs in or sends updates again and again (each asks for a copy) does not keep
+// the console copying its database: the requests after a copy share the next one, made once the
+// gap is over.
+TEST_F(Commands, SecondLoopRequestsInARowShareTheNextCopy) {
+    const auto copies = [this] { return base.session->listBackups(QStringLiteral("toL2")).size(); };
+    const auto taken = [this] {
+        base.session->deleteBackup(QStringLiteral("toL2"), QStringLiteral("CopiaL2"));
+    };
+    for (const int request : {int(rcSendDbToLoop2), int(rcLoop2Updates)}) {
+        tick += 10000;
+        Command(request);
+        ASSERT_EQ(copies(), 1) << request;
+        taken();
+        for (int i = 0; i < 20; ++i)
+            Command(i % 2 ? rcSendDbToLoop2 : request);
+        Pump();
+        EXPECT_EQ(copies(), 0) << request;
+        tick += 10000;
+        ASSERT_TRUE(kvl::test::WaitUntil([&] { return copies() == 1; }, 3000)) << request;
+        taken();
+    }
 }
 
 TEST_F(Commands, DecoderLinesFromTheSettings) {

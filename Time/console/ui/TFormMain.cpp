@@ -1,7 +1,7 @@
 #include "TFormMain.h"
 
-#include "EditMenus.h"
 #include "DropDownList.h"
+#include "EditMenus.h"
 #include "LapsPanel.h"
 #include "PagVero.h"
 #include "PanDecoder.h"

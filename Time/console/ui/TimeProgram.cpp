@@ -64,7 +64,7 @@ int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
     kvl::SingleInstance instance(name);
     if (!instance.tryAcquire()) {
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             kvl::SingleInstance::refusalText(TDataB::ApplicationTitle()));
+                             instance.refusal(TDataB::ApplicationTitle()));
         return 0;
     }
 

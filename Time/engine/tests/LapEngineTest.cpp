@@ -256,8 +256,7 @@ TEST_F(LapEngine, UnknownTransponderBecomesAPlaceholderWithItsOwnLinkAndEntry) {
     EXPECT_EQ(LapRows(555).at(0).idNome, -1);
 }
 
-TEST_F(LapEngine, NoFreeSlotLeavesTheUnknownTransponderStoredOnly)
-{
+TEST_F(LapEngine, NoFreeSlotLeavesTheUnknownTransponderStoredOnly) {
     Race(Grid(), 1);
     Green(0);
     for (int i = 1; i < kMaxEntries; ++i) {
@@ -503,6 +502,41 @@ TEST_F(LapEngine, FailedPassingLeavesNoRowIsLoggedAndReplaysLater) {
     EXPECT_LT(rows[0].idNome, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi WHERE transp = 777")), 1);
     EXPECT_TRUE(m().unstoredPassings().isEmpty());
+}
+
+// A passing the database refuses for a while (another program holding the write lock, a full
+// disk) is stored before a later one, in its order: at the next record once the database took a
+// passing again, or at once when that record is of the same transponder. Its lap counts.
+TEST_F(LapEngine, ARefusedPassingIsStoredBeforeTheNextOnesInItsOrder) {
+    for (const int next : {102, 101}) {
+        SCOPED_TRACE(next);
+        const auto stored = [this] {
+            return Count(QStringLiteral("SELECT COUNT(*) FROM passaggi WHERE transp = 101"));
+        };
+        const int storedBefore = stored();
+        Race(Grid(), 2);
+        Green(0);
+        Pass(101, 60 * kSec);
+        Pass(102, 61 * kSec);
+        Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON passaggi WHEN NEW.transp = 101 "
+                            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+        Pass(101, 120 * kSec);
+        ASSERT_EQ(m().unstoredPassings().size(), 1);
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+        Pass(next, 121 * kSec);
+        Pass(102, 182 * kSec);
+        Pass(101, 181 * kSec + 500000);
+        std::vector<int64_t> times;
+        for (const Row& r : LapRows(101))
+            if (!r.invalid)
+                times.push_back(r.ms());
+        if (next == 101)
+            EXPECT_EQ(times, (std::vector<int64_t>{60000, 60000, 1000, 60500}));
+        else
+            EXPECT_EQ(times, (std::vector<int64_t>{60000, 60000, 61500}));
+        EXPECT_EQ(stored() - storedBefore, next == 101 ? 4 : 3);
+        EXPECT_TRUE(m().unstoredPassings().isEmpty());
+    }
 }
 
 } // namespace

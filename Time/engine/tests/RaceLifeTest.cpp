@@ -66,7 +66,7 @@ TEST_F(RaceLife, LinePrinterPrintsValidLapsOnlyWhenInstalled) {
         FakePrinter printer;
         m().setPrinter(&printer);
         rec().setup.prnLinea = QString::fromLatin1(name);
-        Race(Grid(), 1); // arming looks the printer up
+        Race(Grid(), 1);     // arming looks the printer up
         Pass(101, 5 * kSec); // armed: an invalid row, never printed
         Green(10 * kSec);
         Pass(101, 70 * kSec);
@@ -312,13 +312,12 @@ TEST_F(RaceLife, ArmingResetsTheClockAndStartingSetsEveryLapStart) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE oraInizio IS NOT NULL")), 1);
 }
 
-TEST_F(RaceLife, TeamRaceStartWritesEachTeamsFirstStintRow)
-{
+TEST_F(RaceLife, TeamRaceStartWritesEachTeamsFirstStintRow) {
     const int team = replay->AddCompetitor(QStringLiteral("Blu"), QString(), QStringLiteral("1"),
                                            {}, true, QStringLiteral("Blu"));
-    const int member = replay->AddCompetitor(QStringLiteral("Gialli"), QStringLiteral("Leo"),
-                                             QStringLiteral("11"), {401}, false,
-                                             QStringLiteral("Blu"));
+    const int member =
+        replay->AddCompetitor(QStringLiteral("Gialli"), QStringLiteral("Leo"), QStringLiteral("11"),
+                              {401}, false, QStringLiteral("Blu"));
     HeatParams s = Grid();
     s.tipoG = htTeamRace;
     s.opzioni |= hoTeamRace;

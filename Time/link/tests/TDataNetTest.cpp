@@ -106,5 +106,23 @@ TEST_F(LinkRace, NewNameCarriesTheCompetitorAndItsTransponders) {
     EXPECT_EQ(p["transponders"], Json::parse(R"([{"i":"1","t":"101"},{"i":"2","t":"555"}])"));
 }
 
+// A forwarding request that names a competitor over and over, among ids of nobody, sends it once.
+TEST_F(LinkRace, NewNamesSendEachNamedCompetitorOnce) {
+    const int a = replay->AddCompetitor("Verdi", "Carla", "12", {101});
+    const int b = replay->AddCompetitor("Neri", "Dino", "13", {102});
+    QList<int> ids;
+    for (int i = 0; i < 50000; ++i)
+        ids << b << a << b + 1000 + i;
+    net->SendLoop2NewNames(ids);
+    net->SendDbReady();
+    QStringList before;
+    ASSERT_TRUE(Next(QStringLiteral("DB_PRONTO"), &before));
+    EXPECT_EQ(before.count("L2_NEW_NAME"), 2);
+    net->SendLoop2NewNames({a});
+    auto msg = Next(QStringLiteral("L2_NEW_NAME"));
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(Body(*msg)["pilota"]["drv"], a);
+}
+
 } // namespace
 } // namespace kvltime::test

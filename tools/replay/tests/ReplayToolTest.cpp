@@ -69,7 +69,7 @@ TEST(ReplayTool, LoopAssignmentsOfTheSettingsTimeThePitLaneAndRefuseOtherInputs)
                                                               "1 0 101 150000000\n");
     const QString dbFile = QDir(Home()).filePath(QStringLiteral("pit.db"));
     const Outcome r = Replay({QStringLiteral("-d"), dbFile, QStringLiteral("--entries"),
-                          QStringLiteral("1"), QStringLiteral("--quiet"), file});
+                              QStringLiteral("1"), QStringLiteral("--quiet"), file});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("line 5: decoder 4 input 0 serves no loop function")))
         << r.err.toStdString();

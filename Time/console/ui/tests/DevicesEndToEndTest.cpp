@@ -11,12 +11,12 @@
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
 
-#include "tools/boardsim/BoardSim.h"
 #include "Common/db/Script.h"
 #include "Common/link/LinkClient.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
 #include "Time/console/ScannerPort.h"
+#include "tools/boardsim/BoardSim.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

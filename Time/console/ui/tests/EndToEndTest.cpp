@@ -11,12 +11,15 @@
 #include "Common/db/Backup.h"
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
+#include "Common/db/remote/EngineServer.h"
 #include "Common/link/LinkClient.h"
 #include "Common/link/LinkProtocol.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
 #include "Decoders/tests/FakeP3.h"
 #include "tools/decosim/DecoSim.h"
+
+#include <QTcpSocket>
 
 #include <mutex>
 
@@ -196,6 +199,32 @@ TEST_F(EndToEnd, P3OverTcp) {
     ASSERT_TRUE(WaitUntil([this] { return ValidLaps() == 20; }, 10000)) << ValidLaps();
     leader = 202;
     StopAndCheck();
+}
+
+// Peers the timing link and the hosted database server turn away are in the message log.
+TEST_F(EndToEnd, RefusedPeersAreInTheMessageLog) {
+    Start(kvl::decoders::dtKeyboard, QStringLiteral("1"));
+    ASSERT_NE(program->dataB->engineServer(), nullptr);
+    const auto flood = [](quint16 port, int count) {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < count; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+            sockets.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        return sockets;
+    };
+    const auto logged = [this](const QString& part) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return !program->core->messageLog().lines().filter(part).isEmpty();
+        });
+    };
+    // More connections waiting to log in than one address may have.
+    const auto link = flood(program->dataNet->serverPort(), 12);
+    EXPECT_TRUE(logged(QStringLiteral("timing link refuses a connection from 127.0.0.2")));
+    const auto database = flood(program->dataB->engineServer()->serverPort(), 20);
+    EXPECT_TRUE(logged(QStringLiteral("Connection from 127.0.0.2 refused")));
 }
 
 TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
