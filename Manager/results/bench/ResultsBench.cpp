@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,6 +29,17 @@ namespace {
 
 constexpr int kEntries = 70;
 
+// The bases live until the program ends (their sessions must not outlive the application), so
+// their folders are removed when the application goes.
+QStringList& Homes() {
+    static QStringList homes;
+    return homes;
+}
+void RemoveHomes() {
+    for (const QString& home : std::as_const(Homes()))
+        QDir(home).removeRecursively();
+}
+
 // A database of its own in a temporary KORVALIN_HOME, served on 127.0.0.1 as well.
 struct Base {
     QTemporaryDir home;
@@ -36,6 +49,9 @@ struct Base {
     std::unique_ptr<RaceData> data;
 
     Base() {
+        static const bool removedAtExit = (qAddPostRoutine(RemoveHomes), true);
+        Q_UNUSED(removedAtExit);
+        Homes().append(home.path());
         qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
         kvl::InstallSchemaScripts(kvl::Paths::dataDir());
         local = std::make_shared<kvl::LocalSession>();
