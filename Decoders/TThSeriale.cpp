@@ -17,10 +17,40 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace kvl::decoders {
+
+namespace {
+
+// How long a decoder that is being freed may go on handing over what it read.
+constexpr qint64 kDrainMs = 2000;
+
+QSerialPort::Parity ParityOf(char p) {
+    switch (p) {
+    case 'E':
+    case 'e':
+        return QSerialPort::EvenParity;
+    case 'O':
+    case 'o':
+        return QSerialPort::OddParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+qint32 BaudOf(int baud) {
+    static const int allowed[] = {110,   300,   600,   1200,   2400,   4800,  9600,
+                                  19200, 38400, 57600, 115200, 128000, 256000};
+    for (int b : allowed)
+        if (b == baud)
+            return baud;
+    return 9600;
+}
+
+} // namespace
 
 // Lives on the reader thread and owns what belongs to it: the port or socket and the idle timer.
 class ReaderWorker : public QObject {
@@ -40,7 +70,7 @@ public:
     void Start(const ReaderOptions& o) {
         options = o;
         if (serial) {
-            connect(serial, &QSerialPort::readyRead, this, [this] { ReadAll(serial); });
+            WatchSerial();
             ReadAll(serial); // what came between opening and now was signalled to nobody
         }
         if (!options.tcpHost.isEmpty()) {
@@ -63,6 +93,8 @@ public:
         connect(idle, &QTimer::timeout, this, [this] {
             if (tcp && tcp->state() == QAbstractSocket::UnconnectedState)
                 Connect();
+            if (!serial && !serialPath.isEmpty())
+                Reopen();
             Guard([this] { deco->OnIdle(); });
         });
         idle->start();
@@ -76,6 +108,82 @@ public:
                 break;
             Guard([&] { deco->OnBytes(data); });
         }
+    }
+
+    // Opens the serial device with the settings of `line`; false with the error code and reason.
+    bool OpenSerial(const QString& path, const SerialLine& line, int32_t& error, QString& reason) {
+        auto* sp = new QSerialPort(path, this);
+        if (!sp->open(QIODevice::ReadWrite)) {
+            delete sp;
+            error = errInvalidHandle;
+            reason = QStringLiteral("Invalid Handle!");
+            return false;
+        }
+        int data = line.dataBits;
+        if (data < 5 || data > 7)
+            data = 8; // 4 data bits is not a setting the serial drivers here offer
+        const QSerialPort::StopBits stop = line.stopBits == 2    ? QSerialPort::TwoStop
+                                           : line.stopBits == 15 ? QSerialPort::OneAndHalfStop
+                                                                 : QSerialPort::OneStop;
+        const bool ok = sp->setBaudRate(BaudOf(line.baud)) &&
+                        sp->setDataBits(static_cast<QSerialPort::DataBits>(data)) &&
+                        sp->setParity(ParityOf(line.parity)) && sp->setStopBits(stop) &&
+                        sp->setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            sp->close();
+            delete sp;
+            error = errSettings;
+            reason = QStringLiteral("Error setting COM status !");
+            return false;
+        }
+        // Modem lines are not there on every adapter (nor on a pseudo-terminal).
+        sp->setDataTerminalReady(false);
+        sp->setRequestToSend(true); // one short RTS pulse on every open
+        sp->setRequestToSend(false);
+        sp->clearError();
+        serial = sp;
+        serialPath = path;
+        serialLine = line;
+        return true;
+    }
+
+    void WatchSerial() {
+        connect(serial, &QSerialPort::readyRead, this, [this] { ReadAll(serial); });
+        connect(serial, &QSerialPort::errorOccurred, this,
+                [this](QSerialPort::SerialPortError e) { SerialError(e); });
+    }
+
+    // A device that hung up (an adapter unplugged, the far end of a pseudo-terminal gone) reads
+    // as ready with nothing in it for ever: it is closed and opened again once it is back.
+    void SerialError(QSerialPort::SerialPortError e) {
+        if (!serial || (e != QSerialPort::ReadError && e != QSerialPort::ResourceError))
+            return;
+        pollfd p{static_cast<int>(serial->handle()), POLLIN, 0};
+        if (e == QSerialPort::ReadError &&
+            (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0))
+            return;
+        serial->disconnect(this);
+        serial->close();
+        serial->deleteLater();
+        serial = nullptr;
+        deco->portOpen_ = false;
+        lastReopen = TickCount();
+    }
+
+    void Reopen() {
+        const quint32 now = TickCount();
+        if (TickDiff(now, lastReopen) < 1000)
+            return;
+        lastReopen = now;
+        int32_t error = errNone;
+        QString reason;
+        if (!OpenSerial(serialPath, serialLine, error, reason))
+            return;
+        serial->setRequestToSend(rtsOn);
+        serial->clearError();
+        WatchSerial();
+        deco->portOpen_ = true;
+        ReadAll(serial);
     }
 
     void Connect() {
@@ -141,39 +249,14 @@ public:
     TThSeriale* deco;
     ReaderOptions options;
     QSerialPort* serial = nullptr;
+    QString serialPath; // of the serial device once opened, to open it again
+    SerialLine serialLine;
+    bool rtsOn = false;
+    quint32 lastReopen = 0;
     QTcpSocket* tcp = nullptr;
     QTimer* idle = nullptr;
     quint32 lastConnect = 0;
 };
-
-namespace {
-
-// How long a decoder that is being freed may go on handing over what it read.
-constexpr qint64 kDrainMs = 2000;
-
-QSerialPort::Parity ParityOf(char p) {
-    switch (p) {
-    case 'E':
-    case 'e':
-        return QSerialPort::EvenParity;
-    case 'O':
-    case 'o':
-        return QSerialPort::OddParity;
-    default:
-        return QSerialPort::NoParity;
-    }
-}
-
-qint32 BaudOf(int baud) {
-    static const int allowed[] = {110,   300,   600,   1200,   2400,   4800,  9600,
-                                  19200, 38400, 57600, 115200, 128000, 256000};
-    for (int b : allowed)
-        if (b == baud)
-            return baud;
-    return 9600;
-}
-
-} // namespace
 
 TThSeriale::TThSeriale() {
     CreateThread();
@@ -216,40 +299,7 @@ void TThSeriale::OpenDevice(const SerialLine& line, const QString& path, const Q
     } else {
         thread_->start();
         QMetaObject::invokeMethod(
-            worker_,
-            [&] {
-                auto* sp = new QSerialPort(path, worker_);
-                if (!sp->open(QIODevice::ReadWrite)) {
-                    delete sp;
-                    error = errInvalidHandle;
-                    reason = QStringLiteral("Invalid Handle!");
-                    return;
-                }
-                int data = line.dataBits;
-                if (data < 5 || data > 7)
-                    data = 8; // 4 data bits is not a setting the serial drivers here offer
-                const QSerialPort::StopBits stop = line.stopBits == 2 ? QSerialPort::TwoStop
-                                                   : line.stopBits == 15
-                                                       ? QSerialPort::OneAndHalfStop
-                                                       : QSerialPort::OneStop;
-                const bool ok = sp->setBaudRate(BaudOf(line.baud)) &&
-                                sp->setDataBits(static_cast<QSerialPort::DataBits>(data)) &&
-                                sp->setParity(ParityOf(line.parity)) && sp->setStopBits(stop) &&
-                                sp->setFlowControl(QSerialPort::NoFlowControl);
-                if (!ok) {
-                    sp->close();
-                    delete sp;
-                    error = errSettings;
-                    reason = QStringLiteral("Error setting COM status !");
-                    return;
-                }
-                // Modem lines are not there on every adapter (nor on a pseudo-terminal).
-                sp->setDataTerminalReady(false);
-                sp->setRequestToSend(true); // one short RTS pulse on every open
-                sp->setRequestToSend(false);
-                sp->clearError();
-                worker_->serial = sp;
-            },
+            worker_, [&] { worker_->OpenSerial(path, line, error, reason); },
             Qt::BlockingQueuedConnection);
     }
     if (error != errNone) {
@@ -467,6 +517,7 @@ void TThSeriale::DropLink() {
 
 void TThSeriale::SetRts(bool on) {
     RunOnReader([this, on] {
+        worker_->rtsOn = on;
         if (worker_->serial) {
             worker_->serial->setRequestToSend(on);
             worker_->serial->clearError();

@@ -266,3 +266,47 @@ TEST(ComPortsMap, DefaultsAndBindings) {
     for (const QString& line : list.mid(1))
         EXPECT_TRUE(line.contains(QLatin1Char(';'))) << line.toStdString();
 }
+
+namespace {
+
+// A serial family with no protocol, to watch the port itself.
+class BareSerial : public TThSeriale {
+public:
+    explicit BareSerial(int com) : TThSeriale(dtAmb20, SerialLine{com}, 1) {
+        StartReader(ReaderOptions::Every(40));
+    }
+    ~BareSerial() override { Shutdown(); }
+    bool PortOpen() const { return HasPort(); }
+    std::atomic<int> reads{0};
+
+protected:
+    void OnBytes(const QByteArray&) override { ++reads; }
+};
+
+} // namespace
+
+TEST(SerialLine, DeviceThatHangsUpIsClosedAndOpenedAgainWhenBack) {
+    // The port is a link to the device, as a udev name is: unplugged, it comes back under it.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyDecoder"));
+    auto first = std::make_unique<Pty>(7);
+    ASSERT_TRUE(first->Ok());
+    ASSERT_TRUE(QFile::link(first->path, link));
+    ASSERT_TRUE(ComPorts::Bind(7, link));
+    BareSerial deco(7);
+    ASSERT_TRUE(deco.PortOpen());
+    first->Write("@0012030400\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return deco.reads > 0; }));
+
+    first.reset(); // unplugged: without the mend the reader polled the dead device for ever
+    EXPECT_TRUE(WaitUntil([&] { return !deco.PortOpen(); }));
+
+    Pty second(8);
+    ASSERT_TRUE(second.Ok());
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(second.path, link));
+    ASSERT_TRUE(WaitUntil([&] { return deco.PortOpen(); }));
+    const int before = deco.reads;
+    second.Write("@0012030500\r\n");
+    EXPECT_TRUE(WaitUntil([&] { return deco.reads > before; }));
+}
