@@ -368,8 +368,8 @@ void SlowCauses(benchmark::UserCounters& c, const char* side, const Side& s) {
                                     {"restarted", kRestarted},
                                     {"background", kBackground},
                                     {"none", Cause(0)}}) {
-        const auto has = [&](size_t i) {
-            return bit ? (s.causes[i] & bit) != 0 : s.causes[i] == 0;
+        const auto has = [&s, mask = bit](size_t i) {
+            return mask ? (s.causes[i] & mask) != 0 : s.causes[i] == 0;
         };
         size_t all = 0, inSlow = 0;
         double sum = 0;
