@@ -142,6 +142,7 @@ public:
         sp->setRequestToSend(false);
         sp->clearError();
         serial = sp;
+        deco->linkUp_ = true;
         serialPath = path;
         serialLine = line;
         return true;
@@ -166,7 +167,7 @@ public:
         serial->close();
         serial->deleteLater();
         serial = nullptr;
-        deco->portOpen_ = false;
+        deco->linkUp_ = false;
         lastReopen = TickCount();
     }
 
@@ -182,7 +183,6 @@ public:
         serial->setRequestToSend(rtsOn);
         serial->clearError();
         WatchSerial();
-        deco->portOpen_ = true;
         ReadAll(serial);
     }
 

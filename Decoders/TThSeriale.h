@@ -138,6 +138,8 @@ protected:
 
     // Sends bytes to the device from any thread; false when there is no open port or link.
     bool Write(const QByteArray& data);
+    // The TCP link is connected, or the serial device is open (it closes when it hangs up and
+    // opens again once it is back; HasPort() stays true meanwhile).
     bool LinkUp() const { return linkUp_; }
     bool HasPort() const { return portOpen_; }
     // TCP: drops the link; the reader connects again on its next idle pass.

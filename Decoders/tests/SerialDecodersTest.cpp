@@ -276,6 +276,7 @@ public:
         StartReader(ReaderOptions::Every(40));
     }
     ~BareSerial() override { Shutdown(); }
+    bool DeviceOpen() const { return LinkUp(); }
     bool PortOpen() const { return HasPort(); }
     std::atomic<int> reads{0};
 
@@ -299,13 +300,14 @@ TEST(SerialLine, DeviceThatHangsUpIsClosedAndOpenedAgainWhenBack) {
     ASSERT_TRUE(WaitUntil([&] { return deco.reads > 0; }));
 
     first.reset(); // unplugged: without the mend the reader polled the dead device for ever
-    EXPECT_TRUE(WaitUntil([&] { return !deco.PortOpen(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !deco.DeviceOpen(); }));
+    EXPECT_TRUE(deco.PortOpen()); // still the decoder's port: timing may start meanwhile
 
     Pty second(8);
     ASSERT_TRUE(second.Ok());
     ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(QFile::link(second.path, link));
-    ASSERT_TRUE(WaitUntil([&] { return deco.PortOpen(); }));
+    ASSERT_TRUE(WaitUntil([&] { return deco.DeviceOpen(); }));
     const int before = deco.reads;
     second.Write("@0012030500\r\n");
     EXPECT_TRUE(WaitUntil([&] { return deco.reads > before; }));
