@@ -18,7 +18,13 @@ protected:
     void OnIdle() override;
 
 private:
+    // Days to add to a frame's time of day: midnights passed since this line started (reader
+    // thread only).
+    int DaysPast(int64_t dayMs);
+
     std::atomic<bool> startingUp_{false};
+    int days_ = 0;
+    int64_t latestMs_ = -1; // the latest time read, days included
 };
 
 } // namespace kvl::decoders

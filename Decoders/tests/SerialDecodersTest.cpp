@@ -56,6 +56,36 @@ TEST(Amb20, HandsOverPassingsAndClocksAroundBadBytes) {
     EXPECT_EQ(clock.milli, 0);
 }
 
+TEST(Amb20, TimesGoOnPastMidnight) {
+    // The decoder counts the time of day: a race that goes on past midnight must not see its
+    // passings go back by a day, or every lap after it is negative and dropped.
+    Pty pty(7);
+    ASSERT_TRUE(pty.Ok());
+    Recorder owner;
+    pty.Write("@0023595900\r\n");
+    TDecoder deco(&owner.port, {}, 7, dtAmb20, 1);
+    Settle();
+    const uint64_t day = 86400000000ull;
+    pty.Write("@07235958000100\r\n@0000000000\r\n@07000030500100\r\n@08235959500100\r\n"
+              "@0000010000\r\n@07000100000100\r\n@07000059990100\r\n");
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 5));
+    ASSERT_TRUE(owner.WaitFor(dkClock, 2));
+    const auto passings = owner.Of(dkPassing);
+    EXPECT_EQ(passings[0].usRx, 86398000000ull);
+    EXPECT_EQ(passings[1].usRx, day + 30500000ull);
+    EXPECT_EQ(passings[1].hour, 0); // the frame's own time of day
+    EXPECT_EQ(passings[1].second, 30);
+    // Read after midnight, a passing from just before it keeps its day.
+    EXPECT_EQ(passings[2].usRx, 86399500000ull);
+    EXPECT_EQ(passings[3].usRx, day + 60000000ull);
+    // A passing a moment older than the clock frame before it stays on the same day.
+    EXPECT_EQ(passings[4].usRx, day + 59990000ull);
+    const auto clocks = owner.Of(dkClock);
+    EXPECT_EQ(clocks.at(0).hour, 24); // the console times its flags on this clock
+    EXPECT_EQ(clocks.at(1).hour, 24);
+    EXPECT_EQ(clocks.at(1).minute, 1);
+}
+
 TEST(Amb20, ManualPassingOnlyWhileTiming) {
     FakeTicks ticks;
     Pty pty(7);
