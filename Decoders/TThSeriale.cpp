@@ -27,6 +27,8 @@ namespace {
 
 // How long a decoder that is being freed may go on handing over what it read.
 constexpr qint64 kDrainMs = 2000;
+// How long a TCP connect may wait for the decoder's answer before it is started again.
+constexpr quint32 kConnectWaitMs = 3000;
 
 QSerialPort::Parity ParityOf(char p) {
     switch (p) {
@@ -82,6 +84,10 @@ public:
                 Guard([this] { deco->OnLinkUp(); });
             });
             connect(tcp, &QTcpSocket::disconnected, this, [this] { LinkLost(); });
+            connect(tcp, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState s) {
+                if (s == QAbstractSocket::ConnectingState)
+                    connectingSince = TickCount();
+            });
             connect(tcp, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
                 if (tcp->state() == QAbstractSocket::UnconnectedState)
                     LinkLost();
@@ -91,6 +97,11 @@ public:
         idle = new QTimer(this);
         idle->setInterval(std::max(1, options.idleMs));
         connect(idle, &QTimer::timeout, this, [this] {
+            // A connect the decoder does not answer (a pulled cable drops it) would wait
+            // through the system's SYN back-off, a minute and more, after the decoder is back.
+            if (tcp && tcp->state() == QAbstractSocket::ConnectingState &&
+                TickDiff(TickCount(), connectingSince) >= kConnectWaitMs)
+                tcp->abort();
             if (tcp && tcp->state() == QAbstractSocket::UnconnectedState)
                 Connect();
             if (!serial && !serialPath.isEmpty())
@@ -256,6 +267,7 @@ public:
     QTcpSocket* tcp = nullptr;
     QTimer* idle = nullptr;
     quint32 lastConnect = 0;
+    quint32 connectingSince = 0;
 };
 
 TThSeriale::TThSeriale() {

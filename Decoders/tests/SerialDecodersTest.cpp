@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using namespace kvl::decoders;
 using namespace kvl::decoders::testkit;
@@ -341,4 +347,70 @@ TEST(SerialLine, DeviceThatHangsUpIsClosedAndOpenedAgainWhenBack) {
     const int before = deco.reads;
     second.Write("@0012030500\r\n");
     EXPECT_TRUE(WaitUntil([&] { return deco.reads > before; }));
+}
+
+namespace {
+
+// A decoder reached over TCP, with no protocol, to watch the link itself.
+class BareTcp : public TThSeriale {
+public:
+    explicit BareTcp(quint16 port) {
+        ReaderOptions o = ReaderOptions::Every(20);
+        o.tcpHost = QStringLiteral("127.0.0.1");
+        o.tcpPort = port;
+        StartReader(o);
+    }
+    ~BareTcp() override { Shutdown(); }
+    bool Up() const { return LinkUp(); }
+};
+
+// Local ports of this machine's connections to `port` still waiting for the SYN answer.
+std::set<int> SynSentTo(int port) {
+    std::set<int> out;
+    QFile f(QStringLiteral("/proc/net/tcp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> c = line.simplified().split(' ');
+        if (c.size() > 3 && c[3] == "02" &&
+            c[2].endsWith(':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0')))
+            out.insert(c[1].mid(c[1].indexOf(':') + 1).toInt(nullptr, 16));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TcpLink, ConnectLeftUnansweredIsStartedAgain) {
+    // A listener whose queue is full drops new SYNs, as a decoder behind a pulled cable does.
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(server, 0), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+    FakeTicks ticks;
+    BareTcp deco(static_cast<quint16>(port));
+    std::set<int> first;
+    ASSERT_TRUE(WaitUntil([&] { return !(first = SynSentTo(port)).empty(); }));
+    // Left to the system, the attempt would wait through its SYN back-off (a minute and more)
+    // while the decoder may be back.
+    ticks.Advance(5000);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::set<int> now = SynSentTo(port);
+        return !now.empty() &&
+               std::none_of(first.begin(), first.end(), [&](int p) { return now.count(p) > 0; });
+    }));
+
+    ::close(::accept(server, nullptr, nullptr)); // the queue has room: the decoder is back
+    ::close(filler);
+    ticks.Advance(5000);
+    EXPECT_TRUE(WaitUntil([&] { return deco.Up(); }));
+    ::close(server);
 }
