@@ -168,8 +168,11 @@ void TThVero::Send(QSerialPort& port, const QString& text) {
             written = port.waitForBytesWritten(static_cast<int>(kAnswerMs));
         lastSend_ = TickCount();
         if (!written) {
+            // No answer comes to a frame that did not go out: a transmitter that is gone (its
+            // adapter pulled out) would have each frame wait in a busy loop for nothing.
             qCWarning(lcRadio).noquote() << "display radio: frame lost:" << port.errorString();
             port.clearError();
+            continue;
         }
 
         QByteArray answer;

@@ -215,3 +215,18 @@ TEST(TThVero, SilentTransmitterCostsTheAnswerWaitOnly) {
     ticks.Advance(800);
     ASSERT_TRUE(WaitUntil([&] { return radio.Pending() == 0; }));
 }
+
+TEST(TThVero, TransmitterThatHungUpLosesFramesWithoutWaitingForAnswers) {
+    FakeTicks ticks; // frozen: an answer wait would never end
+    auto pty = std::make_unique<Pty>(9);
+    Transmitter tx(*pty);
+    TThVero radio(9, 2, 1);
+    ASSERT_TRUE(radio.HasPort());
+    radio.QueueFlag(3, 10, 0, 0, 0);
+    ASSERT_TRUE(tx.WaitFrames(2));
+    ASSERT_TRUE(WaitUntil([&] { return radio.Pending() == 0; }));
+    pty.reset(); // unplugged
+    radio.QueueFlag(4, 11, 0, 0, 0);
+    radio.QueueFlag(5, 12, 0, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return radio.Pending() == 0; }));
+}
