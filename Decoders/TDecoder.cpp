@@ -49,6 +49,10 @@ void TDecoder::SetDecoderClock(const QDateTime& local) {
 void TDecoder::RestartDecoder() {
     family_->RestartDecoder();
 }
+
+void TDecoder::ContinueTimes(int64_t decoderUs) {
+    family_->ContinueTimes(decoderUs);
+}
 void TDecoder::SendRawCommand(const QByteArray& text) {
     family_->SendRawCommand(text);
 }

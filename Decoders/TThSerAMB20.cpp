@@ -45,12 +45,20 @@ void TThSerAMB20::OnFrame(const QByteArray& frame) {
     PostPassing(f.rec);
 }
 
+void TThSerAMB20::ContinueTimes(int64_t decoderUs) {
+    continueFromMs_ = std::max<int64_t>(0, decoderUs / 1000);
+}
+
 int TThSerAMB20::DaysPast(int64_t dayMs) {
     // The decoder counts the time of day and starts again from 0 at midnight: a race going on
     // past it keeps its times growing, or each lap after it would be negative and dropped. Only
     // a step of more than half a day is midnight; a passing a moment older than the clock frame
     // before it is not, and one from just before midnight read after it keeps its own day.
     constexpr int64_t kHalfDayMs = kDayMs / 2;
+    if (const int64_t from = continueFromMs_.exchange(-1); from >= 0) {
+        days_ = std::max(days_, int(from / kDayMs));
+        latestMs_ = std::max(latestMs_, from);
+    }
     const int64_t at = days_ * kDayMs + dayMs;
     if (latestMs_ >= 0 && latestMs_ - at > kHalfDayMs) {
         ++days_;

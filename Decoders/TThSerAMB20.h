@@ -12,6 +12,7 @@ public:
     ~TThSerAMB20() override;
 
     void StartUp() override;
+    void ContinueTimes(int64_t decoderUs) override;
 
 protected:
     void OnFrame(const QByteArray& frame) override;
@@ -25,6 +26,7 @@ private:
     std::atomic<bool> startingUp_{false};
     int days_ = 0;
     int64_t latestMs_ = -1; // the latest time read, days included
+    std::atomic<int64_t> continueFromMs_{-1};
 };
 
 } // namespace kvl::decoders

@@ -585,6 +585,7 @@ int32_t TThSeriale::SetDecoderClockConfirmed(int64_t) {
 }
 void TThSeriale::SetDecoderClock(const QDateTime&) {}
 void TThSeriale::RestartDecoder() {}
+void TThSeriale::ContinueTimes(int64_t) {}
 void TThSeriale::SendRawCommand(const QByteArray&) {}
 void TThSeriale::ResendPassings(uint32_t, uint32_t, bool, int64_t, QIODevice*) {}
 QString TThSeriale::ConnectionText() const {

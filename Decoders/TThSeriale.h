@@ -86,6 +86,9 @@ public:
     virtual int32_t SetDecoderClockConfirmed(int64_t usSince1970Local);
     virtual void SetDecoderClock(const QDateTime& local);
     virtual void RestartDecoder();
+    // A line that counts the time of day carries on from `decoderUs`, the latest time of the race
+    // loaded (which may be past midnight); the others keep their own clock.
+    virtual void ContinueTimes(int64_t decoderUs);
     virtual void SendRawCommand(const QByteArray& text);
     // `stream`: recorded bytes to replay instead of asking the decoder; may be null.
     virtual void ResendPassings(uint32_t first, uint32_t last, bool lastGiven, int64_t startUs,

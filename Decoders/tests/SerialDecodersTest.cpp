@@ -92,6 +92,33 @@ TEST(Amb20, TimesGoOnPastMidnight) {
     EXPECT_EQ(clocks.at(1).minute, 1);
 }
 
+TEST(Amb20, ARaceLoadedAgainAfterMidnightGoesOnFromItsLatestTime) {
+    // The program started again after midnight: the line reads times of day from 0 while the
+    // race's laps are a day on.
+    const uint64_t day = 86400000000ull;
+    const struct {
+        int64_t latestUs;
+        uint64_t expectedUs;
+    } cases[] = {
+        {int64_t(day) + 2650000000, day + 2701000000}, // 24:44:10: the race went round midnight
+        {int64_t(day) - 60000000, day + 2701000000},   // 23:59: it is about to
+        {2600000000, 2701000000},                      // 00:43:20: a race of today
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latestUs);
+        Pty pty(7);
+        ASSERT_TRUE(pty.Ok());
+        Recorder owner;
+        pty.Write("@0000450000\r\n");
+        TDecoder deco(&owner.port, {}, 7, dtAmb20, 1);
+        Settle();
+        deco.ContinueTimes(c.latestUs);
+        pty.Write("@07004501000100\r\n");
+        ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+        EXPECT_EQ(owner.Of(dkPassing).at(0).usRx, c.expectedUs);
+    }
+}
+
 TEST(Amb20, ManualPassingOnlyWhileTiming) {
     FakeTicks ticks;
     Pty pty(7);

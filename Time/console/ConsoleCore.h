@@ -374,6 +374,7 @@ private:
     void commandEventStatus(const QStringList& body);
     void recalculateAfterRemoteChange(bool recalculate);
     bool loadSteps(const QString& raceId);
+    void continueDecoderTimes(const QString& raceId);
     void armAfterLoad(const QString& raceId, bool sendLoop2);
     void raceStarted();
     void logLink(const QString& text);

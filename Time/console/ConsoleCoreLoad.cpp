@@ -224,11 +224,30 @@ QString ConsoleCore::CopyRaceForLoop2(const QString& raceId) {
 }
 
 // Steps of a load that the tree and the second loop share: settings, the race, its labels.
+void ConsoleCore::continueDecoderTimes(const QString& raceId) {
+    // A decoder counting the time of day starts from 0 again after midnight: the race loaded
+    // again goes on from its own latest time, or each passing after it would be a negative lap.
+    QVariant latest;
+    try {
+        latest = kvl::Value(dataB_.database(),
+                            QStringLiteral("SELECT MAX(usRx) FROM giri WHERE idBatt = :id"),
+                            {{QStringLiteral("id"), raceId}});
+    } catch (const kvl::Error& e) {
+        messageLog_.add(e.message());
+    }
+    if (latest.isNull())
+        return;
+    for (int slot = 0; slot < kDecoderLines; ++slot)
+        if (kvl::decoders::TThSeriale* d = decoder(slot))
+            d->ContinueTimes(latest.toLongLong());
+}
+
 bool ConsoleCore::loadSteps(const QString& raceId) {
     dataB_.LoadSettings();
     dataB_.LoadAutoPenalty();
     if (!LoadRaceData(raceId))
         return false;
+    continueDecoderTimes(raceId);
     auto& g = r_.gara;
     prevHeatIds_.clear();
     emit previousHeatsCleared();

@@ -211,6 +211,22 @@ TEST_F(Loading, ArmingAndTheFlagsOfThePreviousRace) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idBatt = '%1'").arg(other)), 0);
 }
 
+TEST_F(Loading, DecodersGoOnFromTheLatestTimeOfTheRaceLoaded) {
+    // A decoder counting the time of day starts from 0 again after midnight: a race loaded again
+    // then goes on from its own times, a day on, or its next laps would be negative.
+    constexpr int64_t day = 86400 * kSec;
+    Load(Grid(), 2);
+    EXPECT_EQ(decoder->continuedFrom, -1); // a race without times yet
+    Green(day - 90 * kSec);
+    Pass(101, day - 30 * kSec);
+    Pass(102, day + 25 * kSec);
+    Pass(101, day + 20 * kSec);
+    core->ACT_stopExecute(false);
+    Select(heat);
+    core->LoadSelectedRace(false);
+    EXPECT_EQ(decoder->continuedFrom, day + 25 * kSec);
+}
+
 TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
     // Three transponders linked and a fourth seen in the race's laps: four; nine in all: eight.
     const int three = replay->AddCompetitor(QStringLiteral("Three"), QStringLiteral("A"),
