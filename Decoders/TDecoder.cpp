@@ -50,8 +50,8 @@ void TDecoder::RestartDecoder() {
     family_->RestartDecoder();
 }
 
-void TDecoder::ContinueTimes(int64_t decoderUs) {
-    family_->ContinueTimes(decoderUs);
+void TDecoder::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
+    family_->ContinueTimes(decoderUs, sinceMs);
 }
 void TDecoder::SendRawCommand(const QByteArray& text) {
     family_->SendRawCommand(text);

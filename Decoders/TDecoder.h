@@ -60,7 +60,7 @@ public:
     int32_t SetDecoderClockConfirmed(int64_t usSince1970Local) override;
     void SetDecoderClock(const QDateTime& local) override;
     void RestartDecoder() override;
-    void ContinueTimes(int64_t decoderUs) override;
+    void ContinueTimes(int64_t decoderUs, int64_t sinceMs) override;
     void SendRawCommand(const QByteArray& text) override;
     void ResendPassings(uint32_t first, uint32_t last, bool lastGiven, int64_t startUs,
                         QIODevice* stream) override;

@@ -45,7 +45,7 @@ void TThSerAMB20::OnFrame(const QByteArray& frame) {
     PostPassing(f.rec);
 }
 
-void TThSerAMB20::ContinueTimes(int64_t decoderUs) {
+void TThSerAMB20::ContinueTimes(int64_t decoderUs, int64_t /*sinceMs*/) {
     continueFromMs_ = std::max<int64_t>(0, decoderUs / 1000);
 }
 

@@ -12,7 +12,7 @@ public:
     ~TThSerAMB20() override;
 
     void StartUp() override;
-    void ContinueTimes(int64_t decoderUs) override;
+    void ContinueTimes(int64_t decoderUs, int64_t sinceMs) override;
 
 protected:
     void OnFrame(const QByteArray& frame) override;

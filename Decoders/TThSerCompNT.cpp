@@ -1,5 +1,7 @@
 #include "TThSerCompNT.h"
 
+#include <algorithm>
+
 namespace kvl::decoders {
 
 TThSerCompNT::TThSerCompNT(int port, int number)
@@ -9,6 +11,10 @@ TThSerCompNT::TThSerCompNT(int port, int number)
 
 TThSerCompNT::~TThSerCompNT() {
     Shutdown();
+}
+
+void TThSerCompNT::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
+    ContinueRaceClock(decoderUs / 1000 + std::max<int64_t>(0, sinceMs));
 }
 
 void TThSerCompNT::OnFrame(const QByteArray& frame) {

@@ -10,6 +10,7 @@ class TThSerCompNT : public TThSerAtReceiver {
 public:
     TThSerCompNT(int port, int decoderNumber);
     ~TThSerCompNT() override;
+    void ContinueTimes(int64_t decoderUs, int64_t sinceMs) override;
 
 protected:
     void OnFrame(const QByteArray& frame) override;

@@ -456,6 +456,11 @@ quint32 TThSeriale::RaceMs() const {
     return TickDiff(TickCount(), startTick);
 }
 
+void TThSeriale::ContinueRaceClock(int64_t ms) {
+    if (ms > int64_t(RaceMs()) && ms < int64_t(UINT32_MAX))
+        startTick = TickCount() - quint32(ms);
+}
+
 void TThSeriale::ResetRaceClock() {
     startTick = TickCount();
     lastSecond = -1;
@@ -585,7 +590,7 @@ int32_t TThSeriale::SetDecoderClockConfirmed(int64_t) {
 }
 void TThSeriale::SetDecoderClock(const QDateTime&) {}
 void TThSeriale::RestartDecoder() {}
-void TThSeriale::ContinueTimes(int64_t) {}
+void TThSeriale::ContinueTimes(int64_t, int64_t) {}
 void TThSeriale::SendRawCommand(const QByteArray&) {}
 void TThSeriale::ResendPassings(uint32_t, uint32_t, bool, int64_t, QIODevice*) {}
 QString TThSeriale::ConnectionText() const {

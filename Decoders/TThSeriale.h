@@ -86,9 +86,11 @@ public:
     virtual int32_t SetDecoderClockConfirmed(int64_t usSince1970Local);
     virtual void SetDecoderClock(const QDateTime& local);
     virtual void RestartDecoder();
-    // A line that counts the time of day carries on from `decoderUs`, the latest time of the race
-    // loaded (which may be past midnight); the others keep their own clock.
-    virtual void ContinueTimes(int64_t decoderUs);
+    // A race loaded again whose latest time is `decoderUs`, stored `sinceMs` ago by the PC's clock.
+    // A line that counts the time of day carries on from it (which may be past midnight); a line
+    // timed on the PC race clock carries that clock on from it, since the program started again
+    // from 0; the others keep their own clock.
+    virtual void ContinueTimes(int64_t decoderUs, int64_t sinceMs);
     virtual void SendRawCommand(const QByteArray& text);
     // `stream`: recorded bytes to replay instead of asking the decoder; may be null.
     virtual void ResendPassings(uint32_t first, uint32_t last, bool lastGiven, int64_t startUs,
@@ -169,6 +171,8 @@ protected:
 
     // PC race clock shared by the families that time from StartTiming (ms since startTick).
     quint32 RaceMs() const;
+    // Moves the race clock on to `ms` when it is behind it.
+    void ContinueRaceClock(int64_t ms);
     void ResetRaceClock();
     // Hands over a clock when the second of `t` changed since the last one.
     void PostClockOnNewSecond(quint32 t, bool withMilli);

@@ -1,5 +1,7 @@
 #include "TThTastiera.h"
 
+#include <algorithm>
+
 namespace kvl::decoders {
 
 TThTastiera::TThTastiera() {
@@ -20,6 +22,10 @@ int64_t TThTastiera::StartTiming() {
     ResetRaceClock();
     timing = true;
     return 0;
+}
+
+void TThTastiera::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
+    ContinueRaceClock(decoderUs / 1000 + std::max<int64_t>(0, sinceMs));
 }
 
 void TThTastiera::StopTiming() {

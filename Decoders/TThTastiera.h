@@ -14,6 +14,7 @@ public:
     void StartUp() override;
     int64_t StartTiming() override;
     void StopTiming() override;
+    void ContinueTimes(int64_t decoderUs, int64_t sinceMs) override;
     QString ConnectionText() const override;
 
 protected:

@@ -112,7 +112,7 @@ TEST(Amb20, ARaceLoadedAgainAfterMidnightGoesOnFromItsLatestTime) {
         pty.Write("@0000450000\r\n");
         TDecoder deco(&owner.port, {}, 7, dtAmb20, 1);
         Settle();
-        deco.ContinueTimes(c.latestUs);
+        deco.ContinueTimes(c.latestUs, 0);
         pty.Write("@07004501000100\r\n");
         ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
         EXPECT_EQ(owner.Of(dkPassing).at(0).usRx, c.expectedUs);
@@ -208,6 +208,31 @@ TEST(Keyboard, ManualPassingsAndIdentity) {
     EXPECT_EQ(p.minute, 0);
     EXPECT_EQ(p.second, 3);
     EXPECT_GE(owner.Count(dkClock), 1u);
+}
+
+TEST(Keyboard, ARaceLoadedAgainGoesOnFromItsLatestTime) {
+    // The program started again: its race clock counts from 0 while the race's laps are an hour
+    // on, stored 2 s ago. A clock already ahead is not put back.
+    FakeTicks ticks;
+    Recorder owner;
+    TDecoder deco(&owner.port, {}, 0, dtKeyboard, 5);
+    deco.StartTiming();
+    ticks.Advance(1000);
+    deco.ContinueTimes(3600000000, 2000);
+    ticks.Advance(500);
+    deco.SetManualTransponder(4);
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    TDatiDecoder p = owner.Of(dkPassing).back();
+    EXPECT_EQ(p.hour, 1);
+    EXPECT_EQ(p.second, 2);
+    EXPECT_EQ(p.milli, 500);
+
+    deco.ContinueTimes(60000000, 0);
+    deco.SetManualTransponder(4);
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 2));
+    p = owner.Of(dkPassing).back();
+    EXPECT_EQ(p.hour, 1);
+    EXPECT_EQ(p.second, 2);
 }
 
 TEST(Facade, PortErrors) {

@@ -225,13 +225,22 @@ QString ConsoleCore::CopyRaceForLoop2(const QString& raceId) {
 
 // Steps of a load that the tree and the second loop share: settings, the race, its labels.
 void ConsoleCore::continueDecoderTimes(const QString& raceId) {
-    // A decoder counting the time of day starts from 0 again after midnight: the race loaded
-    // again goes on from its own latest time, or each passing after it would be a negative lap.
+    // A decoder counting the time of day starts from 0 again after midnight, one timed on the PC
+    // race clock from 0 at every start of the program: the race loaded again goes on from its own
+    // latest time (the race clock also by the time that passed since it was stored), or each
+    // passing after it would be a negative lap.
     QVariant latest;
+    QVariant since;
     try {
+        const QVariantMap id{{QStringLiteral("id"), raceId}};
         latest = kvl::Value(dataB_.database(),
-                            QStringLiteral("SELECT MAX(usRx) FROM giri WHERE idBatt = :id"),
-                            {{QStringLiteral("id"), raceId}});
+                            QStringLiteral("SELECT MAX(usRx) FROM giri WHERE idBatt = :id"), id);
+        since = kvl::Value(
+            dataB_.database(),
+            QStringLiteral("SELECT CAST((julianday('now', 'localtime') - julianday(MAX(orario))) "
+                           "* 86400000 AS INTEGER) FROM giri WHERE idBatt = :id AND usRx = "
+                           "(SELECT MAX(usRx) FROM giri WHERE idBatt = :id)"),
+            id);
     } catch (const kvl::Error& e) {
         messageLog_.add(e.message());
     }
@@ -239,7 +248,7 @@ void ConsoleCore::continueDecoderTimes(const QString& raceId) {
         return;
     for (int slot = 0; slot < kDecoderLines; ++slot)
         if (kvl::decoders::TThSeriale* d = decoder(slot))
-            d->ContinueTimes(latest.toLongLong());
+            d->ContinueTimes(latest.toLongLong(), since.toLongLong());
 }
 
 bool ConsoleCore::loadSteps(const QString& raceId) {

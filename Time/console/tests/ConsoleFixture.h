@@ -77,13 +77,17 @@ public:
     ~FakeDecoder() override = default;
     int64_t StartTiming() override { return startUs; }
     int64_t GetDecoderTime() override { return now; }
-    void ContinueTimes(int64_t us) override { continuedFrom = us; }
+    void ContinueTimes(int64_t us, int64_t sinceMs) override {
+        continuedFrom = us;
+        continuedSince = sinceMs;
+    }
     void SetReady(bool on) { ready = on; }
     void SetFamily(int family) { decoderType = family; }
 
     int64_t startUs;
     int64_t now = 0;
     int64_t continuedFrom = -1;
+    int64_t continuedSince = -1;
 };
 
 class ConsoleFixture : public EngineFixture {

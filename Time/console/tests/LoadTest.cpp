@@ -225,6 +225,9 @@ TEST_F(Loading, DecodersGoOnFromTheLatestTimeOfTheRaceLoaded) {
     Select(heat);
     core->LoadSelectedRace(false);
     EXPECT_EQ(decoder->continuedFrom, day + 25 * kSec);
+    // Stored a moment ago by the PC's clock: the race clock goes on from there.
+    EXPECT_GE(decoder->continuedSince, 0);
+    EXPECT_LT(decoder->continuedSince, 60000);
 }
 
 TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
