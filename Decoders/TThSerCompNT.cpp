@@ -1,7 +1,5 @@
 #include "TThSerCompNT.h"
 
-#include <algorithm>
-
 namespace kvl::decoders {
 
 TThSerCompNT::TThSerCompNT(int port, int number)
@@ -14,7 +12,7 @@ TThSerCompNT::~TThSerCompNT() {
 }
 
 void TThSerCompNT::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
-    ContinueRaceClock(decoderUs / 1000 + std::max<int64_t>(0, sinceMs));
+    ContinueRaceClock(decoderUs, sinceMs);
 }
 
 void TThSerCompNT::OnFrame(const QByteArray& frame) {

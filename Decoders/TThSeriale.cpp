@@ -456,8 +456,12 @@ quint32 TThSeriale::RaceMs() const {
     return TickDiff(TickCount(), startTick);
 }
 
-void TThSeriale::ContinueRaceClock(int64_t ms) {
-    if (ms > int64_t(RaceMs()) && ms < int64_t(UINT32_MAX))
+void TThSeriale::ContinueRaceClock(int64_t decoderUs, int64_t sinceMs) {
+    constexpr int64_t kDayMs = 24 * 3600 * 1000;
+    if (sinceMs < 0 || sinceMs > kDayMs || decoderUs < 0 || decoderUs / 1000 > 2 * kDayMs)
+        return;
+    const int64_t ms = decoderUs / 1000 + sinceMs;
+    if (ms > int64_t(RaceMs()))
         startTick = TickCount() - quint32(ms);
 }
 

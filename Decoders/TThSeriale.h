@@ -171,8 +171,10 @@ protected:
 
     // PC race clock shared by the families that time from StartTiming (ms since startTick).
     quint32 RaceMs() const;
-    // Moves the race clock on to `ms` when it is behind it.
-    void ContinueRaceClock(int64_t ms);
+    // Moves the race clock on to the latest time of a race loaded again plus the time since it
+    // was stored, when it is behind it. Only for a race of the last day: one looked at days later
+    // would push the clock towards the end of its range.
+    void ContinueRaceClock(int64_t decoderUs, int64_t sinceMs);
     void ResetRaceClock();
     // Hands over a clock when the second of `t` changed since the last one.
     void PostClockOnNewSecond(quint32 t, bool withMilli);

@@ -1,7 +1,5 @@
 #include "TThTastiera.h"
 
-#include <algorithm>
-
 namespace kvl::decoders {
 
 TThTastiera::TThTastiera() {
@@ -25,7 +23,7 @@ int64_t TThTastiera::StartTiming() {
 }
 
 void TThTastiera::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
-    ContinueRaceClock(decoderUs / 1000 + std::max<int64_t>(0, sinceMs));
+    ContinueRaceClock(decoderUs, sinceMs);
 }
 
 void TThTastiera::StopTiming() {

@@ -227,7 +227,8 @@ TEST(Keyboard, ARaceLoadedAgainGoesOnFromItsLatestTime) {
     EXPECT_EQ(p.second, 2);
     EXPECT_EQ(p.milli, 500);
 
-    deco.ContinueTimes(60000000, 0);
+    deco.ContinueTimes(60000000, 0);              // behind the clock
+    deco.ContinueTimes(7200000000, 3 * 86400000); // a race of days ago
     deco.SetManualTransponder(4);
     ASSERT_TRUE(owner.WaitFor(dkPassing, 2));
     p = owner.Of(dkPassing).back();
