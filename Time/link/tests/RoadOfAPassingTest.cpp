@@ -45,7 +45,10 @@ protected:
             if (msg.code != kvl::decoders::WM_DECODER_DATA)
                 return qintptr(0);
             const int kind = int(msg.wParam);
-            clocks += kind == kvl::decoders::dkClock;
+            if (kind == kvl::decoders::dkClock) {
+                const auto& c = *reinterpret_cast<const TDatiDecoder*>(msg.lParam);
+                lastClockMs = ((c.hour * 60 + c.minute) * 60 + c.second) * 1000;
+            }
             if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
                 const auto& record = *reinterpret_cast<const TDatiDecoder*>(msg.lParam);
                 handed += kind == kvl::decoders::dkPassing;
@@ -106,7 +109,7 @@ protected:
 
     std::unique_ptr<kvl::MessagePort> owner;
     int handed = 0;
-    int clocks = 0;
+    int lastClockMs = -1;
 };
 
 // Decoder time of 23:58:00 on the last day of 2026, in microseconds since 1970: a P3 decoder
@@ -208,12 +211,14 @@ TEST_F(RoadOfAPassing, KeyboardPassingsAreTimedOnTheRaceClock) {
     const int64_t start = deco.StartTiming();
     const QList<int> ids = Heat(Grid(), {101, 102}, QString(), start);
     Green(start);
+    int raceMs = 0;
     const auto press = [&](int transponder, uint32_t afterMs) {
         // The keyboard reads its clock, then the key: wait until it has read the new time (its
-        // clock record of the new second), so the key press is timed there.
-        const int clocksBefore = clocks;
+        // clock record of the new second; one of the second before may still be on its way), so
+        // the key press is timed there.
         tick += afterMs;
-        ASSERT_TRUE(kvl::test::WaitUntil([&] { return clocks > clocksBefore; }));
+        raceMs += int(afterMs);
+        ASSERT_TRUE(kvl::test::WaitUntil([&] { return lastClockMs >= raceMs / 1000 * 1000; }));
         const int before = handed;
         deco.SetManualTransponder(transponder);
         ASSERT_TRUE(kvl::test::WaitUntil([&] { return handed > before; }));
