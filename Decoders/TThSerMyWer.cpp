@@ -238,6 +238,9 @@ int32_t TThSerMyWer::SetPhotocells(int32_t minInterruption, int32_t rearm, bool 
 }
 
 void TThSerMyWer::OnBytes(const QByteArray& data) {
+    // The time the bytes came, taken once: handing a record over waits for the owner, and the
+    // clock may have moved on by the next record of the same bytes.
+    const quint32 now = TickCount();
     std::vector<Item> items;
     if (network_)
         networkIn_.Feed(data.constData(), data.size(), items);
@@ -247,7 +250,7 @@ void TThSerMyWer::OnBytes(const QByteArray& data) {
         if (item.record.isEmpty() && !item.partial)
             continue;
         connected = true;
-        lastRecordTick_ = TickCount();
+        lastRecordTick_ = now;
         if (!item.record.isEmpty())
             DecodeRecord(item.record);
     }
