@@ -232,15 +232,16 @@ void ConsoleCore::continueDecoderTimes(const QString& raceId) {
     QVariant latest;
     QVariant since;
     try {
-        const QVariantMap id{{QStringLiteral("id"), raceId}};
-        latest = kvl::Value(dataB_.database(),
-                            QStringLiteral("SELECT MAX(usRx) FROM giri WHERE idBatt = :id"), id);
-        since = kvl::Value(
+        QSqlQuery q = kvl::Exec(
             dataB_.database(),
-            QStringLiteral("SELECT CAST((julianday('now', 'localtime') - julianday(MAX(orario))) "
-                           "* 86400000 AS INTEGER) FROM giri WHERE idBatt = :id AND usRx = "
-                           "(SELECT MAX(usRx) FROM giri WHERE idBatt = :id)"),
-            id);
+            QStringLiteral("SELECT usRx, CAST((julianday('now', 'localtime') - julianday(orario)) "
+                           "* 86400000 AS INTEGER) FROM giri WHERE idBatt = :id "
+                           "ORDER BY usRx DESC LIMIT 1"),
+            {{QStringLiteral("id"), raceId}});
+        if (q.next()) {
+            latest = q.value(0);
+            since = q.value(1);
+        }
     } catch (const kvl::Error& e) {
         messageLog_.add(e.message());
     }
