@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int Rows = 10000;
@@ -50,16 +52,30 @@ QString csvFile() {
     return file;
 }
 
+kvl::Sheet read(const QString& file) {
+    return kvl::Workbook::Open(file).sheet(0);
+}
+
+// What one reading adds to the resident memory at its peak, the freed memory of whatever ran
+// before given back first so that the reading cannot hide in it.
+qint64 peakOfOneRead(const QString& file) {
+    malloc_trim(0);
+    kvl::test::ResetResidentPeak();
+    const qint64 before = kvl::test::ResidentBytes();
+    {
+        const kvl::Sheet sheet = read(file);
+        benchmark::DoNotOptimize(sheet.lastUsedRow());
+    }
+    return kvl::test::ResidentPeakBytes() - before;
+}
+
 void readSheet(benchmark::State& state, const QString& file) {
-    qint64 peak = 0;
+    const qint64 peak = peakOfOneRead(file);
     for (auto _ : state) {
-        kvl::test::ResetResidentPeak();
-        const qint64 before = kvl::test::ResidentBytes();
-        const kvl::Sheet sheet = kvl::Workbook::Open(file).sheet(0);
+        const kvl::Sheet sheet = read(file);
         if (sheet.lastUsedRow() != Rows)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(sheet.cell(Rows - 1, 3).text);
-        peak = std::max(peak, kvl::test::ResidentPeakBytes() - before);
     }
     state.counters["rows/s"] =
         benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
