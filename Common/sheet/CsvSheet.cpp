@@ -33,9 +33,8 @@ public:
             int row = 0;
             while (reader.next(fields, quoted)) {
                 if (row >= limits.maxRows)
-                    throw SheetError(QStringLiteral("%1: more than %2 rows")
-                                         .arg(file)
-                                         .arg(limits.maxRows));
+                    throw SheetError(
+                        QStringLiteral("%1: more than %2 rows").arg(file).arg(limits.maxRows));
                 for (int c = 0; c < fields.size(); ++c) {
                     if (fields[c].isEmpty())
                         continue;

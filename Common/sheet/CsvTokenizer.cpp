@@ -41,8 +41,9 @@ CsvTokenizer::CsvTokenizer(QIODevice& in, QString file, char16_t separator, CsvL
 }
 
 void CsvTokenizer::fail(const QString& what) const {
-    throw CsvError(record_ > 0 ? QStringLiteral("%1: record %2 %3").arg(file_).arg(record_).arg(what)
-                               : QStringLiteral("%1: %2").arg(file_, what));
+    throw CsvError(record_ > 0
+                       ? QStringLiteral("%1: record %2 %3").arg(file_).arg(record_).arg(what)
+                       : QStringLiteral("%1: %2").arg(file_, what));
 }
 
 char16_t CsvTokenizer::detectSeparator() {
@@ -101,7 +102,8 @@ bool CsvTokenizer::next(QStringList& fields, QList<bool>& quoted) {
     while (fill()) {
         const QChar c = text_.at(pos_++);
         if (++recordChars > limits_.maxRecordChars)
-            fail(QStringLiteral("is longer than the limit of %1 characters").arg(limits_.maxRecordChars));
+            fail(QStringLiteral("is longer than the limit of %1 characters")
+                     .arg(limits_.maxRecordChars));
         if (inQuotes) {
             if (c == u'"') {
                 if (peek() == u'"')

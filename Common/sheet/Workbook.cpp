@@ -80,7 +80,8 @@ int Workbook::activeSheet() const {
 
 Sheet Workbook::sheet(int index) const {
     if (index < 0 || index >= source_->names.size())
-        throw SheetError(QStringLiteral("%1: there is no sheet %2").arg(source_->file).arg(index + 1));
+        throw SheetError(
+            QStringLiteral("%1: there is no sheet %2").arg(source_->file).arg(index + 1));
     Sheet s = source_->read(index);
     s.name = source_->names.at(index);
     s.finish();

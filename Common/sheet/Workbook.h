@@ -37,9 +37,9 @@ struct SheetLimits {
     qint64 maxFileBytes = 64LL * 1024 * 1024;
     int maxRows = 100000;
     int maxColumns = 1024;
-    qsizetype maxCellChars = 32767;                 // the most a spreadsheet cell holds
-    qint64 maxEntryBytes = 256LL * 1024 * 1024;     // one part of an .xlsx, unpacked
-    qint64 maxCompressionRatio = 200;               // unpacked over packed, for entries over 1 MiB
+    qsizetype maxCellChars = 32767;             // the most a spreadsheet cell holds
+    qint64 maxEntryBytes = 256LL * 1024 * 1024; // one part of an .xlsx, unpacked
+    qint64 maxCompressionRatio = 200;           // unpacked over packed, for entries over 1 MiB
     qint64 maxSharedStrings = 1000000;
 };
 

@@ -104,7 +104,8 @@ public:
 
     Sheet read(int index) override {
         const QString place = QStringLiteral("%1: sheet \"%2\"").arg(file, names.value(index));
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK)
+        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) !=
+            FREEXL_OK)
             throw SheetError(QStringLiteral("%1: cannot be selected").arg(place));
         unsigned int rows = 0;
         unsigned short columns = 0;

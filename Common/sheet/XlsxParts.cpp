@@ -122,7 +122,9 @@ public:
     }
 
     QStringView name() const { return xml_.name(); }
-    QStringView attribute(const char* n) const { return xml_.attributes().value(QLatin1StringView(n)); }
+    QStringView attribute(const char* n) const {
+        return xml_.attributes().value(QLatin1StringView(n));
+    }
     // An attribute by local name whatever its namespace prefix (relation ids are r:id).
     QStringView anyAttribute(QStringView local) const {
         for (const QXmlStreamAttribute& a : xml_.attributes())
@@ -131,10 +133,8 @@ public:
         return {};
     }
     [[noreturn]] void fail(const QString& what) const {
-        throw SheetError(QStringLiteral("%1 (line %2): %3")
-                             .arg(place_)
-                             .arg(xml_.lineNumber())
-                             .arg(what));
+        throw SheetError(
+            QStringLiteral("%1 (line %2): %3").arg(place_).arg(xml_.lineNumber()).arg(what));
     }
     const QString& place() const { return place_; }
 
@@ -214,9 +214,9 @@ NumberStyle ClassifyNumberFormat(int id, const QString& code) {
                 break;
             const QString inside = code.mid(i + 1, end - i - 1).toLower();
             // [h], [mm], [ss]: elapsed time
-            if (!inside.isEmpty() && (inside.count(u'h') == inside.size() ||
-                                      inside.count(u'm') == inside.size() ||
-                                      inside.count(u's') == inside.size()))
+            if (!inside.isEmpty() &&
+                (inside.count(u'h') == inside.size() || inside.count(u'm') == inside.size() ||
+                 inside.count(u's') == inside.size()))
                 time = true;
             i = end;
         } else {
@@ -227,8 +227,8 @@ NumberStyle ClassifyNumberFormat(int id, const QString& code) {
                 time = true;
             else if (l == u'm')
                 month = true;
-            else if (l == u'g' && code.mid(i, 7).compare(QLatin1String("general"),
-                                                         Qt::CaseInsensitive) == 0)
+            else if (l == u'g' &&
+                     code.mid(i, 7).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
                 i += 6;
         }
     }
@@ -341,7 +341,8 @@ StylesPart ParseStyles(QIODevice& in, const QString& place, qint64 maxBytes) {
             while (xml.nextChild()) {
                 if (xml.name() == u"xf") {
                     if (formatIds.size() >= MaxCellFormats)
-                        xml.fail(QStringLiteral("has more than %1 cell formats").arg(MaxCellFormats));
+                        xml.fail(
+                            QStringLiteral("has more than %1 cell formats").arg(MaxCellFormats));
                     bool ok = false;
                     const int id = toInt(xml.attribute("numFmtId"), &ok);
                     formatIds.append(ok ? id : 0);
@@ -438,7 +439,8 @@ void ParseSheet(QIODevice& in, const QString& place, qint64 maxBytes, const Shee
                 if (type == u"s") {
                     bool ok = false;
                     const qint64 index = value.trimmed().toLongLong(&ok);
-                    const qsizetype count = context.sharedStrings ? context.sharedStrings->size() : 0;
+                    const qsizetype count =
+                        context.sharedStrings ? context.sharedStrings->size() : 0;
                     if (!ok || index < 0 || index >= count)
                         xml.fail(QStringLiteral("cell %1 names shared string %2 of %3")
                                      .arg(at, value.left(20))
@@ -458,7 +460,8 @@ void ParseSheet(QIODevice& in, const QString& place, qint64 maxBytes, const Shee
                 } else if (type == u"d") {
                     QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
                     if (!dt.isValid())
-                        dt = QDateTime(QDate::fromString(value.trimmed(), Qt::ISODate), QTime(0, 0));
+                        dt =
+                            QDateTime(QDate::fromString(value.trimmed(), Qt::ISODate), QTime(0, 0));
                     if (!dt.isValid())
                         xml.fail(QStringLiteral("cell %1 holds no date: \"%2\"")
                                      .arg(at, value.left(40)));
@@ -473,11 +476,10 @@ void ParseSheet(QIODevice& in, const QString& place, qint64 maxBytes, const Shee
                     if (!ok || !std::isfinite(v))
                         xml.fail(QStringLiteral("cell %1 holds no number: \"%2\"")
                                      .arg(at, value.left(40)));
-                    const NumberStyle ns =
-                        styled && context.styles && style >= 0 &&
-                                style < context.styles->cellFormats.size()
-                            ? context.styles->cellFormats.at(style)
-                            : NumberStyle::Number;
+                    const NumberStyle ns = styled && context.styles && style >= 0 &&
+                                                   style < context.styles->cellFormats.size()
+                                               ? context.styles->cellFormats.at(style)
+                                               : NumberStyle::Number;
                     cell.number = v;
                     if (ns == NumberStyle::Number) {
                         cell.kind = CellKind::Number;

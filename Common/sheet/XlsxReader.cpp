@@ -31,11 +31,11 @@ QString folderOf(const QString& part) {
 
 class XlsxSource : public Workbook::Source {
 public:
-    XlsxSource(const QString& file, const SheetLimits& limits)
-        : Source(file, limits), zip_(file) {
+    XlsxSource(const QString& file, const SheetLimits& limits) : Source(file, limits), zip_(file) {
         if (!zip_.open(QuaZip::mdUnzip))
             throw SheetError(
-                QStringLiteral("%1: not an .xlsx workbook (the zip package cannot be read, error %2)")
+                QStringLiteral(
+                    "%1: not an .xlsx workbook (the zip package cannot be read, error %2)")
                     .arg(file)
                     .arg(zip_.getZipError()));
         if (zip_.getEntriesCount() > 100000)
@@ -44,15 +44,17 @@ public:
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         if (has(QStringLiteral("_rels/.rels"))) {
             QList<xlsx::Relation> root;
-            readPart(QStringLiteral("_rels/.rels"), [&](QIODevice& in, const QString& place, qint64 max) {
-                root = xlsx::ParseRelations(in, place, max);
-            });
+            readPart(QStringLiteral("_rels/.rels"),
+                     [&](QIODevice& in, const QString& place, qint64 max) {
+                         root = xlsx::ParseRelations(in, place, max);
+                     });
             for (const xlsx::Relation& r : std::as_const(root))
                 if (r.type.endsWith(QLatin1String("/officeDocument")))
                     workbookPart = resolveTarget(QString(), r.target);
         }
         if (!has(workbookPart))
-            throw SheetError(QStringLiteral("%1: not an .xlsx workbook (no %2)").arg(file, workbookPart));
+            throw SheetError(
+                QStringLiteral("%1: not an .xlsx workbook (no %2)").arg(file, workbookPart));
         readPart(workbookPart, [&](QIODevice& in, const QString& place, qint64 max) {
             book_ = xlsx::ParseWorkbook(in, place, max);
         });
@@ -60,9 +62,9 @@ public:
         active = book_.active;
 
         const QString base = folderOf(workbookPart);
-        const QString relsPart = (base.isEmpty() ? QString() : base + u'/') + QStringLiteral("_rels/") +
-                                 workbookPart.mid(base.isEmpty() ? 0 : base.size() + 1) +
-                                 QStringLiteral(".rels");
+        const QString relsPart =
+            (base.isEmpty() ? QString() : base + u'/') + QStringLiteral("_rels/") +
+            workbookPart.mid(base.isEmpty() ? 0 : base.size() + 1) + QStringLiteral(".rels");
         QList<xlsx::Relation> rels;
         if (has(relsPart))
             readPart(relsPart, [&](QIODevice& in, const QString& place, qint64 max) {
@@ -122,7 +124,8 @@ private:
         if (!zip_.getCurrentFileInfo(&info))
             throw SheetError(QStringLiteral("%1: the entry cannot be read").arg(place));
         const auto declared = qint64(std::min<quint64>(info.uncompressedSize, quint64(INT64_MAX)));
-        const auto packed = qint64(std::min<quint64>(info.compressedSize, quint64(INT64_MAX / 1024)));
+        const auto packed =
+            qint64(std::min<quint64>(info.compressedSize, quint64(INT64_MAX / 1024)));
         // The bound holds for the bytes really unpacked too: a header may lie about the size.
         const qint64 max = std::min(limits.maxEntryBytes,
                                     std::max(FreeRatioBytes, packed * limits.maxCompressionRatio));

@@ -72,11 +72,11 @@ const kvl::Script S_addGruppo(QStringLiteral("S_addGruppo"), [](kvl::ScriptRun& 
 
 const kvl::Script S_addBatt(QStringLiteral("S_addBatt"), [](kvl::ScriptRun& s) {
     static const QStringList columns = {
-        QStringLiteral("descriz"), QStringLiteral("opzioni"),  QStringLiteral("nMedia"),
-        QStringLiteral("tipoG"),   QStringLiteral("tipoQ"),    QStringLiteral("valQ"),
-        QStringLiteral("vediQ"),   QStringLiteral("orario"),   QStringLiteral("note"),
-        QStringLiteral("idGruppo"), QStringLiteral("nFinale"), QStringLiteral("settore"),
-        QStringLiteral("tMinimo"), QStringLiteral("tWup"),     QStringLiteral("tDurata"),
+        QStringLiteral("descriz"),    QStringLiteral("opzioni"), QStringLiteral("nMedia"),
+        QStringLiteral("tipoG"),      QStringLiteral("tipoQ"),   QStringLiteral("valQ"),
+        QStringLiteral("vediQ"),      QStringLiteral("orario"),  QStringLiteral("note"),
+        QStringLiteral("idGruppo"),   QStringLiteral("nFinale"), QStringLiteral("settore"),
+        QStringLiteral("tMinimo"),    QStringLiteral("tWup"),    QStringLiteral("tDurata"),
         QStringLiteral("tDurataDrv"), QStringLiteral("gDurata"), QStringLiteral("tMin"),
         QStringLiteral("tMax")};
     static const QString sql = [] {
@@ -145,8 +145,7 @@ qint64 ExportHeatList(const QSqlDatabase& db, const QString& file) {
 double HeatDuration(const kvl::SheetCell& cell) {
     if (cell.isNumeric())
         return std::isfinite(cell.number) ? cell.number : 0.0;
-    static const QRegularExpression time(
-        QStringLiteral("^(\\d{1,6}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    static const QRegularExpression time(QStringLiteral("^(\\d{1,6}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     QString text = cell.text.trimmed();
     text.replace(u'.', u':');
     const QRegularExpressionMatch m = time.match(text);

@@ -79,7 +79,8 @@ struct HeatImportResult {
     QList<Failure> failures;
 };
 // Adds the rows in order, each in its own transaction; `now` gives the heats' `orario`.
-HeatImportResult ImportHeatRows(const QSqlDatabase& db, const QList<HeatRow>& rows,
-                                const std::function<QDateTime()>& now = &QDateTime::currentDateTime);
+HeatImportResult
+ImportHeatRows(const QSqlDatabase& db, const QList<HeatRow>& rows,
+               const std::function<QDateTime()>& now = &QDateTime::currentDateTime);
 
 } // namespace kvlmanager

@@ -30,7 +30,8 @@ void ExportHeatListAction(TDataB& dataB, const PageDialogs& dialogs) {
     if (QFileInfo(file).suffix().isEmpty()) {
         file += QStringLiteral(".CSV");
         //% "%1 already exists.\nDo you want to replace it?"
-        if (QFileInfo::exists(file) && !dialogs.askYesNo(qtTrId("main.heatListOverwrite").arg(file)))
+        if (QFileInfo::exists(file) &&
+            !dialogs.askYesNo(qtTrId("main.heatListOverwrite").arg(file)))
             return;
     }
     try {
@@ -45,7 +46,8 @@ bool ImportHeatListAction(TDataB& dataB, const PageDialogs& dialogs) {
     //% "Import batteries"
     const QString title = qtTrId("main.heatListOpenTitle");
     //% "Excel files"
-    const QString filter = qtTrId("main.heatListExcelFiles") + QStringLiteral(" (*.xlsx *.xls *.csv)");
+    const QString filter =
+        qtTrId("main.heatListExcelFiles") + QStringLiteral(" (*.xlsx *.xls *.csv)");
     const QString file = dialogs.openFile(title, filter, QString());
     if (file.isEmpty())
         return false;
@@ -75,7 +77,8 @@ bool ImportHeatListAction(TDataB& dataB, const PageDialogs& dialogs) {
     }
     if (!result.failures.isEmpty()) {
         //% "%1 of %2 rows were not imported:"
-        QStringList lines{qtTrId("main.heatImportFailed").arg(result.failures.size()).arg(rows.size())};
+        QStringList lines{
+            qtTrId("main.heatImportFailed").arg(result.failures.size()).arg(rows.size())};
         for (const HeatImportResult::Failure& f : std::as_const(result.failures))
             //% "row %1 (%2): %3"
             lines << qtTrId("main.heatImportRow").arg(f.row).arg(f.descriz, f.error);

@@ -25,9 +25,10 @@ QString xlsxFile() {
     static const QString file = [] {
         const QString f = folder().filePath(QStringLiteral("rows.xlsx"));
         const QString error = kvl::test::MakeXlsx(
-            f, QStringLiteral("for i in range(1, %1 + 1):\n"
-                              "    ws.append(['Heat %d' % i, 'Group %d' % (i % 20), 0.0625, i % 30])")
-                   .arg(Rows));
+            f,
+            QStringLiteral("for i in range(1, %1 + 1):\n"
+                           "    ws.append(['Heat %d' % i, 'Group %d' % (i % 20), 0.0625, i % 30])")
+                .arg(Rows));
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
         return f;

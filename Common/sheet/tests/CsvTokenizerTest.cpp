@@ -34,13 +34,15 @@ TEST(CsvTokenizer, Dialect) {
     const QList<Case> cases = {
         {"LF and CR LF", "a,b\r\nc,d\ne", u',', {{"a", "b"}, {"c", "d"}, {"e"}}},
         {"lone CR", "a\rb", u',', {{"a"}, {"b"}}},
-        {"quotes hold separators and breaks", "\"x,y\",\"1\r\n2\"\n", u',',
-         {{"x,y", "1\r\n2"}}},
+        {"quotes hold separators and breaks", "\"x,y\",\"1\r\n2\"\n", u',', {{"x,y", "1\r\n2"}}},
         {"doubled quote", "\"say \"\"hi\"\"\",z", u',', {{"say \"hi\"", "z"}}},
         {"quote inside a field is a character", "ab\"c,d", u',', {{"ab\"c", "d"}}},
         {"empty fields", ",,\n\n", u',', {{"", "", ""}, {""}}},
         {"semicolon", "a;b,c\n", u';', {{"a", "b,c"}}},
-        {"NUL is a character", QByteArray("a\0b,c", 5), u',', {{QString(QChar(u'a')) + QChar(0) + u'b', "c"}}},
+        {"NUL is a character",
+         QByteArray("a\0b,c", 5),
+         u',',
+         {{QString(QChar(u'a')) + QChar(0) + u'b', "c"}}},
         {"BOM skipped", "\xEF\xBB\xBFid,x", u',', {{"id", "x"}}},
     };
     for (const Case& c : cases)

@@ -33,8 +33,7 @@ protected:
     // inline strings only and no cached values: the script adds both to the package.
     QString makeRichXlsx() const {
         const QString file = path(QStringLiteral("rich.xlsx"));
-        const QString error = test::RunPython(
-            QStringLiteral(R"(import openpyxl, datetime, zipfile
+        const QString error = test::RunPython(QStringLiteral(R"(import openpyxl, datetime, zipfile
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = 'Heats'
@@ -70,7 +69,7 @@ out.writestr('xl/sharedStrings.xml', ('<sst xmlns="' + ns + 'spreadsheetml/2006/
     '<si><t>shared</t></si><si><r><t>ri</t></r><r><t>ch</t></r><rPh><t>x</t></rPh></si></sst>').encode())
 out.close()
 )")
-                .arg(test::PythonText(file)));
+                                                  .arg(test::PythonText(file)));
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return file;
     }
@@ -203,13 +202,13 @@ out.close()
 )");
     auto patched = [&](const QString& name, const QString& sheetExpr) {
         const QString file = path(name);
-        const QString error = test::RunPython(
-            patch.arg(test::PythonText(good), test::PythonText(file), sheetExpr));
+        const QString error =
+            test::RunPython(patch.arg(test::PythonText(good), test::PythonText(file), sheetExpr));
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return file;
     };
-    const QString bomb = patched(
-        "bomb.xlsx", "b'<worksheet>' + b' ' * (40 * 1024 * 1024) + b'</worksheet>'");
+    const QString bomb =
+        patched("bomb.xlsx", "b'<worksheet>' + b' ' * (40 * 1024 * 1024) + b'</worksheet>'");
     const QString index = patched("index.xlsx", "data.replace(b'<v>1</v></c></row>', "
                                                 "b'<v>7</v></c></row>')");
     const QString dtd = patched(

@@ -56,9 +56,8 @@ protected:
         return out;
     }
     HeatImportResult import(const QString& file) {
-        return ImportHeatRows(db(), ReadHeatRows(file), [] {
-            return QDateTime(QDate(2024, 6, 2), QTime(10, 0));
-        });
+        return ImportHeatRows(db(), ReadHeatRows(file),
+                              [] { return QDateTime(QDate(2024, 6, 2), QTime(10, 0)); });
     }
 
     QStringList shown;
@@ -97,7 +96,8 @@ TEST_F(HeatList, AFailedExportLeavesTheOldFile) {
         ExportHeatList(db(), dir.path()); // a folder
         ADD_FAILURE();
     } catch (const kvl::Error& e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot write " + dir.path())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Cannot write " + dir.path()))
+            << e.message().toStdString();
     }
 }
 
@@ -108,10 +108,17 @@ TEST_F(HeatList, DurationAndLapsCells) {
         kvl::SheetCell cell;
         double seconds;
     } durations[] = {
-        {text("1.30"), 5400},         {text("1:30"), 5400},      {text("25:00"), 90000},
-        {text("0:01:30"), 90},        {text(" 2.05.09 "), 7509}, {text("abc"), 0},
-        {text("0.0625"), 0},          {text("1:60"), 0},         {text("1"), 0},
-        {text("-1:00"), 0},           {kvl::SheetCell{CellKind::Number, 0.0625, "0.0625"}, 5400},
+        {text("1.30"), 5400},
+        {text("1:30"), 5400},
+        {text("25:00"), 90000},
+        {text("0:01:30"), 90},
+        {text(" 2.05.09 "), 7509},
+        {text("abc"), 0},
+        {text("0.0625"), 0},
+        {text("1:60"), 0},
+        {text("1"), 0},
+        {text("-1:00"), 0},
+        {kvl::SheetCell{CellKind::Number, 0.0625, "0.0625"}, 5400},
         {kvl::SheetCell{CellKind::Time, 1.5, "36:00:00"}, 129600},
         {kvl::SheetCell{}, 0},
     };
@@ -137,9 +144,9 @@ TEST_F(HeatList, ImportFromCsvTakesEveryRowAndSharesGroupsWithoutCase) {
     const HeatImportResult r = ImportHeatRows(db(), rows);
     EXPECT_EQ(r.added, 5);
     EXPECT_TRUE(r.failures.isEmpty());
-    EXPECT_EQ(heats(), (QStringList{"desc|group|00:00:00|0|8", "Heat A|A|01:30:00|10|9",
-                                    "||00:00:00|0|0", "Heat B|A|25:00:00|0|9",
-                                    "Heat C||00:00:00|5|0"}));
+    EXPECT_EQ(heats(),
+              (QStringList{"desc|group|00:00:00|0|8", "Heat A|A|01:30:00|10|9", "||00:00:00|0|0",
+                           "Heat B|A|25:00:00|0|9", "Heat C||00:00:00|5|0"}));
     QSqlQuery q = kvl::Exec(db(), "SELECT count(*), min(length(idBatt)), sum(orario IS NULL), "
                                   "sum(tipoG), sum(note = '') FROM batt");
     ASSERT_TRUE(q.next());
@@ -180,8 +187,8 @@ s.write(2, 2, '1.30')
 s.write(2, 3, 'x'))");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(import(xls).added, 3);
-    EXPECT_EQ(heats(), (QStringList{"Heat D|G|01:30:00|4|1", "||00:00:00|0|0",
-                                    "Heat E||01:30:00|0|0"}));
+    EXPECT_EQ(heats(),
+              (QStringList{"Heat D|G|01:30:00|4|1", "||00:00:00|0|0", "Heat E||01:30:00|0|0"}));
 }
 
 TEST_F(HeatList, AFailedRowIsNamedAndTheOthersGoOn) {

@@ -1,8 +1,8 @@
 // The heat list actions through their dialogs, answered by a recorder, on a real database.
 
+#include "Manager/ui/HeatListActions.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/tests/ManagerTestKit.h"
-#include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/Script.h"
@@ -74,7 +74,8 @@ TEST_F(HeatListActions, ImportCountsAsksAndAddsTheRows) {
     EXPECT_EQ(dialogs.warned, QStringList{"No batteries found for import!"});
     EXPECT_TRUE(dialogs.asked.isEmpty());
 
-    dialogs.chosenFile = write("three.csv", "Heat 1,New group,0:10,5\nHeat 2,New group\nHeat 3,new GROUP");
+    dialogs.chosenFile =
+        write("three.csv", "Heat 1,New group,0:10,5\nHeat 2,New group\nHeat 3,new GROUP");
     dialogs.answer = false;
     EXPECT_FALSE(ImportHeatListAction(*dataB, dialogs.dialogs()));
     EXPECT_EQ(dialogs.asked, QStringList{"There are 3 new batteries to import!\nContinue?"});
