@@ -36,7 +36,7 @@ public:
                 fail(xml_.errorString());
             const QByteArray chunk = in_.read(ChunkBytes);
             if (chunk.isEmpty()) {
-                if (!in_.atEnd() || !in_.errorString().isEmpty())
+                if (!in_.atEnd())
                     fail(QStringLiteral("cannot be read (%1)").arg(in_.errorString()));
                 ended_ = true;
                 continue;
