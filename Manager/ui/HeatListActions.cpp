@@ -86,7 +86,7 @@ bool ImportHeatListAction(TDataB& dataB, const PageDialogs& dialogs) {
             dataB.messageLog().add(line);
         dialogs.warn(lines.join(u'\n'));
     }
-    return result.added > 0;
+    return true;
 }
 
 } // namespace kvlmanager
