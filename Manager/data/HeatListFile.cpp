@@ -34,11 +34,8 @@ QString fieldText(QString s) {
 QString durationText(const QVariant& days) {
     const double d = days.isNull() ? 0.0 : std::fabs(days.toDouble());
     // To the millisecond first, as a time of day is kept, then whole seconds.
-    const qint64 seconds = std::isfinite(d) ? std::llround(d * kvl::MsPerDay) / 1000 : 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const qint64 seconds = std::isfinite(d) && d < 1e9 ? std::llround(d * kvl::MsPerDay) / 1000 : 0;
+    return kvl::TimeText(double(seconds) / 86400.0);
 }
 
 QString dateText(const QVariant& orario) {
