@@ -27,8 +27,7 @@ const kvl::Script S_addGruppo(QStringLiteral("S_addGruppo"), [](kvl::ScriptRun& 
 
 int AddGroup(const QSqlDatabase& db, const QString& gruppo) {
     QString error;
-    const QVariantMap out =
-        S_addGruppo.tryRun(db, {{QStringLiteral("gruppo"), gruppo}}, &error);
+    const QVariantMap out = S_addGruppo.tryRun(db, {{QStringLiteral("gruppo"), gruppo}}, &error);
     return error.isEmpty() ? out.value(QStringLiteral("idGruppo")).toInt() : 0;
 }
 
@@ -60,9 +59,8 @@ Qt::ItemFlags GroupListModel::flags(const QModelIndex& index) const {
 void GroupListModel::Reload() {
     QList<Group> rows;
     const bool ok = attempt([&] {
-        QSqlQuery q = kvl::Exec(
-            db(), QStringLiteral("SELECT idGruppo, gruppo, ordine FROM gruppi "
-                                 "ORDER BY ordine, idGruppo"));
+        QSqlQuery q = kvl::Exec(db(), QStringLiteral("SELECT idGruppo, gruppo, ordine FROM gruppi "
+                                                     "ORDER BY ordine, idGruppo"));
         while (q.next())
             rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
     });
@@ -131,8 +129,9 @@ bool GroupListModel::setData(const QModelIndex& index, const QVariant& value, in
             kvl::Exec(d, QStringLiteral("UPDATE gruppi SET ordine = ordine + 1 WHERE ordine >= :o"),
                       {{QStringLiteral("o"), ordine}});
         else
-            ordine = kvl::Value(d, QStringLiteral("SELECT COALESCE(MAX(ordine), 0) + 1 FROM gruppi"))
-                         .toInt();
+            ordine =
+                kvl::Value(d, QStringLiteral("SELECT COALESCE(MAX(ordine), 0) + 1 FROM gruppi"))
+                    .toInt();
         kvl::Exec(d, QStringLiteral("INSERT INTO gruppi (gruppo, ordine) VALUES (:g, :o)"),
                   {{QStringLiteral("g"), name}, {QStringLiteral("o"), ordine}});
         id = int(kvl::LastIdentity(d));
@@ -156,16 +155,19 @@ int GroupListModel::Move(int row, bool up) {
         kvl::Transaction tx(d);
         const QString sql = QStringLiteral("UPDATE gruppi SET ordine = :o WHERE idGruppo = :id");
         if (a.ordine != b.ordine) {
-            kvl::Exec(d, sql, {{QStringLiteral("o"), a.ordine}, {QStringLiteral("id"), b.idGruppo}});
-            kvl::Exec(d, sql, {{QStringLiteral("o"), b.ordine}, {QStringLiteral("id"), a.idGruppo}});
+            kvl::Exec(d, sql,
+                      {{QStringLiteral("o"), a.ordine}, {QStringLiteral("id"), b.idGruppo}});
+            kvl::Exec(d, sql,
+                      {{QStringLiteral("o"), b.ordine}, {QStringLiteral("id"), a.idGruppo}});
         } else {
             // Groups of equal order (an older file) would not move by exchanging it: number them
             // all in the order shown, with the two exchanged.
             QList<Group> order = rows_;
             order.swapItemsAt(row, other);
             for (int i = 0; i < order.size(); ++i)
-                kvl::Exec(d, sql,
-                          {{QStringLiteral("o"), i + 1}, {QStringLiteral("id"), order[i].idGruppo}});
+                kvl::Exec(
+                    d, sql,
+                    {{QStringLiteral("o"), i + 1}, {QStringLiteral("id"), order[i].idGruppo}});
         }
         tx.commit();
     });

@@ -121,9 +121,9 @@ QString SetHeatNodeText(const TDatiBatt& heat) {
     else
         name = QStringLiteral(" <FONT face=\"Nina\" size=\"9\">%1</FONT>")
                    .arg(kvl::EscapeMiniHtml(heat.descriz));
-    QString text = name + QStringLiteral(" %1 %2").arg(
-                              HeatDurationText(heat.gDurata, heat.tDurata),
-                              heat.note.isEmpty() ? QString() : QStringLiteral("!!"));
+    QString text =
+        name + QStringLiteral(" %1 %2").arg(HeatDurationText(heat.gDurata, heat.tDurata),
+                                            heat.note.isEmpty() ? QString() : QStringLiteral("!!"));
     if (heat.opzioni & kvl::hoTeamRace)
         text.prepend(QStringLiteral("<FONT color=\"clGreen\" size=\"10\"><B>e </B></FONT>"));
     return text;

@@ -17,8 +17,7 @@ namespace {
 // Ctrl+Up and Ctrl+Down move the current group; the grid does not see the keys.
 class MoveKeys : public QObject {
 public:
-    MoveKeys(QAction* up, QAction* down, QObject* parent)
-        : QObject(parent), up_(up), down_(down) {}
+    MoveKeys(QAction* up, QAction* down, QObject* parent) : QObject(parent), up_(up), down_(down) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -147,6 +146,7 @@ void TFormGruppi::deleteGroup() {
     //% "The selected group is in use!\nContinue anyway?"
     if (TAB_gruppi->HeatsUsing(row) > 0 && !dialogs_.askYesNo(qtTrId("gruppi.IDS02"))) {
         TAB_gruppi->Reload();
+        DBG_gruppi->SetCurrentRow(row);
         return;
     }
     // The heats of the group move to no group in the same transaction.

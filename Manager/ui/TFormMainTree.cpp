@@ -59,7 +59,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(place < MarkerCount - 1 ? QColor(0xE0, 0x8A, 0x00) : QColor(0x90, 0x90, 0x90));
+        painter->setBrush(place < MarkerCount - 1 ? QColor(0xE0, 0x8A, 0x00)
+                                                  : QColor(0x90, 0x90, 0x90));
         painter->drawEllipse(badge);
         QFont f = option.font;
         f.setBold(true);
@@ -144,7 +145,8 @@ void TFormMain::createHeatActions() {
     POP_eventi->addSeparator();
     POP_eventi->addAction(ACT_stampaGara);
     POP_eventi->addSeparator();
-    POP_eventi->addActions({ACT_gruppi, ACT_autoFin, ACT_autoBat, ACT_esportaBatt, ACT_importaBatt});
+    POP_eventi->addActions(
+        {ACT_gruppi, ACT_autoFin, ACT_autoBat, ACT_esportaBatt, ACT_importaBatt});
 
     enableHeatActions();
 }
@@ -261,7 +263,6 @@ void TFormMain::LoadRaceTree(const QString& heatId) {
 
     if (remembered) {
         TRV_gare->setCurrentItem(remembered);
-        TRV_gare->scrollToItem(remembered);
         if (heatEditor_)
             heatEditor_->LoadHeat(*NodeData(remembered));
     }
@@ -304,10 +305,10 @@ void TFormMain::ShowHeatNote(const QTreeWidgetItem* node) {
     LAB_nota->setText(note);
     LAB_nota->setAutoFillBackground(!note.isEmpty());
     QPalette p = LAB_nota->palette();
-    p.setColor(QPalette::Window, note.isEmpty() ? palette().color(QPalette::Window)
-                                                : QColor(Qt::yellow));
-    p.setColor(QPalette::WindowText, note.isEmpty() ? palette().color(QPalette::WindowText)
-                                                    : QColor(Qt::black));
+    p.setColor(QPalette::Window,
+               note.isEmpty() ? palette().color(QPalette::Window) : QColor(Qt::yellow));
+    p.setColor(QPalette::WindowText,
+               note.isEmpty() ? palette().color(QPalette::WindowText) : QColor(Qt::black));
     LAB_nota->setPalette(p);
 }
 
