@@ -78,6 +78,9 @@ TFormGruppi::TFormGruppi(TDataB& dataB, QWidget* parent)
     DBG_gruppi->installEventFilter(new MoveKeys(ACT_up, ACT_dn, this));
     layout->addWidget(DBG_gruppi, 1);
 
+    // A reload takes the open editor away, and the focus with it: the grid keeps the keys.
+    connect(TAB_gruppi, &RowTableModel::currentRowWanted, DBG_gruppi,
+            [this] { DBG_gruppi->setFocus(); });
     connect(TAB_gruppi, &RowTableModel::failed, this,
             [this](const QString& error) { dialogs_.error(error); });
     connect(DBG_gruppi, &TGridView::appendRequested, this, [this] {

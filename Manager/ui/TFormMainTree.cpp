@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,27 +54,29 @@ public:
             return;
         }
         const int place = marker.toInt();
+        QStyleOptionViewItem rest = option;
+        rest.rect.setLeft(option.rect.left() + MarkerSize + 3);
+        MiniHtmlDelegate::paint(painter, rest, index);
+        // Over the row's own background, which the style may paint across the whole row.
         const QRect badge(option.rect.left() + 1,
                           option.rect.top() + (option.rect.height() - MarkerSize) / 2, MarkerSize,
                           MarkerSize);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(place < MarkerCount - 1 ? QColor(0xE0, 0x8A, 0x00)
-                                                  : QColor(0x90, 0x90, 0x90));
-        painter->drawEllipse(badge);
+        // Dark with a light rim: it stands out on the selection's colour and on the tree's.
+        painter->setPen(QPen(QColor(0xF0, 0xF0, 0xF0), 1));
+        painter->setBrush(place < MarkerCount - 1 ? QColor(0x10, 0x10, 0x10)
+                                                  : QColor(0x50, 0x50, 0x50));
+        painter->drawEllipse(badge.adjusted(0, 0, -1, -1));
         QFont f = option.font;
         f.setBold(true);
         f.setPixelSize(place < MarkerCount - 1 ? 11 : 9);
         painter->setFont(f);
-        painter->setPen(Qt::black);
+        painter->setPen(Qt::white);
         painter->drawText(badge, Qt::AlignCenter,
                           place < MarkerCount - 1 ? QString::number(place + 1)
                                                   : QStringLiteral("%1+").arg(MarkerCount));
         painter->restore();
-        QStyleOptionViewItem rest = option;
-        rest.rect.setLeft(option.rect.left() + MarkerSize + 3);
-        MiniHtmlDelegate::paint(painter, rest, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -123,10 +126,29 @@ void TFormMain::createHeatActions() {
     auto* rows = new QVBoxLayout(ToolBar2);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    // Pictures with the captions as hints: eight captions do not fit the side list's width.
+    const std::pair<QAction*, QStyle::StandardPixmap> pictures[] = {
+        {ACT_refresh, QStyle::SP_BrowserReload},
+        {ACT_merge, QStyle::SP_FileDialogContentsView},
+        {ACT_duplica, QStyle::SP_FileLinkIcon},
+        {ACT_delBatt, QStyle::SP_TrashIcon},
+        {ACT_risultato, QStyle::SP_FileDialogDetailedView},
+        {ACT_stampaGara, QStyle::SP_DriveFDIcon},
+        {ACT_gruppi, QStyle::SP_DirIcon},
+        {ACT_vediGara, QStyle::SP_ComputerIcon},
+        {ACT_importaBatt, QStyle::SP_DialogOpenButton},
+        {ACT_esportaBatt, QStyle::SP_DialogSaveButton},
+        {ACT_autoBat, QStyle::SP_FileDialogNewFolder},
+        {ACT_autoFin, QStyle::SP_MediaSkipForward},
+    };
+    for (const auto& [a, picture] : pictures)
+        a->setIcon(style()->standardIcon(picture));
     const auto row = [this, rows](const char* name) {
         auto* bar = new QToolBar(ToolBar2);
         bar->setObjectName(QLatin1String(name));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(18, 18));
+        bar->setStyleSheet(QStringLiteral("QToolButton { padding: 2px; margin: 1px; }"));
         bar->setMovable(false);
         rows->addWidget(bar);
         return bar;
@@ -303,13 +325,10 @@ void TFormMain::ShowHeatNote(const QTreeWidgetItem* node) {
     const QString note = n ? n->note : QString();
     LAB_nota->setTextFormat(Qt::PlainText);
     LAB_nota->setText(note);
-    LAB_nota->setAutoFillBackground(!note.isEmpty());
-    QPalette p = LAB_nota->palette();
-    p.setColor(QPalette::Window,
-               note.isEmpty() ? palette().color(QPalette::Window) : QColor(Qt::yellow));
-    p.setColor(QPalette::WindowText,
-               note.isEmpty() ? palette().color(QPalette::WindowText) : QColor(Qt::black));
-    LAB_nota->setPalette(p);
+    // The visual style's sheet wins over a palette: the colours go through a sheet too.
+    LAB_nota->setStyleSheet(note.isEmpty()
+                                ? QString()
+                                : QStringLiteral("QLabel { background: yellow; color: black; }"));
 }
 
 QString TFormMain::NoteText() const {

@@ -95,6 +95,10 @@ TEST_F(GroupsForm, DownOnTheLastRowAppendsAndInsertGoesBeforeTheCurrentRow) {
     key(Qt::Key_Down);
     type("Rotax");
     ASSERT_EQ(stored(), (QStringList{"Kart 125:1", "Mini:2", "Rotax:3"}));
+    // The new group is current: it moves at once.
+    key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(stored(), (QStringList{"Kart 125:1", "Rotax:2", "Mini:3"}));
+    key(Qt::Key_Down, Qt::ControlModifier);
 
     grid()->SetCurrentRow(1);
     key(Qt::Key_Insert);
