@@ -31,7 +31,8 @@ int AddGroup(const QSqlDatabase& db, const QString& gruppo) {
     return error.isEmpty() ? out.value(QStringLiteral("idGruppo")).toInt() : 0;
 }
 
-GroupListModel::GroupListModel(TDataB& dataB, QObject* parent) : RowTableModel(dataB, parent) {}
+GroupListModel::GroupListModel(TDataB& dataB, QObject* parent)
+    : RowListModel(dataB, &Group::ordine, parent) {}
 
 int GroupListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
@@ -64,36 +65,7 @@ void GroupListModel::Reload() {
         while (q.next())
             rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
     });
-    beginResetModel();
-    if (ok)
-        rows_ = rows;
-    clearPending();
-    pendingBefore_ = 0;
-    endResetModel();
-}
-
-void GroupListModel::reloadAt(int idGruppo) {
-    Reload();
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].idGruppo == idGruppo)
-            emit currentRowWanted(i);
-}
-
-const GroupListModel::Group* GroupListModel::RowAt(int row) const {
-    return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
-}
-
-int GroupListModel::InsertPending(int row) {
-    if (HasPending())
-        return PendingRow();
-    const int stored = int(rows_.size());
-    const int at = row < 0 || row > stored ? stored : row;
-    pendingBefore_ = at < stored ? rows_[at].ordine : 0;
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.insert(at, Group());
-    markPending(at);
-    endInsertRows();
-    return at;
+    resetRows(ok ? rows : rows_);
 }
 
 bool GroupListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

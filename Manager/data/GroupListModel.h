@@ -7,21 +7,21 @@
 
 #include "Manager/data/RowTableModel.h"
 
-#include <QList>
 #include <QSqlDatabase>
 
 namespace kvlmanager {
 
-class GroupListModel : public RowTableModel {
+struct GroupRow {
+    int idGruppo = 0; // 0 while the row waits to be stored
+    QString gruppo;
+    int ordine = 0;
+};
+
+class GroupListModel : public RowListModel<GroupRow> {
     Q_OBJECT
 public:
     enum Column { colGruppo = 0, ColumnCount };
-
-    struct Group {
-        int idGruppo = 0; // 0 while the row waits to be stored
-        QString gruppo;
-        int ordine = 0;
-    };
+    using Group = GroupRow;
 
     explicit GroupListModel(TDataB& dataB, QObject* parent = nullptr);
 
@@ -35,11 +35,6 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void Reload() override;
-    const Group* RowAt(int row) const;
-
-    // A new row before `row` (at the end when `row` is past the last row), stored by its name
-    // with that row's `ordine` and the groups from there on moved down by one. Returns the row.
-    int InsertPending(int row);
     // Exchanges the places of the row and its neighbour; the first row does not move up nor the
     // last down. Returns the row's new place.
     int Move(int row, bool up);
@@ -47,16 +42,11 @@ public:
     int HeatsUsing(int row);
 
 protected:
-    int storedRows() const override { return int(rows_.size()); }
-    void eraseRow(int row) override { rows_.removeAt(row); }
     // Moves the group's heats to no group and deletes the group, in one transaction.
     void deleteStored(int row) override;
 
 private:
-    void reloadAt(int idGruppo);
-
-    QList<Group> rows_;
-    int pendingBefore_ = 0; // ordine the waiting row takes, 0 to append
+    void reloadAt(int idGruppo) { RowListModel::reloadAt(&Group::idGruppo, idGruppo); }
 };
 
 // A new group `gruppo` after the last one, in one transaction: its id, or 0 when a group of that

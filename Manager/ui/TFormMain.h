@@ -68,7 +68,8 @@ public:
     explicit TFormMain(TDataB& dataB, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Puts the real page in place of the empty one that stands for it until it exists.
+    // Puts the real page in place of the empty one that stands for it until it exists. A page's
+    // own keys win over the window's: its actions take Qt::WidgetWithChildrenShortcut.
     void SetPage(int page, QWidget* form);
     QWidget* PageWidget(int page) const;
     int CurrentPage() const;

@@ -7,55 +7,21 @@
 #include "Manager/data/RaceTree.h"
 #include "Manager/results/tests/ResultsTestKit.h"
 
-#include "Common/db/DatabaseSetup.h"
-#include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
-#include "Common/util/Paths.h"
 #include "Common/util/Translation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace kvlmanager;
 using namespace kvlmanager::test;
 
 namespace {
 
-// The bases live until the program ends (their sessions must not outlive the application), so
-// their folders are removed when the application goes.
-QStringList& Homes() {
-    static QStringList homes;
-    return homes;
-}
-void RemoveHomes() {
-    for (const QString& home : std::as_const(Homes()))
-        QDir(home).removeRecursively();
-}
-
-// A database of its own in a temporary KORVALIN_HOME.
-struct Base {
-    QTemporaryDir home;
-    std::shared_ptr<kvl::LocalSession> local;
-    std::unique_ptr<RaceData> data;
-
-    Base() {
-        static const bool removedAtExit = (qAddPostRoutine(RemoveHomes), true);
-        Q_UNUSED(removedAtExit);
-        Homes().append(home.path());
-        kvl::SetLanguage(kvl::LangItalian); // the node texts as the program starts
-        qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
-        kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-        local = std::make_shared<kvl::LocalSession>();
-        kvl::CreateDatabase(*local, kvl::Paths::dataDir());
-        data = std::make_unique<RaceData>(local->database());
-    }
-    QSqlDatabase db() const { return local->database(); }
+// A database of its own in a temporary KORVALIN_HOME, with the node texts as the program starts.
+struct Base : BenchDatabase {
+    Base() { kvl::SetLanguage(kvl::LangItalian); }
 };
 
 Base& Tree() {
@@ -121,15 +87,18 @@ Base& Endurance() {
                 laps.append(58 + double((l * 7919 + e * 104729) % 4000) / 1000);
             b->data->Laps(heat, ids[e], laps, e * 0.8);
         }
-        kvl::Exec(b->db(), "INSERT INTO interm (idGiro, tipo, tempo) "
-                           "SELECT idx, 1, tempo / 3 FROM giri WHERE idBatt = :h",
+        kvl::Exec(b->db(),
+                  "INSERT INTO interm (idGiro, tipo, tempo) "
+                  "SELECT idx, 1, tempo / 3 FROM giri WHERE idBatt = :h",
                   {{"h", heat}});
-        kvl::Exec(b->db(), "INSERT INTO veloci (idGiro, tipo, vel) "
-                           "SELECT idx, 1, 90 + (prog % 30) FROM giri WHERE idBatt = :h",
+        kvl::Exec(b->db(),
+                  "INSERT INTO veloci (idGiro, tipo, vel) "
+                  "SELECT idx, 1, 90 + (prog % 30) FROM giri WHERE idBatt = :h",
                   {{"h", heat}});
         for (const char* t : kCopied)
-            kvl::Exec(b->db(), QStringLiteral("CREATE TABLE keep_%1 AS SELECT * FROM %1")
-                                   .arg(QLatin1String(t)));
+            kvl::Exec(
+                b->db(),
+                QStringLiteral("CREATE TABLE keep_%1 AS SELECT * FROM %1").arg(QLatin1String(t)));
         kvl::Exec(b->db(), "CREATE TABLE keep_interm AS SELECT * FROM interm");
         kvl::Exec(b->db(), "CREATE TABLE keep_veloci AS SELECT * FROM veloci");
         return b;
@@ -140,14 +109,14 @@ Base& Endurance() {
 void Restore(Base& b) {
     kvl::Transaction tx(b.db());
     for (const char* t : {"batt", "linkBatt", "giri", "gara", "linkMerge", "interm", "veloci"})
-        kvl::Exec(b.db(), QStringLiteral("INSERT INTO %1 SELECT * FROM keep_%1").arg(QLatin1String(t)));
+        kvl::Exec(b.db(),
+                  QStringLiteral("INSERT INTO %1 SELECT * FROM keep_%1").arg(QLatin1String(t)));
     tx.commit();
 }
 
 void BM_DeleteHeat24h(benchmark::State& state) {
     Base& b = Endurance();
-    const QString heat =
-        kvl::Value(b.db(), "SELECT idBatt FROM keep_batt").toString();
+    const QString heat = kvl::Value(b.db(), "SELECT idBatt FROM keep_batt").toString();
     qint64 lockedUs = 0;
     int64_t runs = 0;
     int laps = 0;

@@ -69,7 +69,9 @@ protected:
         // The editor hands its text over once it has seen the key.
         QCoreApplication::processEvents();
     }
-    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(grid(), Qt::Key(k), m); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(grid(), Qt::Key(k), m);
+    }
     int heatsIn(int idGruppo) {
         return kvl::Value(dataB->database(), "SELECT COUNT(*) FROM batt WHERE idGruppo = :g",
                           {{"g", idGruppo}})
@@ -156,8 +158,8 @@ TEST_F(GroupsForm, DeletingAGroupInUseAsksAndMovesItsHeatsToNoGroup) {
     };
     form->SetDialogs(d);
     key(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(ui.asked, (QStringList{"Delete record?",
-                                     "The selected group is in use!\nContinue anyway?"}));
+    EXPECT_EQ(ui.asked,
+              (QStringList{"Delete record?", "The selected group is in use!\nContinue anyway?"}));
     EXPECT_EQ(stored(), (QStringList{"Used:1", "Free:2"}));
     EXPECT_EQ(heatsIn(1), 2);
 

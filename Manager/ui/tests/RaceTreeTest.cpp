@@ -121,8 +121,8 @@ protected:
         return int(kvl::LastIdentity(db()));
     }
     // A heat of the race data with its tree columns set.
-    QString heat(const QString& descriz, int idGruppo = 0, const QString& orario = "2024-05-01T10:00:00.000",
-                 int tpMerge = 0) {
+    QString heat(const QString& descriz, int idGruppo = 0,
+                 const QString& orario = "2024-05-01T10:00:00.000", int tpMerge = 0) {
         const QString id = data->Heat(descriz, {}, 0, 0, idGruppo);
         Exec(db(), "UPDATE batt SET orario = :o, tpMerge = :m WHERE idBatt = :id",
              {{"o", orario}, {"m", tpMerge}, {"id", id}});
@@ -182,7 +182,8 @@ protected:
     QStringList picked() {
         QStringList out;
         for (const QString& id : main->selectedHeats().list())
-            out << Value(db(), "SELECT descriz FROM batt WHERE idBatt = :id", {{"id", id}}).toString();
+            out << Value(db(), "SELECT descriz FROM batt WHERE idBatt = :id", {{"id", id}})
+                       .toString();
         return out;
     }
 
@@ -243,8 +244,10 @@ TEST_F(RaceTree, NodeTexts) {
     for (const Case& c : {
              Case{"Final", 10, 30, none, 0, 0,
                   " <FONT face=\"Nina\" size=\"9\">Final</FONT> (time 00:30 + 10 laps) "},
-             Case{"Final", 10, 0, none, 0, 0, " <FONT face=\"Nina\" size=\"9\">Final</FONT> (laps: 10) "},
-             Case{"Final", 0, 30, none, 0, 0, " <FONT face=\"Nina\" size=\"9\">Final</FONT> (time 00:30) "},
+             Case{"Final", 10, 0, none, 0, 0,
+                  " <FONT face=\"Nina\" size=\"9\">Final</FONT> (laps: 10) "},
+             Case{"Final", 0, 30, none, 0, 0,
+                  " <FONT face=\"Nina\" size=\"9\">Final</FONT> (time 00:30) "},
              Case{"Endurance", 0, 1440, none, 0, 0,
                   " <FONT face=\"Nina\" size=\"9\">Endurance</FONT> (time 24:00) "},
              Case{"", 0, 0, "wet", 0, 0, "Race:  !!"},
@@ -351,7 +354,7 @@ TEST_F(RaceTree, ActionsFollowTheSelectedNode) {
     const QString summary = heat("Result", g);
     set(summary, "tipoG", kvl::htStageRace);
     main->LoadRaceTree();
-    QAction* const actions[] = {main->ACT_duplica, main->ACT_delBatt, main->ACT_stampaGara,
+    QAction* const actions[] = {main->ACT_duplica,  main->ACT_delBatt,   main->ACT_stampaGara,
                                 main->ACT_vediGara, main->ACT_risultato, main->ACT_autoFin};
     const auto enabled = [&] {
         QList<bool> out;
@@ -413,10 +416,10 @@ TEST_F(RaceTree, RightClickSelectsAndOpensTheMenuInItsOrder) {
     QStringList order;
     for (const QAction* a : menu->actions())
         order << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(order, (QStringList{"ACT_merge", "ACT_risultato", "ACT_duplica", "-", "ACT_vediGara",
-                                  "ACT_delBatt", "-", "ACT_stampaGara", "-", "ACT_gruppi",
-                                  "ACT_autoFin", "ACT_autoBat", "ACT_esportaBatt",
-                                  "ACT_importaBatt"}));
+    EXPECT_EQ(order,
+              (QStringList{"ACT_merge", "ACT_risultato", "ACT_duplica", "-", "ACT_vediGara",
+                           "ACT_delBatt", "-", "ACT_stampaGara", "-", "ACT_gruppi", "ACT_autoFin",
+                           "ACT_autoBat", "ACT_esportaBatt", "ACT_importaBatt"}));
     menu->hide();
 }
 
@@ -438,12 +441,18 @@ protected:
         const int driver = data->Competitor(name + " driver");
         const QString id = data->Heat(name, {driver});
         data->Laps(id, driver, QList<double>(laps - 1, 60.0));
-        Exec(db(), "INSERT INTO interm (idGiro, tipo, tempo) SELECT idx, 1, 0.001 FROM giri WHERE idBatt = :b",
+        Exec(db(),
+             "INSERT INTO interm (idGiro, tipo, tempo) SELECT idx, 1, 0.001 FROM giri WHERE idBatt "
+             "= :b",
              {{"b", id}});
-        Exec(db(), "INSERT INTO veloci (idGiro, tipo, vel) SELECT idx, 1, 99 FROM giri WHERE idBatt = :b",
+        Exec(db(),
+             "INSERT INTO veloci (idGiro, tipo, vel) SELECT idx, 1, 99 FROM giri WHERE idBatt = :b",
              {{"b", id}});
-        Exec(db(), "INSERT INTO posto (idBatt, idNome, settore) VALUES (:b, :n, 1)", {{"b", id}, {"n", driver}});
-        Exec(db(), "INSERT INTO linkPosto (idPosto, idGiro) SELECT idx, '{G}' FROM posto WHERE idBatt = :b",
+        Exec(db(), "INSERT INTO posto (idBatt, idNome, settore) VALUES (:b, :n, 1)",
+             {{"b", id}, {"n", driver}});
+        Exec(db(),
+             "INSERT INTO linkPosto (idPosto, idGiro) SELECT idx, '{G}' FROM posto WHERE idBatt = "
+             ":b",
              {{"b", id}});
         test::Standing s;
         s.posiz = 1;
@@ -492,8 +501,11 @@ TEST_F(HeatActions, DeletingACombinedHeatSkipsTheLapQuestionAndDropsItsLinks) {
     const QString a = fullHeat("a", 5);
     const QList<int> before = nine();
     const QString m = heat("merged", 0, "2024-05-01T12:00:00.000", 2);
-    Exec(db(), "INSERT INTO linkMerge (idMerge, idBatt, prog) VALUES (:m, :a, 1)", {{"m", m}, {"a", a}});
-    Exec(db(), "INSERT INTO giri (prog, idBatt, idNome, tipo) VALUES (1, :m, 1, 30), (2, :m, 1, 30), (3, :m, 1, 30)",
+    Exec(db(), "INSERT INTO linkMerge (idMerge, idBatt, prog) VALUES (:m, :a, 1)",
+         {{"m", m}, {"a", a}});
+    Exec(db(),
+         "INSERT INTO giri (prog, idBatt, idNome, tipo) VALUES (1, :m, 1, 30), (2, :m, 1, 30), (3, "
+         ":m, 1, 30)",
          {{"m", m}});
     select("merged");
     main->ACT_delBatt->trigger();
@@ -516,7 +528,8 @@ TEST_F(HeatActions, AFailedDeletionChangesNothingAndIsReported) {
     fullHeat("stuck", 4);
     const QList<int> before = nine();
     // A failure half-way: the rows of the first tables are already deleted when giri refuses.
-    Exec(db(), "CREATE TEMP TRIGGER refuse BEFORE DELETE ON giri BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+    Exec(db(), "CREATE TEMP TRIGGER refuse BEFORE DELETE ON giri BEGIN SELECT RAISE(ABORT, 'disk "
+               "gone'); END");
     select("stuck");
     main->ACT_delBatt->trigger();
     EXPECT_EQ(nine(), before);
@@ -569,7 +582,8 @@ protected:
     // A heat of two drivers with laps and no results yet.
     QString lapsOnly(const QString& name, double a, double b) {
         const QString id = data->Heat(name, {d1, d2});
-        Exec(db(), "UPDATE batt SET orario = :o WHERE idBatt = :id", {{"o", "2024-05-01T10:00:00.000"}, {"id", id}});
+        Exec(db(), "UPDATE batt SET orario = :o WHERE idBatt = :id",
+             {{"o", "2024-05-01T10:00:00.000"}, {"id", id}});
         data->Laps(id, d1, {a, a});
         data->Laps(id, d2, {b, b});
         return id;
