@@ -327,7 +327,7 @@ Continuare ugualmente?</translation>
     </message>
     <message id="main.IDS53">
         <source>(laps: %1)</source>
-        <translation>(giri: %1)</translation>
+        <translation>(laps: %1)</translation>
     </message>
     <message id="main.IDS54">
         <source>(time %1)</source>

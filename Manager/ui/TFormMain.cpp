@@ -301,22 +301,27 @@ QString TFormMain::StatusText(int panel) const {
 
 void TFormMain::SetHeatEditor(HeatEditor* editor) {
     heatEditor_ = editor;
+    enableHeatActions();
 }
 
 void TFormMain::SetMergeDialog(MergeDialog* dialog) {
     mergeDialog_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetAutoHeatsDialog(AutoHeatsDialog* dialog) {
     autoHeats_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetAutoFinalsDialog(AutoFinalsDialog* dialog) {
     autoFinals_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetPrintsPage(PrintsPage* page) {
     printsPage_ = page;
+    enableHeatActions();
 }
 
 void TFormMain::SetRaceViewHook(std::function<void(const QString&)> hook) {

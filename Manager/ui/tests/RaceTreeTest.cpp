@@ -397,9 +397,18 @@ TEST_F(RaceTree, ActionsFollowTheSelectedNode) {
     main->ClearRaceTreeSelection();
     EXPECT_FALSE(main->ACT_delBatt->isEnabled());
 
-    // The heat list actions wait for their form.
+    // Actions wait for their forms.
     EXPECT_FALSE(main->ACT_esportaBatt->isEnabled());
     EXPECT_FALSE(main->ACT_importaBatt->isEnabled());
+    EXPECT_FALSE(main->ACT_autoBat->isEnabled());
+    main->SetMergeDialog(nullptr);
+    EXPECT_FALSE(main->ACT_merge->isEnabled());
+    main->SetMergeDialog(&merge);
+    EXPECT_TRUE(main->ACT_merge->isEnabled());
+    int exported = 0;
+    main->InstallHeatListActions([&] { ++exported; }, [] {});
+    main->ACT_esportaBatt->trigger();
+    EXPECT_EQ(exported, 1);
 }
 
 TEST_F(RaceTree, RightClickSelectsAndOpensTheMenuInItsOrder) {
