@@ -130,6 +130,73 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
     return info;
 }
 
+BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString& name,
+                        const QString& description, const QStringList& tables) {
+    const QStringList present = UserTables(source);
+    for (const QString& table : tables)
+        if (!present.contains(table, Qt::CaseInsensitive))
+            throw DbError(DbError::Kind::NotFound,
+                          QStringLiteral("Backup %1: no table %2").arg(name, table));
+    const QString fileName = name + BackupFileExtension();
+    CheckStoreFileName(fileName);
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the backup"));
+    const QString file = tmp.filePath(fileName);
+    BackupInfo info;
+    info.name = name;
+    info.description = description;
+    info.created = QDateTime::currentDateTime();
+    info.store = store.name();
+    {
+        // The whole database in one snapshot, then everything but the named tables taken out:
+        // the rows of the tables kept agree with each other as they did in the source.
+        PrivateConnection copy(file);
+        copyPages(SqliteHandle(copy.db()), SqliteHandle(source),
+                  QStringLiteral("backup %1").arg(name));
+        Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const auto kept = [&](const QString& table) {
+            return tables.contains(table, Qt::CaseInsensitive) ||
+                   table.compare(QLatin1String("kvl_tables"), Qt::CaseInsensitive) == 0;
+        };
+        {
+            Transaction t(copy.db());
+            QStringList views;
+            QSqlQuery v =
+                Exec(copy.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+            while (v.next())
+                views << v.value(0).toString();
+            v.finish();
+            for (const QString& view : views)
+                Exec(copy.db(), QStringLiteral("DROP VIEW \"%1\"").arg(view));
+            for (const QString& table : UserTables(copy.db()))
+                if (!kept(table))
+                    Exec(copy.db(), QStringLiteral("DROP TABLE \"%1\"").arg(table));
+            QSqlQuery q = Exec(copy.db(), QStringLiteral("SELECT name FROM kvl_tables"));
+            QStringList gone;
+            while (q.next())
+                if (!tables.contains(q.value(0).toString(), Qt::CaseInsensitive))
+                    gone << q.value(0).toString();
+            q.finish();
+            for (const QString& table : gone)
+                Exec(copy.db(), QStringLiteral("DELETE FROM kvl_tables WHERE name = :n"),
+                     {{QStringLiteral("n"), table}});
+            Exec(copy.db(),
+                 QStringLiteral(
+                     "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
+            Exec(copy.db(), QStringLiteral("INSERT INTO kvl_backup_info VALUES (:n, :d, :c)"),
+                 {{QStringLiteral("n"), name},
+                  {QStringLiteral("d"), description},
+                  {QStringLiteral("c"), info.created.toString(Qt::ISODateWithMs)}});
+            t.commit();
+        }
+        Exec(copy.db(), QStringLiteral("VACUUM"));
+        checkIntact(copy.db(), QStringLiteral("the new backup"));
+    }
+    store.copyIn(file, fileName);
+    return info;
+}
+
 QList<BackupInfo> ListBackups(const Store& store) {
     QList<BackupInfo> out;
     QTemporaryDir tmp;
