@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -109,6 +110,11 @@ int RunServerProgram(int& argc, char** argv) {
     MainLogic logic(dataB, dataNet, scripted ? static_cast<MainPrompts&>(scriptedPrompts) : form);
     form.SetLogic(&logic);
     QObject::connect(&form, &TFormMain::closed, &app, &QCoreApplication::quit);
+    // The desktop session ends: the window closes without a question.
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&](QSessionManager&) { logic.SetEndSession(); });
+#endif
     // SIGTERM is how a desktop session ends a program: no question then.
     kvl::OnTerminationSignal([&] {
         logic.SetEndSession();
