@@ -162,8 +162,8 @@ BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString&
         {
             Transaction t(copy.db());
             QStringList views;
-            QSqlQuery v =
-                Exec(copy.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+            QSqlQuery v = Exec(
+                copy.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
             while (v.next())
                 views << v.value(0).toString();
             v.finish();

@@ -20,8 +20,8 @@ const QString PassingsFile = QStringLiteral("posto.txt");
 void copyWhole(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw kvl::Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from),
-                                                      in.errorString()));
+        throw kvl::Error(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
         throw kvl::Error(
@@ -29,8 +29,8 @@ void copyWhole(const QString& from, const QString& to) {
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw kvl::Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from),
-                                                          in.errorString()));
+            throw kvl::Error(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from), in.errorString()));
         if (out.write(chunk) != chunk.size())
             break;
     }

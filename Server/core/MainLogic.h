@@ -81,7 +81,7 @@ public:
     Lamp ipLamp() const;
     QString dbAddressText() const { return dbAddress_; }
     QString sessionCountText() const { return sessionCount_; } // LAB_DScount
-    QString ipText() const;                                   // LAB_ip
+    QString ipText() const;                                    // LAB_ip
     QString statusText(int panel) const;
     QStringList sessionLines() const { return sessionLines_; }
     AddressUpdate* addressUpdate() const { return address_.get(); }

@@ -27,12 +27,11 @@ const kvl::Script S_addModPosto(QStringLiteral("S_addModPosto"), [](kvl::ScriptR
 
 const kvl::Script S_setIdnome(QStringLiteral("S_setIdnome"), [](kvl::ScriptRun& s) {
     // Transponders up to 5 are the backup photocells and the keyboard: never a competitor's.
-    s.exec(QStringLiteral(
-        "UPDATE posto SET idNome = o.idNome "
-        "FROM (SELECT transp, MIN(idNome) AS idNome FROM posto "
-        "      WHERE transp > 5 AND idNome > 0 GROUP BY transp "
-        "      HAVING COUNT(DISTINCT idNome) = 1) AS o "
-        "WHERE IFNULL(posto.idNome, 0) = 0 AND posto.transp = o.transp"));
+    s.exec(QStringLiteral("UPDATE posto SET idNome = o.idNome "
+                          "FROM (SELECT transp, MIN(idNome) AS idNome FROM posto "
+                          "      WHERE transp > 5 AND idNome > 0 GROUP BY transp "
+                          "      HAVING COUNT(DISTINCT idNome) = 1) AS o "
+                          "WHERE IFNULL(posto.idNome, 0) = 0 AND posto.transp = o.transp"));
 });
 
 QString ExportBackupName() {
@@ -41,9 +40,10 @@ QString ExportBackupName() {
 
 void Q_export(kvl::Session& session, const QSqlDatabase& db) {
     const auto store = session.stores().open(QStringLiteral("posto"));
-    kvl::BackupTables(db, *store, ExportBackupName(),
-                      QStringLiteral("Competitors, transponders and heats for the posts"),
-                      {QStringLiteral("nomi"), QStringLiteral("linkTransp"), QStringLiteral("batt")});
+    kvl::BackupTables(
+        db, *store, ExportBackupName(),
+        QStringLiteral("Competitors, transponders and heats for the posts"),
+        {QStringLiteral("nomi"), QStringLiteral("linkTransp"), QStringLiteral("batt")});
 }
 
 } // namespace kvlserver

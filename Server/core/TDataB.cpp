@@ -15,8 +15,7 @@ const QString Key = QStringLiteral("Server");
 
 } // namespace
 
-TDataB::TDataB(QObject* parent)
-    : QObject(parent), log_(kvl::ProgramLogFormat::stationServer()) {}
+TDataB::TDataB(QObject* parent) : QObject(parent), log_(kvl::ProgramLogFormat::stationServer()) {}
 
 TDataB::~TDataB() {
     DataBDestroy();

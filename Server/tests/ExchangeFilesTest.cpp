@@ -98,8 +98,7 @@ TEST_F(Exchange, ImportedPassingsKeepTheirBatteryFlagAndGetTheirCompetitor) {
          "{F1}",
          0},
         {"a known competitor is kept", {{"{S1}", 17, 3456}}, {{"{F1}", 18, 3456}}, "{F1}", 18},
-        {"the file's own passings assign", {}, {{"{F1}", 0, 4444}, {"{F2}", 21, 4444}}, "{F1}",
-         21},
+        {"the file's own passings assign", {}, {{"{F1}", 0, 4444}, {"{F2}", 21, 4444}}, "{F1}", 21},
     };
     for (const Case& c : cases) {
         kvl::Exec(db, "DELETE FROM posto");
@@ -157,8 +156,9 @@ TEST_F(Exchange, TheExportRestoresCompetitorsTranspondersAndHeatsOnly) {
     QSqlDatabase target = postSession.database();
     kvl::Exec(target, "ATTACH DATABASE :f AS bk", {{"f", prompts.file}});
     QStringList tables;
-    QSqlQuery q = kvl::Exec(target, "SELECT name FROM bk.sqlite_master WHERE type = 'table' "
-                                    "AND name NOT LIKE 'kvl_%' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    QSqlQuery q =
+        kvl::Exec(target, "SELECT name FROM bk.sqlite_master WHERE type = 'table' "
+                          "AND name NOT LIKE 'kvl_%' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     while (q.next())
         tables << q.value(0).toString();
     q.finish();
@@ -178,8 +178,7 @@ TEST_F(Exchange, AFailingCopyLeavesTheOldFileWhole) {
     // A store whose backup cannot be read: the copy fails after the backup was made.
     QTemporaryDir broken;
     QDir(broken.path()).mkdir("nomibatt" + kvl::BackupFileExtension());
-    EXPECT_THROW(ExchangeFiles::ExportData(dataB.session(), db, broken.path(), chosen),
-                 kvl::Error);
+    EXPECT_THROW(ExchangeFiles::ExportData(dataB.session(), db, broken.path(), chosen), kvl::Error);
     QFile f(chosen);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "the backup of last week");

@@ -72,8 +72,8 @@ TEST_F(Logic, ShowsTheStateAndTellsTheManagersWhenTheDataLinkApplied) {
 
     logic.WMServerEvent(SessionOpened, 2);
     EXPECT_EQ(logic.sessionCountText(), "(2)");
-    EXPECT_EQ(logic.sessionLines(), QStringList({"00001A2B 192.168.1.20  (09:05)",
-                                                 "DEADBEEF 10.0.0.7  (10:00)"}));
+    EXPECT_EQ(logic.sessionLines(),
+              QStringList({"00001A2B 192.168.1.20  (09:05)", "DEADBEEF 10.0.0.7  (10:00)"}));
     logic.WMServerEvent(SessionClosed, 0);
     EXPECT_EQ(logic.sessionCountText(), "-");
 
@@ -87,7 +87,8 @@ TEST_F(Logic, AsksBeforeClosingAndAfterASavedSetupOnly) {
     EXPECT_FALSE(logic.FormCloseQuery());
     prompts.confirm = true;
     EXPECT_TRUE(logic.FormCloseQuery());
-    EXPECT_EQ(prompts.shown, QStringList({"confirm: Confirm shutdown?", "confirm: Confirm shutdown?"}));
+    EXPECT_EQ(prompts.shown,
+              QStringList({"confirm: Confirm shutdown?", "confirm: Confirm shutdown?"}));
     prompts.shown.clear();
     logic.SetEndSession();
     EXPECT_TRUE(logic.FormCloseQuery());

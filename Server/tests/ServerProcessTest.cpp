@@ -32,8 +32,7 @@ public:
         out += QString::fromUtf8(process.readAllStandardOutput());
         err += QString::fromUtf8(process.readAllStandardError());
     }
-    bool wait(const QString& text, const QString Process::*stream = &Process::out,
-              int ms = 30000) {
+    bool wait(const QString& text, const QString Process::*stream = &Process::out, int ms = 30000) {
         return WaitUntil(
             [&] {
                 pump();
@@ -82,12 +81,11 @@ protected:
         ASSERT_EQ(kvldb.exitCode(), 0) << kvldb.readAllStandardError().toStdString();
     }
     bool startServer(quint16 port = 0) {
-        server.start(KVLSERVER_PATH,
-                     {"--notice-port", QString::number(port), "--stdin-actions"});
+        server.start(KVLSERVER_PATH, {"--notice-port", QString::number(port), "--stdin-actions"});
         if (!server.wait("KVLServer ports: notices ") || !server.wait("\n"))
             return false;
-        noticePort = quint16(
-            server.out.section("notices ", 1).section('\n', 0, 0).trimmed().toUInt());
+        noticePort =
+            quint16(server.out.section("notices ", 1).section('\n', 0, 0).trimmed().toUInt());
         return true;
     }
     bool import(const QList<Passing>& rows, const QString& expect = "Import done!") {
@@ -135,7 +133,9 @@ TEST_F(ServerProcess, AnImportTellsTheLoggedInManagerOnly) {
     EXPECT_EQ(late.loginAndWait("MANAGER", -30 * 60 * 1000), 101);
     // The station link logs in on its own thread: imports until its first notice shows it is in.
     ASSERT_TRUE(WaitUntil(
-        [&] { return notices(managerWindow) > 0 || (import({{"{P0}", 0, 9}}) && false); },
+        [&] {
+            return notices(managerWindow) > 0 || (import({{"{P0}", 0, 9}}) && false);
+        },
         60000));
     const int before = notices(managerWindow);
     probe.pump();

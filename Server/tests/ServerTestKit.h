@@ -37,10 +37,10 @@ struct Passing {
 
 // The file a post's table export writes: every column of posto, toSend true.
 inline QString PostoFile(const QList<Passing>& rows) {
-    const QStringList columns = {"idx",   "prog",     "idBatt", "idNome", "transp",
-                                 "tipo",  "settore",  "giro",   "usRx",   "corrT",
-                                 "orario", "hits",    "strength", "volt", "temp",
-                                 "invalid", "manu",   "toSend", "nota",   "batLow"};
+    const QStringList columns = {"idx",     "prog",    "idBatt",   "idNome", "transp",
+                                 "tipo",    "settore", "giro",     "usRx",   "corrT",
+                                 "orario",  "hits",    "strength", "volt",   "temp",
+                                 "invalid", "manu",    "toSend",   "nota",   "batLow"};
     QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvltable name=\"posto\" "
                   "format=\"1\">\n";
     for (const QString& c : columns)
@@ -54,12 +54,12 @@ inline QString PostoFile(const QList<Passing>& rows) {
                v("idBatt", "s", "{HEAT-1}") + v("idNome", "i", QString::number(p.idNome)) +
                v("transp", "i", QString::number(p.transp)) + v("tipo", "i", "2") +
                v("settore", "i", QString::number(p.settore)) +
-               v("giro", "i", QString::number(p.giro)) +
-               v("usRx", "i", QString::number(p.usRx)) + v("corrT", "i", "0") +
-               v("orario", "s", "2026-03-05T10:00:00.000") + v("hits", "i", "12") +
-               v("strength", "i", "80") + v("volt", "r", "12.5") + v("temp", "i", "20") +
-               v("invalid", "i", "0") + v("manu", "i", "0") + v("toSend", "i", "1") +
-               v("nota", "s", "post 1") + v("batLow", "i", p.batLow ? "1" : "0");
+               v("giro", "i", QString::number(p.giro)) + v("usRx", "i", QString::number(p.usRx)) +
+               v("corrT", "i", "0") + v("orario", "s", "2026-03-05T10:00:00.000") +
+               v("hits", "i", "12") + v("strength", "i", "80") + v("volt", "r", "12.5") +
+               v("temp", "i", "20") + v("invalid", "i", "0") + v("manu", "i", "0") +
+               v("toSend", "i", "1") + v("nota", "s", "post 1") +
+               v("batLow", "i", p.batLow ? "1" : "0");
         xml += " </row>\n";
     }
     return xml + "</kvltable>\n";

@@ -93,8 +93,7 @@ int RunServerProgram(int& argc, char** argv) {
 
     kvl::SingleInstance instance(Title);
     if (!instance.tryAcquire()) {
-        std::fprintf(stderr, "KVLServer: %s\n",
-                     instance.refusal(Title).toLocal8Bit().constData());
+        std::fprintf(stderr, "KVLServer: %s\n", instance.refusal(Title).toLocal8Bit().constData());
         QMessageBox::warning(nullptr, Title, instance.refusal(Title));
         return 0;
     }

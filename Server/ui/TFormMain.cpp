@@ -140,8 +140,7 @@ void TFormMain::showEvent(QShowEvent* e) {
 void TFormMain::changeEvent(QEvent* e) {
     TrayWindow::changeEvent(e);
     // Each activation gives the window 5 s before it goes back to the tray.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
-        !isMinimized())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !isMinimized())
         TimerHide.start();
 }
 

@@ -3,8 +3,8 @@
 #include "Server/core/TDataB.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>

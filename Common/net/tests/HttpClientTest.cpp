@@ -45,8 +45,9 @@ private:
 };
 
 QByteArray answer(int status, const QByteArray& body) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 HttpReply run(HttpClient& client, const HttpRequest& request) {
