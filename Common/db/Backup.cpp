@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace kvl {
 
@@ -98,8 +99,13 @@ QString NewBackupName() {
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
-BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
-                          const QString& description) {
+namespace {
+
+// A backup file of the whole database of `source`, first given to `trim` (in one transaction)
+// when it keeps only a part, then into the store.
+BackupInfo makeBackup(const QSqlDatabase& source, Store& store, const QString& name,
+                      const QString& description,
+                      const std::function<void(const QSqlDatabase&)>& trim) {
     const QString fileName = name + BackupFileExtension();
     CheckStoreFileName(fileName);
     QTemporaryDir tmp;
@@ -117,6 +123,9 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
                   QStringLiteral("backup %1").arg(name));
         // One self-contained file: no write-ahead log beside it.
         Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
+        Transaction t(copy.db());
+        if (trim)
+            trim(copy.db());
         Exec(copy.db(),
              QStringLiteral(
                  "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
@@ -124,10 +133,28 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
              {{QStringLiteral("n"), name},
               {QStringLiteral("d"), description},
               {QStringLiteral("c"), info.created.toString(Qt::ISODateWithMs)}});
+        t.commit();
+        if (trim)
+            Exec(copy.db(), QStringLiteral("VACUUM"));
         checkIntact(copy.db(), QStringLiteral("the new backup"));
     }
     store.copyIn(file, fileName);
     return info;
+}
+
+QStringList names(const QSqlDatabase& db, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = Exec(db, sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
+                          const QString& description) {
+    return makeBackup(source, store, name, description, {});
 }
 
 BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString& name,
@@ -137,64 +164,23 @@ BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString&
         if (!present.contains(table, Qt::CaseInsensitive))
             throw DbError(DbError::Kind::NotFound,
                           QStringLiteral("Backup %1: no table %2").arg(name, table));
-    const QString fileName = name + BackupFileExtension();
-    CheckStoreFileName(fileName);
-    QTemporaryDir tmp;
-    if (!tmp.isValid())
-        throw DbError(DbError::Kind::Other, QStringLiteral("No temporary folder for the backup"));
-    const QString file = tmp.filePath(fileName);
-    BackupInfo info;
-    info.name = name;
-    info.description = description;
-    info.created = QDateTime::currentDateTime();
-    info.store = store.name();
-    {
-        // The whole database in one snapshot, then everything but the named tables taken out:
-        // the rows of the tables kept agree with each other as they did in the source.
-        PrivateConnection copy(file);
-        copyPages(SqliteHandle(copy.db()), SqliteHandle(source),
-                  QStringLiteral("backup %1").arg(name));
-        Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
-        const auto kept = [&](const QString& table) {
-            return tables.contains(table, Qt::CaseInsensitive) ||
-                   table.compare(QLatin1String("kvl_tables"), Qt::CaseInsensitive) == 0;
+    // The whole database in one snapshot, then everything but the named tables taken out: the
+    // rows of the tables kept agree with each other as they did in the source.
+    return makeBackup(source, store, name, description, [&](const QSqlDatabase& copy) {
+        const auto named = [&](const QString& table) {
+            return tables.contains(table, Qt::CaseInsensitive);
         };
-        {
-            Transaction t(copy.db());
-            QStringList views;
-            QSqlQuery v = Exec(
-                copy.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
-            while (v.next())
-                views << v.value(0).toString();
-            v.finish();
-            for (const QString& view : views)
-                Exec(copy.db(), QStringLiteral("DROP VIEW \"%1\"").arg(view));
-            for (const QString& table : UserTables(copy.db()))
-                if (!kept(table))
-                    Exec(copy.db(), QStringLiteral("DROP TABLE \"%1\"").arg(table));
-            QSqlQuery q = Exec(copy.db(), QStringLiteral("SELECT name FROM kvl_tables"));
-            QStringList gone;
-            while (q.next())
-                if (!tables.contains(q.value(0).toString(), Qt::CaseInsensitive))
-                    gone << q.value(0).toString();
-            q.finish();
-            for (const QString& table : gone)
-                Exec(copy.db(), QStringLiteral("DELETE FROM kvl_tables WHERE name = :n"),
+        for (const QString& view :
+             names(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+            Exec(copy, QStringLiteral("DROP VIEW \"%1\"").arg(view));
+        for (const QString& table : UserTables(copy))
+            if (!named(table))
+                Exec(copy, QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        for (const QString& table : names(copy, QStringLiteral("SELECT name FROM kvl_tables")))
+            if (!named(table))
+                Exec(copy, QStringLiteral("DELETE FROM kvl_tables WHERE name = :n"),
                      {{QStringLiteral("n"), table}});
-            Exec(copy.db(),
-                 QStringLiteral(
-                     "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
-            Exec(copy.db(), QStringLiteral("INSERT INTO kvl_backup_info VALUES (:n, :d, :c)"),
-                 {{QStringLiteral("n"), name},
-                  {QStringLiteral("d"), description},
-                  {QStringLiteral("c"), info.created.toString(Qt::ISODateWithMs)}});
-            t.commit();
-        }
-        Exec(copy.db(), QStringLiteral("VACUUM"));
-        checkIntact(copy.db(), QStringLiteral("the new backup"));
-    }
-    store.copyIn(file, fileName);
-    return info;
+    });
 }
 
 QList<BackupInfo> ListBackups(const Store& store) {

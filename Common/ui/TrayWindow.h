@@ -32,6 +32,12 @@ public:
     // or red.
     enum class LampColour { Off, Green, Red };
     static QString LampStyle(LampColour colour);
+    // The same for a window logic's own lamp kind with the values Off, Green and Red.
+    template <typename Lamp> static QString LampStyleOf(Lamp lamp) {
+        return LampStyle(lamp == Lamp::Green ? LampColour::Green
+                         : lamp == Lamp::Red ? LampColour::Red
+                                             : LampColour::Off);
+    }
     static QFrame* NewLamp(QWidget* parent, int width, int height);
     static QLabel* NewBoldLabel(const QString& text, QWidget* parent);
 

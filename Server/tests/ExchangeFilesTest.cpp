@@ -6,9 +6,11 @@
 #include "Server/tests/ServerTestKit.h"
 
 #include "Common/db/Backup.h"
+#include "Common/db/DatabaseSetup.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
 #include "Common/util/Error.h"
+#include "Common/util/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "Manager/net/TDataNet.h"
 
 #include "Common/link/tests/LinkTestPeer.h"
+#include "Common/testmain/TestProcess.h"
 #include "Common/util/ProgramLog.h"
 
 #include <gtest/gtest.h>
@@ -21,45 +22,7 @@ using namespace kvlserver::test;
 
 namespace {
 
-class Process {
-public:
-    ~Process() { end(); }
-    void start(const QString& program, const QStringList& args) {
-        process.start(program, args);
-        process.waitForStarted(10000);
-    }
-    void pump() {
-        out += QString::fromUtf8(process.readAllStandardOutput());
-        err += QString::fromUtf8(process.readAllStandardError());
-    }
-    bool wait(const QString& text, const QString Process::*stream = &Process::out, int ms = 30000) {
-        return WaitUntil(
-            [&] {
-                pump();
-                return (this->*stream).contains(text);
-            },
-            ms);
-    }
-    void write(const QString& line) {
-        process.write(line.toUtf8() + '\n');
-        process.waitForBytesWritten();
-    }
-    int end() {
-        if (process.state() == QProcess::NotRunning)
-            return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        process.terminate();
-        if (!process.waitForFinished(15000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        pump();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-    QProcess process;
-    QString out;
-    QString err;
-};
+using Process = kvl::test::TestProcess;
 
 quint16 FreePort() {
     QTcpServer probe;
@@ -82,7 +45,7 @@ protected:
     }
     bool startServer(quint16 port = 0) {
         server.start(KVLSERVER_PATH, {"--notice-port", QString::number(port), "--stdin-actions"});
-        if (!server.wait("KVLServer ports: notices ") || !server.wait("\n"))
+        if (!server.waitOut("KVLServer ports: notices ") || !server.waitOut("\n"))
             return false;
         noticePort =
             quint16(server.out.section("notices ", 1).section('\n', 0, 0).trimmed().toUInt());
@@ -91,7 +54,7 @@ protected:
     bool import(const QList<Passing>& rows, const QString& expect = "Import done!") {
         const QString file = WriteFile(dir.filePath("posto.txt"), PostoFile(rows).toUtf8());
         const qsizetype before = server.out.count(expect);
-        server.write("import " + file);
+        server.writeLine("import " + file);
         return WaitUntil(
             [&] {
                 server.pump();
@@ -126,28 +89,16 @@ TEST_F(ServerProcess, AnImportTellsTheLoggedInManagerOnly) {
     manager.StartStationLink("127.0.0.1", &managerWindow.port);
     Process probe;
     probe.start(LINKPROBE_PATH, {"--port", QString::number(noticePort), "--kind", "MANAGER"});
-    ASSERT_TRUE(probe.wait("# login reply 0 OK", &Process::err));
+    ASSERT_TRUE(probe.waitErr("# login reply 0 OK"));
     RawPeer silent, late;
     ASSERT_TRUE(silent.connectTo(noticePort));
     ASSERT_TRUE(late.connectTo(noticePort));
     EXPECT_EQ(late.loginAndWait("MANAGER", -30 * 60 * 1000), 101);
-    // The station link logs in on its own thread: imports until its first notice shows it is in.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return notices(managerWindow) > 0 || (import({{"{P0}", 0, 9}}) && false);
-        },
-        60000));
-    const int before = notices(managerWindow);
-    probe.pump();
-    const qsizetype probeBefore = probe.out.count("<TAB_POSTO>");
+    ASSERT_TRUE(WaitUntil([&] { return manager.stationLoggedIn(); }));
 
     ASSERT_TRUE(import({{"{P1}", 17, 3456}, {"{P2}", 0, 3456}}));
-    ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == before + 1; }));
-    ASSERT_TRUE(probe.wait("<TAB_POSTO>\n<sect= 0>\n<prog= 0>\n<END_TAB_POSTO>\n"));
-    ASSERT_TRUE(WaitUntil([&] {
-        probe.pump();
-        return probe.out.count("<TAB_POSTO>") == probeBefore + 1;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == 1; }));
+    ASSERT_TRUE(probe.waitOut("<TAB_POSTO>\n<sect= 0>\n<prog= 0>\n<END_TAB_POSTO>\n"));
 
     // Garbage and a line that never ends harm nobody: the next import reaches the manager too.
     RawPeer garbage, endless;
@@ -156,21 +107,23 @@ TEST_F(ServerProcess, AnImportTellsTheLoggedInManagerOnly) {
     ASSERT_TRUE(endless.connectTo(noticePort));
     endless.send(QByteArray(2 * 1024 * 1024, 'A'));
     ASSERT_TRUE(import({{"{P3}", 18, 4444}}));
-    ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == before + 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == 2; }));
     ASSERT_TRUE(WaitUntil([&] {
         probe.pump();
-        return probe.out.count("<TAB_POSTO>") == probeBefore + 2;
+        return probe.out.count("<TAB_POSTO>") == 2;
     }));
 
     // A file that is not a passings file: the box, and no notice.
-    server.write("import " + WriteFile(dir.filePath("bad.txt"), "not a table"));
-    ASSERT_TRUE(server.wait("KVLServer box: Error! "));
+    server.writeLine("import " + WriteFile(dir.filePath("bad.txt"), "not a table"));
+    ASSERT_TRUE(server.waitOut("KVLServer box: Error! "));
 
     for (RawPeer* p : {&silent, &late, &garbage}) {
         p->pump();
         EXPECT_FALSE(p->raw.contains("TAB_POSTO"));
     }
-    EXPECT_EQ(notices(managerWindow), before + 2);
+    // One notice per import: a second one of the first would have come before the last.
+    EXPECT_EQ(notices(managerWindow), 2);
+    EXPECT_EQ(probe.out.count("<TAB_POSTO>"), 2);
     manager.StopStationLink();
     EXPECT_EQ(server.end(), 0);
     EXPECT_FALSE(serverLog().contains("[200]"));
@@ -180,7 +133,7 @@ TEST_F(ServerProcess, APortInUseIsLoggedAndShownAndTheProgramRunsOn) {
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
     ASSERT_TRUE(startServer(taken.serverPort()));
-    ASSERT_TRUE(server.wait("KVLServer: Init net server!", &Process::err));
+    ASSERT_TRUE(server.waitErr("KVLServer: Init net server!"));
     ASSERT_TRUE(WaitUntil([] { return serverLog().contains("[200]: Init net server! "); }));
     // The exchange files work without the notices.
     ASSERT_TRUE(import({{"{P1}", 17, 3456}}));

@@ -5,23 +5,16 @@
 
 #include "Server/core/MainLogic.h"
 
-#include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
-#include "Common/util/Paths.h"
+#include "Common/db/tests/RaceDatabaseKit.h"
 
 #include <QFile>
 #include <QStringList>
 
-#include <memory>
 
 namespace kvlserver::test {
 
-inline std::shared_ptr<kvl::LocalSession> CreateRaceDatabase() {
-    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-    auto session = std::make_shared<kvl::LocalSession>();
-    kvl::CreateDatabase(*session, kvl::Paths::dataDir());
-    return session;
-}
+using kvl::test::CreateRaceDatabase;
 
 // One passing of a post's "posto.txt".
 struct Passing {

@@ -28,19 +28,6 @@ const QString Title = QStringLiteral("KVL Server remote station");
 const QString GeometryKey = QStringLiteral("formMain");
 constexpr int LogExtent = 800; // the log list scrolls sideways over this width
 
-QString lampStyle(MainLogic::Lamp lamp) {
-    using Colour = kvl::ui::TrayWindow::LampColour;
-    switch (lamp) {
-    case MainLogic::Lamp::Green:
-        return kvl::ui::TrayWindow::LampStyle(Colour::Green);
-    case MainLogic::Lamp::Red:
-        return kvl::ui::TrayWindow::LampStyle(Colour::Red);
-    case MainLogic::Lamp::Off:
-        break;
-    }
-    return kvl::ui::TrayWindow::LampStyle(Colour::Off);
-}
-
 } // namespace
 
 TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
@@ -165,9 +152,9 @@ void TFormMain::closeEvent(QCloseEvent* e) {
 void TFormMain::refresh() {
     if (!logic_)
         return;
-    PAN_db->setStyleSheet(lampStyle(logic_->dbLamp()));
-    PAN_dsS->setStyleSheet(lampStyle(logic_->dataLinkLamp()));
-    PAN_ip->setStyleSheet(lampStyle(logic_->ipLamp()));
+    PAN_db->setStyleSheet(LampStyleOf(logic_->dbLamp()));
+    PAN_dsS->setStyleSheet(LampStyleOf(logic_->dataLinkLamp()));
+    PAN_ip->setStyleSheet(LampStyleOf(logic_->ipLamp()));
     LAB_dbAddr->setText(logic_->dbAddressText());
     LAB_DScount->setText(logic_->sessionCountText());
     LAB_ip->setText(logic_->ipText());

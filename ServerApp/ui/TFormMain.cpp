@@ -15,23 +15,6 @@
 
 namespace kvlsapp {
 
-namespace {
-
-QString lampStyle(MainLogic::Lamp lamp) {
-    using Colour = kvl::ui::TrayWindow::LampColour;
-    switch (lamp) {
-    case MainLogic::Lamp::Green:
-        return kvl::ui::TrayWindow::LampStyle(Colour::Green);
-    case MainLogic::Lamp::Red:
-        return kvl::ui::TrayWindow::LampStyle(Colour::Red);
-    case MainLogic::Lamp::Off:
-        break;
-    }
-    return kvl::ui::TrayWindow::LampStyle(Colour::Off);
-}
-
-} // namespace
-
 TFormMain::TFormMain(TDataB& dataB, MainLogic& logic, QWidget* parent)
     : kvl::ui::TrayWindow(QStringLiteral("KVLSapp"), QStringLiteral("KVLSapp"),
                           LetterPicture(QLatin1Char('S')), parent),
@@ -134,11 +117,11 @@ void TFormMain::placeLeds() {
 }
 
 void TFormMain::refresh() {
-    PAN_time->setStyleSheet(lampStyle(logic_.timeLamp()));
+    PAN_time->setStyleSheet(LampStyleOf(logic_.timeLamp()));
     PAN_time->setToolTip(logic_.timeHint());
-    PAN_DB->setStyleSheet(lampStyle(logic_.dbLamp()));
+    PAN_DB->setStyleSheet(LampStyleOf(logic_.dbLamp()));
     AbLED1->setStyleSheet(
-        lampStyle(logic_.raceDataLed() ? MainLogic::Lamp::Green : MainLogic::Lamp::Off));
+        LampStyleOf(logic_.raceDataLed() ? MainLogic::Lamp::Green : MainLogic::Lamp::Off));
     for (int i = 0; i < 4; ++i)
         statusPanels[i]->setText(logic_.statusText(i));
 }
