@@ -23,7 +23,8 @@ struct Sink {
 
 size_t write(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
-    const qsizetype n = qsizetype(size * count);
+    const size_t bytes = size * count;
+    const auto n = qsizetype(bytes);
     const qsizetype room = sink->max - sink->body.size();
     if (n > room) {
         // The rest is not read: a reply longer than the bound ends the transfer.

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QStringList>
 
-
 namespace kvlserver::test {
 
 using kvl::test::CreateRaceDatabase;

@@ -95,8 +95,10 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     TimerHide.setInterval(HideDelayMs);
     connect(&dataB_.log(), &kvl::ProgramLog::changed, this, &TFormMain::refreshLog);
 
-    setMinimumSize(640, 300);
-    resize(695, 361 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // The client area (the status bar in it, the menu bar not) is 695 x 361, at least 640 x 300.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(640, 300 + menuHeight);
+    resize(695, 361 + menuHeight);
     const QByteArray geometry = kvl::Registry(QStringLiteral("Server")).readBinary(GeometryKey);
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())

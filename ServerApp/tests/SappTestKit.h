@@ -4,8 +4,8 @@
 // and laps that the race-data tests ask for.
 
 #include "Common/db/LocalSession.h"
-#include "Common/db/tests/RaceDatabaseKit.h"
 #include "Common/db/Script.h"
+#include "Common/db/tests/RaceDatabaseKit.h"
 
 namespace kvlsapp::test {
 
