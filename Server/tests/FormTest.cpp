@@ -55,6 +55,12 @@ TEST(Form, ShowsTheStateAndItsMenuAndHidesAway) {
     EXPECT_EQ(form.LBX_msg->count(), 0);
     EXPECT_GE(form.width(), 640);
 
+    // Activated, it goes back to the tray (or the task bar where there is none) by itself.
+    form.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return form.trayShown() || form.isMinimized(); }, 60000));
+    form.ACT_show->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return form.isVisible() && !form.isMinimized(); }));
+
     // Exit asks; Cancel keeps the window, OK closes it.
     QSignalSpy closed(&form, &TFormMain::closed);
     prompts.confirm = false;
