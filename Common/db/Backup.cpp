@@ -71,6 +71,11 @@ void checkRaceDatabase(const QSqlDatabase& db, const QString& what) {
         return DbError(DbError::Kind::BadInput,
                        QStringLiteral("%1 is not a race database: %2").arg(what, why));
     };
+    // A backup of some tables only (BackupTables) would replace the whole database by them.
+    if (Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                                 "'kvl_backup_tables'"))
+            .isValid())
+        throw refuse(QStringLiteral("it holds only some of its tables"));
     if (TableVersion(db, QStringLiteral("nomi")) <= 0)
         throw refuse(QStringLiteral("the version of its structure cannot be read"));
     const QStringList tables = UserTables(db);
@@ -180,6 +185,10 @@ BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString&
             if (!named(table))
                 Exec(copy, QStringLiteral("DELETE FROM kvl_tables WHERE name = :n"),
                      {{QStringLiteral("n"), table}});
+        Exec(copy, QStringLiteral("CREATE TABLE kvl_backup_tables (name TEXT)"));
+        for (const QString& table : tables)
+            Exec(copy, QStringLiteral("INSERT INTO kvl_backup_tables VALUES (:n)"),
+                 {{QStringLiteral("n"), table}});
     });
 }
 

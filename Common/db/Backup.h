@@ -36,7 +36,8 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
 // Backs up only `tables` of the database of `source` (with their indexes and their rows of the
 // table versions) as `name` into `store`: a file that another database attaches read-only to take
 // those tables from. The same snapshot and whole-or-nothing rules as BackupDatabase; a table that
-// is not in the database is refused before anything is written.
+// is not in the database is refused before anything is written. Such a backup lists its tables in
+// `kvl_backup_tables`; it is never restored as a database.
 BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString& name,
                         const QString& description, const QStringList& tables);
 // The backups of a store, newest first.

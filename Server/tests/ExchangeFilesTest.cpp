@@ -149,6 +149,14 @@ TEST_F(Exchange, TheExportRestoresCompetitorsTranspondersAndHeatsOnly) {
     EXPECT_TRUE(prompts.shown[prompts.shown.size() - 2].startsWith(
         "save: Percorso esportazione file di backup | Backup files (*.kvlbk)"));
 
+    // Beside the station's own backups it is no database to restore: that would leave three
+    // tables.
+    const QList<kvl::BackupInfo> listed = dataB.session().listBackups("posto");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_FALSE(listed[0].readable);
+    EXPECT_THROW(dataB.session().restoreDatabase("posto", "nomibatt"), kvl::Error);
+    EXPECT_EQ(kvl::Value(db, "SELECT COUNT(*) FROM posto").toInt(), 1);
+
     // The post's side: a fresh database of its own takes the three tables from the file.
     QTemporaryDir post;
     kvl::LocalSession::Options options;
