@@ -31,7 +31,8 @@ void BM_LoadRaceTree1000Heats(benchmark::State& state) {
                 kvl::Exec(dataB.database(), "INSERT INTO gruppi (gruppo, ordine) VALUES (:g, :o)",
                           {{"g", QStringLiteral("Group %1").arg(g + 1)}, {"o", g + 1}});
             for (int h = 0; h < 1000; ++h) {
-                const QString id = data.Heat(QStringLiteral("Heat %1").arg(h), {}, 0, 0, h % 40 + 1);
+                const QString id =
+                    data.Heat(QStringLiteral("Heat %1").arg(h), {}, 0, 0, h % 40 + 1);
                 kvl::Exec(dataB.database(),
                           "UPDATE batt SET gDurata = 10, note = :n WHERE idBatt = :id",
                           {{"n", h % 5 ? QString() : QStringLiteral("note")}, {"id", id}});
