@@ -249,14 +249,6 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
     return doc;
 }
 
-QString EscapeMiniHtml(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return out;
-}
-
 QString MiniHtmlToRichText(const QString& text) {
     const MiniHtmlDocument doc = ParseMiniHtml(text);
     QString out;

@@ -7,6 +7,8 @@
 // tags are ignored and a tag left open ends with the text, so a malformed text still shows its
 // words.
 
+#include "Common/util/TextUtil.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -41,8 +43,8 @@ struct MiniHtmlDocument {
 MiniHtmlDocument ParseMiniHtml(const QString& text);
 // A colour name or "#%x"; invalid for an unknown name.
 QColor MiniHtmlColor(const QString& name);
-// The text with its markup characters written as entities, to put a database text into a cell.
-QString EscapeMiniHtml(const QString& text);
+// The widget-free code of the programs escapes its texts too (Common/util/TextUtil.h).
+using kvl::EscapeMiniHtml;
 // The same text as Qt rich text (for labels and tool tips).
 QString MiniHtmlToRichText(const QString& text);
 
