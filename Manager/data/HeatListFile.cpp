@@ -1,4 +1,5 @@
 #include "HeatListFile.h"
+#include "RaceTree.h"
 
 #include "Common/db/DbError.h"
 #include "Common/util/Error.h"
@@ -13,14 +14,6 @@
 namespace kvlmanager {
 
 namespace {
-
-// The race tree's order: groups by their order (heats without a group first), ordinary heats
-// before combined ones (those by description), then start time.
-const QString Q_batterie = QStringLiteral(
-    "SELECT b.idBatt, b.descriz, g.gruppo, b.tDurata, b.gDurata, b.tipoG, b.orario, b.note "
-    "FROM batt b LEFT JOIN gruppi g ON g.idGruppo = b.idGruppo "
-    "ORDER BY g.ordine, g.idGruppo, "
-    "CASE WHEN b.tpMerge > 0 THEN UPPER(b.descriz) ELSE '' END, b.orario");
 
 // A free text on one field of the line: no comma (the list is never quoted), no line break.
 QString fieldText(QString s) {
@@ -117,17 +110,18 @@ qint64 ExportHeatList(const QSqlDatabase& db, const QString& file) {
     qint64 heats = 0;
     {
         kvl::Transaction snapshot(db, kvl::Transaction::Read);
-        QSqlQuery q = kvl::Exec(db, Q_batterie);
+        // The race tree's order; the raw values, as NULL laps and times are written apart.
+        QSqlQuery q = Q_batterie(db);
         while (q.next()) {
             HeatListEntry h;
-            h.idBatt = q.value(0).toString();
-            h.descriz = q.value(1).toString();
-            h.gruppo = q.value(2).toString();
-            h.tDurata = q.value(3);
-            h.gDurata = q.value(4);
-            h.tipoG = q.value(5).toInt();
-            h.orario = q.value(6);
-            h.note = q.value(7).toString();
+            h.idBatt = q.value(QStringLiteral("idBatt")).toString();
+            h.descriz = q.value(QStringLiteral("descriz")).toString();
+            h.gruppo = q.value(QStringLiteral("gruppo")).toString();
+            h.tDurata = q.value(QStringLiteral("tDurata"));
+            h.gDurata = q.value(QStringLiteral("gDurata"));
+            h.tipoG = q.value(QStringLiteral("tipoG")).toInt();
+            h.orario = q.value(QStringLiteral("orario"));
+            h.note = q.value(QStringLiteral("note")).toString();
             out.write(HeatListLine(h).toUtf8() + eol);
             ++heats;
         }
