@@ -16,13 +16,13 @@ enum class BinaryOp { Add, Sub, Mul, Div, IntDiv, Mod, Eq, Ne, Lt, Gt, Le, Ge, A
 
 struct ExprNode {
     NodeKind kind = NodeKind::Literal;
-    QVariant value;   // Literal
-    QString name;     // Name, Call, Field (the dataset)
-    QString field;    // Field
-    QString upper;    // Call: the name in capitals
+    QVariant value; // Literal
+    QString name;   // Name, Call, Field (the dataset)
+    QString field;  // Field
+    QString upper;  // Call: the name in capitals
     BinaryOp op = BinaryOp::Add;
     AggregateKind aggregate = AggregateKind::Sum;
-    QString band;     // Aggregate
+    QString band; // Aggregate
     mutable int slot = -1;
     std::vector<std::shared_ptr<const ExprNode>> children;
 };
@@ -111,13 +111,31 @@ std::vector<Token> Tokenize(const QString& s) {
             }
             if (!matched) {
                 switch (c.unicode()) {
-                case '[': t.kind = Tok::LBracket; break;
-                case ']': t.kind = Tok::RBracket; break;
-                case '(': t.kind = Tok::LParen; break;
-                case ')': t.kind = Tok::RParen; break;
-                case ',': t.kind = Tok::Comma; break;
-                case '.': t.kind = Tok::Dot; break;
-                case '+': case '-': case '*': case '/': case '=': case '<': case '>':
+                case '[':
+                    t.kind = Tok::LBracket;
+                    break;
+                case ']':
+                    t.kind = Tok::RBracket;
+                    break;
+                case '(':
+                    t.kind = Tok::LParen;
+                    break;
+                case ')':
+                    t.kind = Tok::RParen;
+                    break;
+                case ',':
+                    t.kind = Tok::Comma;
+                    break;
+                case '.':
+                    t.kind = Tok::Dot;
+                    break;
+                case '+':
+                case '-':
+                case '*':
+                case '/':
+                case '=':
+                case '<':
+                case '>':
                     t.kind = Tok::Op;
                     break;
                 default:
@@ -411,8 +429,13 @@ private:
 
 bool IsNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
         return true;
     default:
         return false;
@@ -475,7 +498,8 @@ int Compare(const QVariant& a, const QVariant& b) {
 }
 
 QVariant Arithmetic(BinaryOp op, const QVariant& a, const QVariant& b) {
-    if (op == BinaryOp::Add && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString))
+    if (op == BinaryOp::Add &&
+        (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString))
         return ValueToText(a) + ValueToText(b);
     double x = 0, y = 0;
     if (!ToNumber(a, x) || !ToNumber(b, y))
@@ -520,7 +544,8 @@ QVariant CallBuiltIn(const ExprNode& n, ExpressionContext& c, bool& found) {
     if (n.upper == QLatin1String("TIMETEXT")) {
         want(1, 3);
         const double t = NumberArg(arg(0), "TimeText");
-        const int mode = n.children.size() > 1 ? static_cast<int>(NumberArg(arg(1), "TimeText")) : 0;
+        const int mode =
+            n.children.size() > 1 ? static_cast<int>(NumberArg(arg(1), "TimeText")) : 0;
         const bool hundredths = n.children.size() > 2 && Truth(arg(2));
         return kvl::TimeToText(t, mode, hundredths);
     }
@@ -569,7 +594,8 @@ bool UsesName(const ExprNode& n, const QString& name) {
 
 Expression Expression::parse(const QString& text) {
     if (text.size() > MaxExpressionLength)
-        throw ReportError(QStringLiteral("expression longer than %1 characters").arg(MaxExpressionLength));
+        throw ReportError(
+            QStringLiteral("expression longer than %1 characters").arg(MaxExpressionLength));
     Expression e;
     e.text_ = text;
     if (text.trimmed().isEmpty())
@@ -616,13 +642,20 @@ QVariant Expression::evaluateNode(const ExprNode& n, ExpressionContext& c) {
         const QVariant a = evaluateNode(*n.children[0], c);
         const QVariant b = evaluateNode(*n.children[1], c);
         switch (n.op) {
-        case BinaryOp::Eq: return Compare(a, b) == 0;
-        case BinaryOp::Ne: return Compare(a, b) != 0;
-        case BinaryOp::Lt: return Compare(a, b) < 0;
-        case BinaryOp::Gt: return Compare(a, b) > 0;
-        case BinaryOp::Le: return Compare(a, b) <= 0;
-        case BinaryOp::Ge: return Compare(a, b) >= 0;
-        default: return Arithmetic(n.op, a, b);
+        case BinaryOp::Eq:
+            return Compare(a, b) == 0;
+        case BinaryOp::Ne:
+            return Compare(a, b) != 0;
+        case BinaryOp::Lt:
+            return Compare(a, b) < 0;
+        case BinaryOp::Gt:
+            return Compare(a, b) > 0;
+        case BinaryOp::Le:
+            return Compare(a, b) <= 0;
+        case BinaryOp::Ge:
+            return Compare(a, b) >= 0;
+        default:
+            return Arithmetic(n.op, a, b);
         }
     }
     case NodeKind::Call: {
@@ -783,9 +816,15 @@ QString FormatFloatText(const QString& format, double value) {
 QString FormatDateTimeText(const QString& format, const QVariant& value) {
     QDateTime dt;
     switch (value.typeId()) {
-    case QMetaType::QDateTime: dt = value.toDateTime(); break;
-    case QMetaType::QDate: dt = value.toDate().startOfDay(); break;
-    case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), value.toTime()); break;
+    case QMetaType::QDateTime:
+        dt = value.toDateTime();
+        break;
+    case QMetaType::QDate:
+        dt = value.toDate().startOfDay();
+        break;
+    case QMetaType::QTime:
+        dt = QDateTime(QDate(1899, 12, 30), value.toTime());
+        break;
     default: {
         double d = 0;
         if (IsNumber(value)) {

@@ -26,13 +26,15 @@ void RenderPage(QPainter& painter, const PreparedReport& doc, const PreparedPage
             auto f = fonts.find(i.style);
             if (f == fonts.end()) {
                 const QFont font = ReportFont(doc.style(i.style));
-                f = fonts.emplace(i.style, std::make_pair(font, QFontMetricsF(font).ascent())).first;
+                f = fonts.emplace(i.style, std::make_pair(font, QFontMetricsF(font).ascent()))
+                        .first;
             }
             if (qAlpha(i.fill) != 0)
                 painter.fillRect(rect(i.box), QColor::fromRgba(i.fill));
             painter.setFont(f->second.first);
             painter.setPen(QColor::fromRgba(i.color));
-            painter.drawText(QPointF(i.box.x() * 10.0, i.box.y() * 10.0 + f->second.second), i.text);
+            painter.drawText(QPointF(i.box.x() * 10.0, i.box.y() * 10.0 + f->second.second),
+                             i.text);
             break;
         }
         case PreparedItem::Picture:
@@ -61,9 +63,9 @@ void RenderPage(QPainter& painter, const PreparedReport& doc, const PreparedPage
             QPen pen(QColor::fromRgba(i.color), std::max(1, i.lineWidth) * 10.0);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
-            painter.drawLine(QPointF(i.box.x() * 10.0, i.box.y() * 10.0),
-                             QPointF((i.box.x() + i.box.width()) * 10.0,
-                                     (i.box.y() + i.box.height()) * 10.0));
+            painter.drawLine(
+                QPointF(i.box.x() * 10.0, i.box.y() * 10.0),
+                QPointF((i.box.x() + i.box.width()) * 10.0, (i.box.y() + i.box.height()) * 10.0));
             break;
         }
         case PreparedItem::Rect:

@@ -28,16 +28,16 @@ struct PreparedStyle {
 struct PreparedItem {
     enum Kind : quint8 { Text, Picture, BarCode, Line, Rect };
     Kind kind = Text;
-    QRect box;          // a line: from box.topLeft() by (width, height), which may be negative
-    QString text;       // Text: the run
+    QRect box;    // a line: from box.topLeft() by (width, height), which may be negative
+    QString text; // Text: the run
     QRgb color = 0xff000000;
-    QRgb fill = 0;      // Rect (and the background of a text run): 0 for none
-    int style = 0;      // Text: index of styles
-    int picture = -1;   // Picture: index of pictures
-    int lineWidth = 0;  // Line, Rect: tenths of a millimetre
-    QByteArray bars;    // BarCode: module widths, bar first
-    int row = -1;       // the data row of a master or detail band, numbered through the document
-    int object = 0;     // items of one object share its number within their row
+    QRgb fill = 0;     // Rect (and the background of a text run): 0 for none
+    int style = 0;     // Text: index of styles
+    int picture = -1;  // Picture: index of pictures
+    int lineWidth = 0; // Line, Rect: tenths of a millimetre
+    QByteArray bars;   // BarCode: module widths, bar first
+    int row = -1;      // the data row of a master or detail band, numbered through the document
+    int object = 0;    // items of one object share its number within their row
 };
 
 struct PreparedPage {

@@ -225,7 +225,8 @@ private:
         if (!pageOpen_)
             return;
         if (t_.pageFooter >= 0) {
-            int y = t_.pageHeight - t_.marginBottom - t_.bands[static_cast<size_t>(t_.pageFooter)].height;
+            int y = t_.pageHeight - t_.marginBottom -
+                    t_.bands[static_cast<size_t>(t_.pageFooter)].height;
             placeFixed(t_.pageFooter, y);
         }
         if (!counting_)
@@ -370,7 +371,8 @@ private:
             if (ValueToNumber(v, d)) {
                 ++a.values;
                 a.sum += d;
-                const bool integral = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+                const bool integral =
+                    v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
                 a.integral = a.integral && integral;
                 if (integral)
                     a.intSum += v.toLongLong();
@@ -466,7 +468,8 @@ private:
 
     std::vector<Piece> pieces(const ReportObject& o, const QString& text) {
         std::vector<Piece> out;
-        const auto add = [&](const QString& s, const TextStyle& style, QRgb background, bool breakBefore) {
+        const auto add = [&](const QString& s, const TextStyle& style, QRgb background,
+                             bool breakBefore) {
             const int st = styleIndex(style);
             const QRgb color = style.color.rgba();
             bool pendingBreak = breakBefore;
@@ -519,12 +522,13 @@ private:
     }
 
     // Greedy line filling, in hundredths of a millimetre.
-    std::vector<TextLine> breakLines(std::vector<Piece>& list, double width, bool wrap, int baseStyle) {
+    std::vector<TextLine> breakLines(std::vector<Piece>& list, double width, bool wrap,
+                                     int baseStyle) {
         std::vector<TextLine> lines(1);
         const auto append = [&](const Piece& p) {
             TextLine& l = lines.back();
-            if (!l.runs.empty() && l.runs.back().style == p.style && l.runs.back().color == p.color &&
-                l.runs.back().background == p.background) {
+            if (!l.runs.empty() && l.runs.back().style == p.style &&
+                l.runs.back().color == p.color && l.runs.back().background == p.background) {
                 l.runs.back().text += p.text;
                 l.runs.back().width += p.width;
             } else {
@@ -675,7 +679,8 @@ private:
             if (data.isEmpty())
                 return;
             key = QStringLiteral("blob:") +
-                  QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
         } else {
             path = ValueToText(v).trimmed();
             if (path.isEmpty())
@@ -686,11 +691,13 @@ private:
             if (!info.isFile())
                 return; // a logo that is not there is simply not printed
             path = info.absoluteFilePath();
-            key = QStringLiteral("file:%1:%2").arg(path).arg(info.lastModified().toMSecsSinceEpoch());
+            key =
+                QStringLiteral("file:%1:%2").arg(path).arg(info.lastModified().toMSecsSinceEpoch());
         }
-        const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
-                         (path.isEmpty() && (data.trimmed().startsWith("<svg") ||
-                                             (data.trimmed().startsWith("<?xml") && data.contains("<svg"))));
+        const bool svg =
+            path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+            (path.isEmpty() && (data.trimmed().startsWith("<svg") ||
+                                (data.trimmed().startsWith("<?xml") && data.contains("<svg"))));
         if (svg)
             key += QStringLiteral(":%1x%2").arg(box.width()).arg(box.height());
         int index = out_.pictureIndex(key);
@@ -700,8 +707,9 @@ private:
                 out_.addWarning(QStringLiteral("%1 line %2, object %3: %4 is no picture")
                                     .arg(t_.fileName)
                                     .arg(o.line)
-                                    .arg(o.name, path.isEmpty() ? QStringLiteral("the field")
-                                                                : QStringLiteral("'%1'").arg(path)));
+                                    .arg(o.name, path.isEmpty()
+                                                     ? QStringLiteral("the field")
+                                                     : QStringLiteral("'%1'").arg(path)));
                 return;
             }
             index = out_.addPicture(key, image);
@@ -745,7 +753,8 @@ private:
         // 300 dots per inch at the picture's printed size.
         const QSize pixels(std::clamp(box.width() * 300 / 254, 1, 4000),
                            std::clamp(box.height() * 300 / 254, 1, 4000));
-        QImage image(svg.defaultSize().scaled(pixels, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
+        QImage image(svg.defaultSize().scaled(pixels, Qt::KeepAspectRatio),
+                     QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return {};
         image.fill(Qt::transparent);
@@ -773,7 +782,8 @@ private:
             caption.style = st;
             caption.color = o.style.color.rgba();
             const int w = Round(m.horizontalAdvance(text) / 10);
-            caption.box = QRect(box.x() + (box.width() - w) / 2, box.y() + bars.box.height(), w, textHeight);
+            caption.box =
+                QRect(box.x() + (box.width() - w) / 2, box.y() + bars.box.height(), w, textHeight);
             items.push_back(std::move(bars));
             items.push_back(std::move(caption));
             return;
@@ -851,7 +861,8 @@ void Report::compile() {
             resetGroup = static_cast<int>(bi);
         } else if (band.kind == BandKind::GroupFooter) {
             for (const Section& s : t.sections) {
-                const auto it = std::find(s.groupFooters.begin(), s.groupFooters.end(), static_cast<int>(bi));
+                const auto it =
+                    std::find(s.groupFooters.begin(), s.groupFooters.end(), static_cast<int>(bi));
                 if (it != s.groupFooters.end())
                     resetGroup = s.groupHeaders[s.groupHeaders.size() - 1 -
                                                 static_cast<size_t>(it - s.groupFooters.begin())];
@@ -859,12 +870,14 @@ void Report::compile() {
         }
         for (const AggregateCall& call : calls) {
             AggregateSlot slot{call.kind, call.argument, sectionMaster[bi], resetGroup,
-                               band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter};
+                               band.kind == BandKind::PageHeader ||
+                                   band.kind == BandKind::PageFooter};
             if (!call.band.isEmpty()) {
                 slot.dataBand = -1;
                 for (size_t j = 0; j < t.bands.size(); ++j)
                     if (t.bands[j].name.compare(call.band, Qt::CaseInsensitive) == 0 &&
-                        (t.bands[j].kind == BandKind::Master || t.bands[j].kind == BandKind::Detail))
+                        (t.bands[j].kind == BandKind::Master ||
+                         t.bands[j].kind == BandKind::Detail))
                         slot.dataBand = static_cast<int>(j);
                 if (slot.dataBand < 0)
                     throw ReportError(QStringLiteral("%1 line %2: no data band named '%3'")
@@ -878,7 +891,8 @@ void Report::compile() {
     }
 }
 
-void Report::addDataset(const QString& name, Dataset* dataset, bool engineOpens, bool engineCloses) {
+void Report::addDataset(const QString& name, Dataset* dataset, bool engineOpens,
+                        bool engineCloses) {
     datasets_.insert(Lower(name), {name, dataset, engineOpens, engineCloses});
 }
 

@@ -33,8 +33,10 @@ QString Xmp(const QString& title) {
                "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
                " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
                "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-               "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-               "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+               "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+               "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+               "   <dc:title><rdf:Alt><rdf:li "
+               "xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
                "   <dc:creator><rdf:Seq><rdf:li>Tarnwick</rdf:li></rdf:Seq></dc:creator>\n"
                "   <xmp:CreatorTool>Korvalin</xmp:CreatorTool>\n"
                "   <pdf:Producer>Korvalin</pdf:Producer>\n"
@@ -71,8 +73,8 @@ QString CsvField(const QString& text) {
 
 QImage RenderPageImage(const PreparedReport& doc, int page, int dotsPerInch) {
     const QSize size = doc.pageSize(page);
-    QImage image(std::max(1, size.width() * dotsPerInch / 254), std::max(1, size.height() * dotsPerInch / 254),
-                 QImage::Format_RGB32);
+    QImage image(std::max(1, size.width() * dotsPerInch / 254),
+                 std::max(1, size.height() * dotsPerInch / 254), QImage::Format_RGB32);
     if (image.isNull())
         throw ReportError(QStringLiteral("page %1 is too large for a picture").arg(page + 1));
     image.setDotsPerMeterX(static_cast<int>(dotsPerInch / 0.0254));
@@ -119,16 +121,18 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         WriteFailed(path, file.errorString());
-    const QString title = (doc.name().isEmpty() ? QStringLiteral("Korvalin") : doc.name()).toHtmlEscaped();
-    QString head = QStringLiteral(
-                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                       "<meta name=\"generator\" content=\"Korvalin\"><title>%1</title>\n<style>\n"
-                       "body{background:#888;margin:0;padding:8px}\n"
-                       ".page{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden}\n"
-                       ".page span{position:absolute;white-space:pre;line-height:1}\n"
-                       ".page div{position:absolute;background-size:100% 100%}\n"
-                       ".page svg{position:absolute;left:0;top:0}\n")
-                       .arg(title);
+    const QString title =
+        (doc.name().isEmpty() ? QStringLiteral("Korvalin") : doc.name()).toHtmlEscaped();
+    QString head =
+        QStringLiteral(
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+            "<meta name=\"generator\" content=\"Korvalin\"><title>%1</title>\n<style>\n"
+            "body{background:#888;margin:0;padding:8px}\n"
+            ".page{position:relative;background:#fff;margin:0 auto 8px auto;overflow:hidden}\n"
+            ".page span{position:absolute;white-space:pre;line-height:1}\n"
+            ".page div{position:absolute;background-size:100% 100%}\n"
+            ".page svg{position:absolute;left:0;top:0}\n")
+            .arg(title);
     std::vector<bool> used;
     QString body;
     for (int p = 0; p < doc.pageCount(); ++p) {
@@ -140,10 +144,11 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
             switch (i.kind) {
             case PreparedItem::Text: {
                 const PreparedStyle& s = doc.style(i.style);
-                QString style = QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4px;color:%5")
-                                    .arg(Mm(i.box.x()), Mm(i.box.y()), s.family.toHtmlEscaped())
-                                    .arg(s.sizePx)
-                                    .arg(Css(i.color));
+                QString style =
+                    QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4px;color:%5")
+                        .arg(Mm(i.box.x()), Mm(i.box.y()), s.family.toHtmlEscaped())
+                        .arg(s.sizePx)
+                        .arg(Css(i.color));
                 if (s.bold)
                     style += QStringLiteral(";font-weight:bold");
                 if (s.italic)
@@ -152,7 +157,8 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                     style += QStringLiteral(";text-decoration:underline");
                 if (qAlpha(i.fill) != 0)
                     style += QStringLiteral(";background:%1").arg(Css(i.fill));
-                body += QStringLiteral("<span style=\"%1\">%2</span>\n").arg(style, i.text.toHtmlEscaped());
+                body += QStringLiteral("<span style=\"%1\">%2</span>\n")
+                            .arg(style, i.text.toHtmlEscaped());
                 break;
             }
             case PreparedItem::Picture:
@@ -161,9 +167,11 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                 if (used.size() <= static_cast<size_t>(i.picture))
                     used.resize(static_cast<size_t>(i.picture) + 1);
                 used[static_cast<size_t>(i.picture)] = true;
-                body += QStringLiteral("<div class=\"p%1\" style=\"left:%2;top:%3;width:%4;height:%5\"></div>\n")
-                            .arg(i.picture)
-                            .arg(Mm(i.box.x()), Mm(i.box.y()), Mm(i.box.width()), Mm(i.box.height()));
+                body +=
+                    QStringLiteral(
+                        "<div class=\"p%1\" style=\"left:%2;top:%3;width:%4;height:%5\"></div>\n")
+                        .arg(i.picture)
+                        .arg(Mm(i.box.x()), Mm(i.box.y()), Mm(i.box.width()), Mm(i.box.height()));
                 break;
             case PreparedItem::BarCode: {
                 int modules = 20;
@@ -174,7 +182,8 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                 bool bar = true;
                 for (const char w : i.bars) {
                     if (bar)
-                        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#000\"/>")
+                        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                              "fill=\"#000\"/>")
                                    .arg(x, 0, 'f', 3)
                                    .arg(i.box.y())
                                    .arg(w * module, 0, 'f', 3)
@@ -186,7 +195,8 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                 break;
             }
             case PreparedItem::Line:
-                svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/>\n")
+                svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
+                                      "stroke-width=\"%6\"/>\n")
                            .arg(i.box.x())
                            .arg(i.box.y())
                            .arg(i.box.x() + i.box.width())
@@ -195,23 +205,26 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                            .arg(std::max(1, i.lineWidth));
                 break;
             case PreparedItem::Rect:
-                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"/>\n")
+                svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                      "fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"/>\n")
                            .arg(i.box.x())
                            .arg(i.box.y())
                            .arg(i.box.width())
                            .arg(i.box.height())
                            .arg(qAlpha(i.fill) ? Css(i.fill) : QStringLiteral("none"))
-                           .arg(qAlpha(i.color) && i.lineWidth > 0 ? Css(i.color) : QStringLiteral("none"))
+                           .arg(qAlpha(i.color) && i.lineWidth > 0 ? Css(i.color)
+                                                                   : QStringLiteral("none"))
                            .arg(i.lineWidth);
                 break;
             }
         }
         if (!svg.isEmpty())
-            body += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
-                        .arg(Mm(page.width), Mm(page.height))
-                        .arg(page.width)
-                        .arg(page.height)
-                        .arg(svg);
+            body +=
+                QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
+                    .arg(Mm(page.width), Mm(page.height))
+                    .arg(page.width)
+                    .arg(page.height)
+                    .arg(svg);
         body += QStringLiteral("</div>\n");
     }
     // Every picture once, however many pages show it.
@@ -249,8 +262,9 @@ void ExportCsv(const PreparedReport& doc, const QString& path) {
             // space.
             QStringList fields;
             int object = -1, lineTop = 0;
-            for (; i < page.items.size() && (page.items[i].row == first.row || page.items[i].row < 0 ||
-                                              page.items[i].kind != PreparedItem::Text);
+            for (; i < page.items.size() &&
+                   (page.items[i].row == first.row || page.items[i].row < 0 ||
+                    page.items[i].kind != PreparedItem::Text);
                  ++i) {
                 const PreparedItem& item = page.items[i];
                 if (item.row != first.row || item.kind != PreparedItem::Text)
@@ -286,7 +300,8 @@ QStringList ExportPng(const PreparedReport& doc, const QString& path, int dotsPe
         const QString name =
             doc.pageCount() == 1
                 ? path
-                : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(p + 1) +
+                : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                      QStringLiteral("_%1.").arg(p + 1) +
                       (info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix());
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly))

@@ -16,7 +16,8 @@ namespace kvl::report {
 class ReportOutput {
 public:
     // Prepares a template text for the editor's preview (throws ReportError).
-    using PreviewSource = std::function<PreparedReport(const QByteArray& templateText, const QString& fileName)>;
+    using PreviewSource =
+        std::function<PreparedReport(const QByteArray& templateText, const QString& fileName)>;
 
     virtual ~ReportOutput() = default;
     // Each throws ReportError on failure.

@@ -28,13 +28,14 @@ public:
                                   .arg(MaxTemplateBytes));
         checkEntities();
         pugi::xml_document doc;
-        const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration;
-        const pugi::xml_parse_result result =
-            doc.load_buffer(xml_.constData(), static_cast<size_t>(xml_.size()), options,
-                            pugi::encoding_utf8);
+        const unsigned options =
+            pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration;
+        const pugi::xml_parse_result result = doc.load_buffer(
+            xml_.constData(), static_cast<size_t>(xml_.size()), options, pugi::encoding_utf8);
         if (!result)
             fail(static_cast<qsizetype>(result.offset),
-                 QStringLiteral("not a report template (%1)").arg(QLatin1String(result.description())));
+                 QStringLiteral("not a report template (%1)")
+                     .arg(QLatin1String(result.description())));
         pugi::xml_node root;
         for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
             if (n.type() == pugi::node_doctype)
@@ -52,9 +53,10 @@ public:
                            .arg(QLatin1String(RootName)));
         const QString version = QString::fromUtf8(root.attribute("version").value());
         if (version != QString::number(TemplateVersion))
-            fail(root, QStringLiteral("template version '%1' is not supported (this program reads %2)")
-                           .arg(version.left(20))
-                           .arg(TemplateVersion));
+            fail(root,
+                 QStringLiteral("template version '%1' is not supported (this program reads %2)")
+                     .arg(version.left(20))
+                     .arg(TemplateVersion));
 
         ReportTemplate t;
         t.fileName = fileName_;
@@ -92,7 +94,8 @@ private:
                1;
     }
     [[noreturn]] void fail(qsizetype offset, const QString& message) const {
-        throw ReportError(QStringLiteral("%1 line %2: %3").arg(fileName_).arg(lineOf(offset)).arg(message));
+        throw ReportError(
+            QStringLiteral("%1 line %2: %3").arg(fileName_).arg(lineOf(offset)).arg(message));
     }
     [[noreturn]] void fail(const pugi::xml_node& n, const QString& message) const {
         fail(n ? static_cast<qsizetype>(n.offset_debug()) : 0, message);
@@ -129,7 +132,8 @@ private:
         }
     }
     // A length in millimetres, kept in tenths.
-    int length(const pugi::xml_node& n, const char* name, int fallback, bool allowNegative = false) const {
+    int length(const pugi::xml_node& n, const char* name, int fallback,
+               bool allowNegative = false) const {
         const pugi::xml_attribute a = n.attribute(name);
         if (!a)
             return fallback;
@@ -148,7 +152,8 @@ private:
             return true;
         if (v == QLatin1String("false") || v == QLatin1String("0") || v == QLatin1String("no"))
             return false;
-        fail(n, QStringLiteral("'%1' is true or false, not %2").arg(QLatin1String(name), v.left(40)));
+        fail(n,
+             QStringLiteral("'%1' is true or false, not %2").arg(QLatin1String(name), v.left(40)));
     }
     QColor color(const pugi::xml_node& n, const char* name, const QColor& fallback) const {
         const QString v = attr(n, name).trimmed();
@@ -164,24 +169,28 @@ private:
         const QColor c = kvl::ui::MiniHtmlColor(v);
         return c.isValid() ? c : QColor::fromString(v);
     }
-    Expression expression(const pugi::xml_node& n, const char* name, const QString& object = {}) const {
+    Expression expression(const pugi::xml_node& n, const char* name,
+                          const QString& object = {}) const {
         const QString text = attr(n, name);
         try {
             return Expression::parse(text);
         } catch (const ReportError& e) {
             if (!object.isEmpty())
-                failObject(n, object, QStringLiteral("%1: %2").arg(QLatin1String(name), e.message()));
+                failObject(n, object,
+                           QStringLiteral("%1: %2").arg(QLatin1String(name), e.message()));
             fail(n, QStringLiteral("%1: %2").arg(QLatin1String(name), e.message()));
         }
     }
 
     void readPage(const pugi::xml_node& n, ReportTemplate& t) const {
-        allowOnly(n, {"size", "orientation", "margins", "columns", "column-gap", "font", "font-size"});
+        allowOnly(n,
+                  {"size", "orientation", "margins", "columns", "column-gap", "font", "font-size"});
         const QString size = attr(n, "size", QStringLiteral("A4")).trimmed();
-        static const QHash<QString, QPair<int, int>> sizes{
-            {QStringLiteral("a3"), {2970, 4200}}, {QStringLiteral("a4"), {2100, 2970}},
-            {QStringLiteral("a5"), {1480, 2100}}, {QStringLiteral("letter"), {2159, 2794}},
-            {QStringLiteral("legal"), {2159, 3556}}};
+        static const QHash<QString, QPair<int, int>> sizes{{QStringLiteral("a3"), {2970, 4200}},
+                                                           {QStringLiteral("a4"), {2100, 2970}},
+                                                           {QStringLiteral("a5"), {1480, 2100}},
+                                                           {QStringLiteral("letter"), {2159, 2794}},
+                                                           {QStringLiteral("legal"), {2159, 3556}}};
         static const QRegularExpression custom(
             QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*x\\s*(\\d+(?:\\.\\d+)?)$"));
         if (sizes.contains(size.toLower())) {
@@ -199,13 +208,15 @@ private:
             std::swap(t.pageWidth, t.pageHeight);
         else if (orientation != QLatin1String("portrait"))
             fail(n, QStringLiteral("orientation is portrait or landscape"));
-        const QStringList margins = attr(n, "margins", QStringLiteral("10")).split(QLatin1Char(','));
+        const QStringList margins =
+            attr(n, "margins", QStringLiteral("10")).split(QLatin1Char(','));
         std::vector<int> m;
         for (const QString& v : margins) {
             bool ok = false;
             const double mm = v.trimmed().toDouble(&ok);
             if (!ok || mm < 0 || mm > 1000)
-                fail(n, QStringLiteral("margins are one length or four (left, top, right, bottom)"));
+                fail(n,
+                     QStringLiteral("margins are one length or four (left, top, right, bottom)"));
             m.push_back(static_cast<int>(std::lround(mm * 10)));
         }
         if (m.size() == 1)
@@ -216,7 +227,8 @@ private:
         t.marginTop = m[1];
         t.marginRight = m[2];
         t.marginBottom = m[3];
-        if (t.marginLeft + t.marginRight >= t.pageWidth || t.marginTop + t.marginBottom >= t.pageHeight)
+        if (t.marginLeft + t.marginRight >= t.pageWidth ||
+            t.marginTop + t.marginBottom >= t.pageHeight)
             fail(n, QStringLiteral("the margins leave no room on the page"));
         t.columns = expression(n, "columns");
         t.columnGap = length(n, "column-gap", 0);
@@ -299,9 +311,9 @@ private:
         o.width = length(n, "width", 0);
         o.height = length(n, "height", 0);
         if (element == QLatin1String("text")) {
-            allowOnly(n, {"name", "x", "y", "width", "height", "font", "font-size", "bold", "italic",
-                          "underline", "color", "background", "align", "valign", "wrap", "stretch",
-                          "html"});
+            allowOnly(n, {"name", "x", "y", "width", "height", "font", "font-size", "bold",
+                          "italic", "underline", "color", "background", "align", "valign", "wrap",
+                          "stretch", "html"});
             o.kind = ObjectKind::Text;
             o.style = t.font;
             o.style.family = attr(n, "font", t.font.family);
@@ -379,10 +391,18 @@ private:
             slot = index;
         };
         switch (b.kind) {
-        case BandKind::Title: unique(t.title); break;
-        case BandKind::PageHeader: unique(t.pageHeader); break;
-        case BandKind::PageFooter: unique(t.pageFooter); break;
-        case BandKind::Summary: unique(t.summary); break;
+        case BandKind::Title:
+            unique(t.title);
+            break;
+        case BandKind::PageHeader:
+            unique(t.pageHeader);
+            break;
+        case BandKind::PageFooter:
+            unique(t.pageFooter);
+            break;
+        case BandKind::Summary:
+            unique(t.summary);
+            break;
         case BandKind::GroupHeader:
             if (pending_.empty())
                 pendingNode_ = n;
@@ -444,7 +464,9 @@ ReportTemplate LoadTemplate(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString()));
     if (f.size() > MaxTemplateBytes)
-        throw ReportError(QStringLiteral("%1: larger than %2 bytes, no template").arg(name).arg(MaxTemplateBytes));
+        throw ReportError(QStringLiteral("%1: larger than %2 bytes, no template")
+                              .arg(name)
+                              .arg(MaxTemplateBytes));
     return ParseTemplate(f.read(MaxTemplateBytes + 1), name);
 }
 

@@ -17,8 +17,19 @@ constexpr qint64 MaxTemplateBytes = 4 * 1024 * 1024;
 constexpr int MaxTemplateBands = 500;
 constexpr int MaxTemplateObjects = 5000;
 constexpr int TemplateVersion = 1;
+// The filter of the file dialogs that choose a template.
+constexpr const char* TemplateFileFilter = "Report templates (*.kvr)";
 
-enum class BandKind { Title, PageHeader, PageFooter, GroupHeader, GroupFooter, Master, Detail, Summary };
+enum class BandKind {
+    Title,
+    PageHeader,
+    PageFooter,
+    GroupHeader,
+    GroupFooter,
+    Master,
+    Detail,
+    Summary
+};
 enum class ObjectKind { Text, Picture, BarCode, Line, Rect };
 enum class BarCodeKind { Code128, Code39 };
 
@@ -61,9 +72,9 @@ struct Band {
     QString name;
     int line = 0;
     int height = 0;
-    QString dataset;        // master and detail bands
-    Expression condition;   // group header: a new group starts when its value changes
-    Expression pageBreak;   // group header: a new page before a new group when true
+    QString dataset;      // master and detail bands
+    Expression condition; // group header: a new group starts when its value changes
+    Expression pageBreak; // group header: a new page before a new group when true
     std::vector<ReportObject> objects;
 };
 

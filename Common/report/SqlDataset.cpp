@@ -30,8 +30,8 @@ void SqlDataset::run() {
     query_ = std::make_unique<QSqlQuery>(db_);
     query_->setForwardOnly(true);
     if (!query_->prepare(sql_))
-        throw ReportError(QStringLiteral("query cannot be prepared: %1")
-                              .arg(query_->lastError().text()));
+        throw ReportError(
+            QStringLiteral("query cannot be prepared: %1").arg(query_->lastError().text()));
     for (auto it = bindings_.constBegin(); it != bindings_.constEnd(); ++it)
         query_->bindValue(it.key(), it.value());
     if (!query_->exec())

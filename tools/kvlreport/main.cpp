@@ -9,6 +9,8 @@
 #include "Common/report/SqlDataset.h"
 #include "Common/report/ui/ReportPreview.h"
 #include "Common/report/ui/TemplateEditor.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/Translation.h"
 #include "tools/toolsession/ToolSession.h"
 
 #include <QApplication>
@@ -30,7 +32,8 @@ QString usageText() {
            kvltools::SessionUsage() +
            QStringLiteral(
                "  --var NAME=VALUE     a report variable (repeatable)\n"
-               "  --dataset NAME=SQL   a dataset the template reads as [NAME.field], from the race\n"
+               "  --dataset NAME=SQL   a dataset the template reads as [NAME.field], from the "
+               "race\n"
                "                       database (repeatable)\n"
                "  --preview            show the report in the preview window\n"
                "  --design             open the template in the template editor\n"
@@ -57,7 +60,8 @@ struct Job {
             tool = std::make_unique<kvltools::ToolSession>(session);
             tool->requireDatabase();
             for (const auto& [name, query] : std::as_const(datasets))
-                sql.push_back(std::make_unique<kvl::report::SqlDataset>(tool->session().database(), query));
+                sql.push_back(
+                    std::make_unique<kvl::report::SqlDataset>(tool->session().database(), query));
         }
         for (int i = 0; i < datasets.size(); ++i)
             report.addDataset(datasets[i].first, sql[static_cast<size_t>(i)].get());
@@ -78,33 +82,36 @@ int run(QApplication& app, QStringList args) {
         args.removeAt(i);
     }
     Job job;
-    if (!kvltools::TakeLeadingOptions(args, job.session, [&](const QString& option, const QString& value) {
-            if (option == QLatin1String("--var"))
-                job.variables.append(job.pair(option, value));
-            else if (option == QLatin1String("--dataset"))
-                job.datasets.append(job.pair(option, value));
-            else
-                return false;
-            return true;
-        })) {
+    if (!kvltools::TakeLeadingOptions(args, job.session,
+                                      [&](const QString& option, const QString& value) {
+                                          if (option == QLatin1String("--var"))
+                                              job.variables.append(job.pair(option, value));
+                                          else if (option == QLatin1String("--dataset"))
+                                              job.datasets.append(job.pair(option, value));
+                                          else
+                                              return false;
+                                          return true;
+                                      })) {
         Out() << usageText();
         return 0;
     }
     if (preview && design)
         throw UsageError{QStringLiteral("--preview or --design, not both")};
     if (args.size() != ((preview || design) ? 1 : 2))
-        throw UsageError{(preview || design) ? QStringLiteral("one template") : QStringLiteral("a template and an output file")};
+        throw UsageError{(preview || design) ? QStringLiteral("one template")
+                                             : QStringLiteral("a template and an output file")};
     const QString templatePath = args[0];
 
     if (design) {
-        kvl::report::TemplateEditor editor(templatePath, [&](const QByteArray& text, const QString& name) {
-            kvl::report::Report report;
-            report.loadFromData(text, name);
-            job.setUp(report);
-            kvl::report::PreparedReport doc;
-            report.prepare(doc);
-            return doc;
-        });
+        kvl::report::TemplateEditor editor(templatePath,
+                                           [&](const QByteArray& text, const QString& name) {
+                                               kvl::report::Report report;
+                                               report.loadFromData(text, name);
+                                               job.setUp(report);
+                                               kvl::report::PreparedReport doc;
+                                               report.prepare(doc);
+                                               return doc;
+                                           });
         editor.show();
         return app.exec();
     }
@@ -123,8 +130,8 @@ int run(QApplication& app, QStringList args) {
         return app.exec();
     }
     const QStringList files = kvl::report::ExportByExtension(doc, args[1]);
-    Out() << doc.pageCount() << (doc.pageCount() == 1 ? " page: " : " pages: ") << files.join(QLatin1Char(' '))
-          << "\n";
+    Out() << doc.pageCount() << (doc.pageCount() == 1 ? " page: " : " pages: ")
+          << files.join(QLatin1Char(' ')) << "\n";
     return 0;
 }
 
@@ -133,11 +140,13 @@ int run(QApplication& app, QStringList args) {
 int main(int argc, char** argv) {
     bool windows = false;
     for (int i = 1; i < argc; ++i)
-        windows = windows || qstrcmp(argv[i], "--preview") == 0 || qstrcmp(argv[i], "--design") == 0;
+        windows =
+            windows || qstrcmp(argv[i], "--preview") == 0 || qstrcmp(argv[i], "--design") == 0;
     // Rendering to a file needs no display.
     if (!windows && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kvl::SetLanguage(kvl::LangEnglish);
     QStringList args = app.arguments();
     args.removeFirst();
     int rc = 0;

@@ -52,12 +52,14 @@ QString LapsDatabase(QTemporaryDir& dir, int rows) {
     if (QFileInfo::exists(path))
         return path;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE giri (idNome INTEGER, numGara INTEGER, pilota TEXT, giro INTEGER, "
-                              "tempo REAL, totale REAL, velocita REAL, nota TEXT)"));
+        q.exec(QStringLiteral(
+            "CREATE TABLE giri (idNome INTEGER, numGara INTEGER, pilota TEXT, giro INTEGER, "
+            "tempo REAL, totale REAL, velocita REAL, nota TEXT)"));
         db.transaction();
         q.prepare(QStringLiteral("INSERT INTO giri VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         const int karts = 40;
@@ -74,7 +76,9 @@ QString LapsDatabase(QTemporaryDir& dir, int rows) {
                 q.addBindValue(t);
                 q.addBindValue(total);
                 q.addBindValue(85.0 + (lap % 50) / 10.0);
-                q.addBindValue(lap % 97 == 0 ? QStringLiteral("<B>pit</B> <FONT color=clRed>stop</FONT>") : QString());
+                q.addBindValue(lap % 97 == 0
+                                   ? QStringLiteral("<B>pit</B> <FONT color=clRed>stop</FONT>")
+                                   : QString());
                 q.exec();
             }
         }
@@ -120,7 +124,8 @@ void BM_PrepareAndPdf(benchmark::State& state) {
         state.counters["encoded_MB"] = doc.encodedBytes() / 1048576.0;
     }
     state.counters["pages"] = pages;
-    state.counters["rows_per_s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
     state.counters["pdf_MB"] = QFileInfo(pdf).size() / 1048576.0;
 }

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray xml(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const kvl::report::ReportTemplate t = kvl::report::ParseTemplate(xml, QStringLiteral("fuzz.kvr"));
+        const kvl::report::ReportTemplate t =
+            kvl::report::ParseTemplate(xml, QStringLiteral("fuzz.kvr"));
         (void)t.usesName(QStringLiteral("TotalPages"));
     } catch (const kvl::report::ReportError&) {
     }

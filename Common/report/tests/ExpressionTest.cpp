@@ -69,9 +69,9 @@ TEST(Expression, Values) {
         {"'it''s'", "it's"},
         {"[Result.posiz] = 3", "True"},
         {"[RESULT.POSIZ] >= 4", "False"},
-        {"[saltop1] = -1", "True"},      // a variable's text compared with a number
-        {"[SALTOP1] <> -1", "False"},    // names in any case
-        {"not (1 > 2) and (2 < 3 or 1 / [zero] = 1)", "True"}, // OR stops at its first truth
+        {"[saltop1] = -1", "True"},   // a variable's text compared with a number
+        {"[SALTOP1] <> -1", "False"}, // names in any case
+        {"not (1 > 2) and (2 < 3 or 1 / [zero] = 1)", "True"},     // OR stops at its first truth
         {"IIF([Result.posiz] = 3, 'podio', 1 / [zero])", "podio"}, // only the branch taken runs
         {"iif(0, 'a', 'b')", "b"},
         {"TimeText([Result.tempo], 1)", "1:01.234"},
@@ -121,8 +121,9 @@ TEST(Expression, Errors) {
 }
 
 TEST(Expression, BoundedNestingAndSize) {
-    EXPECT_TRUE(Error(QString(200, QLatin1Char('(')) + QLatin1Char('1') + QString(200, QLatin1Char(')')))
-                    .endsWith(QLatin1String("expression nested too deeply")));
+    EXPECT_TRUE(
+        Error(QString(200, QLatin1Char('(')) + QLatin1Char('1') + QString(200, QLatin1Char(')')))
+            .endsWith(QLatin1String("expression nested too deeply")));
     EXPECT_TRUE(Error(QString(5000, QLatin1Char('-')) + QLatin1Char('1'))
                     .endsWith(QLatin1String("expression nested too deeply")));
     EXPECT_TRUE(Error(QString(5000, QLatin1Char('[')) + QLatin1Char('1'))
@@ -137,11 +138,14 @@ TEST(Expression, BoundedNestingAndSize) {
 
 TEST(TextTemplate, BracketsHoldNamesOrExpressions) {
     Context c;
-    EXPECT_EQ(TextTemplate::parse(QStringLiteral("Pos. [Result.posiz] - [IIF([saltop1] = -1, 'salto', 'no')]!"))
+    EXPECT_EQ(TextTemplate::parse(
+                  QStringLiteral("Pos. [Result.posiz] - [IIF([saltop1] = -1, 'salto', 'no')]!"))
                   .evaluate(c),
               QStringLiteral("Pos. 3 - salto!"));
-    EXPECT_EQ(TextTemplate::parse(QStringLiteral("[Copy('a]b', 1, 3)]")).evaluate(c), QStringLiteral("a]b"));
-    EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[Page] / [TotalPages]")).usesName(QStringLiteral("totalpages")));
+    EXPECT_EQ(TextTemplate::parse(QStringLiteral("[Copy('a]b', 1, 3)]")).evaluate(c),
+              QStringLiteral("a]b"));
+    EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[Page] / [TotalPages]"))
+                    .usesName(QStringLiteral("totalpages")));
     try {
         TextTemplate::parse(QStringLiteral("Tempo [TimeText([Result.tempo], 1)"));
         ADD_FAILURE() << "an unclosed bracket was taken";

@@ -60,8 +60,9 @@ public:
                 q.addBindValue(QStringLiteral("Pilota %1 %2").arg(QLatin1String(cls)).arg(i));
                 q.addBindValue((60 + i * 0.123) / 86400.0);
                 q.addBindValue(10 + i % 3);
-                q.addBindValue(i % 5 == 0 ? QStringLiteral("<B>bene</B> <FONT color=clRed>rosso</FONT>")
-                                          : QString());
+                q.addBindValue(i % 5 == 0
+                                   ? QStringLiteral("<B>bene</B> <FONT color=clRed>rosso</FONT>")
+                                   : QString());
                 q.addBindValue(i % 2 ? QVariant(flag) : QVariant(QMetaType(QMetaType::QByteArray)));
                 q.addBindValue(++id);
                 EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -69,7 +70,9 @@ public:
         }
         for (int n = 1; n <= 3; ++n)
             for (int p = 1; p <= n; ++p)
-                exec(QStringLiteral("INSERT INTO class VALUES (%1, %2, 'gara %2 di %1')").arg(n).arg(p));
+                exec(QStringLiteral("INSERT INTO class VALUES (%1, %2, 'gara %2 di %1')")
+                         .arg(n)
+                         .arg(p));
         logo_ = dir_.filePath(QStringLiteral("logo.png"));
         QFile f(logo_);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -92,7 +95,8 @@ public:
     QString logo() const { return logo_; }
     QString dir() const { return dir_.path(); }
     std::unique_ptr<SqlDataset> results() const {
-        return std::make_unique<SqlDataset>(db_, QStringLiteral("SELECT * FROM r ORDER BY classe, posiz"));
+        return std::make_unique<SqlDataset>(
+            db_, QStringLiteral("SELECT * FROM r ORDER BY classe, posiz"));
     }
 
 private:
@@ -136,7 +140,8 @@ inline QByteArray RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
 

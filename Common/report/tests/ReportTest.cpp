@@ -13,8 +13,8 @@ using namespace kvl::report::test;
 namespace {
 
 QByteArray Wrap(const QByteArray& bands, const QByteArray& page = "<page/>") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvreport version=\"1\">\n" + page + "\n" + bands +
-           "\n</kvreport>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kvreport version=\"1\">\n" + page + "\n" +
+           bands + "\n</kvreport>\n";
 }
 
 QString TemplateError(const QByteArray& xml) {
@@ -31,7 +31,8 @@ struct Prepared {
     PreparedReport doc;
     QString error;
 };
-Prepared Prepare(const ResultsDb& db, const QByteArray& bands, const std::function<void(Report&)>& setUp = {}) {
+Prepared Prepare(const ResultsDb& db, const QByteArray& bands,
+                 const std::function<void(Report&)>& setUp = {}) {
     Prepared run;
     auto results = db.results();
     Report report;
@@ -71,31 +72,44 @@ TEST(Template, RefusedWithTheLine) {
         QByteArray xml;
         const char* error;
     } cases[] = {
-        {"<kvreport version=\"1\">\n<page>\n</kvreport>", "t.kvr line 3: not a report template (Start-end tags mismatch)"},
-        {"<?xml version=\"1.0\"?>\n<!DOCTYPE kvreport [<!ENTITY x \"y\">]>\n<kvreport version=\"1\"/>",
+        {"<kvreport version=\"1\">\n<page>\n</kvreport>",
+         "t.kvr line 3: not a report template (Start-end tags mismatch)"},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE kvreport [<!ENTITY x \"y\">]>\n<kvreport "
+         "version=\"1\"/>",
          "t.kvr line 2: a document type declaration is not allowed"},
         {"<kvreport version=\"1\">\n<band type=\"summary\"><text>&x;</text></band></kvreport>",
          "t.kvr line 2: entity references are not allowed"},
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kvreport version=\"1\"/>", "t.kvr line 1: the encoding must be UTF-8"},
-        {"<?xml version=\"1.0\"?>\n<report><page/></report>", "t.kvr line 2: not a report template: the root element must be <kvreport>"},
-        {"<kvreport version=\"7\"/>", "t.kvr line 1: template version '7' is not supported (this program reads 1)"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kvreport version=\"1\"/>",
+         "t.kvr line 1: the encoding must be UTF-8"},
+        {"<?xml version=\"1.0\"?>\n<report><page/></report>",
+         "t.kvr line 2: not a report template: the root element must be <kvreport>"},
+        {"<kvreport version=\"7\"/>",
+         "t.kvr line 1: template version '7' is not supported (this program reads 1)"},
         {"just text", "t.kvr line 1: not a report template (No document element found)"},
-        {Wrap("<band type=\"master\" height=\"5\"/>"), "t.kvr line 4: a master band names its dataset"},
+        {Wrap("<band type=\"master\" height=\"5\"/>"),
+         "t.kvr line 4: a master band names its dataset"},
         {Wrap("<band type=\"banner\"/>"), "t.kvr line 4: unknown band type 'banner'"},
-        {Wrap("<band type=\"summary\">\n<text colour=\"red\"/></band>"), "t.kvr line 5: <text> has no attribute 'colour'"},
+        {Wrap("<band type=\"summary\">\n<text colour=\"red\"/></band>"),
+         "t.kvr line 5: <text> has no attribute 'colour'"},
         {Wrap("<band type=\"summary\">\n<text name=\"Tot\">[SUM([a]</text></band>"),
          "t.kvr line 5: object Tot: column 1: unclosed bracket"},
         {Wrap("<band type=\"summary\">\n<text name=\"Tot\">[1 +]</text></band>"),
          "t.kvr line 5: object Tot: in [1 +]: column 5: unexpected ']'"},
         {Wrap("<band type=\"summary\">\n<picture name=\"Logo\" source=\"Foto(\"/></band>"),
          "t.kvr line 5: object Logo: source: column 6: unexpected end of expression"},
-        {Wrap("<band type=\"summary\">\n<text x=\"abc\"/></band>"), "t.kvr line 5: 'x' is no length in millimetres: abc"},
-        {Wrap("<band type=\"group-footer\"/>"), "t.kvr line 4: a group footer follows its master band"},
-        {Wrap("<band type=\"group-header\" condition=\"1\"/>"), "t.kvr line 4: a group header without a master band"},
-        {Wrap("<band type=\"summary\"/><band type=\"summary\"/>"), "t.kvr line 4: a second band of this type"},
+        {Wrap("<band type=\"summary\">\n<text x=\"abc\"/></band>"),
+         "t.kvr line 5: 'x' is no length in millimetres: abc"},
+        {Wrap("<band type=\"group-footer\"/>"),
+         "t.kvr line 4: a group footer follows its master band"},
+        {Wrap("<band type=\"group-header\" condition=\"1\"/>"),
+         "t.kvr line 4: a group header without a master band"},
+        {Wrap("<band type=\"summary\"/><band type=\"summary\"/>"),
+         "t.kvr line 4: a second band of this type"},
         {Wrap("", "<page size=\"B9\"/>"), "t.kvr line 3: unknown page size 'B9'"},
-        {Wrap("", "<page margins=\"200\"/>"), "t.kvr line 3: the margins leave no room on the page"},
-        {Wrap("<band type=\"summary\"><text color=\"clNoSuch\"/></band>"), "t.kvr line 4: 'color' is no colour: clNoSuch"},
+        {Wrap("", "<page margins=\"200\"/>"),
+         "t.kvr line 3: the margins leave no room on the page"},
+        {Wrap("<band type=\"summary\"><text color=\"clNoSuch\"/></band>"),
+         "t.kvr line 4: 'color' is no colour: clNoSuch"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TemplateError(c.xml).toStdString(), c.error) << c.xml.toStdString();
@@ -112,7 +126,8 @@ TEST(Template, SizeAndDepthAreBounded) {
         LoadTemplate(big.fileName());
         ADD_FAILURE() << "a 100 MB file was read";
     } catch (const ReportError& e) {
-        EXPECT_TRUE(e.message().startsWith(QLatin1String("big.kvr: larger than"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("big.kvr: larger than")))
+            << e.message().toStdString();
     }
     // Deep nesting inside a template is no band.
     QByteArray deep;
@@ -135,16 +150,23 @@ TEST(Report, EvaluationErrorsNameLineAndObject) {
         QByteArray bands;
         const char* error;
     } cases[] = {
-        {"<band type=\"master\" dataset=\"Result\" height=\"5\">\n<text name=\"Media\">[Result.giri / ([Result.posiz] - 1)]</text></band>",
+        {"<band type=\"master\" dataset=\"Result\" height=\"5\">\n<text "
+         "name=\"Media\">[Result.giri / ([Result.posiz] - 1)]</text></band>",
          "t.kvr line 5, object Media: division by zero"},
-        {"<band type=\"master\" dataset=\"Result\" height=\"5\">\n<text name=\"Nome\">[Result.cognome]</text></band>",
+        {"<band type=\"master\" dataset=\"Result\" height=\"5\">\n<text "
+         "name=\"Nome\">[Result.cognome]</text></band>",
          "t.kvr line 5, object Nome: dataset 'Result' has no field 'cognome'"},
-        {"<band type=\"summary\">\n<text name=\"F\">[FormatUS(1)]</text></band>", "t.kvr line 5, object F: unknown function 'FormatUS'"},
-        {"<band type=\"summary\">\n<text name=\"V\">[evento]</text></band>", "t.kvr line 5, object V: unknown variable 'evento'"},
-        {"<band type=\"master\" dataset=\"Laps\" height=\"5\"/>", "t.kvr line 4, band master1: unknown dataset 'Laps'"},
-        {"<band type=\"summary\">\n<barcode name=\"Code\" type=\"code39\" source=\"'a_b'\"/></band>",
+        {"<band type=\"summary\">\n<text name=\"F\">[FormatUS(1)]</text></band>",
+         "t.kvr line 5, object F: unknown function 'FormatUS'"},
+        {"<band type=\"summary\">\n<text name=\"V\">[evento]</text></band>",
+         "t.kvr line 5, object V: unknown variable 'evento'"},
+        {"<band type=\"master\" dataset=\"Laps\" height=\"5\"/>",
+         "t.kvr line 4, band master1: unknown dataset 'Laps'"},
+        {"<band type=\"summary\">\n<barcode name=\"Code\" type=\"code39\" "
+         "source=\"'a_b'\"/></band>",
          "t.kvr line 5, object Code: Code 39 cannot encode '_'"},
-        {"<band type=\"group-header\" condition=\"[Result.classe]\" page-break=\"1/0\"/>\n<band type=\"master\" dataset=\"Result\"/>",
+        {"<band type=\"group-header\" condition=\"[Result.classe]\" page-break=\"1/0\"/>\n<band "
+         "type=\"master\" dataset=\"Result\"/>",
          "t.kvr line 4, band group-header1: division by zero"},
     };
     for (const auto& c : cases)
@@ -154,18 +176,20 @@ TEST(Report, EvaluationErrorsNameLineAndObject) {
 TEST(Report, VariablesBuiltInSetAndResolved) {
     ResultsDb db;
     QStringList asked;
-    const Prepared run = Prepare(db,
-                            "<band type=\"summary\" height=\"5\">"
-                            "<text width=\"180\" height=\"5\">[EVENTO]|[Evento]|[logoH]|[Page]/[totalpages]|[DATE]</text>"
-                            "</band>",
-                            [&](Report& r) {
-                                r.setVariable(QStringLiteral("evento"), QStringLiteral("Coppa"));
-                                r.setDate(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
-                                r.setResolver([&](const QString& name) {
-                                    asked.append(name);
-                                    return QVariant(0);
-                                });
-                            });
+    const Prepared run =
+        Prepare(db,
+                "<band type=\"summary\" height=\"5\">"
+                "<text width=\"180\" "
+                "height=\"5\">[EVENTO]|[Evento]|[logoH]|[Page]/[totalpages]|[DATE]</text>"
+                "</band>",
+                [&](Report& r) {
+                    r.setVariable(QStringLiteral("evento"), QStringLiteral("Coppa"));
+                    r.setDate(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+                    r.setResolver([&](const QString& name) {
+                        asked.append(name);
+                        return QVariant(0);
+                    });
+                });
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
     EXPECT_EQ(Texts(run.doc).join(QString()), QStringLiteral("Coppa|Coppa|0|1/1|2026-05-01"));
     // As the template wrote it (once for the counting pass, once for the pages).
@@ -174,20 +198,22 @@ TEST(Report, VariablesBuiltInSetAndResolved) {
 
 TEST(Report, AggregatesPerGroupPageAndReport) {
     ResultsDb db;
-    const Prepared run = Prepare(
-        db,
-        "<band type=\"group-header\" condition=\"[Result.classe]\" height=\"5\">"
-        "<text width=\"100\" height=\"5\">[Result.classe] [COUNT()]</text></band>"
-        "<band type=\"master\" name=\"Rows\" dataset=\"result\" height=\"4\">"
-        "<text width=\"100\" height=\"4\">[LINE] [SUM([Result.giri])]</text></band>"
-        "<band type=\"group-footer\" height=\"5\"><text width=\"150\" height=\"5\">"
-        "[result.CLASSE]: [COUNT()] [SUM([Result.giri])] [MIN([Result.posiz])]-[MAX([Result.posiz])] "
-        "[FormatFloat('0.00', AVG([Result.giri]))]</text></band>"
-        "<band type=\"summary\" height=\"5\"><text width=\"150\" height=\"5\">[COUNT(Rows)] [SUM([Result.giri], 'Rows')]</text></band>");
+    const Prepared run =
+        Prepare(db, "<band type=\"group-header\" condition=\"[Result.classe]\" height=\"5\">"
+                    "<text width=\"100\" height=\"5\">[Result.classe] [COUNT()]</text></band>"
+                    "<band type=\"master\" name=\"Rows\" dataset=\"result\" height=\"4\">"
+                    "<text width=\"100\" height=\"4\">[LINE] [SUM([Result.giri])]</text></band>"
+                    "<band type=\"group-footer\" height=\"5\"><text width=\"150\" height=\"5\">"
+                    "[result.CLASSE]: [COUNT()] [SUM([Result.giri])] "
+                    "[MIN([Result.posiz])]-[MAX([Result.posiz])] "
+                    "[FormatFloat('0.00', AVG([Result.giri]))]</text></band>"
+                    "<band type=\"summary\" height=\"5\"><text width=\"150\" "
+                    "height=\"5\">[COUNT(Rows)] [SUM([Result.giri], 'Rows')]</text></band>");
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
     const QStringList texts = Texts(run.doc);
     // The footer reads the group's last row and the group's rows only.
-    EXPECT_TRUE(texts.contains(QStringLiteral("KZ2: 20 221 1-20 11.05"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("KZ2: 20 221 1-20 11.05")))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Mini: 5 56 1-5 11.20")));
     EXPECT_TRUE(texts.contains(QStringLiteral("OK Junior: 8 89 1-8 11.13")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mini 0"))); // a header's count starts again at 0
@@ -231,25 +257,32 @@ TEST_F(Golden, PreparedItems) {
 TEST_F(Golden, PdfTextFontsAndBarCode) {
     const QString pdf = out_.filePath(QStringLiteral("golden.pdf"));
     ExportPdf(doc_, pdf);
-    ExpectGolden(Collapse(QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))),
-                 QStringLiteral("golden_pdf.txt"));
+    ExpectGolden(
+        Collapse(QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))),
+        QStringLiteral("golden_pdf.txt"));
     const QString fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {pdf}));
     const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty());
     for (const QString& l : lines) {
         EXPECT_TRUE(l.startsWith(QLatin1String("LiberationSans"))) << l.toStdString();
-        EXPECT_EQ(l.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(4), QStringLiteral("yes")) << l.toStdString();
+        EXPECT_EQ(l.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(4), QStringLiteral("yes"))
+            << l.toStdString();
     }
     const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}));
     EXPECT_TRUE(info.contains(QLatin1String("Creator:         Korvalin")));
     EXPECT_TRUE(info.contains(QLatin1String("PDF version:     1.6")));
-    const QString xmp = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf}));
-    EXPECT_TRUE(xmp.contains(QLatin1String("<dc:creator><rdf:Seq><rdf:li>Tarnwick</rdf:li></rdf:Seq></dc:creator>")));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
-                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                        QStringLiteral("-png"), pdf, out_.filePath(QStringLiteral("page"))});
+    const QString xmp =
+        QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf}));
+    EXPECT_TRUE(xmp.contains(
+        QLatin1String("<dc:creator><rdf:Seq><rdf:li>Tarnwick</rdf:li></rdf:Seq></dc:creator>")));
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
+             out_.filePath(QStringLiteral("page"))});
     const QString code = QString::fromUtf8(
-        RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), out_.filePath(QStringLiteral("page-1.png"))}));
+        RunTool(QStringLiteral("zbarimg"),
+                {QStringLiteral("-q"), out_.filePath(QStringLiteral("page-1.png"))}));
     EXPECT_EQ(code.trimmed(), QStringLiteral("CODE-128:KVL-2026"));
 }
 
@@ -269,7 +302,8 @@ TEST_F(Golden, HtmlCsvAndPng) {
     ExportCsv(doc_, csv);
     QFile c(csv);
     ASSERT_TRUE(c.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(c.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList rows =
+        QString::fromUtf8(c.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 33); // one line per data row
     EXPECT_EQ(rows[0], QStringLiteral("1. Pilota KZ2 1;1:00.123"));
     EXPECT_EQ(rows[4], QStringLiteral("5. Pilota KZ2 5;1:00.615;bene rosso"));
@@ -280,27 +314,35 @@ TEST_F(Golden, HtmlCsvAndPng) {
     const QImage first(pngs[0]);
     EXPECT_EQ(first.size(), QSize(1480 * 100 / 254, 2100 * 100 / 254));
     // The logo's red in its place (10 mm margin, 16 mm square).
-    EXPECT_EQ(first.pixelColor(static_cast<int>(18 * 100 / 25.4), static_cast<int>(18 * 100 / 25.4)),
-              QColor(200, 30, 30));
+    EXPECT_EQ(
+        first.pixelColor(static_cast<int>(18 * 100 / 25.4), static_cast<int>(18 * 100 / 25.4)),
+        QColor(200, 30, 30));
 }
 
 TEST(Report, ChainPreparesOneDocument) {
     ResultsDb db;
     auto results = db.results();
-    const QByteArray footer = "<band type=\"page-footer\" height=\"5\"><text width=\"100\" height=\"5\">[Page]/[TotalPages]</text></band>";
+    const QByteArray footer = "<band type=\"page-footer\" height=\"5\"><text width=\"100\" "
+                              "height=\"5\">[Page]/[TotalPages]</text></band>";
     Report first, second;
-    first.loadFromData(Wrap("<band type=\"title\" height=\"5\"><text width=\"100\" height=\"5\">primo</text></band>"
-                            "<band type=\"group-header\" condition=\"[Result.classe]\" page-break=\"1\"/>"
-                            "<band type=\"master\" dataset=\"Result\" height=\"1\"/>" + footer),
-                       QStringLiteral("a.kvr"));
-    second.loadFromData(Wrap("<band type=\"title\" height=\"5\"><text width=\"100\" height=\"5\">secondo</text></band>" + footer),
+    first.loadFromData(
+        Wrap(
+            "<band type=\"title\" height=\"5\"><text width=\"100\" height=\"5\">primo</text></band>"
+            "<band type=\"group-header\" condition=\"[Result.classe]\" page-break=\"1\"/>"
+            "<band type=\"master\" dataset=\"Result\" height=\"1\"/>" +
+            footer),
+        QStringLiteral("a.kvr"));
+    second.loadFromData(Wrap("<band type=\"title\" height=\"5\"><text width=\"100\" "
+                             "height=\"5\">secondo</text></band>" +
+                             footer),
                         QStringLiteral("b.kvr"));
     first.addDataset(QStringLiteral("Result"), results.get());
     PreparedReport doc;
     PrepareChain({&first, &second}, doc);
     ASSERT_EQ(doc.pageCount(), 4);
-    EXPECT_EQ(Texts(doc), (QStringList{QStringLiteral("primo"), QStringLiteral("1/4"), QStringLiteral("2/4"),
-                                       QStringLiteral("3/4"), QStringLiteral("secondo"), QStringLiteral("4/4")}));
+    EXPECT_EQ(Texts(doc), (QStringList{QStringLiteral("primo"), QStringLiteral("1/4"),
+                                       QStringLiteral("2/4"), QStringLiteral("3/4"),
+                                       QStringLiteral("secondo"), QStringLiteral("4/4")}));
     // prepare() without clearing appends, as the runner of several templates does.
     second.prepare(doc, false);
     EXPECT_EQ(doc.pageCount(), 5);
@@ -309,27 +351,33 @@ TEST(Report, ChainPreparesOneDocument) {
 
 TEST(Report, DetailReopenedForEachMasterRow) {
     ResultsDb db;
-    auto results = std::make_unique<SqlDataset>(db.db(), QStringLiteral("SELECT * FROM r WHERE idNome <= 3 ORDER BY idNome"));
-    SqlDataset classifica(db.db(), QStringLiteral("SELECT * FROM class WHERE idNome = :idNome ORDER BY prog"));
+    auto results = std::make_unique<SqlDataset>(
+        db.db(), QStringLiteral("SELECT * FROM r WHERE idNome <= 3 ORDER BY idNome"));
+    SqlDataset classifica(
+        db.db(), QStringLiteral("SELECT * FROM class WHERE idNome = :idNome ORDER BY prog"));
     Report report;
-    report.loadFromData(Wrap("<band type=\"master\" dataset=\"Result\" height=\"4\"><text width=\"100\" height=\"4\">[Result.pilota]</text></band>"
-                             "<band type=\"detail\" dataset=\"Classifica\" height=\"4\"><text width=\"100\" height=\"4\">- [Classifica.descr]</text></band>"),
+    report.loadFromData(Wrap("<band type=\"master\" dataset=\"Result\" height=\"4\"><text "
+                             "width=\"100\" height=\"4\">[Result.pilota]</text></band>"
+                             "<band type=\"detail\" dataset=\"Classifica\" height=\"4\"><text "
+                             "width=\"100\" height=\"4\">- [Classifica.descr]</text></band>"),
                         QStringLiteral("d.kvr"));
     report.addDataset(QStringLiteral("Result"), results.get());
     report.addDataset(QStringLiteral("Classifica"), &classifica, false, true);
     QStringList hooks;
     report.setDetailHook([&](const QString& master, const QString& detail) {
         hooks.append(master + QLatin1Char('>') + detail);
-        classifica.bindValue(QStringLiteral("idNome"), results->value(results->fieldIndex(QStringLiteral("idNome"))));
+        classifica.bindValue(QStringLiteral("idNome"),
+                             results->value(results->fieldIndex(QStringLiteral("idNome"))));
         classifica.open();
     });
     PreparedReport doc;
     report.prepare(doc);
-    EXPECT_EQ(Texts(doc), (QStringList{QStringLiteral("Pilota KZ2 1"), QStringLiteral("- gara 1 di 1"),
-                                       QStringLiteral("Pilota KZ2 2"), QStringLiteral("- gara 1 di 2"),
-                                       QStringLiteral("- gara 2 di 2"), QStringLiteral("Pilota KZ2 3"),
-                                       QStringLiteral("- gara 1 di 3"), QStringLiteral("- gara 2 di 3"),
-                                       QStringLiteral("- gara 3 di 3")}));
+    EXPECT_EQ(Texts(doc),
+              (QStringList{QStringLiteral("Pilota KZ2 1"), QStringLiteral("- gara 1 di 1"),
+                           QStringLiteral("Pilota KZ2 2"), QStringLiteral("- gara 1 di 2"),
+                           QStringLiteral("- gara 2 di 2"), QStringLiteral("Pilota KZ2 3"),
+                           QStringLiteral("- gara 1 di 3"), QStringLiteral("- gara 2 di 3"),
+                           QStringLiteral("- gara 3 di 3")}));
     EXPECT_EQ(hooks.size(), 3);
     EXPECT_EQ(hooks.first(), QStringLiteral("Result>Classifica"));
     EXPECT_FALSE(classifica.isOpen()); // closed after the report, as its flag says
@@ -339,14 +387,16 @@ TEST(Report, DatasetTheCallerMustOpen) {
     ResultsDb db;
     auto results = db.results();
     Report report;
-    report.loadFromData(Wrap("<band type=\"master\" dataset=\"Result\" height=\"4\"/>"), QStringLiteral("o.kvr"));
+    report.loadFromData(Wrap("<band type=\"master\" dataset=\"Result\" height=\"4\"/>"),
+                        QStringLiteral("o.kvr"));
     report.addDataset(QStringLiteral("Result"), results.get(), false, false);
     PreparedReport doc;
     try {
         report.prepare(doc);
         ADD_FAILURE() << "a closed dataset was read";
     } catch (const ReportError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("o.kvr line 4, band master1: dataset 'Result' is not open"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("o.kvr line 4, band master1: dataset 'Result' is not open"));
     }
     results->open();
     report.prepare(doc);
@@ -362,17 +412,20 @@ TEST(Report, BadValuesLoseNothing) {
     f.write("this is no picture");
     f.close();
     db.exec(QStringLiteral("UPDATE r SET nota = printf('%.*c', 10000000, 'x') WHERE idNome = 1"));
-    const Prepared run = Prepare(db,
-                            "<band type=\"master\" dataset=\"Result\" height=\"4\">"
-                            "<text name=\"Nota\" width=\"100\" height=\"4\" stretch=\"true\">[Result.nota]</text>"
-                            "<picture name=\"Flag\" width=\"5\" height=\"4\" source=\"[flag]\"/>"
-                            "<picture name=\"Missing\" width=\"5\" height=\"4\" source=\"'/no/such/file.png'\"/>"
-                            "</band>",
-                            [&](Report& r) { r.setVariable(QStringLiteral("flag"), notPicture); });
+    const Prepared run = Prepare(
+        db,
+        "<band type=\"master\" dataset=\"Result\" height=\"4\">"
+        "<text name=\"Nota\" width=\"100\" height=\"4\" stretch=\"true\">[Result.nota]</text>"
+        "<picture name=\"Flag\" width=\"5\" height=\"4\" source=\"[flag]\"/>"
+        "<picture name=\"Missing\" width=\"5\" height=\"4\" source=\"'/no/such/file.png'\"/>"
+        "</band>",
+        [&](Report& r) { r.setVariable(QStringLiteral("flag"), notPicture); });
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
-    EXPECT_EQ(run.doc.warnings(),
-              (QStringList{QStringLiteral("t.kvr line 4, object Nota: text cut to 20000 characters"),
-                           QStringLiteral("t.kvr line 4, object Flag: '%1' is no picture").arg(notPicture)}));
+    EXPECT_EQ(
+        run.doc.warnings(),
+        (QStringList{
+            QStringLiteral("t.kvr line 4, object Nota: text cut to 20000 characters"),
+            QStringLiteral("t.kvr line 4, object Flag: '%1' is no picture").arg(notPicture)}));
     for (int p = 0; p < run.doc.pageCount(); ++p)
         for (const PreparedItem& i : run.doc.page(p).items)
             EXPECT_NE(i.kind, PreparedItem::Picture);

@@ -89,10 +89,12 @@ TEST(Printing, ThroughQPrinterIntoPdf) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
     PrintPages(doc, printer);
-    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")}));
+    const QString text = QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QLatin1String("20. Pilota KZ2 20"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Pagina 1 / 3")));
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {printer.outputFileName()}));
+    const QString info =
+        QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {printer.outputFileName()}));
     EXPECT_TRUE(info.contains(QLatin1String("(A5)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("Pages:           3"))) << info.toStdString();
 }
@@ -102,10 +104,12 @@ TEST(Printing, AnUnknownPrinterIsAnError) {
         PrintReport(Pages(1), QStringLiteral("Korvalin-no-such-printer"), false);
         ADD_FAILURE() << "printed on another printer";
     } catch (const ReportError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("the printer \"Korvalin-no-such-printer\" is not installed"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("the printer \"Korvalin-no-such-printer\" is not installed"));
     }
     WidgetReportOutput output;
-    EXPECT_THROW(output.print(Pages(1), QStringLiteral("Korvalin-no-such-printer"), false), ReportError);
+    EXPECT_THROW(output.print(Pages(1), QStringLiteral("Korvalin-no-such-printer"), false),
+                 ReportError);
     EXPECT_THROW(output.design(QStringLiteral("/no/such/RGara.kvr"), {}), ReportError);
 }
 
@@ -134,8 +138,10 @@ TEST(TemplateEditor, CheckPreviewAndSave) {
     editor.setText(editor.text().replace(QLatin1String("[evento]"), QLatin1String("[evento")));
     const QStringList errors = editor.check();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QStringLiteral("RGiri.kvr line 3: object text1: column 1: unclosed bracket"));
-    EXPECT_EQ(editor.findChild<QListWidget*>(QStringLiteral("errorList"))->item(0)->text(), errors[0]);
+    EXPECT_EQ(errors[0],
+              QStringLiteral("RGiri.kvr line 3: object text1: column 1: unclosed bracket"));
+    EXPECT_EQ(editor.findChild<QListWidget*>(QStringLiteral("errorList"))->item(0)->text(),
+              errors[0]);
     EXPECT_FALSE(editor.preview());
 
     ASSERT_TRUE(editor.save());
@@ -152,7 +158,8 @@ TEST(TemplateEditor, CheckPreviewAndSave) {
                 w->close();
     });
     const bool wrote = editor.save();
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     if (::geteuid() != 0) { // root writes anywhere
         EXPECT_FALSE(wrote);
         EXPECT_TRUE(editor.isModified());

@@ -50,8 +50,9 @@ protected:
         RenderPage(p, preview_.document(), page, logicalDpiX() * preview_.zoom());
         if (!preview_.foundBox().isEmpty()) {
             const QRect b = preview_.foundBox();
-            p.fillRect(QRectF(b.x() * scale(), b.y() * scale(), b.width() * scale(), b.height() * scale()),
-                       QColor(255, 200, 0, 110));
+            p.fillRect(
+                QRectF(b.x() * scale(), b.y() * scale(), b.width() * scale(), b.height() * scale()),
+                QColor(255, 200, 0, 110));
         }
     }
 
@@ -59,7 +60,8 @@ private:
     ReportPreview& preview_;
 };
 
-ReportPreview::ReportPreview(PreparedReport doc, QWidget* parent) : QMainWindow(parent), doc_(std::move(doc)) {
+ReportPreview::ReportPreview(PreparedReport doc, QWidget* parent)
+    : QMainWindow(parent), doc_(std::move(doc)) {
     //% "Preview"
     setWindowTitle(qtTrId("report.preview") + QStringLiteral(" - ") +
                    (doc_.name().isEmpty() ? QStringLiteral("Korvalin") : doc_.name()));
@@ -121,7 +123,7 @@ ReportPreview::ReportPreview(PreparedReport doc, QWidget* parent) : QMainWindow(
     };
     connect(findEdit_, &QLineEdit::returnPressed, this, find);
     bar->addAction(qtTrId("report.find"), this, find);
-    resize(900, 1000);
+    resize(1000, 1000);
     update();
 }
 
@@ -188,7 +190,8 @@ bool ReportPreview::findNext(const QString& text) {
                 view_->update();
                 const double s = view_->scale();
                 scroll_->ensureVisible(static_cast<int>(item.box.x() * s) + PreviewPageView::Border,
-                                       static_cast<int>(item.box.y() * s) + PreviewPageView::Border, 50, 50);
+                                       static_cast<int>(item.box.y() * s) + PreviewPageView::Border,
+                                       50, 50);
                 return true;
             }
         }
@@ -217,9 +220,9 @@ void ReportPreview::print() {
 
 void ReportPreview::exportAs(const QString& format) {
     const QString base = doc_.name().isEmpty() ? QStringLiteral("Korvalin") : doc_.name();
-    const QString path = QFileDialog::getSaveFileName(
-        this, windowTitle(), base + QLatin1Char('.') + format,
-        QStringLiteral("%1 (*.%2)").arg(format.toUpper(), format));
+    const QString path =
+        QFileDialog::getSaveFileName(this, windowTitle(), base + QLatin1Char('.') + format,
+                                     QStringLiteral("%1 (*.%2)").arg(format.toUpper(), format));
     if (path.isEmpty())
         return;
     try {

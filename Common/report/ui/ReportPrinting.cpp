@@ -29,16 +29,19 @@ void PrintPages(const PreparedReport& doc, QPrinter& printer) {
     printer.setDocName(doc.name().isEmpty() ? QStringLiteral("Korvalin") : doc.name());
     const auto sizeOf = [&](int i) {
         const QSize s = doc.pageSize(i);
-        return QPageSize(QSizeF(s.width() / 10.0, s.height() / 10.0), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
+        return QPageSize(QSizeF(s.width() / 10.0, s.height() / 10.0), QPageSize::Millimeter,
+                         QString(), QPageSize::FuzzyMatch);
     };
     // The pages the printer dialog chose, else all.
-    const int first = printer.fromPage() > 0 ? std::min(printer.fromPage(), doc.pageCount()) - 1 : 0;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), doc.pageCount()) - 1 : doc.pageCount() - 1;
+    const int first =
+        printer.fromPage() > 0 ? std::min(printer.fromPage(), doc.pageCount()) - 1 : 0;
+    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), doc.pageCount()) - 1
+                                          : doc.pageCount() - 1;
     printer.setPageSize(sizeOf(first));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("the printer \"%1\" cannot be started").arg(printer.printerName()));
+        throw ReportError(
+            QStringLiteral("the printer \"%1\" cannot be started").arg(printer.printerName()));
     for (int i = first; i <= last; ++i) {
         if (i > first) {
             printer.setPageSize(sizeOf(i));
@@ -53,7 +56,8 @@ void PrintPages(const PreparedReport& doc, QPrinter& printer) {
         throw ReportError(QStringLiteral("the printer \"%1\" failed").arg(printer.printerName()));
 }
 
-bool PrintReport(const PreparedReport& doc, const QString& printerName, bool dialog, QWidget* parent) {
+bool PrintReport(const PreparedReport& doc, const QString& printerName, bool dialog,
+                 QWidget* parent) {
     const QPrinterInfo info = PrinterByName(printerName);
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setCopyCount(1);

@@ -20,13 +20,16 @@
 
 namespace kvl::report {
 
-TemplateEditor::TemplateEditor(const QString& path, ReportOutput::PreviewSource source, QWidget* parent)
+TemplateEditor::TemplateEditor(const QString& path, ReportOutput::PreviewSource source,
+                               QWidget* parent)
     : QMainWindow(parent), path_(path), source_(std::move(source)) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString()));
     if (f.size() > MaxTemplateBytes)
-        throw ReportError(QStringLiteral("%1: larger than %2 bytes, no template").arg(path).arg(MaxTemplateBytes));
+        throw ReportError(QStringLiteral("%1: larger than %2 bytes, no template")
+                              .arg(path)
+                              .arg(MaxTemplateBytes));
     const QByteArray data = f.readAll();
 
     edit_ = new QPlainTextEdit(this);
@@ -62,7 +65,8 @@ TemplateEditor::TemplateEditor(const QString& path, ReportOutput::PreviewSource 
         edit_->setTextCursor(c);
         edit_->setFocus();
     });
-    connect(edit_->document(), &QTextDocument::modificationChanged, this, [this] { updateTitle(); });
+    connect(edit_->document(), &QTextDocument::modificationChanged, this,
+            [this] { updateTitle(); });
     updateTitle();
     resize(900, 800);
 }
@@ -121,7 +125,8 @@ bool TemplateEditor::preview() {
         if (!source_)
             //% "No data to preview this template with."
             throw ReportError(qtTrId("report.noPreviewData"));
-        auto* window = new ReportPreview(source_(text().toUtf8(), QFileInfo(path_).fileName()), this);
+        auto* window =
+            new ReportPreview(source_(text().toUtf8(), QFileInfo(path_).fileName()), this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return true;
@@ -136,8 +141,9 @@ bool TemplateEditor::save() {
     const QByteArray data = text().toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
         //% "The template could not be saved:"
-        QMessageBox::critical(this, windowTitle(), qtTrId("report.saveFailed") + QLatin1Char('\n') + path_ +
-                                                       QLatin1Char('\n') + f.errorString());
+        QMessageBox::critical(this, windowTitle(),
+                              qtTrId("report.saveFailed") + QLatin1Char('\n') + path_ +
+                                  QLatin1Char('\n') + f.errorString());
         return false;
     }
     edit_->document()->setModified(false);

@@ -16,7 +16,8 @@ class TemplateEditor : public QMainWindow {
     Q_OBJECT
 public:
     // Throws ReportError when the file cannot be read.
-    TemplateEditor(const QString& path, ReportOutput::PreviewSource source, QWidget* parent = nullptr);
+    TemplateEditor(const QString& path, ReportOutput::PreviewSource source,
+                   QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);
