@@ -2,7 +2,7 @@
 
 // Drawing and the item delegate of the mini-HTML (MiniHtmlText.h: the format and its parser).
 
-#include "MiniHtmlText.h"
+#include "Common/ui/MiniHtmlText.h"
 
 #include <QFont>
 #include <QRect>
