@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace kvl::report {
@@ -58,6 +59,13 @@ QString Mm(int tenths) {
 
 QString Css(QRgb c) {
     return QColor::fromRgba(c).name(QColor::HexRgb);
+}
+
+// A font family inside a style attribute: a face named by a database text must not end the
+// attribute or the declaration.
+QString CssFamily(QString family) {
+    static const QRegularExpression unsafe(QStringLiteral("[^\\w \\-.]"));
+    return family.remove(unsafe);
 }
 
 QString CsvField(const QString& text) {
@@ -146,7 +154,7 @@ void ExportHtml(const PreparedReport& doc, const QString& path) {
                 const PreparedStyle& s = doc.style(i.style);
                 QString style =
                     QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4px;color:%5")
-                        .arg(Mm(i.box.x()), Mm(i.box.y()), s.family.toHtmlEscaped())
+                        .arg(Mm(i.box.x()), Mm(i.box.y()), CssFamily(s.family))
                         .arg(s.sizePx)
                         .arg(Css(i.color));
                 if (s.bold)

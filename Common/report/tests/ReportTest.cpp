@@ -458,3 +458,21 @@ TEST(Export, FailureLeavesNoFile) {
     EXPECT_THROW(ExportByExtension(doc, dir.filePath(QStringLiteral("out.gif"))), ReportError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
+
+TEST(Export, HtmlKeepsDatabaseTextsInsideTheirElements) {
+    PreparedReport doc;
+    PreparedPage page;
+    PreparedItem item;
+    item.text = QStringLiteral("<script>x</script>");
+    item.style = doc.addStyle({QStringLiteral("Arial';background:url(x)"), 13});
+    page.items.push_back(item);
+    doc.addPage(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.html"));
+    ExportHtml(doc, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray html = f.readAll();
+    EXPECT_TRUE(html.contains("font-family:'Arialbackgroundurlx'"));
+    EXPECT_TRUE(html.contains("&lt;script&gt;x&lt;/script&gt;"));
+}
