@@ -577,19 +577,14 @@ private:
             // Trailing spaces take no room for the alignment.
             while (!l.runs.empty() && l.runs.back().text.endsWith(QLatin1Char(' '))) {
                 LineRun& r = l.runs.back();
-                const QString trimmed = r.text.trimmed().isEmpty() ? QString() : r.text;
-                QString t = r.text;
-                while (t.endsWith(QLatin1Char(' ')))
-                    t.chop(1);
-                const double w = metrics(r.style).horizontalAdvance(t);
+                while (r.text.endsWith(QLatin1Char(' ')))
+                    r.text.chop(1);
+                const double w = metrics(r.style).horizontalAdvance(r.text);
                 l.width -= r.width - w;
                 r.width = w;
-                r.text = t;
-                if (t.isEmpty())
-                    l.runs.pop_back();
-                else
+                if (!r.text.isEmpty())
                     break;
-                Q_UNUSED(trimmed);
+                l.runs.pop_back();
             }
             double ascent = metrics(baseStyle).ascent(), height = metrics(baseStyle).height();
             for (const LineRun& r : l.runs) {

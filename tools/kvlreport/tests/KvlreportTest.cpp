@@ -19,7 +19,8 @@ Result Exec(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 Result Report(const QStringList& args) {
@@ -31,17 +32,18 @@ Result Report(const QStringList& args) {
 TEST(Kvlreport, DatasetFromTheRaceDatabaseToCsv) {
     ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
     ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH),
-                  {QStringLiteral("sql"),
-                   QStringLiteral("INSERT INTO nomi (nome, cognome, numGara) VALUES (:n, :c, 7)"),
-                   QStringLiteral("n=Anna"), QStringLiteral("c=Rossi")})
+                   {QStringLiteral("sql"),
+                    QStringLiteral("INSERT INTO nomi (nome, cognome, numGara) VALUES (:n, :c, 7)"),
+                    QStringLiteral("n=Anna"), QStringLiteral("c=Rossi")})
                   .code,
               0);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("laps.csv"));
-    const Result r = Report({QStringLiteral("--var"), QStringLiteral("evento=Prova"), QStringLiteral("--dataset"),
-                             QStringLiteral("Laps=SELECT cognome || ' ' || nome AS pilota, numGara, 1 AS giro, "
-                                            "61.5 / 86400.0 AS tempo FROM nomi"),
-                             QStringLiteral(KVLREPORT_SAMPLE), csv});
+    const Result r = Report(
+        {QStringLiteral("--var"), QStringLiteral("evento=Prova"), QStringLiteral("--dataset"),
+         QStringLiteral("Laps=SELECT cognome || ' ' || nome AS pilota, numGara, 1 AS giro, "
+                        "61.5 / 86400.0 AS tempo FROM nomi"),
+         QStringLiteral(KVLREPORT_SAMPLE), csv});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("1 page: %1\n").arg(csv));
     QFile f(csv);
@@ -58,18 +60,21 @@ TEST(Kvlreport, ErrorsAndUsage) {
     f.close();
     Result r = Report({bad, dir.filePath(QStringLiteral("out.pdf"))});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QLatin1String(
-        "kvlreport: RGara.kvr line 2: not a report template: the root element must be <kvreport>\n")))
+    EXPECT_TRUE(r.err.contains(QLatin1String("kvlreport: RGara.kvr line 2: not a report template: "
+                                             "the root element must be <kvreport>\n")))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
 
     r = Report({QStringLiteral(KVLREPORT_SAMPLE), dir.filePath(QStringLiteral("out.pdf"))});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QLatin1String("kvlreport: sample.kvr line 22, band master4: unknown dataset 'Laps'")))
+    EXPECT_TRUE(r.err.contains(
+        QLatin1String("kvlreport: sample.kvr line 22, band master4: unknown dataset 'Laps'")))
         << r.err.toStdString();
 
-    r = Report({QStringLiteral("--var"), QStringLiteral("novalue"), QStringLiteral(KVLREPORT_SAMPLE)});
+    r = Report(
+        {QStringLiteral("--var"), QStringLiteral("novalue"), QStringLiteral(KVLREPORT_SAMPLE)});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains(QLatin1String("kvlreport: --var wants NAME=VALUE\n\nUsage: kvlreport")))
+    EXPECT_TRUE(
+        r.err.contains(QLatin1String("kvlreport: --var wants NAME=VALUE\n\nUsage: kvlreport")))
         << r.err.toStdString();
 }
