@@ -903,8 +903,8 @@ void Report::clearVariables() {
     variables_.clear();
 }
 
-void Report::registerFunction(const QString& name, Function function) {
-    functions_.insert(Lower(name), std::move(function));
+void Report::registerFunction(const QString& name, const Function& function) {
+    functions_.insert(Lower(name), function);
 }
 
 int Report::run(PreparedReport& out, int totalPages, bool counting) {
@@ -968,6 +968,7 @@ void PrepareChain(const std::vector<Report*>& reports, PreparedReport& out) {
     for (Report* r : reports)
         counted = counted || r->template_.usesName(QStringLiteral("TotalPages"));
     std::vector<std::unique_ptr<DateOfRun>> dates;
+    dates.reserve(reports.size());
     for (Report* r : reports)
         dates.push_back(std::make_unique<DateOfRun>(r->date_));
     if (counted) {

@@ -46,7 +46,7 @@ public:
     void setVariable(const QString& name, const QVariant& value);
     void clearVariables();
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
-    void registerFunction(const QString& name, Function function);
+    void registerFunction(const QString& name, const Function& function);
     void setDetailHook(DetailHook hook) { detailHook_ = std::move(hook); }
     // The value of [Date] (default: when prepare() starts).
     void setDate(const QDateTime& date) { date_ = date; }

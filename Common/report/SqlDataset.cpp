@@ -7,7 +7,7 @@
 
 namespace kvl::report {
 
-SqlDataset::SqlDataset(QSqlDatabase db, QString sql) : db_(std::move(db)), sql_(std::move(sql)) {}
+SqlDataset::SqlDataset(const QSqlDatabase& db, QString sql) : db_(db), sql_(std::move(sql)) {}
 
 SqlDataset::~SqlDataset() = default;
 

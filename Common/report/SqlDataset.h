@@ -15,7 +15,7 @@ namespace kvl::report {
 
 class SqlDataset : public Dataset {
 public:
-    SqlDataset(QSqlDatabase db, QString sql);
+    SqlDataset(const QSqlDatabase& db, QString sql);
     ~SqlDataset() override;
 
     void setSql(const QString& sql);

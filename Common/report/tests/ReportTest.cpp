@@ -448,6 +448,25 @@ TEST(BarCode, SymbolWidths) {
     EXPECT_THROW(EncodeBarCode(BarCodeKind::Code39, QString()), ReportError);
 }
 
+TEST(BarCode, ReadBackByAScanner) {
+    ResultsDb db;
+    for (const char* type : {"code39", "code128"}) {
+        const Prepared run =
+            Prepare(db, QByteArray("<band type=\"summary\" height=\"20\"><barcode type=\"") + type +
+                            "\" width=\"80\" height=\"15\" source=\"'KVL-39 $12.5'\"/></band>");
+        ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("code.png"));
+        ASSERT_TRUE(RenderPageImage(run.doc, 0, 300).save(png));
+        const QString read =
+            QString::fromUtf8(RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}))
+                .trimmed();
+        EXPECT_EQ(read, QStringLiteral("%1:KVL-39 $12.5")
+                            .arg(qstrcmp(type, "code39") == 0 ? QStringLiteral("CODE-39")
+                                                              : QStringLiteral("CODE-128")));
+    }
+}
+
 TEST(Export, FailureLeavesNoFile) {
     PreparedReport doc;
     doc.addPage(PreparedPage{});

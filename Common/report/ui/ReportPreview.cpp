@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 
+#include <cmath>
+
 namespace kvl::report {
 
 class PreviewPageView : public QWidget {
@@ -205,7 +207,7 @@ void ReportPreview::update() {
         const QSignalBlocker block(pageBox_);
         pageBox_->setValue(page_ + 1);
     }
-    zoomLabel_->setText(QStringLiteral(" %1% ").arg(static_cast<int>(zoom_ * 100 + 0.5)));
+    zoomLabel_->setText(QStringLiteral(" %1% ").arg(std::lround(zoom_ * 100)));
     view_->relayout();
 }
 
