@@ -696,21 +696,10 @@ QString CheckPattern(const QString& pattern) {
     return pattern.isEmpty() ? QStringLiteral("*") : pattern;
 }
 
-// A link in the store folder that leads out of it (or nowhere) is not followed: a client would
-// read or write through it a file of the server that no store holds.
+// The engine adds these to the names of backups and update files: none of them may be a link.
 void CheckInsideStore(const LocalStore& store, const QString& file) {
-    const QString folder = QFileInfo(store.localFolder()).canonicalFilePath();
-    // The engine adds these to the names of backups and update files.
-    for (const QString& name : {file, file + BackupFileExtension(), file + UpdateFileExtension()}) {
-        const QFileInfo fi(store.filePath(name));
-        if (!fi.isSymLink())
-            continue;
-        const QString target = fi.canonicalFilePath();
-        if (folder.isEmpty() || target.isEmpty() || !target.startsWith(folder + u'/'))
-            throw DbError(DbError::Kind::BadInput,
-                          QStringLiteral("The file %1 of store %2 leads outside the store")
-                              .arg(name, store.name()));
-    }
+    for (const QString& name : {file, file + BackupFileExtension(), file + UpdateFileExtension()})
+        store.filePath(name);
 }
 
 } // namespace
@@ -732,14 +721,13 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
     return std::unique_ptr<LocalStore>(static_cast<LocalStore*>(store.release()));
 }
 
-ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {
+ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in) {
     const QString store = in.text();
     StoreFileRef ref;
     ref.file = in.text();
     CheckStoreFileName(ref.file);
     ref.store = localStore(store);
-    if (throughLinks)
-        CheckInsideStore(*ref.store, ref.file);
+    CheckInsideStore(*ref.store, ref.file);
     return ref;
 }
 
@@ -778,11 +766,7 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         const StoreFileRef f = storeFile(in);
         in.expectEnd();
         download_.reset();
-        auto file = std::make_unique<QFile>(f.store->filePath(f.file));
-        if (!file->open(QIODevice::ReadOnly))
-            throw DbError(
-                DbError::Kind::NotFound,
-                QStringLiteral("The file %1 is not in store %2").arg(f.file, f.store->name()));
+        std::unique_ptr<QFile> file = f.store->openRead(f.file);
         out.i64(file->size());
         download_ = std::move(file);
         break;
@@ -845,8 +829,7 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         break;
     }
     case Op::StoreDelete: {
-        // Deleting a link deletes the link, never what it points at.
-        const StoreFileRef f = storeFile(in, false);
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
         f.store->remove(f.file);
         break;

@@ -106,13 +106,12 @@ private:
     QByteArray engineWork(remote::WireReader& in);
     // A local store of the served database's catalogue; throws DbError otherwise.
     std::unique_ptr<LocalStore> localStore(const QString& name);
-    // A store name and a plain file name, read from a request and checked; with `throughLinks`,
-    // a link that leads out of the store folder is refused too.
+    // A store name and a plain file name, read from a request and checked: a link is refused too.
     struct StoreFileRef {
         std::unique_ptr<LocalStore> store;
         QString file;
     };
-    StoreFileRef storeFile(remote::WireReader& in, bool throughLinks = true);
+    StoreFileRef storeFile(remote::WireReader& in);
     void progress(quint8 kind, const QString& text);
 
     // The session's connection. A connection replaced since the last call (after a restore) drops
