@@ -9,6 +9,7 @@
 // the relay runs on without a database (race-data requests then fail).
 
 #include "Common/db/Session.h"
+#include "Common/link/LinkServer.h"
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/util/ProgramLog.h"
 
@@ -73,6 +74,7 @@ public:
     QString dbconfig;
     bool abDBServer = false;
     QString dataClients = QStringLiteral("127.0.0.1"); // who may ask for race data
+    int linkClientsPerAddress = kvl::LinkServerConfig().maxClientsPerAddress; // on 5132
 
     // Folders.
     QString programFolder;

@@ -38,7 +38,7 @@ struct EngineServerOptions {
     int maxSessions = 64;
     // Connections that have not logged in yet, apart from the sessions: in all, and from one
     // address. Over the address's cap a new connection is refused; over the whole cap it takes
-    // the place of the oldest one waiting.
+    // the place of the oldest one waiting from the address that holds the most.
     int maxWaitingLogins = 32;
     int maxWaitingLoginsPerAddress = 16;
     // A client must log in within this time after connecting (the suite's clients do so at once).

@@ -5,6 +5,7 @@
 
 #include "Common/db/remote/LoginThrottle.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/SilentFlood.h"
 #include "Common/testmain/WaitUntil.h"
 #include "Common/util/TickCount.h"
 
@@ -15,12 +16,14 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -402,6 +405,32 @@ TEST_F(RemoteSecurityTest, AFloodOfSilentConnectionsDoesNotKeepARealClientOut) {
     EXPECT_EQ(log.count("127.0.0.2 refused: too many of its connections wait to log in"), 1);
     for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
         EXPECT_LE(log.count(QStringLiteral("from %1 ").arg(address)), 2) << address;
+}
+
+// Silent connections from two addresses that connect again at once whenever they are closed: the
+// closings they cause fall on their own addresses, never on a real client of a third address
+// that waits to log in. Every half second it connects, logs in after a while and queries.
+TEST(RemoteFlood, AReconnectingFloodFromTwoAddressesNeverClosesARealClientsLogin) {
+    EngineServerOptions o;
+    o.loginTimeoutMs = 60000; // the real client's wait below is not what ends it
+    ServedDatabase served(QStringLiteral("flooded"), o);
+    SilentFlood flood(served.port(), {"127.0.0.2", "127.0.0.3"}, 200);
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return flood.reconnects() > 200; }));
+    int failures = 0;
+    for (int round = 0; round < 30; ++round) {
+        RawPeer real(served.port());
+        QThread::msleep(500); // the pace of a client's queries, not a wait for an event
+        real.login(TestLogin().password);
+        const QByteArray reply = real.readFrame();
+        if (reply.isEmpty() || WireReader(reply).op() != Op::Ok) {
+            ++failures;
+            continue;
+        }
+        real.send(WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text("SELECT 1").frame());
+        const QByteArray rows = real.readFrame();
+        failures += !rows.isEmpty() && WireReader(rows).op() == Op::Ok ? 0 : 1;
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 // Wrong passwords from one address: after a failure the next attempt waits its turn, while the
