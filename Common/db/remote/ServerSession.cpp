@@ -41,7 +41,7 @@ constexpr qint64 kRequestCostFactor = 12;
 // Text that the statements prepared in one session may hold together.
 constexpr qsizetype kMaxPreparedChars = 16 * 1024 * 1024;
 // Longest LIKE or GLOB pattern: their cost grows with the pattern's length times the value's.
-constexpr int kMaxLikePattern = 100;
+constexpr int kMaxLikePattern = 50;
 // The engine's page cache of one session, in KiB.
 constexpr int kSessionCacheKiB = 1024;
 // Pages of the session's temporary database (its temporary tables).
