@@ -8,8 +8,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 // the relay runs on without a database (race-data requests then fail).
 
 #include "Common/db/Session.h"
-#include "Common/link/LinkServer.h"
 #include "Common/db/remote/RemoteProtocol.h"
+#include "Common/link/LinkServer.h"
 #include "Common/util/ProgramLog.h"
 
 #include <QObject>

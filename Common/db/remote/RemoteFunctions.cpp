@@ -42,8 +42,8 @@ qint64 LengthLimit(sqlite3_context* ctx) {
 void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return;
-    const bool blobs = sqlite3_value_type(argv[0]) == SQLITE_BLOB &&
-                       sqlite3_value_type(argv[1]) == SQLITE_BLOB;
+    const bool blobs =
+        sqlite3_value_type(argv[0]) == SQLITE_BLOB && sqlite3_value_type(argv[1]) == SQLITE_BLOB;
     // As the built-in: a blob beside a text is read as text from a copy, the argument unchanged.
     sqlite3_value* copies[2] = {nullptr, nullptr};
     std::string_view hay, needle;
@@ -54,8 +54,8 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv) {
                   size_t(sqlite3_value_bytes(argv[1]))};
     } else {
         for (int i = 0; i < 2; ++i)
-            copies[i] = sqlite3_value_type(argv[i]) == SQLITE_BLOB ? sqlite3_value_dup(argv[i])
-                                                                    : argv[i];
+            copies[i] =
+                sqlite3_value_type(argv[i]) == SQLITE_BLOB ? sqlite3_value_dup(argv[i]) : argv[i];
         hay = Text(copies[0]);
         needle = Text(copies[1]);
     }
@@ -305,10 +305,11 @@ private:
 };
 
 void Register(sqlite3* handle, const char* name, int args, void* data,
-              void (*fn)(sqlite3_context*, int, sqlite3_value**), void (*destroy)(void*) = nullptr) {
-    const int rc = sqlite3_create_function_v2(
-        handle, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, data, fn,
-        nullptr, nullptr, destroy);
+              void (*fn)(sqlite3_context*, int, sqlite3_value**),
+              void (*destroy)(void*) = nullptr) {
+    const int rc = sqlite3_create_function_v2(handle, name, args,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                              data, fn, nullptr, nullptr, destroy);
     if (rc != SQLITE_OK)
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("Cannot register the function %1 of remote sessions: %2")

@@ -217,11 +217,25 @@ int TempDeviceCharacteristics(sqlite3_file* f) {
     return Temp(f)->real->pMethods->xDeviceCharacteristics(Temp(f)->real);
 }
 
-const sqlite3_io_methods tempMethods = {
-    1,         TempClose,       TempRead,        TempWrite,          TempTruncate,
-    TempSync,  TempFileSize,    TempLock,        TempUnlock,         TempCheckReservedLock,
-    TempFileControl, TempSectorSize, TempDeviceCharacteristics, nullptr, nullptr,
-    nullptr,   nullptr,         nullptr,         nullptr};
+const sqlite3_io_methods tempMethods = {1,
+                                        TempClose,
+                                        TempRead,
+                                        TempWrite,
+                                        TempTruncate,
+                                        TempSync,
+                                        TempFileSize,
+                                        TempLock,
+                                        TempUnlock,
+                                        TempCheckReservedLock,
+                                        TempFileControl,
+                                        TempSectorSize,
+                                        TempDeviceCharacteristics,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 constexpr int kTempFlags = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL |
                            SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
@@ -251,7 +265,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
 bool SessionBudget::Install() {
     static const bool installed = [] {
         // The allocator first: registering the file layer starts the engine.
-        static const sqlite3_mem_methods counting{Malloc, Free,     Realloc, Size,
+        static const sqlite3_mem_methods counting{Malloc,  Free, Realloc,  Size,
                                                   Roundup, Init, Shutdown, nullptr};
         if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &engineMemory) != SQLITE_OK ||
             sqlite3_config(SQLITE_CONFIG_MALLOC, &counting) != SQLITE_OK)

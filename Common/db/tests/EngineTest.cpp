@@ -16,8 +16,8 @@
 #include <QSqlQuery>
 
 #include <atomic>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 

@@ -42,10 +42,10 @@ const std::vector<Attack>& Attacks() {
         {"trim 8M/1M set",
          QStringLiteral("SELECT length(trim(%1, printf('%.*c', 1000000, 'b') || 'a'))").arg(a8)},
         {"printf %.*c 2e9", QStringLiteral("SELECT length(printf('%.*c', 2000000000, 'x'))")},
-        {"like 8M/50", QStringLiteral("SELECT %1 LIKE '%' || printf('%.*c', 48, 'a') || 'b'")
-                            .arg(a8)},
-        {"glob 8M/50", QStringLiteral("SELECT %1 GLOB '*' || printf('%.*c', 48, 'a') || 'b'")
-                            .arg(a8)},
+        {"like 8M/50",
+         QStringLiteral("SELECT %1 LIKE '%' || printf('%.*c', 48, 'a') || 'b'").arg(a8)},
+        {"glob 8M/50",
+         QStringLiteral("SELECT %1 GLOB '*' || printf('%.*c', 48, 'a') || 'b'").arg(a8)},
         {"recursive CTE UNION",
          QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION SELECT x + 1 FROM c) "
                         "SELECT count(*) FROM c")},
@@ -65,9 +65,8 @@ const std::vector<Attack>& Attacks() {
          4},
         {"literal of 8M characters",
          QStringLiteral("SELECT length(x) FROM (SELECT '%1' AS x)").arg(QString(8388000, u'x'))},
-        {"literal of 32 MiB",
-         QStringLiteral("SELECT length(x) FROM (SELECT '%1' AS x)")
-             .arg(QString(32 * 1024 * 1024 - 1024, u'x'))},
+        {"literal of 32 MiB", QStringLiteral("SELECT length(x) FROM (SELECT '%1' AS x)")
+                                  .arg(QString(32 * 1024 * 1024 - 1024, u'x'))},
     };
     return list;
 }
@@ -133,8 +132,8 @@ void BM_Attack(benchmark::State& state) {
         state.counters["request_ms"] = double(worst);
         state.counters["limit_ms"] = served.options.requestTimeoutMs;
         state.counters["peak_rss_MiB"] = double(peak) / (1024 * 1024);
-        state.SetLabel(QStringLiteral("%1 | %2").arg(QLatin1String(a.name), outcomes[0].text)
-                           .toStdString());
+        state.SetLabel(
+            QStringLiteral("%1 | %2").arg(QLatin1String(a.name), outcomes[0].text).toStdString());
     }
 }
 

@@ -102,8 +102,8 @@ private:
 // A statement whose text is one long literal: of the longest a value may be, or of nearly the
 // frame limit, which the engine refuses as too long once it has the text.
 QByteArray LargeRequest(bool frameSized) {
-    const int chars = frameSized ? int(kMaxFrameBytes) - 1024
-                                 : EngineServerOptions{}.maxValueBytes / 2 - 1024;
+    const int chars =
+        frameSized ? int(kMaxFrameBytes) - 1024 : EngineServerOptions{}.maxValueBytes / 2 - 1024;
     const QString sql =
         QStringLiteral("SELECT length(x) AS n FROM (SELECT '%1' AS x)").arg(QString(chars, u'x'));
     return WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text(sql).frame();
@@ -144,8 +144,9 @@ TEST(RemoteMemory, EightLargestRequestsAtOnceStayWithinTheBound) {
         t.join();
     const qint64 growth = ResidentPeakBytes() - before;
     std::cout << "[ memory   ] " << kPeers << " requests of " << requests[0].size() / (1024 * 1024)
-              << " and " << requests[1].size() / (1024 * 1024) << " MiB at once: peak growth " << growth / (1024 * 1024) << " MiB (bound "
-              << o.maxRequestMemory / (1024 * 1024) << " MiB)\n";
+              << " and " << requests[1].size() / (1024 * 1024) << " MiB at once: peak growth "
+              << growth / (1024 * 1024) << " MiB (bound " << o.maxRequestMemory / (1024 * 1024)
+              << " MiB)\n";
     EXPECT_EQ(answered, kPeers / 2);
     EXPECT_EQ(tooLong, kPeers / 2);
     if (measured) {

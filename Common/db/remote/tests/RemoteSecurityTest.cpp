@@ -426,7 +426,8 @@ TEST(RemoteFlood, AReconnectingFloodFromTwoAddressesNeverClosesARealClientsLogin
             ++failures;
             continue;
         }
-        real.send(WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text("SELECT 1").frame());
+        real.send(
+            WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text("SELECT 1").frame());
         const QByteArray rows = real.readFrame();
         failures += !rows.isEmpty() && WireReader(rows).op() == Op::Ok ? 0 : 1;
     }
@@ -573,26 +574,57 @@ TEST_F(RemoteSecurityTest, RemoteFunctionVersionsGiveTheBuiltInsResults) {
     QSqlDatabase db = served_->openRemote(connections_.add("functions"));
     QSqlDatabase local = served_->local().database();
     const char* expressions[] = {
-        "instr('abcabc', 'ca')", "instr('abc', '')", "instr('', 'a')", "instr(NULL, 'a')",
-        "instr('a', NULL)", "instr('àèìòù', 'ìò')", "instr('aàa', 'a')", "instr(12345, 34)",
-        "instr(x'00010203', x'0203')", "instr(x'414243', 'C')", "instr('xAy', x'41')",
-        "instr(x'', x'')", "instr('abc', 'abcd')",
-        "replace('aaaa', 'aa', 'b')", "replace('abc', '', 'x')", "replace('abc', 'b', '')",
-        "replace(NULL, 'a', 'b')", "replace('a', NULL, 'b')", "replace('a', 'a', NULL)",
-        "replace('àbà', 'à', 'èè')", "replace(123123, 2, 'x')", "replace(x'616263', 'b', 'X')",
-        "trim('xxaxx', 'x')", "ltrim('xyxa', 'yx')", "rtrim('axyx', 'xy')", "trim('aàà', 'à')",
-        "trim('abc', '')", "trim(NULL, 'a')", "trim('a', NULL)", "trim('àèà', 'è')",
-        "trim(1221, 1)", "ltrim('  a  ', ' ')", "trim('aaa', 'a')",
-        "printf('%d|%5.2f|%-4s|%%|%c', 42, 3.14159, 'ab', 'xyz')", "printf('%*d', 5, 7)",
-        "printf('%.*s', 2, 'abcdef')", "printf('%-*d|', -4, 1)", "printf('%q %Q %w', 'it''s', NULL, 'a b')",
-        "printf(NULL)", "printf('%s')", "format('%s=%d', 'n', 3)", "printf('%n%d', 5)",
-        "printf('%lld', 9007199254740993)", "printf('%!.3g', 1.0)",
+        "instr('abcabc', 'ca')",
+        "instr('abc', '')",
+        "instr('', 'a')",
+        "instr(NULL, 'a')",
+        "instr('a', NULL)",
+        "instr('àèìòù', 'ìò')",
+        "instr('aàa', 'a')",
+        "instr(12345, 34)",
+        "instr(x'00010203', x'0203')",
+        "instr(x'414243', 'C')",
+        "instr('xAy', x'41')",
+        "instr(x'', x'')",
+        "instr('abc', 'abcd')",
+        "replace('aaaa', 'aa', 'b')",
+        "replace('abc', '', 'x')",
+        "replace('abc', 'b', '')",
+        "replace(NULL, 'a', 'b')",
+        "replace('a', NULL, 'b')",
+        "replace('a', 'a', NULL)",
+        "replace('àbà', 'à', 'èè')",
+        "replace(123123, 2, 'x')",
+        "replace(x'616263', 'b', 'X')",
+        "trim('xxaxx', 'x')",
+        "ltrim('xyxa', 'yx')",
+        "rtrim('axyx', 'xy')",
+        "trim('aàà', 'à')",
+        "trim('abc', '')",
+        "trim(NULL, 'a')",
+        "trim('a', NULL)",
+        "trim('àèà', 'è')",
+        "trim(1221, 1)",
+        "ltrim('  a  ', ' ')",
+        "trim('aaa', 'a')",
+        "printf('%d|%5.2f|%-4s|%%|%c', 42, 3.14159, 'ab', 'xyz')",
+        "printf('%*d', 5, 7)",
+        "printf('%.*s', 2, 'abcdef')",
+        "printf('%-*d|', -4, 1)",
+        "printf('%q %Q %w', 'it''s', NULL, 'a b')",
+        "printf(NULL)",
+        "printf('%s')",
+        "format('%s=%d', 'n', 3)",
+        "printf('%n%d', 5)",
+        "printf('%lld', 9007199254740993)",
+        "printf('%!.3g', 1.0)",
     };
     for (const char* e : expressions) {
         SCOPED_TRACE(e);
         const QString sql = QStringLiteral("SELECT quote(%1)").arg(QLatin1String(e));
         QSqlQuery builtIn(local), remote(db);
-        ASSERT_TRUE(builtIn.exec(sql) && builtIn.next()) << builtIn.lastError().text().toStdString();
+        ASSERT_TRUE(builtIn.exec(sql) && builtIn.next())
+            << builtIn.lastError().text().toStdString();
         ASSERT_TRUE(remote.exec(sql) && remote.next()) << remote.lastError().text().toStdString();
         EXPECT_EQ(remote.value(0).toString(), builtIn.value(0).toString());
     }
