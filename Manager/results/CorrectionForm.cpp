@@ -205,8 +205,8 @@ bool CorrectionForm::OKBtnClick() {
                  ? listNomi_[fields.pilota]
                  : -1;
     tipoPosto = view_.tipoPosto && fields.tipoPosto >= 0 ? fields.tipoPosto : -1;
-    idBatt = fields.batt >= 0 && fields.batt < listBatt_.size() ? listBatt_[fields.batt]
-                                                                : QString();
+    idBatt =
+        fields.batt >= 0 && fields.batt < listBatt_.size() ? listBatt_[fields.batt] : QString();
     tempo = *parsed;
     return true;
 }

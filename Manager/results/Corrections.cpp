@@ -39,8 +39,8 @@ QString SignedTime(double days) {
 
 } // namespace
 
-void Corrections::AddCorrection(const QString& idBatt, int idNome, int tipo, int giro,
-                                double tempo, const QString& nota) {
+void Corrections::AddCorrection(const QString& idBatt, int idNome, int tipo, int giro, double tempo,
+                                const QString& nota) {
     Exec(db_,
          QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, tipo, giro, tempo, usRx, nota) "
                         "VALUES (%1, :idBatt, :idNome, :tipo, :giro, :tempo, 0, :nota)")
@@ -82,9 +82,9 @@ void Corrections::CorrectLap(const QString& idx, double corrT, const QString& no
 }
 
 std::optional<CorrectionRow> Corrections::SelGiro(const QString& idx) const {
-    QSqlQuery q = Exec(db_, QStringLiteral("SELECT %1 FROM giri WHERE idx = :idx")
-                                .arg(QLatin1String(kRowColumns)),
-                       {{"idx", idx}});
+    QSqlQuery q = Exec(
+        db_, QStringLiteral("SELECT %1 FROM giri WHERE idx = :idx").arg(QLatin1String(kRowColumns)),
+        {{"idx", idx}});
     if (!q.next())
         return std::nullopt;
     return ReadRow(q);

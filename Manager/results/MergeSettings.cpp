@@ -81,11 +81,10 @@ QList<QPair<QString, QString>> PointsScales(const QSqlDatabase& db) {
 }
 
 QList<QPair<QString, QString>> TieRuleHeats(const QSqlDatabase& db) {
-    QSqlQuery q = kvl::Exec(
-        db, "SELECT b.idBatt, b.descriz, g.gruppo, "
-            "CASE WHEN b.tpMerge > 0 THEN UPPER(b.descriz) ELSE '' END AS ord "
-            "FROM batt b LEFT JOIN gruppi g ON g.idGruppo = b.idGruppo "
-            "ORDER BY g.ordine, ord, b.orario");
+    QSqlQuery q = kvl::Exec(db, "SELECT b.idBatt, b.descriz, g.gruppo, "
+                                "CASE WHEN b.tpMerge > 0 THEN UPPER(b.descriz) ELSE '' END AS ord "
+                                "FROM batt b LEFT JOIN gruppi g ON g.idGruppo = b.idGruppo "
+                                "ORDER BY g.ordine, ord, b.orario");
     QList<QPair<QString, QString>> heats;
     while (q.next()) {
         const QString descriz = q.value(1).toString();

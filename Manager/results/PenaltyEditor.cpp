@@ -67,8 +67,7 @@ int PenaltyEditor::PredefLaps() const {
     return p ? p->giri : 0;
 }
 
-QString PenaltyEditor::ExpandNote(const QString& text, int laps, int positions,
-                                  double time) const {
+QString PenaltyEditor::ExpandNote(const QString& text, int laps, int positions, double time) const {
     QString note = text;
     if (note.isEmpty()) {
         const TPrepena* p = chosen();
@@ -149,8 +148,7 @@ bool PenaltyEditor::ACT_puntiExecute() {
         return false;
     // The points row keeps whole points: a half goes away from zero.
     const int points = int(std::lround(double(gt_.punti)));
-    data_.SetPointsCorrection(idBatt, idNome, points,
-                              ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
+    data_.SetPointsCorrection(idBatt, idNome, points, ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
     written();
     return true;
 }

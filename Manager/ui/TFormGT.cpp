@@ -113,17 +113,17 @@ TFormGT::TFormGT(const QSqlDatabase& db, const QStringList& loopTypeNames, QWidg
     auto* grid = new QGridLayout(this);
     grid->addWidget(HTMLabel1, 0, 0, 1, 2);
     int row = 1;
-    for (const auto& [l, w] : std::initializer_list<std::pair<QLabel*, QWidget*>>{
-             {LAB_tipoPosto, CBX_tipoPosto},
-             {LAB_batt, CBX_batt},
-             {LAB_nGara, EDI_nGara},
-             {LAB_piloti, CBX_piloti},
-             {LAB_tempo, EDI_tempo},
-             {LAB_giri, EDI_giri},
-             {LAB_punti, EDI_punti},
-             {LAB_posiz, EDI_posiz},
-             {LAB_settore, EDI_settore},
-             {LAB_nota, Memo1}}) {
+    for (const auto& [l, w] :
+         std::initializer_list<std::pair<QLabel*, QWidget*>>{{LAB_tipoPosto, CBX_tipoPosto},
+                                                             {LAB_batt, CBX_batt},
+                                                             {LAB_nGara, EDI_nGara},
+                                                             {LAB_piloti, CBX_piloti},
+                                                             {LAB_tempo, EDI_tempo},
+                                                             {LAB_giri, EDI_giri},
+                                                             {LAB_punti, EDI_punti},
+                                                             {LAB_posiz, EDI_posiz},
+                                                             {LAB_settore, EDI_settore},
+                                                             {LAB_nota, Memo1}}) {
         grid->addWidget(l, row, 0);
         grid->addWidget(w, row, 1);
         ++row;
@@ -136,9 +136,9 @@ TFormGT::TFormGT(const QSqlDatabase& db, const QStringList& loopTypeNames, QWidg
     buttons->addWidget(CancelBtn);
     grid->addLayout(buttons, row, 0, 1, 2);
 
-    const std::vector<QWidget*> tabs{EDI_tempo,     EDI_giri,  OKBtn,    CancelBtn,
-                                     CBX_piloti,    Memo1,     CBX_tipoPosto, EDI_nGara,
-                                     CBX_batt,      EDI_settore, EDI_punti, EDI_posiz};
+    const std::vector<QWidget*> tabs{EDI_tempo,  EDI_giri,    OKBtn,         CancelBtn,
+                                     CBX_piloti, Memo1,       CBX_tipoPosto, EDI_nGara,
+                                     CBX_batt,   EDI_settore, EDI_punti,     EDI_posiz};
     for (size_t i = 1; i < tabs.size(); ++i)
         setTabOrder(tabs[i - 1], tabs[i]);
 

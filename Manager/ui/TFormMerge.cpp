@@ -407,9 +407,7 @@ FieldCaptions TFormMerge::captions() const {
     FieldCaptions c;
     c.captions = dataB_.nomiFieldList;
     c.captionToField = [this](const QString& caption) { return dataB_.CaptionToField(caption); };
-    c.userFieldCaption = [this](const QString& column) {
-        return dataB_.UserFieldCaption(column);
-    };
+    c.userFieldCaption = [this](const QString& column) { return dataB_.UserFieldCaption(column); };
     return c;
 }
 
@@ -478,9 +476,10 @@ void TFormMerge::CBX_pCampo1Change(int row) {
 
 void TFormMerge::LoadPointsScales(int row) {
     QComboBox* combo = CBX_pPunti[row];
-    const QString chosen = combo->currentIndex() >= 0 && combo->currentIndex() < lstPunti[row].size()
-                               ? lstPunti[row][combo->currentIndex()]
-                               : QString();
+    const QString chosen =
+        combo->currentIndex() >= 0 && combo->currentIndex() < lstPunti[row].size()
+            ? lstPunti[row][combo->currentIndex()]
+            : QString();
     lstPunti[row].clear();
     combo->clear();
     for (const auto& [id, descriz] : PointsScales(dataB_.database())) {
@@ -492,7 +491,8 @@ void TFormMerge::LoadPointsScales(int row) {
 }
 
 bool TFormMerge::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
         for (int n = 0; n < kRows; ++n)
             if (watched == CBX_pValore[n] || watched == CBX_pPunti[n]) {
                 static_cast<QComboBox*>(watched)->setCurrentIndex(-1);

@@ -6,11 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
@@ -27,10 +27,9 @@ enum Column { colProg, colCorrezione, colNota, colIdx, ColumnCount };
 } // namespace
 
 TFormPenalita::TFormPenalita(const QSqlDatabase& db, CorrectionDialog& gt, QWidget* parent)
-    : QDialog(parent),
-      editor(db, gt,
-             {[this](const QString& text) { return dialogs.askYesNo(text); },
-              [this](const QString& text) { dialogs.warn(text); }}) {
+    : QDialog(parent), editor(db, gt,
+                              {[this](const QString& text) { return dialogs.askYesNo(text); },
+                               [this](const QString& text) { dialogs.warn(text); }}) {
     setObjectName(QStringLiteral("FormPenalita"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);

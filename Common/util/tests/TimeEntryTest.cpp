@@ -1,8 +1,8 @@
 // The time text of the correction dialogs: read with and without a limit on the hours, and
 // written so that it reads back as the same value.
 
-#include "Common/util/TimeConv.h"
 #include "Common/util/TimeEntry.h"
+#include "Common/util/TimeConv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,18 @@ TEST(TimeEntry, ReadsTheClockWithItsFractionCutToMilliseconds) {
         const char* text;
         double seconds;
     } cases[] = {
-        {"1:23.4", 83.4},      {"1:23.4567", 83.456}, {"12.5", 12.5},
-        {"+1:23", 83},         {"-5", -5},            {"-1:23.5", -83.5},
-        {"1:02:03", 3723},     {"", 0},               {"-", 0},
-        {"+-5", -5},           {"1-:00", -60},        {"25:00:00", 90000},
+        {"1:23.4", 83.4},
+        {"1:23.4567", 83.456},
+        {"12.5", 12.5},
+        {"+1:23", 83},
+        {"-5", -5},
+        {"-1:23.5", -83.5},
+        {"1:02:03", 3723},
+        {"", 0},
+        {"-", 0},
+        {"+-5", -5},
+        {"1-:00", -60},
+        {"25:00:00", 90000},
         {"100:00:00.5", 360000.5},
     };
     for (const Case& c : cases) {
@@ -48,8 +56,8 @@ TEST(TimeEntry, AHoursLimitRefusesTimesPastIt) {
 TEST(TimeEntry, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(FormatTimeEntry(MsToDays(-5000), kNoHoursLimit), QStringLiteral("-00:00:05.000"));
     for (qint64 ms : {-83500LL, 0LL, 83456LL, 90000000LL, 360000500LL, -90000000LL}) {
-        const auto back = ParseTimeEntry(FormatTimeEntry(MsToDays(ms), kNoHoursLimit),
-                                         kNoHoursLimit);
+        const auto back =
+            ParseTimeEntry(FormatTimeEntry(MsToDays(ms), kNoHoursLimit), kNoHoursLimit);
         ASSERT_TRUE(back.has_value()) << ms;
         EXPECT_EQ(DaysToMs(*back), ms);
     }

@@ -115,9 +115,9 @@ TEST_F(Penalties, NoteTemplatesFillNameNickAndTheValuesOfTheSecondCall) {
         {"line one\r\nline <pos>\r\n", 0, 4, 0, "line one\r\nline 4\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(editor->ExpandNote(QString::fromUtf8(c.text), c.laps, c.positions,
-                                     Days(c.seconds)),
-                  QString::fromUtf8(c.note))
+        EXPECT_EQ(
+            editor->ExpandNote(QString::fromUtf8(c.text), c.laps, c.positions, Days(c.seconds)),
+            QString::fromUtf8(c.note))
             << c.text;
     editor->predef = 0;
     EXPECT_EQ(editor->ExpandNote(QString(), 1, 1, Days(1)), QString());
@@ -146,8 +146,7 @@ TEST_F(Penalties, LapsAndTimeFromAPredefinedPenaltyConfirmedUnchanged) {
     EXPECT_EQ(rows[0].giro, 1);
     EXPECT_NEAR(Seconds(rows[0].tempo), 10, 1e-6);
     EXPECT_EQ(rows[0].prog, 4); // after lap 0 and the two laps
-    EXPECT_EQ(kvl::Value(db(), "SELECT usRx FROM giri WHERE idx = :i", {{"i", rows[0].idx}}),
-              0);
+    EXPECT_EQ(kvl::Value(db(), "SELECT usRx FROM giri WHERE idx = :i", {{"i", rows[0].idx}}), 0);
     ASSERT_EQ(editor->rows().size(), 1);
     EXPECT_EQ(editor->rows()[0].correzione, QStringLiteral("Lp: 1"));
 }
@@ -204,11 +203,13 @@ TEST_F(Penalties, BestLapCorrectionTakesACountedLapAndIsRemovedAgain) {
     data->Laps(heat, rossi, {66, 65.3, 67});
     // Rows the recalculation does not count as laps must not get the penalty.
     data->Row(heat, rossi, kvl::lkCorrection, 0, 60);
-    kvl::Exec(db(), "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, tempo, invalid) VALUES "
-                    "(90, :b, :n, 0, 4, :t, TRUE)",
+    kvl::Exec(db(),
+              "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, tempo, invalid) VALUES "
+              "(90, :b, :n, 0, 4, :t, TRUE)",
               {{"b", heat}, {"n", rossi}, {"t", Days(61)}});
-    kvl::Exec(db(), "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, tempo, noTime) VALUES "
-                    "(91, :b, :n, 0, 5, :t, TRUE)",
+    kvl::Exec(db(),
+              "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, tempo, noTime) VALUES "
+              "(91, :b, :n, 0, 5, :t, TRUE)",
               {{"b", heat}, {"n", rossi}, {"t", Days(62)}});
     editor->FormShow();
     gt.answer = [](ScriptedGT& d) {

@@ -43,7 +43,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
         std::function<void(MergeDefinition&)> expect;
     };
     const Case cases[] = {
-        {"best lap, 2nd lap, tie rule", [](MergeControls& c) {
+        {"best lap, 2nd lap, tie rule",
+         [](MergeControls& c) {
              c.choice = MergeChoice::BestLap;
              c.use2nd = true;
              c.split = 1;
@@ -54,7 +55,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.flOpzione = true;
              d.split = 1;
          }},
-        {"best sum with average", [](MergeControls& c) {
+        {"best sum with average",
+         [](MergeControls& c) {
              c.choice = MergeChoice::BestSum;
              c.conMedia = true;
              c.nBest = 5;
@@ -65,7 +67,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.flOpzione = true;
              d.nBest = 5;
          }},
-        {"average", [](MergeControls& c) {
+        {"average",
+         [](MergeControls& c) {
              c.choice = MergeChoice::Media;
              c.nMedia = 3;
              c.use2nd = true; // another type's option
@@ -74,7 +77,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.tpMerge = 5;
              d.nMedia = 3;
          }},
-        {"sum only", [](MergeControls& c) {
+        {"sum only",
+         [](MergeControls& c) {
              c.choice = MergeChoice::Media;
              c.soloSomma = true;
              c.nMedia = 4;
@@ -87,7 +91,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
          [](MergeDefinition& d) { d.tpMerge = 3; }},
         {"sum of laps/time", [](MergeControls& c) { c.choice = MergeChoice::GiriTempoSum; },
          [](MergeDefinition& d) { d.tpMerge = 4; }},
-        {"score keeping positions", [](MergeControls& c) {
+        {"score keeping positions",
+         [](MergeControls& c) {
              c.choice = MergeChoice::Punti;
              c.abc = true;
          },
@@ -95,7 +100,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.tpMerge = 6;
              d.flOpzione = true;
          }},
-        {"points sum with tie rules", [](MergeControls& c) {
+        {"points sum with tie rules",
+         [](MergeControls& c) {
              c.choice = MergeChoice::PuntiSum;
              c.splitPunti = 3;
              c.splitPunti2 = 1;
@@ -112,13 +118,15 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.idBattPos = QStringLiteral("{Q2}");
              d.idBattTempi = QStringLiteral("{T1}");
          }},
-        {"points sum, tie rule left empty", [](MergeControls& c) {
+        {"points sum, tie rule left empty",
+         [](MergeControls& c) {
              c.choice = MergeChoice::PuntiSum;
              c.splitPunti = 0;
              c.splitPunti2 = -1;
          },
          [](MergeDefinition& d) { d.tpMerge = 7; }},
-        {"points per team", [](MergeControls& c) {
+        {"points per team",
+         [](MergeControls& c) {
              c.choice = MergeChoice::PuntiSum;
              c.team = true;
              c.nPunti = 3;
@@ -132,7 +140,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
          [](MergeDefinition& d) { d.tpMerge = 8; }},
         {"same position", [](MergeControls& c) { c.choice = MergeChoice::EqPos; },
          [](MergeDefinition& d) { d.tpMerge = 10; }},
-        {"regularity", [](MergeControls& c) {
+        {"regularity",
+         [](MergeControls& c) {
              c.choice = MergeChoice::Regolari;
              c.nRegolari = 6;
              c.rifRego = 3;
@@ -144,7 +153,8 @@ TEST(MergeSettingsDefinition, ControlsMakeTheDefinitionOfEachType) {
              d.nMedia = 6;
              d.nBest = 3;
          }},
-        {"the eight rows", [](MergeControls& c) {
+        {"the eight rows",
+         [](MergeControls& c) {
              c.choice = MergeChoice::Punti;
              c.descriz = QStringLiteral("Cup");
              c.note = QStringLiteral("n");

@@ -98,8 +98,8 @@ TEST_F(ResultDialogs, CorrectionModesShowExactlyTheirControls) {
         {[](TFormGT& d) { return d.ShowAddPassing("c"); },
          {"CBX_tipoPosto", "CBX_batt", "Memo1", "CBX_piloti", "EDI_tempo", "EDI_settore"}},
     };
-    const QList<QWidget*> all{gt->EDI_tempo, gt->EDI_giri,   gt->EDI_punti,  gt->EDI_posiz,
-                              gt->EDI_nGara, gt->EDI_settore, gt->CBX_piloti, gt->CBX_batt,
+    const QList<QWidget*> all{gt->EDI_tempo,     gt->EDI_giri,    gt->EDI_punti,  gt->EDI_posiz,
+                              gt->EDI_nGara,     gt->EDI_settore, gt->CBX_piloti, gt->CBX_batt,
                               gt->CBX_tipoPosto, gt->Memo1};
     for (const auto& [show, expected] : modes) {
         QStringList visible;
@@ -208,8 +208,8 @@ TEST_F(ResultDialogs, CompetitorListsRaceNumberSearchAndTransponder) {
         QTest::keyClick(gt.get(), Qt::Key_Return); // nothing chosen
     });
     ASSERT_EQ(gt->ShowDriver("Driver", QString()), CorrectionDialog::mrOk);
-    EXPECT_EQ(items, (QStringList{"       Verdi Luca", "[   7] Bianchi Anna",
-                                  "[  12] Rossi Mario"}));
+    EXPECT_EQ(items,
+              (QStringList{"       Verdi Luca", "[   7] Bianchi Anna", "[  12] Rossi Mario"}));
     EXPECT_EQ(gt->idNome, -1);
 
     int preselected = -2, afterTwelve = -2, afterUnknown = -2;
@@ -522,8 +522,9 @@ TEST_F(MergeDialog, PointTypesWithoutAScaleAskAndNoKeepsTheDialogOpen) {
         ASSERT_EQ(form->exec(), QDialog::Accepted);
         EXPECT_TRUE(open);
         EXPECT_EQ(kept, QStringLiteral("Cup"));
-        EXPECT_EQ(boxes.asked, (QStringList{"No point scheme has been selected!\nContinue anyway?",
-                                            "No point scheme has been selected!\nContinue anyway?"}));
+        EXPECT_EQ(boxes.asked,
+                  (QStringList{"No point scheme has been selected!\nContinue anyway?",
+                               "No point scheme has been selected!\nContinue anyway?"}));
     }
     boxes.asked.clear();
     Inside(form.get(), [&] {
