@@ -24,6 +24,7 @@ QSpinBox* Spin(QWidget* parent, const char* name, int max) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(QLatin1String(name));
     s->setRange(0, max);
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return s;
 }
 
@@ -53,6 +54,10 @@ TFormGiriTempo::TFormGiriTempo(QWidget* parent) : QDialog(parent) {
         auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setBuddy(buddy);
+        // Four captions side by side in the dialog's narrow width.
+        QFont small = l->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        l->setFont(small);
         return l;
     };
     LAB_hh = label("LAB_hh", EDI_hh);

@@ -5,6 +5,7 @@
 #include "Common/ui/DropDownList.h"
 #include "Common/util/Translation.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -47,6 +48,7 @@ QComboBox* Combo(QWidget* parent, const QString& name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     return c;
 }
 
@@ -108,6 +110,8 @@ TFormMerge::TFormMerge(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
     RAB_bestLap = radio("RAB_bestLap");
     CHB_2meglio = check("CHB_2meglio");
     CBX_split = Combo(GroupBox1, QStringLiteral("CBX_split"));
+    CBX_split->setMinimumContentsLength(6);
+    CBX_split->view()->setMinimumWidth(220);
     RAB_bestSum = radio("RAB_bestSum");
     CHB_conMedia = check("CHB_conMedia");
     EDI_nBest = Spin(GroupBox1, "EDI_nBest", 0, 20, 2);
@@ -224,8 +228,8 @@ TFormMerge::TFormMerge(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
     left->addLayout(top);
     left->addWidget(GroupBox1, 1);
     auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addWidget(GBX_punti, 1);
+    body->addLayout(left, 5);
+    body->addWidget(GBX_punti, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);

@@ -33,7 +33,7 @@ TFormPenalita::TFormPenalita(const QSqlDatabase& db, CorrectionDialog& gt, QWidg
     setObjectName(QStringLiteral("FormPenalita"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
-    resize(560, 340);
+    resize(980, 380);
 
     ACT_penalita = new QAction(this);
     ACT_punti = new QAction(this);
