@@ -25,8 +25,8 @@ int Number(const QString& text) {
 
 } // namespace
 
-CorrectionForm::CorrectionForm(const QSqlDatabase& db, QStringList loopTypeNames)
-    : db_(db), loopTypeNames_(std::move(loopTypeNames)) {
+CorrectionForm::CorrectionForm(DatabaseSource db, QStringList loopTypeNames)
+    : db_(std::move(db)), loopTypeNames_(std::move(loopTypeNames)) {
     fields.settore = QStringLiteral("0");
 }
 
@@ -105,7 +105,7 @@ int CorrectionForm::ShowTranspDriver(const QString& caption, int transp) {
     fields.nGara.clear();
     FillDrivers();
     const QVariant owner =
-        kvl::Value(db_, "SELECT idNome FROM linkTransp WHERE transp = :transp AND idNome > 0",
+        kvl::Value(db_(), "SELECT idNome FROM linkTransp WHERE transp = :transp AND idNome > 0",
                    {{"transp", transp}});
     fields.pilota = owner.isNull() ? -1 : itemOfId(owner.toInt());
     return present();
@@ -126,8 +126,8 @@ void CorrectionForm::FillDriversByNumber() {
     driverItems_.clear();
     listNomi_.clear();
     QSqlQuery q =
-        kvl::Exec(db_, "SELECT idx, numGara, cognome, nome FROM nomi ORDER BY numGara, cognome, "
-                       "nome");
+        kvl::Exec(db_(), "SELECT idx, numGara, cognome, nome FROM nomi ORDER BY numGara, cognome, "
+                         "nome");
     while (q.next()) {
         const QString numGara = q.value(1).toString();
         const QString names = q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
@@ -142,7 +142,8 @@ void CorrectionForm::FillDrivers() {
     driverItems_.clear();
     listNomi_.clear();
     QSqlQuery q = kvl::Exec(
-        db_, "SELECT idx, numGara, cognome, nome, classe, categ FROM nomi ORDER BY cognome, nome");
+        db_(),
+        "SELECT idx, numGara, cognome, nome, classe, categ FROM nomi ORDER BY cognome, nome");
     const auto bracketed = [](const QString& text) {
         return text.isEmpty() ? QString() : QLatin1Char('(') + text + QLatin1Char(')');
     };
@@ -162,7 +163,7 @@ void CorrectionForm::FillStageHeats() {
     heatItems_.clear();
     listBatt_.clear();
     QSqlQuery q = kvl::Exec(
-        db_, "SELECT idBatt, descriz FROM batt WHERE tipoG = :tipo ORDER BY orario, rowid",
+        db_(), "SELECT idBatt, descriz FROM batt WHERE tipoG = :tipo ORDER BY orario, rowid",
         {{"tipo", int(kvl::htStageRace)}});
     while (q.next()) {
         listBatt_.append(q.value(0).toString());
@@ -178,7 +179,7 @@ void CorrectionForm::EDI_nGaraChange(const QString& text) {
     bool whole = false;
     const int n = text.toInt(&whole);
     const QString wanted = whole ? QString::number(n).rightJustified(4, QLatin1Char(' ')) : text;
-    const QVariant found = kvl::Value(db_,
+    const QVariant found = kvl::Value(db_(),
                                       "SELECT idx FROM nomi WHERE LOWER(numGara) = LOWER(:n) "
                                       "ORDER BY cognome, nome LIMIT 1",
                                       {{"n", wanted}});

@@ -7,6 +7,7 @@
 // sense is the caller's business.
 
 #include "Manager/results/CorrectionDialog.h"
+#include "Manager/results/Corrections.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -20,7 +21,7 @@ public:
     enum Mode { mdTimeLaps, mdPoints, mdPositions, mdTime, mdDriver, mdTranspDriver, mdAddPassing };
 
     // `loopTypeNames`: the post types offered, in LoopType order.
-    CorrectionForm(const QSqlDatabase& db, QStringList loopTypeNames);
+    CorrectionForm(DatabaseSource db, QStringList loopTypeNames);
 
     int ShowTimeLaps(const QString& caption, const QString& heading) override;
     int ShowPoints(const QString& caption, const QString& heading) override;
@@ -94,7 +95,7 @@ private:
     int present();
     int itemOfId(int id) const;
 
-    QSqlDatabase db_;
+    DatabaseSource db_;
     QStringList loopTypeNames_;
     View view_;
     QStringList driverItems_;

@@ -9,9 +9,14 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kvlmanager {
+
+// The connection a dialog made once at start-up works on, asked at each use: the session opens
+// its connections again after a backup is restored.
+using DatabaseSource = std::function<QSqlDatabase()>;
 
 // One giri row as the penalties dialog sees it.
 struct CorrectionRow {

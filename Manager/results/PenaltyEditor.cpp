@@ -19,8 +19,8 @@ QString Unit(int value, const QString& word) {
 
 } // namespace
 
-PenaltyEditor::PenaltyEditor(const QSqlDatabase& db, CorrectionDialog& gt, Prompts prompts)
-    : data_(db), gt_(gt), prompts_(std::move(prompts)) {}
+PenaltyEditor::PenaltyEditor(DatabaseSource db, CorrectionDialog& gt, Prompts prompts)
+    : db_(std::move(db)), gt_(gt), prompts_(std::move(prompts)) {}
 
 QStringList PenaltyEditor::PredefItems() const {
     QStringList items{QString()};
@@ -30,9 +30,9 @@ QStringList PenaltyEditor::PredefItems() const {
 }
 
 void PenaltyEditor::FormShow() {
-    prepena_ = data_.LoadPredef();
+    prepena_ = data().LoadPredef();
     predef = 0;
-    name_ = data_.Nome(idNome);
+    name_ = data().Nome(idNome);
     caption_ = name_.cognome + QLatin1Char(' ') + name_.nome;
     FillCorrections();
     changed = false;
@@ -41,7 +41,7 @@ void PenaltyEditor::FormShow() {
 void PenaltyEditor::FillCorrections() {
     rows_.clear();
     for (const CorrectionRow& r :
-         data_.Penalita(idBatt, idNome, kvl::lkCorrection, kvl::lkPositionCorrection)) {
+         data().Penalita(idBatt, idNome, kvl::lkCorrection, kvl::lkPositionCorrection)) {
         if (!vediTutte && r.nota.isEmpty())
             continue;
         rows_.append({r.prog, CorrectionText(r, CorrectionListLabels()), r.nota, r.idx});
@@ -134,8 +134,8 @@ bool PenaltyEditor::ACT_penalitaExecute() {
     //% "Total laps / time correction"
     if (gt_.ShowTimeLaps(qtTrId("penalita.IDS03"), QString()) != CorrectionDialog::mrOk)
         return false;
-    data_.AddCorrection(idBatt, idNome, kvl::lkCorrection, gt_.giri, gt_.tempo,
-                        ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
+    data().AddCorrection(idBatt, idNome, kvl::lkCorrection, gt_.giri, gt_.tempo,
+                         ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
     written();
     return true;
 }
@@ -148,13 +148,14 @@ bool PenaltyEditor::ACT_puntiExecute() {
         return false;
     // The points row keeps whole points: a half goes away from zero.
     const int points = int(std::lround(double(gt_.punti)));
-    data_.SetPointsCorrection(idBatt, idNome, points, ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
+    data().SetPointsCorrection(idBatt, idNome, points,
+                               ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
     written();
     return true;
 }
 
 bool PenaltyEditor::ACT_meglioExecute() {
-    const QString best = data_.FindBest(idBatt, idNome, data_.MinimumLap(idBatt));
+    const QString best = data().FindBest(idBatt, idNome, data().MinimumLap(idBatt));
     if (best.isEmpty()) {
         //% "The competitor has no lap above the minimum lap time: there is no best lap to correct."
         prompts_.warn(qtTrId("penalita.noBestLap"));
@@ -165,7 +166,7 @@ bool PenaltyEditor::ACT_meglioExecute() {
     //% "Best time correction"
     if (gt_.ShowTime(qtTrId("penalita.IDS01"), QString()) != CorrectionDialog::mrOk)
         return false;
-    data_.CorrectLap(best, gt_.tempo, ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
+    data().CorrectLap(best, gt_.tempo, ExpandNote(gt_.nota, gt_.giri, 0, gt_.tempo));
     written();
     return true;
 }
@@ -177,8 +178,8 @@ bool PenaltyEditor::ACT_posizExecute() {
     if (gt_.ShowPositions(qtTrId("penalita.IDS06"), QString()) != CorrectionDialog::mrOk ||
         gt_.posiz == 0)
         return false;
-    data_.AddCorrection(idBatt, idNome, kvl::lkPositionCorrection, gt_.posiz, 0,
-                        ExpandNote(gt_.nota, gt_.giri, gt_.posiz, gt_.tempo));
+    data().AddCorrection(idBatt, idNome, kvl::lkPositionCorrection, gt_.posiz, 0,
+                         ExpandNote(gt_.nota, gt_.giri, gt_.posiz, gt_.tempo));
     written();
     return true;
 }
@@ -188,11 +189,11 @@ bool PenaltyEditor::ACT_rimuoviExecute(const QString& idx) {
     if (idx.isEmpty() || !prompts_.askYesNo(qtTrId("penalita.IDS04")))
         return false;
     changed = true;
-    if (const auto row = data_.SelGiro(idx)) {
+    if (const auto row = data().SelGiro(idx)) {
         if (row->corrT == 0 && kvl::IsCorrectionRow(row->tipo))
-            data_.DelCorr(idx);
+            data().DelCorr(idx);
         else if (row->corrT != 0)
-            data_.CorrectLap(idx, 0, QString());
+            data().CorrectLap(idx, 0, QString());
     }
     FillCorrections();
     return true;

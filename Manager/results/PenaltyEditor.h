@@ -25,7 +25,7 @@ public:
         std::function<void(const QString&)> warn;
     };
 
-    PenaltyEditor(const QSqlDatabase& db, CorrectionDialog& gt, Prompts prompts);
+    PenaltyEditor(DatabaseSource db, CorrectionDialog& gt, Prompts prompts);
 
     // Set by the caller before the dialog is shown.
     QString idBatt;
@@ -71,7 +71,9 @@ private:
     const TPrepena* chosen() const;
     void written();
 
-    Corrections data_;
+    Corrections data() const { return Corrections(db_()); }
+
+    DatabaseSource db_;
     CorrectionDialog& gt_;
     Prompts prompts_;
     QList<TPrepena> prepena_;

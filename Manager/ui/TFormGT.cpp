@@ -39,8 +39,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxChars) {
 
 } // namespace
 
-TFormGT::TFormGT(const QSqlDatabase& db, const QStringList& loopTypeNames, QWidget* parent)
-    : QDialog(parent), CorrectionForm(db, loopTypeNames) {
+TFormGT::TFormGT(DatabaseSource db, const QStringList& loopTypeNames, QWidget* parent)
+    : QDialog(parent), CorrectionForm(std::move(db), loopTypeNames) {
     setObjectName(QStringLiteral("FormGT"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);

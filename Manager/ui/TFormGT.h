@@ -21,7 +21,7 @@ class TFormGT : public QDialog, public CorrectionForm {
     Q_OBJECT
 public:
     // `loopTypeNames`: TDataB::loopTypeNames.
-    TFormGT(const QSqlDatabase& db, const QStringList& loopTypeNames, QWidget* parent = nullptr);
+    TFormGT(DatabaseSource db, const QStringList& loopTypeNames, QWidget* parent = nullptr);
     ~TFormGT() override;
 
     QLabel* HTMLabel1 = nullptr;

@@ -572,6 +572,12 @@ MergeControls TFormMerge::controls() const {
     return c;
 }
 
+std::optional<MergeDefinition> TFormMerge::Execute() {
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return definition();
+}
+
 void TFormMerge::Button1Click() {
     for (QSpinBox* s : {EDI_nBest, EDI_nMedia, EDI_nPunti, EDI_nRegolari, EDI_rifRego})
         s->interpretText();

@@ -8,6 +8,7 @@
 
 #include "Manager/results/MergeDefinition.h"
 #include "Manager/results/MergeSettings.h"
+#include "Manager/ui/MainWindowServices.h"
 #include "Manager/ui/PageDialogs.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ namespace kvlmanager {
 
 class TDataB;
 
-class TFormMerge : public QDialog, public MergeDefinition {
+class TFormMerge : public QDialog, public MergeDefinition, public MergeDialog {
     Q_OBJECT
 public:
     explicit TFormMerge(TDataB& dataB, QWidget* parent = nullptr);
@@ -40,6 +41,8 @@ public:
 
     // The definition of the last OK.
     const MergeDefinition& definition() const { return *this; }
+    // The main window's merge action: shows the dialog modally; the definition on OK.
+    std::optional<MergeDefinition> Execute() override;
 
     std::array<QStringList, 8> lstPunti;
     QStringList lstPosizioni;

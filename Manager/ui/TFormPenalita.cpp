@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kvlmanager {
 
 namespace {
@@ -26,8 +28,8 @@ enum Column { colProg, colCorrezione, colNota, colIdx, ColumnCount };
 
 } // namespace
 
-TFormPenalita::TFormPenalita(const QSqlDatabase& db, CorrectionDialog& gt, QWidget* parent)
-    : QDialog(parent), editor(db, gt,
+TFormPenalita::TFormPenalita(DatabaseSource db, CorrectionDialog& gt, QWidget* parent)
+    : QDialog(parent), editor(std::move(db), gt,
                               {[this](const QString& text) { return dialogs.askYesNo(text); },
                                [this](const QString& text) { dialogs.warn(text); }}) {
     setObjectName(QStringLiteral("FormPenalita"));

@@ -22,7 +22,7 @@ namespace kvlmanager {
 class TFormPenalita : public QDialog {
     Q_OBJECT
 public:
-    TFormPenalita(const QSqlDatabase& db, CorrectionDialog& gt, QWidget* parent = nullptr);
+    TFormPenalita(DatabaseSource db, CorrectionDialog& gt, QWidget* parent = nullptr);
     ~TFormPenalita() override;
 
     // Shows the dialog for the competitor in the heat; Accepted when anything changed.

@@ -57,7 +57,7 @@ protected:
         other = data->Competitor(QStringLiteral("Bianchi"));
         heat = data->Heat(QStringLiteral("Final"), {rossi, other});
         editor = std::make_unique<PenaltyEditor>(
-            db(), gt,
+            [this] { return db(); }, gt,
             PenaltyEditor::Prompts{[this](const QString& q) {
                                        asked << q;
                                        return yes;

@@ -73,7 +73,7 @@ protected:
         QTimer::singleShot(0, dialog, std::move(inside));
     }
     std::unique_ptr<TFormGT> Gt(DialogRecorder& boxes) {
-        auto gt = std::make_unique<TFormGT>(db(), dataB->loopTypeNames);
+        auto gt = std::make_unique<TFormGT>([this] { return db(); }, dataB->loopTypeNames);
         gt->dialogs = boxes.dialogs();
         return gt;
     }
@@ -317,7 +317,7 @@ TEST_F(ResultDialogs, PenaltiesDialogListsWritesAndIsOkOnlyWhenSomethingChanged)
     data->Laps(heat, rossi, {65.3, 66});
     DialogRecorder boxes;
     auto gt = Gt(boxes);
-    TFormPenalita form(db(), *gt);
+    TFormPenalita form([this] { return db(); }, *gt);
     form.dialogs = boxes.dialogs();
 
     QString caption;
@@ -495,7 +495,7 @@ TEST_F(MergeDialog, FieldsValuesScalesAndTheDefinitionOfOk) {
         QTest::keyClick(form->CBX_pPunti[0], Qt::Key_Delete);
         QTest::keyClick(form->EDI_descriz, Qt::Key_Return); // Cancel is the default
     });
-    EXPECT_EQ(form->exec(), QDialog::Rejected);
+    EXPECT_FALSE(form->Execute().has_value()); // as the main window's merge action sees it
     EXPECT_TRUE(stillPuntiSum);
     EXPECT_EQ(row1, QStringLiteral("(Sponsor)"));
     values.sort();
@@ -532,10 +532,11 @@ TEST_F(MergeDialog, PointTypesWithoutAScaleAskAndNoKeepsTheDialogOpen) {
         form->EDI_nPunti->setValue(3);
         form->Button1->click();
     });
-    ASSERT_EQ(form->exec(), QDialog::Accepted);
+    const std::optional<MergeDefinition> team = form->Execute();
+    ASSERT_TRUE(team.has_value());
     EXPECT_TRUE(boxes.asked.isEmpty());
-    EXPECT_EQ(form->tpMerge, 12);
-    EXPECT_EQ(form->nMedia, 3);
+    EXPECT_EQ(team->tpMerge, 12);
+    EXPECT_EQ(team->nMedia, 3);
 }
 
 TEST_F(MergeDialog, APointsSumMadeHereGivesTheToolsClassification) {
