@@ -1,5 +1,6 @@
 #include "TFormGT.h"
 
+#include "Common/ui/EnterPresses.h"
 #include "Common/ui/MiniHtml.h"
 #include "Common/util/Translation.h"
 
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -85,7 +85,6 @@ TFormGT::TFormGT(DatabaseSource db, const QStringList& loopTypeNames, QWidget* p
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->installEventFilter(this);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -142,6 +141,8 @@ TFormGT::TFormGT(DatabaseSource db, const QStringList& loopTypeNames, QWidget* p
     for (size_t i = 1; i < tabs.size(); ++i)
         setTabOrder(tabs[i - 1], tabs[i]);
 
+    // The note adds no line on Enter: it presses OK, as in the edits.
+    kvl::ui::EnterPresses(Memo1, OKBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TFormGT::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(EDI_nGara, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -185,18 +186,6 @@ void TFormGT::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
-}
-
-bool TFormGT::eventFilter(QObject* watched, QEvent* event) {
-    // The note adds no line on Enter: it presses OK, as in the edits.
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OKBtn->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int TFormGT::Execute() {

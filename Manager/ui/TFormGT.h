@@ -54,7 +54,6 @@ public:
 
 protected:
     int Execute() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

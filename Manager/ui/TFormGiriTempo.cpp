@@ -1,11 +1,11 @@
 #include "TFormGiriTempo.h"
 
+#include "Common/ui/EnterPresses.h"
 #include "Common/util/Translation.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -44,7 +44,7 @@ TFormGiriTempo::TFormGiriTempo(QWidget* parent) : QDialog(parent) {
     EDI_ss = Spin(this, "EDI_ss", 59);
     EDI_ms = Spin(this, "EDI_ms", 999);
     EDI_giri = Spin(this, "EDI_giri", kMaxLaps);
-    EDI_giri->installEventFilter(this);
+    kvl::ui::EnterPresses(EDI_giri, BUT_salva);
     EDI_punti = new QDoubleSpinBox(this);
     EDI_punti->setObjectName(QStringLiteral("EDI_punti"));
     EDI_punti->setRange(-kMaxPoints, kMaxPoints);
@@ -152,17 +152,6 @@ void TFormGiriTempo::FormShow() {
         focus->setFocus();
         focus->selectAll();
     }
-}
-
-bool TFormGiriTempo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EDI_giri && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BUT_salva->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormGiriTempo::BUT_salvaClick() {
