@@ -7,6 +7,7 @@
 #include "Manager/results/tests/ResultsTestKit.h"
 #include "Manager/ui/TFormGT.h"
 #include "Manager/ui/TFormGiriTempo.h"
+#include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormPenalita.h"
 #include "Manager/ui/tests/DialogRecorder.h"
@@ -33,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace kvlmanager;
 using namespace kvlmanager::test;
@@ -597,6 +599,49 @@ TEST_F(MergeDialog, APointsSumMadeHereGivesTheToolsClassification) {
     };
     EXPECT_EQ(rows(byDialog), rows(byTool));
     EXPECT_EQ(rows(byDialog).size(), 3);
+}
+
+TEST_F(MergeDialog, TheMainWindowsMergeActionAddsTheCombinedHeatMadeHere) {
+    TFormMain main(*dataB);
+    main.SetDialogs(boxes.dialogs());
+    main.SetMergeDialog(form.get());
+    const int one = data->Competitor("One");
+    const int two = data->Competitor("Two");
+    for (const char* name : {"First", "Second"}) {
+        const QString id = data->Heat(QString::fromUtf8(name), {one, two});
+        kvl::Exec(db(), "UPDATE batt SET orario = '2024-05-01T10:00:00.000' WHERE idBatt = :b",
+                  {{"b", id}});
+        data->Laps(id, one, {60, 61});
+        data->Laps(id, two, {59, 62});
+    }
+    main.show();
+    main.ShowPage(TFormMain::pgBatt);
+    main.LoadRaceTree();
+    QTreeWidget* tree = main.raceTree();
+    const auto click = [&](const QString& descriz, Qt::KeyboardModifiers m) {
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it)
+            if (const TDatiBatt* n = main.NodeData(*it); n && n->descriz == descriz)
+                break;
+        ASSERT_TRUE(*it) << descriz.toStdString();
+        tree->scrollToItem(*it);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, m, tree->visualItemRect(*it).center());
+    };
+    click("First", Qt::NoModifier);
+    click("Second", Qt::ControlModifier);
+    Inside(form.get(), [&] {
+        form->RAB_bestLap->click();
+        form->EDI_descriz->setText("Both");
+        form->Button1->click();
+    });
+    main.ACT_merge->trigger();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
+    QString combined;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (const TDatiBatt* n = main.NodeData(*it); n && n->descriz == QStringLiteral("Both"))
+            combined = (*it)->text(0);
+    EXPECT_TRUE(combined.contains("clLime")) << combined.toStdString();
+    EXPECT_EQ(kvl::Value(db(), "SELECT tpMerge FROM batt WHERE descriz = 'Both'"), 1);
 }
 
 } // namespace
