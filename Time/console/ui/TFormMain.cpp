@@ -1,6 +1,6 @@
 #include "TFormMain.h"
 
-#include "DropDownList.h"
+#include "Common/ui/DropDownList.h"
 #include "EditMenus.h"
 #include "LapsPanel.h"
 #include "PagVero.h"
@@ -286,8 +286,8 @@ void TFormMain::buildRacePage() {
     clock->addWidget(LAB_trascorso);
     h->addLayout(clock, 1);
     auto* previous = new QVBoxLayout;
-    auto* prev1 = new DropDownList(header);
-    auto* prev2 = new DropDownList(header);
+    auto* prev1 = new kvl::ui::DropDownList(header);
+    auto* prev2 = new kvl::ui::DropDownList(header);
     CBX_battPrima1 = prev1;
     CBX_battPrima2 = prev2;
     CBX_battPrima1->setObjectName(QStringLiteral("CBX_battPrima1"));
