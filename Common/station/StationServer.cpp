@@ -171,11 +171,17 @@ private:
     }
 
     void closeGracefully() {
+        if (closing_)
+            return;
         closing_ = true;
         requestTimer_.stop();
         socket_->disconnectFromHost();
-        if (socket_->state() == QAbstractSocket::UnconnectedState)
+        if (socket_->state() == QAbstractSocket::UnconnectedState) {
             finish();
+            return;
+        }
+        // A peer that reads nothing more must not keep its place.
+        QTimer::singleShot(commons_->options.requestTimeoutMs, this, [this] { abortAndFinish(); });
     }
 
     void abortAndFinish() {
