@@ -89,8 +89,8 @@ const QList<Column>& StationCalls::PostoColumns() {
 }
 
 bool StationCalls::IsIdx(const QVariant& v) {
-    static const QRegularExpression guid(QStringLiteral(
-        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    static const QRegularExpression guid(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     return v.typeId() == QMetaType::QString && guid.match(v.toString()).hasMatch();
 }
 

@@ -75,8 +75,8 @@ Reply Client::readReply(Call expected) {
         if (!socket_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
             if (socket_->bytesAvailable() > 0)
                 continue;
-            throw Error(QStringLiteral("The link with the station broke: %1")
-                            .arg(socket_->errorString()));
+            throw Error(
+                QStringLiteral("The link with the station broke: %1").arg(socket_->errorString()));
         }
     }
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include <QRandomGenerator>
-#include <QSslSocket>
 #include <QSslCipher>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 namespace kvl::station {
 
@@ -116,9 +116,8 @@ Kind KindOf(const QVariant& v) {
     case QMetaType::QString:
         return Kind::Text;
     default:
-        throw ProtocolError(
-            QStringLiteral("A value of type %1 cannot travel on the station link")
-                .arg(QString::fromLatin1(v.typeName())));
+        throw ProtocolError(QStringLiteral("A value of type %1 cannot travel on the station link")
+                                .arg(QString::fromLatin1(v.typeName())));
     }
 }
 

@@ -82,11 +82,11 @@ struct Request {
 
 struct Reply {
     Call call = Call::Error;
-    quint32 session = 0;    // Hello
-    QList<Column> columns;  // PullTable's Ok
-    QList<Row> rows;        // Rows
-    bool last = false;      // Rows
-    int written = 0;        // UpsertPosto, DeletePosto
+    quint32 session = 0;   // Hello
+    QList<Column> columns; // PullTable's Ok
+    QList<Row> rows;       // Rows
+    bool last = false;     // Rows
+    int written = 0;       // UpsertPosto, DeletePosto
     QList<Rejected> rejected;
     QString error;
 };

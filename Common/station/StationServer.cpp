@@ -120,18 +120,18 @@ private:
         const int count = ++commons_->sessions;
         if (count > commons_->options.maxSessions) {
             --commons_->sessions;
-            commons_->log.note(QStringLiteral("Station link: connection from %1 refused: %2 "
-                                              "sessions are open")
-                                   .arg(QStringLiteral("%1"),
-                                        QString::number(commons_->options.maxSessions)),
-                               address_);
+            commons_->log.note(
+                QStringLiteral("Station link: connection from %1 refused: %2 "
+                               "sessions are open")
+                    .arg(QStringLiteral("%1"), QString::number(commons_->options.maxSessions)),
+                address_);
             send({ErrorReply(QStringLiteral("Too many posts are connected to the station"))});
             closeGracefully();
             return;
         }
         opened_ = true;
-        calls_.emplace(commons_->options.database,
-                       QStringLiteral("kvl-station-%1").arg(number_), identity_, id_);
+        calls_.emplace(commons_->options.database, QStringLiteral("kvl-station-%1").arg(number_),
+                       identity_, id_);
         emit commons_->owner->sessionOpened(id_, address_, count);
         onReadyRead();
     }
@@ -143,8 +143,8 @@ private:
             QByteArray payload;
             const auto state = reader_.read(*socket_, payload);
             if (state == remote::FrameReader::State::Refused) {
-                send({ErrorReply(QStringLiteral("A request may not exceed %1 bytes")
-                                     .arg(kMaxFrameBytes))});
+                send({ErrorReply(
+                    QStringLiteral("A request may not exceed %1 bytes").arg(kMaxFrameBytes))});
                 closeGracefully();
                 return;
             }
@@ -256,7 +256,8 @@ public:
             Entry e = sessions_.front();
             sessions_.pop_front();
             LinkSession* s = e.session;
-            QMetaObject::invokeMethod(s, [s] { s->close(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                s, [s] { s->close(); }, Qt::BlockingQueuedConnection);
             e.thread->quit();
             e.thread->wait();
             delete e.session;
@@ -268,7 +269,8 @@ public:
         for (const Entry& e : sessions_) {
             if (e.session->id() == id) {
                 LinkSession* s = e.session;
-                QMetaObject::invokeMethod(s, [s] { s->close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    s, [s] { s->close(); }, Qt::QueuedConnection);
             }
         }
     }
@@ -289,7 +291,8 @@ protected:
             for (const Entry& e : sessions_)
                 if (e.session->number() == admission.evicted) {
                     LinkSession* s = e.session;
-                    QMetaObject::invokeMethod(s, [s] { s->close(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        s, [s] { s->close(); }, Qt::QueuedConnection);
                 }
         }
         quint32 id = 0;
@@ -347,7 +350,8 @@ StationServer::StationServer(StationServerOptions options, QObject* parent)
 StationServer::~StationServer() {
     stop();
     StationServerHost* host = host_;
-    QMetaObject::invokeMethod(host, [host] { delete host; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host, [host] { delete host; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
 }
@@ -373,9 +377,8 @@ void StationServer::start() {
         },
         Qt::BlockingQueuedConnection);
     if (!error.isEmpty())
-        throw Error(QStringLiteral("The station link cannot listen on port %1: %2")
-                        .arg(o.port)
-                        .arg(error));
+        throw Error(
+            QStringLiteral("The station link cannot listen on port %1: %2").arg(o.port).arg(error));
     listening_ = true;
 }
 
@@ -397,7 +400,8 @@ int StationServer::sessionCount() const {
 
 void StationServer::closeSession(quint32 id) {
     StationServerHost* host = host_;
-    QMetaObject::invokeMethod(host, [host, id] { host->closeSession(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        host, [host, id] { host->closeSession(id); }, Qt::QueuedConnection);
 }
 
 } // namespace kvl::station

@@ -77,7 +77,9 @@ bool StationLink::StartDataLink(kvl::MessagePort* window, QString* error) {
         Qt::DirectConnection);
     connect(
         server_.get(), &kvl::station::StationServer::dataApplied, this,
-        [this] { kvl::postMessage(window_, {WM_SERVER_EVENT, DataApplied, 0, {}}); },
+        [this] {
+            kvl::postMessage(window_, {WM_SERVER_EVENT, DataApplied, 0, {}});
+        },
         Qt::DirectConnection);
     // Log lines go to the main thread's log.
     connect(server_.get(), &kvl::station::StationServer::logLine, this,

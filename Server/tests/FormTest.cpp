@@ -1,8 +1,8 @@
 // The station server's windows on the offscreen platform: the main window's texts and menu, and
 // the setup dialog's save, its question and the station key.
 
-#include "Server/core/StationLink.h"
 #include "Common/station/StationClient.h"
+#include "Server/core/StationLink.h"
 #include "Server/core/TDataB.h"
 #include "Server/core/TDataNet.h"
 #include "Server/tests/ServerTestKit.h"

@@ -9,8 +9,8 @@
 
 #include "Common/link/tests/LinkTestPeer.h"
 #include "Common/settings/SecretStore.h"
-#include "Common/station/StationClient.h"
 #include "Common/station/StationCalls.h"
+#include "Common/station/StationClient.h"
 #include "Common/testmain/TestProcess.h"
 #include "Common/util/ProgramLog.h"
 
@@ -21,9 +21,9 @@
 #include <QSslConfiguration>
 #include <QSslPreSharedKeyAuthenticator>
 #include <QSslSocket>
-#include <QUuid>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -53,14 +53,13 @@ protected:
         ASSERT_EQ(kvldb.exitCode(), 0) << kvldb.readAllStandardError().toStdString();
     }
     bool startServer(quint16 port = 0) {
-        server.start(KVLSERVER_PATH, {"--notice-port", QString::number(port), "--station-port",
-                                      "0", "--stdin-actions"});
+        server.start(KVLSERVER_PATH, {"--notice-port", QString::number(port), "--station-port", "0",
+                                      "--stdin-actions"});
         if (!server.waitOut("KVLServer station port: ") || !server.waitOut("\n"))
             return false;
         noticePort =
             quint16(server.out.section("notices ", 1).section('\n', 0, 0).trimmed().toUInt());
-        stationPort =
-            quint16(server.out.section("station port: ", 1).section('\n', 0, 0).toUInt());
+        stationPort = quint16(server.out.section("station port: ", 1).section('\n', 0, 0).toUInt());
         return true;
     }
     bool import(const QList<Passing>& rows, const QString& expect = "Import done!") {
@@ -172,10 +171,26 @@ QStringList postoNames() {
 }
 
 Row passing(const QString& idx, int n, const QString& nota = "post") {
-    return {idx,        qint64(n),  "{HEAT-1}", qint64(17), qint64(3456), qint64(2), qint64(1),
-            qint64(n),  qint64(n) * 1000000,    qint64(0),  "2026-03-05T10:00:00.000",
-            qint64(12), qint64(80), 12.5,       qint64(20), qint64(0),    qint64(0), qint64(0),
-            nota,       qint64(0)};
+    return {idx,
+            qint64(n),
+            "{HEAT-1}",
+            qint64(17),
+            qint64(3456),
+            qint64(2),
+            qint64(1),
+            qint64(n),
+            qint64(n) * 1000000,
+            qint64(0),
+            "2026-03-05T10:00:00.000",
+            qint64(12),
+            qint64(80),
+            12.5,
+            qint64(20),
+            qint64(0),
+            qint64(0),
+            qint64(0),
+            nota,
+            qint64(0)};
 }
 
 // The station's side of the data link, with a post's raw socket and the log to check.
@@ -273,10 +288,26 @@ TEST_F(StationLinkProcess, PassingsArriveInCallsOf101EachTellingTheManager) {
     // A second post's passings coexist; a re-upload changes every column of the row.
     Client other = post("post2");
     other.open();
-    const Row changed = {rows[0][0], qint64(5), "{HEAT-2}", qint64(18), qint64(9999), qint64(3),
-                         qint64(2), qint64(40), qint64(77), qint64(-3), "2026-03-06T12:00:00.500",
-                         qint64(1), qint64(2), 11.5, qint64(30), qint64(1), qint64(1), qint64(0),
-                         "edited", qint64(1)};
+    const Row changed = {rows[0][0],
+                         qint64(5),
+                         "{HEAT-2}",
+                         qint64(18),
+                         qint64(9999),
+                         qint64(3),
+                         qint64(2),
+                         qint64(40),
+                         qint64(77),
+                         qint64(-3),
+                         "2026-03-06T12:00:00.500",
+                         qint64(1),
+                         qint64(2),
+                         11.5,
+                         qint64(30),
+                         qint64(1),
+                         qint64(1),
+                         qint64(0),
+                         "edited",
+                         qint64(1)};
     EXPECT_EQ(other.upsertPosto(postoNames(), {changed, passing(newIdx(), 1)}).written, 2);
     other.close();
     ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == 4; }));
@@ -315,8 +346,8 @@ TEST_F(StationLinkProcess, RefusedPeersAndCallsChangeNothing) {
         EXPECT_TRUE(e.message().contains("valb"));
     }
     c.open();
-    const auto bad = c.upsertPosto(postoNames(), {passing(newIdx().mid(1, 36), 3),
-                                                  passing(newIdx(), 4, QString(201, 'n'))});
+    const auto bad = c.upsertPosto(
+        postoNames(), {passing(newIdx().mid(1, 36), 3), passing(newIdx(), 4, QString(201, 'n'))});
     EXPECT_EQ(bad.written, 0);
     EXPECT_EQ(bad.rejected.size(), 2);
     const auto kept = c.deletePosto({decoder});
@@ -339,7 +370,7 @@ TEST_F(StationLinkProcess, RefusedPeersAndCallsChangeNothing) {
     const QList<QByteArray> streams = {
         QByteArray("\x00\x00\x00\x04garb", 8),
         QByteArray("\x00\x90\x00\x00", 4) + QByteArray(64 * 1024, 'x'), // 9 MiB announced
-        QByteArray("\x00", 1),                                           // stalls after a byte
+        QByteArray("\x00", 1),                                          // stalls after a byte
     };
     for (const QByteArray& bytes : streams) {
         auto s = tls();
@@ -349,8 +380,10 @@ TEST_F(StationLinkProcess, RefusedPeersAndCallsChangeNothing) {
 
     EXPECT_EQ(posto(), before);
     EXPECT_EQ(notices(managerWindow), 1);
-    EXPECT_TRUE(WaitUntil([] { return serverLog().contains("[210]: Station link: handshake "
-                                                           "with 127.0.0.1 failed"); }));
+    EXPECT_TRUE(WaitUntil([] {
+        return serverLog().contains("[210]: Station link: handshake "
+                                    "with 127.0.0.1 failed");
+    }));
 }
 
 TEST_F(StationLinkProcess, TheWindowShowsTwoPostsAndTheReaperClosesOldSessions) {

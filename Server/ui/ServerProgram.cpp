@@ -84,9 +84,8 @@ int RunServerProgram(int& argc, char** argv) {
     cli.process(app);
     quint16 port = kvl::LinkPortStation;
     quint16 stationPort = kvl::station::kStationPort;
-    for (const auto& [option, value] :
-         {std::pair{QStringLiteral("notice-port"), &port},
-          std::pair{QStringLiteral("station-port"), &stationPort}}) {
+    for (const auto& [option, value] : {std::pair{QStringLiteral("notice-port"), &port},
+                                        std::pair{QStringLiteral("station-port"), &stationPort}}) {
         if (!cli.isSet(option))
             continue;
         bool ok = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The station server's setup dialog: the database address (shown, not editable), the account
-// of the dynamic-DNS service and the station key that the posts enter (shown, with "New key"). "Save" is enabled by a change; closing with unsaved changes asks
-// first. The dialog's result is Accepted ("yes") after a save; the values count from the next
-// start.
+// of the dynamic-DNS service and the station key that the posts enter (shown, with "New key").
+// "Save" is enabled by a change; closing with unsaved changes asks first. The dialog's result is
+// Accepted ("yes") after a save; the values count from the next start.
 
 #include <QDialog>
 

@@ -69,8 +69,8 @@ QList<Row> generated(int count, const QString& post) {
 QList<Row> fromFile(const QString& file) {
     QList<Row> rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("postsim"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("postsim"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         if (!db.open())
             throw kvl::Error(db.lastError().text());
@@ -107,7 +107,8 @@ QList<Row> fromFile(const QString& file) {
 }
 
 void printWritten(const QString& what, const Client::Written& w) {
-    print(QStringLiteral("%1: %2 rows, %3 rejected").arg(what).arg(w.written).arg(w.rejected.size()));
+    print(
+        QStringLiteral("%1: %2 rows, %3 rejected").arg(what).arg(w.written).arg(w.rejected.size()));
     for (const Rejected& r : w.rejected)
         print(QStringLiteral("  rejected %1: %2").arg(r.idx, r.reason));
 }
@@ -117,7 +118,8 @@ void printWritten(const QString& what, const Client::Written& w) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("A stand-in timing post on the station data link."));
+    cli.setApplicationDescription(
+        QStringLiteral("A stand-in timing post on the station data link."));
     cli.addHelpOption();
     cli.addOptions({
         {"host", "Station server address (default 127.0.0.1).", "host", "127.0.0.1"},
@@ -142,8 +144,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString name = cli.value(QStringLiteral("name"));
-    Client client(cli.value(QStringLiteral("host")), quint16(cli.value(QStringLiteral("port")).toUInt()),
-                  name, key);
+    Client client(cli.value(QStringLiteral("host")),
+                  quint16(cli.value(QStringLiteral("port")).toUInt()), name, key);
     try {
         print(QStringLiteral("session %1")
                   .arg(QString::number(client.open(), 16).toUpper().rightJustified(8, u'0')));

@@ -25,10 +25,26 @@ QByteArray uploadOf101() {
     for (const Column& c : StationCalls::PostoColumns())
         r.columns << c.name;
     for (int i = 0; i < kMaxRows; ++i)
-        r.rows << Row{newIdx(),   qint64(i),  "{HEAT-1}", qint64(i % 30), qint64(3000 + i % 30),
-                      qint64(2),  qint64(1),  qint64(i / 30 + 1), qint64(i) * 1000000, qint64(0),
-                      "2026-03-05T10:00:00.000", qint64(12), qint64(80), 12.5, qint64(20),
-                      qint64(0),  qint64(0),  qint64(1),  "post 1",   qint64(0)};
+        r.rows << Row{newIdx(),
+                      qint64(i),
+                      "{HEAT-1}",
+                      qint64(i % 30),
+                      qint64(3000 + i % 30),
+                      qint64(2),
+                      qint64(1),
+                      qint64(i / 30 + 1),
+                      qint64(i) * 1000000,
+                      qint64(0),
+                      "2026-03-05T10:00:00.000",
+                      qint64(12),
+                      qint64(80),
+                      12.5,
+                      qint64(20),
+                      qint64(0),
+                      qint64(0),
+                      qint64(1),
+                      "post 1",
+                      qint64(0)};
     return EncodeRequest(r).mid(4);
 }
 

@@ -102,11 +102,12 @@ TEST_F(Calls, TablesArePulledInBatchesWithTheirColumns) {
             exec(QString("INSERT INTO batt (idBatt, descriz, valQ) VALUES ('{H%1}', 'Heat %1', "
                          "%1.5)")
                      .arg(i));
-        const QList<Reply> got = frames(pull("batt", {"idBatt", "descriz", "valQ"}), Call::PullTable);
+        const QList<Reply> got =
+            frames(pull("batt", {"idBatt", "descriz", "valQ"}), Call::PullTable);
         ASSERT_GE(got.size(), 2);
-        EXPECT_EQ(got[0].columns, (QList<Column>{{"idBatt", Kind::Text},
-                                                 {"descriz", Kind::Text},
-                                                 {"valQ", Kind::Real}}));
+        EXPECT_EQ(
+            got[0].columns,
+            (QList<Column>{{"idBatt", Kind::Text}, {"descriz", Kind::Text}, {"valQ", Kind::Real}}));
         int rows = 0;
         for (int i = 1; i < got.size(); ++i) {
             EXPECT_EQ(got[i].call, Call::Rows);
@@ -168,10 +169,26 @@ TEST_F(Calls, PassingsAreWrittenMarkedForTheManagerAndRewrittenWhole) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM posto WHERE toSend = 1"), kMaxRows);
 
     // Every column changes on a re-upload.
-    Row changed = {rows[0][0], qint64(77),  "{HEAT-2}",     qint64(99), qint64(4242), qint64(3),
-                   qint64(2),  qint64(8),   qint64(555),    qint64(-7), "2026-03-06T11:22:33.444",
-                   qint64(1),  qint64(2),   11.25,          qint64(30), qint64(1),
-                   qint64(1),  qint64(0),   "changed note", qint64(0)};
+    Row changed = {rows[0][0],
+                   qint64(77),
+                   "{HEAT-2}",
+                   qint64(99),
+                   qint64(4242),
+                   qint64(3),
+                   qint64(2),
+                   qint64(8),
+                   qint64(555),
+                   qint64(-7),
+                   "2026-03-06T11:22:33.444",
+                   qint64(1),
+                   qint64(2),
+                   11.25,
+                   qint64(30),
+                   qint64(1),
+                   qint64(1),
+                   qint64(0),
+                   "changed note",
+                   qint64(0)};
     r = reply(upsert({changed}), Call::UpsertPosto);
     EXPECT_EQ(r.written, 1);
     QSqlQuery q(db->database());
@@ -182,7 +199,8 @@ TEST_F(Calls, PassingsAreWrittenMarkedForTheManagerAndRewrittenWhole) {
         if (PostoNames()[c] == "toSend")
             EXPECT_EQ(q.value(c).toInt(), 1);
         else
-            EXPECT_EQ(q.value(c).toString(), changed[c].toString()) << PostoNames()[c].toStdString();
+            EXPECT_EQ(q.value(c).toString(), changed[c].toString())
+                << PostoNames()[c].toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM posto"), kMaxRows + 1);
     EXPECT_EQ(count("SELECT giro FROM posto WHERE idx = '{OTHER-POST}'"), 9);
@@ -204,8 +222,8 @@ TEST_F(Calls, BadRowsAreNamedAndTheGoodOnesWritten) {
                           Call::UpsertPosto);
     EXPECT_EQ(r.written, 1);
     ASSERT_EQ(r.rejected.size(), 6);
-    EXPECT_EQ(r.rejected[0], (Rejected{noBraces[0].toString(),
-                                       "idx is not a braced upper-case GUID"}));
+    EXPECT_EQ(r.rejected[0],
+              (Rejected{noBraces[0].toString(), "idx is not a braced upper-case GUID"}));
     EXPECT_EQ(r.rejected[2].reason, "nota is longer than 200 characters");
     EXPECT_EQ(r.rejected[3].reason, "giro is not of its kind");
     EXPECT_EQ(r.rejected[4].reason, "manu is not 0 or 1");

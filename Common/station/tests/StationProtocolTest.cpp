@@ -65,8 +65,8 @@ TEST(StationProtocol, ValuesKeepTheirKind) {
 TEST(StationProtocol, EachReplySurvivesTheTrip) {
     EXPECT_EQ(DecodeReply(payloadOf(HelloReply(0xCAFE0001)), Call::Hello).session, 0xCAFE0001u);
 
-    const QList<Column> columns = {{"idx", Kind::Integer}, {"nome", Kind::Text},
-                                   {"peso", Kind::Real}};
+    const QList<Column> columns = {
+        {"idx", Kind::Integer}, {"nome", Kind::Text}, {"peso", Kind::Real}};
     EXPECT_EQ(DecodeReply(payloadOf(ColumnsReply(columns)), Call::PullTable).columns, columns);
 
     const QList<Row> rows = {{qint64(1), QStringLiteral("Rossi"), 70.5},
@@ -96,12 +96,12 @@ TEST(StationProtocol, MalformedPayloadsAreRefused) {
     r.rows = {{qint64(1), qint64(2)}};
     const QByteArray good = payloadOf(EncodeRequest(r));
     const QList<QByteArray> bad = {
-        QByteArray(),                                   // no call
-        QByteArray("\x63", 1),                          // unknown call
-        good.chopped(1),                                // cut short
-        good + QByteArray(1, '\0'),                     // trailing byte
+        QByteArray(),                                          // no call
+        QByteArray("\x63", 1),                                 // unknown call
+        good.chopped(1),                                       // cut short
+        good + QByteArray(1, '\0'),                            // trailing byte
         QByteArray("\x03\x00\x00\x00\x00\xff\xff\xff\xff", 9), // rows without columns
-        QByteArray("\x04\x7f\xff\xff\xff", 5),          // a count beyond the payload
+        QByteArray("\x04\x7f\xff\xff\xff", 5),                 // a count beyond the payload
     };
     for (const QByteArray& p : bad)
         EXPECT_THROW(DecodeRequest(p), kvl::remote::ProtocolError) << p.toHex().toStdString();

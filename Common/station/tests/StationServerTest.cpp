@@ -1,8 +1,8 @@
 // The station link server on loopback: the main path of a post through the client, and every way a
 // peer without the key, or with a broken stream, is refused and logged.
 
-#include "Common/station/StationClient.h"
 #include "Common/station/StationServer.h"
+#include "Common/station/StationClient.h"
 #include "Common/station/tests/StationTestKit.h"
 
 #include "Common/db/tests/RaceDatabaseKit.h"
