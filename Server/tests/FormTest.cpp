@@ -1,7 +1,6 @@
 // The station server's windows on the offscreen platform: the main window's texts and menu, and
 // the setup dialog's save, its question and the station key.
 
-#include "Common/station/StationClient.h"
 #include "Server/core/StationLink.h"
 #include "Server/core/TDataB.h"
 #include "Server/core/TDataNet.h"
@@ -11,6 +10,7 @@
 
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
+#include "Common/station/StationClient.h"
 #include "Common/testmain/WaitUntil.h"
 
 #include <gtest/gtest.h>
