@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override { server.reset(); }
 
-    void start(std::function<void(StationServerOptions&)> adjust) {
+    void start(const std::function<void(StationServerOptions&)>& adjust) {
         server.reset();
         StationServerOptions o;
         o.address = QHostAddress::LocalHost;
