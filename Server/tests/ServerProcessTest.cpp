@@ -434,6 +434,8 @@ TEST_F(StationLinkProcess, CompetitorsComeWithoutTransponderRowsOfNoOneAndSettin
     QSqlQuery q(db.database());
     ASSERT_TRUE(q.exec("INSERT INTO linkTransp (idNome, transp) VALUES (4, 11), (0, 12), "
                        "(-2, 13), (9, 14)"));
+    ASSERT_TRUE(q.exec("INSERT INTO imposta (campo, valore, valb) VALUES ('evnPista', 'Pista 1', "
+                       "NULL), ('logo', NULL, x'89504E47'), ('evnTitolo', '', NULL)"));
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM imposta"));
     ASSERT_TRUE(q.next());
     const int settings = q.value(0).toInt();
@@ -443,7 +445,14 @@ TEST_F(StationLinkProcess, CompetitorsComeWithoutTransponderRowsOfNoOneAndSettin
     ASSERT_EQ(transp.rows.size(), 2);
     EXPECT_EQ(transp.rows[0][0].toInt(), 4);
     EXPECT_EQ(transp.rows[1][0].toInt(), 9);
-    EXPECT_EQ(c.pullTable("imposta").rows.size(), settings);
+    const Client::Table imposta = c.pullTable("imposta");
+    ASSERT_EQ(imposta.rows.size(), settings);
+    EXPECT_GE(settings, 3);
+    // Every row and its text columns; the blob stays at the station.
+    EXPECT_EQ(imposta.columns.size(), 2);
+    EXPECT_TRUE(imposta.rows.contains(Row{"evnPista", "Pista 1"}));
+    EXPECT_TRUE(imposta.rows.contains(Row{"logo", QVariant()}));
+    EXPECT_TRUE(imposta.rows.contains(Row{"evnTitolo", ""}));
 }
 
 } // namespace
