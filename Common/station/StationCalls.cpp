@@ -1,6 +1,7 @@
 #include "Common/station/StationCalls.h"
 
 #include "Common/db/DbError.h"
+#include "Common/db/Script.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -35,25 +36,6 @@ Kind kindOfType(const QString& declared) {
     return Kind::Text;
 }
 
-// A stored value as it travels: dates, byte strings and the like as text.
-QVariant toWire(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QVariant(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QVariant(v.toDouble());
-    default:
-        return QVariant(v.toString());
-    }
-}
-
 bool isBoolColumn(const QString& c) {
     return c == u"invalid" || c == u"manu" || c == u"toSend" || c == u"batLow";
 }
@@ -86,6 +68,16 @@ const QList<Column>& StationCalls::PostoColumns() {
         {QStringLiteral("nota"), Kind::Text},        {QStringLiteral("batLow"), Kind::Integer},
     };
     return columns;
+}
+
+const QStringList& StationCalls::PostoColumnNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Column& c : PostoColumns())
+            out << c.name;
+        return out;
+    }();
+    return names;
 }
 
 bool StationCalls::IsIdx(const QVariant& v) {
@@ -221,7 +213,7 @@ StationCalls::Outcome StationCalls::pull(const Request& r) {
         Row row;
         row.reserve(columns.size());
         for (qsizetype i = 0; i < columns.size(); ++i)
-            row << toWire(q.value(int(i)));
+            row << ToWire(q.value(int(i)));
         batch << row;
         if (batch.size() == kBatchRows) {
             o.frames << RowsReply(batch, false);
@@ -280,26 +272,19 @@ StationCalls::Outcome StationCalls::upsert(const Request& r) {
     }
     if (!good.isEmpty()) {
         QSqlDatabase db = database();
-        if (!db.transaction())
-            throw DbError::fromSql(db.lastError());
-        try {
-            QSqlQuery q(db);
-            if (!q.prepare(sql))
+        kvl::Transaction t(db);
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            throw DbError::fromSql(q.lastError());
+        for (const qsizetype i : good) {
+            int p = 0;
+            for (qsizetype c = 0; c < r.columns.size(); ++c)
+                if (r.columns[c] != u"toSend")
+                    q.bindValue(p++, r.rows[i][c]);
+            if (!q.exec())
                 throw DbError::fromSql(q.lastError());
-            for (const qsizetype i : good) {
-                int p = 0;
-                for (qsizetype c = 0; c < r.columns.size(); ++c)
-                    if (r.columns[c] != u"toSend")
-                        q.bindValue(p++, r.rows[i][c]);
-                if (!q.exec())
-                    throw DbError::fromSql(q.lastError());
-            }
-            if (!db.commit())
-                throw DbError::fromSql(db.lastError());
-        } catch (...) {
-            db.rollback();
-            throw;
         }
+        t.commit();
     }
     Outcome o;
     o.frames << WriteReply(int(good.size()), rejected);
@@ -313,44 +298,37 @@ StationCalls::Outcome StationCalls::remove(const Request& r) {
     QSqlDatabase db = database();
     QList<Rejected> rejected;
     int deleted = 0;
-    if (!db.transaction())
-        throw DbError::fromSql(db.lastError());
-    try {
-        QSqlQuery find(db), del(db);
-        if (!find.prepare(QStringLiteral("SELECT manu FROM posto WHERE idx = ?")) ||
-            !del.prepare(QStringLiteral("DELETE FROM posto WHERE idx = ?")))
-            throw DbError::fromSql(find.lastError().isValid() ? find.lastError() : del.lastError());
-        for (const QString& idx : r.idx) {
-            if (!IsIdx(idx)) {
-                rejected << Rejected{idx, QStringLiteral("idx is not a braced upper-case GUID")};
-                continue;
-            }
-            find.bindValue(0, idx);
-            if (!find.exec())
-                throw DbError::fromSql(find.lastError());
-            const bool found = find.next();
-            const bool manual = found && find.value(0).toBool();
-            find.finish();
-            if (!found) {
-                rejected << Rejected{idx, QStringLiteral("no such passing")};
-                continue;
-            }
-            // Passings of a decoder are deleted at the station only.
-            if (!manual) {
-                rejected << Rejected{idx, QStringLiteral("not a manual passing")};
-                continue;
-            }
-            del.bindValue(0, idx);
-            if (!del.exec())
-                throw DbError::fromSql(del.lastError());
-            ++deleted;
+    kvl::Transaction t(db);
+    QSqlQuery find(db), del(db);
+    if (!find.prepare(QStringLiteral("SELECT manu FROM posto WHERE idx = ?")) ||
+        !del.prepare(QStringLiteral("DELETE FROM posto WHERE idx = ?")))
+        throw DbError::fromSql(find.lastError().isValid() ? find.lastError() : del.lastError());
+    for (const QString& idx : r.idx) {
+        if (!IsIdx(idx)) {
+            rejected << Rejected{idx, QStringLiteral("idx is not a braced upper-case GUID")};
+            continue;
         }
-        if (!db.commit())
-            throw DbError::fromSql(db.lastError());
-    } catch (...) {
-        db.rollback();
-        throw;
+        find.bindValue(0, idx);
+        if (!find.exec())
+            throw DbError::fromSql(find.lastError());
+        const bool found = find.next();
+        const bool manual = found && find.value(0).toBool();
+        find.finish();
+        if (!found) {
+            rejected << Rejected{idx, QStringLiteral("no such passing")};
+            continue;
+        }
+        // Passings of a decoder are deleted at the station only.
+        if (!manual) {
+            rejected << Rejected{idx, QStringLiteral("not a manual passing")};
+            continue;
+        }
+        del.bindValue(0, idx);
+        if (!del.exec())
+            throw DbError::fromSql(del.lastError());
+        ++deleted;
     }
+    t.commit();
     Outcome o;
     o.frames << WriteReply(deleted, rejected);
     o.applied = deleted > 0;

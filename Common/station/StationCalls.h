@@ -33,6 +33,7 @@ public:
     // The tables a post may pull, and the posto columns an upload may carry.
     static const QStringList& PullTables();
     static const QList<Column>& PostoColumns();
+    static const QStringList& PostoColumnNames();
     // Why a posto row is refused; empty when it is good. `columns` names the row's values.
     static QString CheckPostoRow(const QStringList& columns, const Row& row);
     static bool IsIdx(const QVariant& v);

@@ -1,6 +1,7 @@
 #include "Common/station/StationProtocol.h"
 
 #include <cstring>
+#include <optional>
 
 #include <QRandomGenerator>
 #include <QSslCipher>
@@ -100,10 +101,11 @@ const char kBase32[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
 } // namespace
 
-Kind KindOf(const QVariant& v) {
-    if (v.isNull())
-        return Kind::Null;
-    switch (v.typeId()) {
+namespace {
+
+// The kind a value of this type travels as; none for types that do not travel.
+std::optional<Kind> kindOfType(int typeId) {
+    switch (typeId) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -116,8 +118,31 @@ Kind KindOf(const QVariant& v) {
     case QMetaType::QString:
         return Kind::Text;
     default:
-        throw ProtocolError(QStringLiteral("A value of type %1 cannot travel on the station link")
-                                .arg(QString::fromLatin1(v.typeName())));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Kind KindOf(const QVariant& v) {
+    if (v.isNull())
+        return Kind::Null;
+    if (const std::optional<Kind> kind = kindOfType(v.typeId()))
+        return *kind;
+    throw ProtocolError(QStringLiteral("A value of type %1 cannot travel on the station link")
+                            .arg(QString::fromLatin1(v.typeName())));
+}
+
+QVariant ToWire(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    switch (kindOfType(v.typeId()).value_or(Kind::Text)) {
+    case Kind::Integer:
+        return QVariant(v.toLongLong());
+    case Kind::Real:
+        return QVariant(v.toDouble());
+    default:
+        return QVariant(v.toString());
     }
 }
 

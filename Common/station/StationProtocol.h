@@ -93,6 +93,9 @@ struct Reply {
 
 // The kind of a value; throws remote::ProtocolError for any other type.
 Kind KindOf(const QVariant& v);
+// A stored value as it travels: whole numbers and booleans as integers, reals as reals, anything
+// else (dates, byte strings) as text.
+QVariant ToWire(const QVariant& v);
 
 // Whole frames, length prefix included.
 QByteArray EncodeRequest(const Request& r);

@@ -9,8 +9,8 @@
 
 #include "Common/link/tests/LinkTestPeer.h"
 #include "Common/settings/SecretStore.h"
-#include "Common/station/StationCalls.h"
 #include "Common/station/StationClient.h"
+#include "Common/station/tests/StationTestKit.h"
 #include "Common/testmain/TestProcess.h"
 #include "Common/util/ProgramLog.h"
 
@@ -23,7 +23,6 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUuid>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -158,40 +157,7 @@ namespace {
 
 using kvl::station::Client;
 using kvl::station::Row;
-
-QString newIdx() {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-QStringList postoNames() {
-    QStringList names;
-    for (const kvl::station::Column& c : kvl::station::StationCalls::PostoColumns())
-        names << c.name;
-    return names;
-}
-
-Row passing(const QString& idx, int n, const QString& nota = "post") {
-    return {idx,
-            qint64(n),
-            "{HEAT-1}",
-            qint64(17),
-            qint64(3456),
-            qint64(2),
-            qint64(1),
-            qint64(n),
-            qint64(n) * 1000000,
-            qint64(0),
-            "2026-03-05T10:00:00.000",
-            qint64(12),
-            qint64(80),
-            12.5,
-            qint64(20),
-            qint64(0),
-            qint64(0),
-            qint64(0),
-            nota,
-            qint64(0)};
-}
+using namespace kvl::station::test;
 
 // The station's side of the data link, with a post's raw socket and the log to check.
 class StationLinkProcess : public ServerProcess {
@@ -272,9 +238,9 @@ TEST_F(StationLinkProcess, PassingsArriveInCallsOf101EachTellingTheManager) {
     c.open();
     QList<Row> rows;
     for (int i = 0; i < 250; ++i)
-        rows << passing(newIdx(), i);
+        rows << PostoRow(NewIdx(), i);
     for (qsizetype at = 0; at < rows.size(); at += 101) {
-        const auto w = c.upsertPosto(postoNames(), rows.mid(at, 101));
+        const auto w = c.upsertPosto(PostoNames(), rows.mid(at, 101));
         EXPECT_TRUE(w.rejected.isEmpty());
     }
     c.close();
@@ -308,14 +274,14 @@ TEST_F(StationLinkProcess, PassingsArriveInCallsOf101EachTellingTheManager) {
                          qint64(0),
                          "edited",
                          qint64(1)};
-    EXPECT_EQ(other.upsertPosto(postoNames(), {changed, passing(newIdx(), 1)}).written, 2);
+    EXPECT_EQ(other.upsertPosto(PostoNames(), {changed, PostoRow(NewIdx(), 1)}).written, 2);
     other.close();
     ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == 4; }));
     ASSERT_TRUE(q.exec(QString("SELECT %1 FROM posto WHERE idx = '%2'")
-                           .arg(postoNames().join(','), rows[0][0].toString())));
+                           .arg(PostoNames().join(','), rows[0][0].toString())));
     ASSERT_TRUE(q.next());
     for (int col = 0; col < changed.size(); ++col)
-        if (postoNames()[col] != "toSend") {
+        if (PostoNames()[col] != "toSend") {
             EXPECT_EQ(q.value(col).toString(), changed[col].toString()) << col;
         }
     EXPECT_EQ(posto().size(), 251);
@@ -324,18 +290,18 @@ TEST_F(StationLinkProcess, PassingsArriveInCallsOf101EachTellingTheManager) {
 TEST_F(StationLinkProcess, RefusedPeersAndCallsChangeNothing) {
     Client c = post();
     c.open();
-    Row manual = passing(newIdx(), 1);
+    Row manual = PostoRow(NewIdx(), 1);
     manual[16] = qint64(1);
-    const QString decoder = newIdx();
-    c.upsertPosto(postoNames(), {manual, passing(decoder, 2)});
+    const QString decoder = NewIdx();
+    c.upsertPosto(PostoNames(), {manual, PostoRow(decoder, 2)});
     ASSERT_TRUE(WaitUntil([&] { return notices(managerWindow) == 1; }));
     const QStringList before = posto();
 
     // Calls the station refuses, each with its reason.
     QList<Row> tooMany;
     for (int i = 0; i < 102; ++i)
-        tooMany << passing(newIdx(), i);
-    EXPECT_THROW(c.upsertPosto(postoNames(), tooMany), kvl::Error);
+        tooMany << PostoRow(NewIdx(), i);
+    EXPECT_THROW(c.upsertPosto(PostoNames(), tooMany), kvl::Error);
     c.open();
     EXPECT_THROW(c.pullTable("sqlite_master"), kvl::Error);
     c.open();
@@ -347,7 +313,7 @@ TEST_F(StationLinkProcess, RefusedPeersAndCallsChangeNothing) {
     }
     c.open();
     const auto bad = c.upsertPosto(
-        postoNames(), {passing(newIdx().mid(1, 36), 3), passing(newIdx(), 4, QString(201, 'n'))});
+        PostoNames(), {PostoRow(NewIdx().mid(1, 36), 3), PostoRow(NewIdx(), 4, QString(201, 'n'))});
     EXPECT_EQ(bad.written, 0);
     EXPECT_EQ(bad.rejected.size(), 2);
     const auto kept = c.deletePosto({decoder});

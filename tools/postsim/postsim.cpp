@@ -30,13 +30,6 @@ void print(const QString& text) {
     std::fflush(stdout);
 }
 
-QStringList postoNames() {
-    QStringList names;
-    for (const Column& c : StationCalls::PostoColumns())
-        names << c.name;
-    return names;
-}
-
 QList<Row> generated(int count, const QString& post) {
     QList<Row> rows;
     const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
@@ -83,22 +76,13 @@ QList<Row> fromFile(const QString& file) {
         if (!q.exec(QStringLiteral("CREATE TABLE posto (%1)").arg(defs.join(u','))))
             throw kvl::Error(q.lastError().text());
         kvl::ImportTable(db, QStringLiteral("posto"), file, kvl::TableFileFormat::Xml);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM posto").arg(postoNames().join(u','))))
+        if (!q.exec(QStringLiteral("SELECT %1 FROM posto")
+                        .arg(StationCalls::PostoColumnNames().join(u','))))
             throw kvl::Error(q.lastError().text());
         while (q.next()) {
             Row row;
-            for (int c = 0; c < int(StationCalls::PostoColumns().size()); ++c) {
-                const QVariant v = q.value(c);
-                const Kind kind = StationCalls::PostoColumns()[c].kind;
-                if (v.isNull())
-                    row << QVariant();
-                else if (kind == Kind::Integer)
-                    row << QVariant(v.toLongLong());
-                else if (kind == Kind::Real)
-                    row << QVariant(v.toDouble());
-                else
-                    row << QVariant(v.toString());
-            }
+            for (int c = 0; c < int(StationCalls::PostoColumns().size()); ++c)
+                row << ToWire(q.value(c));
             rows << row;
         }
     }
@@ -164,8 +148,9 @@ int main(int argc, char** argv) {
         if (cli.isSet(QStringLiteral("upload-file")))
             rows << fromFile(cli.value(QStringLiteral("upload-file")));
         for (qsizetype at = 0; at < rows.size(); at += kMaxRows)
-            printWritten(QStringLiteral("upload"),
-                         client.upsertPosto(postoNames(), rows.mid(at, kMaxRows)));
+            printWritten(
+                QStringLiteral("upload"),
+                client.upsertPosto(StationCalls::PostoColumnNames(), rows.mid(at, kMaxRows)));
         const QStringList idx = cli.values(QStringLiteral("delete"));
         if (!idx.isEmpty())
             printWritten(QStringLiteral("delete"), client.deletePosto(idx));

@@ -2,6 +2,7 @@
 // station posto of 1,000 and of 100,000 rows: the time must not grow with the table.
 
 #include "Common/station/StationCalls.h"
+#include "Common/station/tests/StationTestKit.h"
 
 #include "Common/db/Script.h"
 #include "Common/db/bench/BenchDatabase.h"
@@ -9,42 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QSqlQuery>
-#include <QUuid>
 
 using namespace kvl::station;
 
 namespace {
 
-QString newIdx() {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
 QByteArray uploadOf101() {
     Request r;
     r.call = Call::UpsertPosto;
-    for (const Column& c : StationCalls::PostoColumns())
-        r.columns << c.name;
+    r.columns = test::PostoNames();
     for (int i = 0; i < kMaxRows; ++i)
-        r.rows << Row{newIdx(),
-                      qint64(i),
-                      "{HEAT-1}",
-                      qint64(i % 30),
-                      qint64(3000 + i % 30),
-                      qint64(2),
-                      qint64(1),
-                      qint64(i / 30 + 1),
-                      qint64(i) * 1000000,
-                      qint64(0),
-                      "2026-03-05T10:00:00.000",
-                      qint64(12),
-                      qint64(80),
-                      12.5,
-                      qint64(20),
-                      qint64(0),
-                      qint64(0),
-                      qint64(1),
-                      "post 1",
-                      qint64(0)};
+        r.rows << test::PostoRow(test::NewIdx(), i);
     return EncodeRequest(r).mid(4);
 }
 
@@ -57,7 +33,7 @@ void BM_UpsertPosto101(benchmark::State& state) {
         q.prepare(QStringLiteral("INSERT INTO posto (idx, prog, idBatt, idNome, transp, giro, "
                                  "usRx) VALUES (?, ?, '{HEAT-1}', ?, ?, ?, ?)"));
         for (int i = 0; i < state.range(0); ++i) {
-            q.addBindValue(newIdx());
+            q.addBindValue(test::NewIdx());
             q.addBindValue(i);
             q.addBindValue(i % 30);
             q.addBindValue(3000 + i % 30);

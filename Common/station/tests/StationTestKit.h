@@ -13,10 +13,7 @@ inline QString NewIdx() {
 }
 
 inline QStringList PostoNames() {
-    QStringList names;
-    for (const Column& c : StationCalls::PostoColumns())
-        names << c.name;
-    return names;
+    return StationCalls::PostoColumnNames();
 }
 
 // A good passing of every posto column; `n` varies its values.
