@@ -66,8 +66,8 @@ QString text(const QJsonValue& v) {
     return QString();
 }
 
-template <typename T, typename Read> void take(const QJsonObject& o, QLatin1StringView key, T& field,
-                                               Read read) {
+template <typename T, typename Read>
+void take(const QJsonObject& o, QLatin1StringView key, T& field, Read read) {
     const auto it = o.constFind(key);
     if (it != o.constEnd())
         field = T(read(*it));
@@ -89,12 +89,18 @@ int slotIndex(const QJsonObject& d) {
 
 void decodeDriver(const QJsonObject& d, s_piloti& s) {
     static const std::pair<QLatin1StringView, QString s_piloti::*> texts[] = {
-        {QLatin1StringView("na"), &s_piloti::na},         {QLatin1StringView("nk"), &s_piloti::nk},
-        {QLatin1StringView("classe"), &s_piloti::classe}, {QLatin1StringView("categ"), &s_piloti::categ},
-        {QLatin1StringView("naz"), &s_piloti::naz},       {QLatin1StringView("mezzo"), &s_piloti::mezzo},
-        {QLatin1StringView("gruppo"), &s_piloti::gruppo}, {QLatin1StringView("team"), &s_piloti::team},
-        {QLatin1StringView("club"), &s_piloti::club},     {QLatin1StringView("usr1"), &s_piloti::usr1},
-        {QLatin1StringView("usr2"), &s_piloti::usr2},     {QLatin1StringView("ng"), &s_piloti::ng},
+        {QLatin1StringView("na"), &s_piloti::na},
+        {QLatin1StringView("nk"), &s_piloti::nk},
+        {QLatin1StringView("classe"), &s_piloti::classe},
+        {QLatin1StringView("categ"), &s_piloti::categ},
+        {QLatin1StringView("naz"), &s_piloti::naz},
+        {QLatin1StringView("mezzo"), &s_piloti::mezzo},
+        {QLatin1StringView("gruppo"), &s_piloti::gruppo},
+        {QLatin1StringView("team"), &s_piloti::team},
+        {QLatin1StringView("club"), &s_piloti::club},
+        {QLatin1StringView("usr1"), &s_piloti::usr1},
+        {QLatin1StringView("usr2"), &s_piloti::usr2},
+        {QLatin1StringView("ng"), &s_piloti::ng},
     };
     for (const auto& [key, field] : texts)
         take(d, key, s.*field, text);

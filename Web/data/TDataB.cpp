@@ -215,8 +215,8 @@ bool TDataB::SaveSiteCode(const QString& code, QString* error) {
 }
 
 QString TDataB::DayLogFileName(const QDate& day) const {
-    return logFolder + QStringLiteral("KVLWeb") +
-           day.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
+    return logFolder + QStringLiteral("KVLWeb") + day.toString(QStringLiteral("ddMMyyyy")) +
+           QStringLiteral(".txt");
 }
 
 void TDataB::WriteDayLog(const QString& text) {

@@ -5,6 +5,8 @@
 #include "Web/data/TDataB.h"
 #include "Web/data/TDataNet.h"
 
+#include "Common/db/remote/EngineServer.h"
+#include "Common/db/tests/RaceDatabaseKit.h"
 #include "Common/settings/Registry.h"
 #include "Common/testmain/WaitUntil.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -30,8 +33,9 @@ TEST(TimeText, Milliseconds) {
         double ms;
         const char* text;
     } cases[] = {
-        {3723004, "01:02:03.004"}, {123004, "02:03.004"}, {3004, "03.004"},
-        {0, "00.000"},             {-5000, "00.000"},     {26 * 3600000.0, "26:00:00.000"},
+        {3723004, "01:02:03.004"}, {123004, "02:03.004"},
+        {3004, "03.004"},          {0, "00.000"},
+        {-5000, "00.000"},         {26 * 3600000.0, "26:00:00.000"},
         {59999.6, "01:00.000"}, // rounds to the whole millisecond
     };
     for (const auto& c : cases)
@@ -113,6 +117,45 @@ TEST(DataB, SettingsAndReadsWithoutADatabaseServer) {
     dataB.outXml = "/tmp/out.xml";
     ASSERT_TRUE(dataB.SaveSetup(&error));
     EXPECT_EQ(kvl::Registry("Web").readString("outXml"), "/tmp/out.xml");
+}
+
+TEST(DataB, ReadsThroughTheDatabaseServer) {
+    std::shared_ptr<kvl::LocalSession> served = kvl::test::CreateRaceDatabase();
+    {
+        QSqlQuery q(served->database());
+        for (
+            const char* sql :
+            {"INSERT OR REPLACE INTO imposta (campo, valore) VALUES ('evnLenPista', '1250')",
+             "INSERT OR REPLACE INTO imposta (campo, valore) VALUES ('evnPista', 'Südring')",
+             "INSERT INTO gruppi (idGruppo, gruppo) VALUES (4, 'Senior')",
+             "INSERT INTO batt (idBatt, descriz, idGruppo, opzioni) VALUES ('{H1}', 'Final', 4, 4)",
+             "INSERT INTO batt (idBatt, descriz, idGruppo, opzioni) VALUES ('{H2}', 'Free', 9, 1)"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    }
+    kvl::EngineServerOptions options;
+    options.address = QHostAddress::LocalHost;
+    options.port = 0;
+    options.session = served;
+    kvl::EngineServer server(options);
+    server.start();
+    kvl::Registry("Web").writeString("addrServer",
+                                     QString("127.0.0.1:%1").arg(server.serverPort()));
+
+    TDataB dataB;
+    QStringList shown;
+    dataB.SetErrorPresenter([&](const QString& text) { shown << text; });
+    dataB.DataBCreate();
+    ASSERT_TRUE(dataB.databaseConnected()) << shown.join('\n').toStdString();
+    EXPECT_EQ(dataB.ReadTrackLength(), 1250);
+    EXPECT_EQ(dataB.ReadTrackName(), QString::fromUtf8("Südring"));
+    EXPECT_EQ(dataB.ReadEventTitle(), "");
+    EXPECT_EQ(dataB.LoadRaceOptions("{H1}"), 0x20);
+    EXPECT_EQ(dataB.LoadRace("{H1}").value("gruppo").toString(), "Senior");
+    EXPECT_EQ(dataB.LoadRace("{H2}").value("descriz").toString(), "Free")
+        << "a heat whose group is gone is still read";
+    EXPECT_EQ(dataB.LoadRaceOptions("{none}"), 0);
+    dataB.DataBDestroy();
+    server.stop();
 }
 
 // A relay stand-in that accepts one publisher and writes what the test gives it.

@@ -37,7 +37,8 @@ TEST(RaceModel, PositionChangeFollowsTheLapsAndPlaces) {
     } steps[] = {{6, 1, 2}, {7, 1, 0}, {7, 1, 0}, {7, 4, -3}, {7, 4, -3}, {0, 2, 0}};
     for (const auto& step : steps) {
         // Without a heat key the slots are not cleared between two messages of the same heat.
-        ASSERT_TRUE(m.DecodeDrivers(json({{"drivers", QJsonArray{driver(3, 9, step.ps, step.gt)}}})));
+        ASSERT_TRUE(
+            m.DecodeDrivers(json({{"drivers", QJsonArray{driver(3, 9, step.ps, step.gt)}}})));
         EXPECT_EQ(s.posDelta, step.delta) << "gt " << step.gt << " ps " << step.ps;
         EXPECT_EQ(s.ps, step.ps);
     }
@@ -180,11 +181,11 @@ TEST(RaceModel, DisplayName) {
 TEST(RaceModel, RaceDataCopiesThePresentKeysAndBadJsonChangesNothing) {
     RaceModel m;
     ASSERT_TRUE(m.DecodeRaceData(json({{"racedata", QJsonObject{{"idbatt", "{H1}"},
-                                                                  {"descriz", "Final"},
-                                                                  {"tkresta", 5000000000.0},
-                                                                  {"stato", "23"},
-                                                                  {"incorso", true},
-                                                                  {"laps", 4}}}})));
+                                                                {"descriz", "Final"},
+                                                                {"tkresta", 5000000000.0},
+                                                                {"stato", "23"},
+                                                                {"incorso", true},
+                                                                {"laps", 4}}}})));
     EXPECT_EQ(m.gara.descriz, "Final");
     EXPECT_EQ(m.gara.tkresta, 5000000000LL);
     EXPECT_EQ(m.gara.stato, 23);
@@ -194,8 +195,8 @@ TEST(RaceModel, RaceDataCopiesThePresentKeysAndBadJsonChangesNothing) {
     EXPECT_EQ(m.gara.descriz, "Final") << "an absent key leaves its field";
     EXPECT_EQ(m.gara.laps, 5);
 
-    for (const char* bad : {"", "{", "[1,2]", "{\"other\":{}}", "{\"racedata\":{\"laps\":\"x\"}}",
-                            "\xff\xfe{"}) {
+    for (const char* bad :
+         {"", "{", "[1,2]", "{\"other\":{}}", "{\"racedata\":{\"laps\":\"x\"}}", "\xff\xfe{"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(m.DecodeRaceData(QString::fromUtf8(bad)));
         EXPECT_EQ(m.gara.laps, 5);
