@@ -28,8 +28,10 @@ const QString GeometryKey = QStringLiteral("FormMain");
 const QString Key = QStringLiteral("Web");
 
 QString ledStyle(bool on) {
-    return on ? QStringLiteral("background: #00c000; border-radius: 6px; border: 1px solid #404040;")
-              : QStringLiteral("background: #004000; border-radius: 6px; border: 1px solid #404040;");
+    return on ? QStringLiteral(
+                    "background: #00c000; border-radius: 6px; border: 1px solid #404040;")
+              : QStringLiteral(
+                    "background: #004000; border-radius: 6px; border: 1px solid #404040;");
 }
 
 } // namespace

@@ -99,9 +99,9 @@ TFormSetup::TFormSetup(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
         webRow->addWidget(b);
     }
     layout->addWidget(web);
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(RB_name),
-                               static_cast<QAbstractButton*>(RB_nick),
-                               static_cast<QAbstractButton*>(CHK_unique)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(RB_name), static_cast<QAbstractButton*>(RB_nick),
+          static_cast<QAbstractButton*>(CHK_unique)})
         connect(b, &QAbstractButton::clicked, this, &TFormSetup::changed);
     connect(RG_webconf, &QButtonGroup::idClicked, this, &TFormSetup::changed);
 
@@ -143,7 +143,8 @@ void TFormSetup::ACT_saveExecute() {
     dataB_.univoco = CHK_unique->isChecked();
     dataB_.webconf = qMax(0, RG_webconf->checkedId());
     QString error;
-    if (!dataB_.SaveSetup(&error) || !TDataB::SaveSiteCode(EDI_siteCode->text().trimmed(), &error)) {
+    if (!dataB_.SaveSetup(&error) ||
+        !TDataB::SaveSiteCode(EDI_siteCode->text().trimmed(), &error)) {
         QMessageBox::critical(this, windowTitle(), QStringLiteral("Error! \n") + error);
         return;
     }

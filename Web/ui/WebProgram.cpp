@@ -109,6 +109,9 @@ int RunWebProgram(int& argc, char** argv) {
     });
 
     form.show();
+    if (printing)
+        print(dataB.databaseConnected() ? QStringLiteral("database connected")
+                                        : QStringLiteral("database not connected"));
     const int rc = app.exec();
     dataNet.StopTimeLink();
     dataB.DataBDestroy();
