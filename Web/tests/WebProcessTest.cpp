@@ -57,8 +57,8 @@ TEST(WebProcess, FollowsARaceFromTheRelayWithTheDatabaseServed) {
 
     TestProcess web;
     startWeb(web, linkPort);
-    ASSERT_TRUE(web.waitOut("KVLWeb database connected")) << web.out.toStdString()
-                                                          << web.err.toStdString();
+    ASSERT_TRUE(web.waitOut("KVLWeb database connected"))
+        << web.out.toStdString() << web.err.toStdString();
     ASSERT_TRUE(web.waitOut("KVLWeb link 21 -1"));
     ASSERT_TRUE(web.waitOut("KVLWeb feed 11"));
     ASSERT_TRUE(web.waitOut("KVLWeb feed 12"));
@@ -107,11 +107,13 @@ TEST(WebProcess, RefusedLoginGarbageAndAVanishingRelayWithoutADatabase) {
 
     relay.write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
     ASSERT_TRUE(web.waitOut("KVLWeb link 27 101"));
-    ASSERT_TRUE(WaitUntil([&] { return webLog().contains("[001]: KVLTime login error! LOGIN ERRATO"); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return webLog().contains("[001]: KVLTime login error! LOGIN ERRATO"); }));
 
     relay.write(QByteArray("\x00\xff\x03<NEW_LAPJS>\r\n{\x03", 16));
     relay.write(QByteArray(3 * 1024 * 1024, 'x')); // an endless line, then its end
-    relay.write("\x03<NEW_LAPJS>\r\n{\"drivers\":[{\"drv\":1,\"id\":5}]}\r\n<END_NEW_LAPJS>\r\n\x03");
+    relay.write(
+        "\x03<NEW_LAPJS>\r\n{\"drivers\":[{\"drv\":1,\"id\":5}]}\r\n<END_NEW_LAPJS>\r\n\x03");
     ASSERT_TRUE(web.waitOut("KVLWeb feed 12", 30000)) << web.out.toStdString();
 
     relay.peer->close();

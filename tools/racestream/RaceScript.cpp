@@ -26,10 +26,14 @@ struct Entry {
 
 // A sprint field: accented names, a blank nick, race numbers with leading blanks, a hidden entry.
 const Entry Field[] = {
-    {"Marco Bellini", "BELLINI", "   7", false}, {"Jürgen Weiß", "WEISS", "  12", false},
-    {"Ana Núñez", "", "  23", false},            {"Tom Parker", "PARKER", "   4", false},
-    {"Élodie Martin", "MARTIN", "  31", false},  {"Guest Driver", "GUEST", "  99", true},
-    {"Sven Åberg", "ABERG", "  18", false},      {"Luca Rossi", "ROSSI", "  45", false},
+    {"Marco Bellini", "BELLINI", "   7", false},
+    {"Jürgen Weiß", "WEISS", "  12", false},
+    {"Ana Núñez", "", "  23", false},
+    {"Tom Parker", "PARKER", "   4", false},
+    {"Élodie Martin", "MARTIN", "  31", false},
+    {"Guest Driver", "GUEST", "  99", true},
+    {"Sven Åberg", "ABERG", "  18", false},
+    {"Luca Rossi", "ROSSI", "  45", false},
 };
 constexpr int FieldSize = int(sizeof(Field) / sizeof(Field[0]));
 
@@ -193,10 +197,10 @@ Timeline sprint() {
         status.inattesa = t < GreenMs;
         status.incorso = t >= GreenMs && t < endMs;
         status.finegara = t >= endMs;
-        status.stato = t < GreenMs                  ? 0
-                       : t >= firstFinish           ? kvl::lkFinishFlag
+        status.stato = t < GreenMs                 ? 0
+                       : t >= firstFinish          ? kvl::lkFinishFlag
                        : t >= fcyFrom && t < fcyTo ? kvl::lkFcy
-                                                    : kvl::lkGreenFlag;
+                                                   : kvl::lkGreenFlag;
         fin.tktempo = int(std::max<qint64>(0, t - GreenMs));
         b.raceData(t, fin, status);
     }
