@@ -128,11 +128,11 @@ void decodeDriver(const QJsonObject& d, s_piloti& s) {
     }
     if (const auto it = d.constFind(QLatin1StringView("ps")); it != d.constEnd()) {
         const qint32 ps = integer(*it);
-        if (s.gt == 0)
-            s.posDelta = 0;
-        else if (ps != s.ps)
+        // No laps: no change of place. A new place: the places gained. The same place on a new
+        // lap: none gained. Otherwise the last change stays.
+        if (s.gt != 0 && ps != s.ps)
             s.posDelta = s.ps - ps;
-        else if (gtChanged)
+        else if (s.gt == 0 || gtChanged)
             s.posDelta = 0;
         s.ps = ps;
     }
@@ -216,7 +216,7 @@ bool RaceModel::DecodeDrivers(const QString& body) {
         if (drivers == root.constEnd() || !drivers->isArray())
             return true;
         ClearDrivers();
-        for (const QJsonValue& element : drivers->toArray()) {
+        for (const auto& element : drivers->toArray()) {
             const QJsonObject d = element.toObject();
             // An element without a usable slot is skipped: ending here would leave every driver
             // after it out of the outputs until the next lap.
