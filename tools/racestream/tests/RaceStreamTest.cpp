@@ -74,7 +74,8 @@ TEST(RaceStream, PlaysTheSprintToAFollowerAndReplaysItsRecording) {
 
     const QString second = dir.filePath("second.txt");
     TestProcess replay;
-    const quint16 replayPort = serve(replay, {"--file", first, "--speed", "2000", "--record", second});
+    const quint16 replayPort =
+        serve(replay, {"--file", first, "--speed", "2000", "--record", second});
     ASSERT_NE(replayPort, 0) << replay.err.toStdString();
     RawPeer again;
     ASSERT_TRUE(again.connectTo(replayPort));
