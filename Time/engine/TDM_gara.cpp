@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <cstdlib>
+#include <utility>
 
 namespace kvltime {
 
@@ -193,9 +194,32 @@ TDM_gara::~TDM_gara() {
 
 // --- storing the raw passing ---
 
+namespace {
+const QString kNoPassing = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+} // namespace
+
+HandMadeRows::HandMadeRows(TDM_gara& m, bool manual)
+    : m_(m), idx_(std::exchange(m.lastPassingIdx, kNoPassing)), hits_(std::exchange(m.lastHits, 0)),
+      strength_(std::exchange(m.lastStrength, 0)), batLow_(std::exchange(m.lastBatLow, false)),
+      manual_(std::exchange(m.manualRows, manual)) {}
+
+HandMadeRows::~HandMadeRows() {
+    m_.lastPassingIdx = idx_;
+    m_.lastHits = hits_;
+    m_.lastStrength = strength_;
+    m_.lastBatLow = batLow_;
+    m_.manualRows = manual_;
+}
+
 void TDM_gara::StorePassing(const TDatiDecoder& p) {
-    if (p.progDeco == 0)
+    if (p.progDeco == 0) {
+        // Its rows name no raw passing and carry its own signal values, never the last one's.
+        lastPassingIdx = kNoPassing;
+        lastHits = p.hits;
+        lastStrength = p.strength;
+        lastBatLow = p.batLow;
         return;
+    }
     lastPassingIdx = NewGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
@@ -550,7 +574,7 @@ QString TDM_gara::AddLapRow(int slot, int transponder, LapRowFlags flags, const 
     q.bindValue(QStringLiteral(":idPass"), lastPassingIdx);
     q.bindValue(QStringLiteral(":invalid"), flags.invalid ? 1 : 0);
     q.bindValue(QStringLiteral(":noTime"), 0); // the engine's rows always count their time
-    q.bindValue(QStringLiteral(":manu"), flags.manu ? 1 : 0);
+    q.bindValue(QStringLiteral(":manu"), flags.manu || manualRows ? 1 : 0);
     q.bindValue(QStringLiteral(":hideFC"), flags.hideFC ? 1 : 0);
     q.bindValue(QStringLiteral(":wup"), flags.wup ? 1 : 0);
     q.bindValue(QStringLiteral(":usRx"), qint64(usRx));

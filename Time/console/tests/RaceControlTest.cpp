@@ -503,6 +503,40 @@ TEST_F(RaceControlTest, ManualPassingsCountAtTheStartFinishDecodersTime) {
     EXPECT_EQ(LapRows(101).size(), 0u);
 }
 
+TEST_F(RaceControlTest, AManualPassingCarriesNoSignalAndNoPassingOfAnotherKart) {
+    Load(Grid(), 2);
+    Green(1 * kSec);
+    // A decoder passing of another kart, with its signal values, just before.
+    TDatiDecoder p;
+    p.nDeco = 1;
+    p.transp = 101;
+    p.usRx = uint64_t(60 * kSec);
+    p.progDeco = 1;
+    p.hits = 20;
+    p.strength = 90;
+    p.batLow = true;
+    replay->intake().HandleRecord(kvl::decoders::dkPassing, p);
+    decoder->now = 61 * kSec;
+    control().AddManualPassing(102);
+
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT transp, hits, strength, batLow, manu, idPass FROM giri "
+                              "WHERE tipo IN (0, 1) ORDER BY prog")));
+    ASSERT_TRUE(q.next());
+    const QString decoderPassing = q.value(5).toString();
+    EXPECT_EQ(q.value(1).toInt(), 20);
+    EXPECT_FALSE(q.value(4).toBool());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 102);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toInt(), 0);
+    EXPECT_FALSE(q.value(3).toBool());
+    EXPECT_TRUE(q.value(4).toBool());
+    EXPECT_NE(q.value(5).toString(), decoderPassing);
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+}
+
 TEST_F(RaceControlTest, FindsTheFirstEntryOfARaceNumber) {
     Load(Grid(), 3);
     g().entries[m().FindEntry(3)].numGara = QStringLiteral("   2");
