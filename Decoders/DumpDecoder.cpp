@@ -34,6 +34,8 @@ DumpLine DumpLine::OfPassing(const TDatiDecoder& rec) {
 
 namespace {
 
+const QString kNotNumbers = QStringLiteral("fields that are not numbers");
+
 QString Rejected(const QString& reason) {
     return QStringLiteral("rejected ") + reason;
 }
@@ -77,7 +79,10 @@ protected:
     std::optional<QString> Line(const QByteArray& frame) override {
         DumpLine l;
         if (amb20_) {
-            const Amb20Frame f = DecodeAmb20(frame);
+            const auto decoded = DecodeAmb20(frame);
+            if (!decoded)
+                return Rejected(kNotNumbers);
+            const Amb20Frame& f = *decoded;
             const int64_t dayUs =
                 ((int64_t(f.rec.hour) * 3600 + f.rec.minute * 60 + f.rec.second) * 1000 +
                  f.rec.milli) *
@@ -92,11 +97,13 @@ protected:
             }
             return l.Text();
         }
-        const int code = DecodeCompatible(frame);
-        if (code <= 0)
+        const auto code = DecodeCompatible(frame);
+        if (!code)
+            return Rejected(kNotNumbers);
+        if (*code <= 0)
             return Rejected(QStringLiteral("no transponder code"));
         l.kind = QStringLiteral("passing");
-        l.transp = code;
+        l.transp = *code;
         return l.Text();
     }
 
@@ -247,10 +254,15 @@ protected:
         const QByteArray text = xtra::LineText(frame);
         DumpLine l;
         if (text.startsWith('#')) {
+            if (!tranx::ParseNoise(text))
+                return Rejected(kNotNumbers);
             l.kind = QStringLiteral("status");
             return l.Text();
         }
-        const tranx::Passing p = tranx::ParsePassing(text);
+        const auto parsed = tranx::ParsePassing(text);
+        if (!parsed)
+            return Rejected(kNotNumbers);
+        const tranx::Passing& p = *parsed;
         l.usRx = p.timeMs * 1000;
         if (p.IsClock()) {
             l.kind = QStringLiteral("time");

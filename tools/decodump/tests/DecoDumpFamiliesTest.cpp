@@ -9,9 +9,13 @@
 #include "Decoders/XtraProtocol.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 using namespace kvl::decoders;
 
@@ -56,6 +60,30 @@ TEST(DecoDumpFamilies, OneLinePerRecordOrRejectedFrame) {
         dump->Feed(c.bytes.constData(), c.bytes.size(), out);
         dump->Finish(out);
         EXPECT_EQ(out, c.lines) << c.family << ": " << out.join(" | ").toStdString();
+    }
+}
+
+TEST(DecoDumpFamilies, LineNoiseOfFamiliesWithoutACheckGivesNoRecords) {
+    // Random bytes on the line: frames whose fields are not numbers are rejected, never read as
+    // passings or clocks at 0.
+    std::mt19937 random(31);
+    QByteArray noise(16 * 1024 * 1024, Qt::Uninitialized);
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    for (const char* family : {"amb20", "xtra", "tranx"}) {
+        auto dump = DumpDecoder::ForFamily(family);
+        QStringList out;
+        dump->Feed(noise.constData(), noise.size(), out);
+        dump->Finish(out);
+        const auto records = std::count_if(out.begin(), out.end(), [](const QString& line) {
+            return !line.startsWith(QLatin1String("rejected")) &&
+                   !line.startsWith(QLatin1String("other"));
+        });
+        EXPECT_EQ(records, 0) << family << ": "
+                              << out.filter(QRegularExpression("^(?!rejected|other)"))
+                                     .mid(0, 5)
+                                     .join(" | ")
+                                     .toStdString();
     }
 }
 
