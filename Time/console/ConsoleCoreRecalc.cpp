@@ -247,6 +247,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
         e.lapCorrection = 0;
         e.timeCorrectionMs = 0;
         e.startLapTime = e.recalcTime = 0;
+        e.lapStarted = false;
         e.pitLaneStartLap = e.awaitFirstPassing = e.finished = false;
         e.entryStartUs = 0;
         e.bestLap = 0;
@@ -340,7 +341,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                 e.awaitFirstPassing = false;
                 if (renumber(row))
                     row.newGiro = 0;
-            } else if ((!grid || firstNotCounted) && e.totalTime == 0 && e.startLapTime == 0 &&
+            } else if ((!grid || firstNotCounted) && e.totalTime == 0 && !e.lapStarted &&
                        e.recalcTime == 0 && recalcStartUs != 0) {
                 const double t = Span(recalcStartUs, row.usRx);
                 if (t > 0)
@@ -349,14 +350,17 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                     if (!grid) {
                         e.entryStartUs = recalcStartUs + 2000;
                         e.startLapTime = MsToDays(2);
+                        e.lapStarted = true;
                     }
                     e.pitLaneStartLap = true;
                     e.laps = 1;
                 } else {
                     if (renumber(row))
                         row.newGiro = 0;
-                    if (!grid)
+                    if (!grid) {
                         e.startLapTime = t;
+                        e.lapStarted = true;
+                    }
                 }
                 e.recalcTime = t;
                 e.totalTime = Span(e.entryStartUs, row.usRx);

@@ -518,6 +518,7 @@ bool TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     e.lapsInv = 0;
     e.stintStartUs = 0;
     e.startLapTime = 0;
+    e.lapStarted = false;
     e.bestLap = 0;
     e.bestLapInv = 0;
     e.bestAverage = 0;
@@ -682,7 +683,7 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
 }
 
 bool TDM_gara::HasStarted(const type_pilota& e) {
-    return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0;
+    return e.totalTime != 0 || e.lapStarted || e.laps > 0;
 }
 
 void TDM_gara::AddPhotocellRow(int transp, int line, int kind, int64_t us) {
@@ -826,7 +827,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
     };
     if (e.awaitFirstPassing) {
         e.awaitFirstPassing = false;
-        if (e.startLapTime != 0) {
+        if (e.lapStarted) {
             // Restart: the first crossing after a new green flag starts a new lap count.
             openingRow();
             e.lapStartUs = us;
@@ -835,7 +836,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
             return true;
         }
     }
-    if (g.has(kvl::hoGridStart) || e.startLapTime != 0)
+    if (g.has(kvl::hoGridStart) || e.lapStarted)
         return false;
 
     e.entryStartUs = us;
@@ -846,6 +847,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
         // The first crossing of an individual start opens the entry's race.
         openingRow();
         e.startLapTime = MsToDays(lapMs);
+        e.lapStarted = true;
         e.lapStartUs = us;
         e.lapsInv = 0;
         UpdateStandings();
@@ -854,6 +856,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
     // Started from the pit lane: the first crossing closes a full lap.
     e.entryStartUs = g.firstStartUs + 2000;
     e.startLapTime = MsToDays(2);
+    e.lapStarted = true;
     e.pitLaneStartLap = true;
     lapMs = tMs;
     return false;
