@@ -123,6 +123,8 @@ public:
     // --- standings, best laps and gaps ---
     int32_t EntryTotalLaps(int slot) const;
     double EntryTotalTime(int slot) const;
+    // The total as shown and stored: the red-flag pauses left out; never below 0.
+    double EntryRaceTime(int slot) const;
     void UpdateStandings();
     void OrderByLapsTime();
     void OrderByBestLap();
