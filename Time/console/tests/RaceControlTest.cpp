@@ -420,6 +420,35 @@ TEST_F(RaceControlTest, MinimumLapChangeIsStoredAndOptionallyRecalculated) {
     EXPECT_EQ(operatorSays.asked.size(), asked);
 }
 
+TEST_F(RaceControlTest, TheRecalculationWithANewMinimumKeepsTheCutNotesTrue) {
+    HeatParams spec = Grid();
+    spec.tMinimoMs = 30000;
+    Load(spec, 1);
+    Green(1 * kSec);
+    Pass(101, 41 * kSec);
+    Pass(101, 61 * kSec); // 20 s: cut
+    Pass(101, 121 * kSec);
+    const auto cutNotes = [&](bool invalid) {
+        return Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE nota = 'Cut' AND invalid = %1")
+                         .arg(invalid ? 1 : 0));
+    };
+    ASSERT_EQ(cutNotes(true), 1);
+    struct Case {
+        const char* minimum;
+        int laps, validCut, invalidCut;
+    };
+    // Down to 15 s: the cut lap counts and is no cut any more; up to 50 s it is one again.
+    for (const Case& c : {Case{"15", 3, 0, 0}, Case{"50", 2, 0, 1}}) {
+        SCOPED_TRACE(c.minimum);
+        operatorSays.inputs = {QString::fromLatin1(c.minimum)};
+        operatorSays.answers = {true};
+        control().LAB_minimoDblClick();
+        EXPECT_EQ(slotOf(1).laps, c.laps);
+        EXPECT_EQ(cutNotes(false), c.validCut);
+        EXPECT_EQ(cutNotes(true), c.invalidCut);
+    }
+}
+
 TEST_F(RaceControlTest, DurationChangeOfLapsAndTime) {
     Load(Grid(0, 600000), 1);
     // Laps only: the time stays, the race becomes a time+laps race.
