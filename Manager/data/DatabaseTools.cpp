@@ -256,7 +256,7 @@ void DatabaseTools::Restore(const kvl::BackupInfo& backup, bool keepScales) {
     if (!backup.readable)
         throw kvl::Error(QStringLiteral("%1 is not a readable backup")
                              .arg(backup.name + kvl::BackupFileExtension()));
-    RefuseWhileHeatLoaded(dataB_.database());
+    RefuseWhileHeatLoaded(dataB_.database(), TimingProgramMayRun(dataB_));
     SappPause pause(*this);
     kvl::Session& s = session();
     const Survivors kept = readSurvivors(dataB_.database());

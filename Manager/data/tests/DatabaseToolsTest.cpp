@@ -20,6 +20,7 @@
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,8 @@ TEST_F(Restore, KeepsWhatSurvivesAndBringsBackTheRest) {
 TEST_F(Restore, NothingIsReplacedWhileTheTimingProgramHasAHeatLoaded) {
     prepare();
     exec("UPDATE batt SET inUso = 1");
+    kvl::SingleInstance timing("KVLTime"); // this installation's timing program runs
+    ASSERT_TRUE(timing.tryAcquire());
     const QString before = dump();
     try {
         tools->Restore(backup, true);
@@ -180,6 +183,14 @@ TEST_F(Restore, NothingIsReplacedWhileTheTimingProgramHasAHeatLoaded) {
     }
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(sapp.stops, 0);
+}
+
+TEST_F(Restore, AHeatMarkOfATimingProgramThatIsGoneBlocksNothing) {
+    prepare();
+    exec("UPDATE batt SET inUso = 1"); // left by a timing program that was killed
+    tools->Restore(backup, true);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM batt WHERE inUso"), QStringList{"0"});
+    EXPECT_EQ(sapp.stops, 1);
 }
 
 TEST_F(Restore, AnAutomaticBackupKeepsTheOthersAndTheScalesMayGo) {
