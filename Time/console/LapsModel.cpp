@@ -758,7 +758,8 @@ QVariant LapsModel::headerData(int section, Qt::Orientation orientation, int rol
     case cProg:
         return QStringLiteral("Prog");
     case cNumGara:
-        return QStringLiteral("N. gara");
+        //% "Race no."
+        return qtTrId("views.giri.numGara");
     case cIdNome:
         //% "Name"
         return qtTrId("views.giri.idNome");

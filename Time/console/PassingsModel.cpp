@@ -292,7 +292,8 @@ QVariant PassingsModel::headerData(int section, Qt::Orientation orientation, int
         //% "time"
         return qtTrId("views.pass.tempo");
     case cUsRx:
-        return QStringLiteral("ora Rx");
+        //% "Rx time"
+        return qtTrId("views.pass.usRx");
     case cOrario:
         //% "hours"
         return qtTrId("views.pass.orario");
