@@ -71,12 +71,12 @@ TEST(Amb20Frame, ClockAndPassing) {
     EXPECT_TRUE(DecodeAmb20("@-1120304")->clock);
 
     // Line noise is a damaged frame, never a passing or a clock at 0.
-    for (const char* damaged :
-         {"@7", "@07",
-          "@07\x01\xff"
-          "0304567800",
-          "@07120304 5x8", "@0712030456", "@00120x04", "@0012", "@ab120304567800"})
-        EXPECT_FALSE(DecodeAmb20(damaged).has_value()) << damaged;
+    const QByteArray control = QByteArray("@07\x01\xff") + "0304567800";
+    for (const QByteArray& damaged :
+         {QByteArray("@7"), QByteArray("@07"), control, QByteArray("@07120304 5x8"),
+          QByteArray("@0712030456"), QByteArray("@00120x04"), QByteArray("@0012"),
+          QByteArray("@ab120304567800")})
+        EXPECT_FALSE(DecodeAmb20(damaged).has_value()) << damaged.toStdString();
 }
 
 TEST(AtFrameReader, KeepsGoodFramesAroundBadBytes) {

@@ -80,8 +80,8 @@ TEST(ProgramLog, CutsTheOldestHundredAndASecondStartLoadsTheDay) {
 }
 
 TEST(ProgramLog, AnEntryBeforeTheDayIsLoadedKeepsTheDaysEarlierLines) {
-    for (auto format : {ProgramLogFormat::relay(), ProgramLogFormat::stationServer(),
-                        ProgramLogFormat::publisher()}) {
+    for (const auto& format : {ProgramLogFormat::relay(), ProgramLogFormat::stationServer(),
+                               ProgramLogFormat::publisher()}) {
         {
             Clocked earlier(format);
             earlier.log.AddLog(0, "earlier start");
