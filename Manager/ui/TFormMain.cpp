@@ -37,12 +37,6 @@ QString errorHeading() {
     return qtTrId("main.IDS01");
 }
 
-// Keeps the hourglass for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), dataB_(dataB) {
@@ -76,6 +70,10 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
     });
     ACT_refresh = action("ACT_refresh", -1);
     connect(ACT_refresh, &QAction::triggered, this, [this] { LoadRaceTree(); });
+    ACT_esportaBatt = action("ACT_esportaBatt", -1);
+    ACT_importaBatt = action("ACT_importaBatt", -1);
+    ACT_esportaBatt->setEnabled(false);
+    ACT_importaBatt->setEnabled(false);
 
     ToolBar1 = addToolBar(QString());
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -114,7 +112,7 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
         p.setColor(QPalette::Text, kvl::ui::CarbonColor(kvl::ui::CarbonRole::TreeText));
         TRV_gare->setPalette(p);
     }
-    ToolBar2 = new QToolBar(PAN_eventi);
+    ToolBar2 = new QWidget(PAN_eventi);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     eventsLayout->addWidget(LAB_nota);
     eventsLayout->addWidget(TRV_gare, 1);
@@ -126,6 +124,7 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
     // The bar is locked: the side list keeps its width whatever the window's size.
     splitter_->handle(1)->setEnabled(false);
     setCentralWidget(splitter_);
+    createHeatActions();
 
     // Pages, in page-number order; the ones not built yet show their title only.
     formMenu_ = new TFormMenu(dataB_, *this, FRD_main);
@@ -186,6 +185,7 @@ void TFormMain::retranslate() {
     ACT_esci->setText(qtTrId("main.ACT_esci"));
     //% "Refresh"
     ACT_refresh->setText(qtTrId("main.ACT_refresh"));
+    retranslateHeatActions();
     //% "Exit program"
     ACT_esci->setToolTip(QStringLiteral("%1<p>Vers: %2<p>Build: %3")
                              .arg(qtTrId("main.IDS28"), dataB_.versionText, dataB_.buildText));
@@ -252,6 +252,8 @@ void TFormMain::ShowPage(int page) {
                 return;
             }
             FRD_main->setCurrentIndex(pgVuoto); // so that the race view opens afresh
+            if (raceViewHook_)
+                raceViewHook_(NodeData(TRV_gare->currentItem())->idBatt);
             SPN_lista->show();
         }
         if (page >= 0 && page < PageCount) {
@@ -297,22 +299,41 @@ QString TFormMain::StatusText(int panel) const {
     return panel >= 1 && panel <= 5 ? statusPanels_[panel]->text() : QString();
 }
 
-void TFormMain::LoadRaceTree(const QString& heatId) {
-    WaitCursor wait;
-    TRV_gare->setUpdatesEnabled(false);
-    try {
-        if (raceTreeLoader_)
-            raceTreeLoader_(TRV_gare, heatId);
-    } catch (const kvl::Error& e) {
-        dataB_.LogError(101, e.message(), true, errorHeading());
-    } catch (const std::exception& e) {
-        dataB_.LogError(101, QString::fromUtf8(e.what()), true, errorHeading());
-    }
-    TRV_gare->setUpdatesEnabled(true);
+void TFormMain::SetHeatEditor(HeatEditor* editor) {
+    heatEditor_ = editor;
+    enableHeatActions();
 }
 
-int TFormMain::RaceTreeNodeCount() const {
-    return TRV_gare->topLevelItemCount();
+void TFormMain::SetMergeDialog(MergeDialog* dialog) {
+    mergeDialog_ = dialog;
+    enableHeatActions();
+}
+
+void TFormMain::SetAutoHeatsDialog(AutoHeatsDialog* dialog) {
+    autoHeats_ = dialog;
+    enableHeatActions();
+}
+
+void TFormMain::SetAutoFinalsDialog(AutoFinalsDialog* dialog) {
+    autoFinals_ = dialog;
+    enableHeatActions();
+}
+
+void TFormMain::SetPrintsPage(PrintsPage* page) {
+    printsPage_ = page;
+    enableHeatActions();
+}
+
+void TFormMain::SetRaceViewHook(std::function<void(const QString&)> hook) {
+    raceViewHook_ = std::move(hook);
+}
+
+void TFormMain::InstallHeatListActions(std::function<void()> exportHeats,
+                                       std::function<void()> importHeats) {
+    connect(ACT_esportaBatt, &QAction::triggered, this, std::move(exportHeats));
+    connect(ACT_importaBatt, &QAction::triggered, this, std::move(importHeats));
+    ACT_esportaBatt->setEnabled(true);
+    ACT_importaBatt->setEnabled(true);
 }
 
 void TFormMain::SetNetDataHandler(int code, std::function<void(const QStringList&)> handler) {
@@ -365,13 +386,15 @@ void TFormMain::FormShow() {
     // A link that cannot start is reported; the window opens on the tile menu all the same.
     try {
         if (links_) {
-            links_->StartTimeLink(dataB_.settings().addrTime, port_);
+            // KVLSapp, started below, runs on this PC; addrTime is where it finds KVLTime.
+            links_->StartTimeLink(QStringLiteral("127.0.0.1"), port_);
             links_->StartStationLink(dataB_.settings().addrServerP, port_);
         }
     } catch (const std::exception& e) {
         report(e);
     }
     try {
+        ACT_duplica->setEnabled(false);
         ACT_vediGara->setEnabled(false);
         ACT_menu->trigger();
     } catch (const std::exception& e) {
