@@ -89,7 +89,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         kvl::ui::SetCarbonStyle(app);
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
                              instance.refusal(TDataB::ApplicationTitle()));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     const quint32 started = kvl::TickCount();
@@ -128,7 +128,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()),
                            dialogs());
         splash->close();
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")

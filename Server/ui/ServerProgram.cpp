@@ -101,7 +101,7 @@ int RunServerProgram(int& argc, char** argv) {
     if (!instance.tryAcquire()) {
         std::fprintf(stderr, "KVLServer: %s\n", instance.refusal(Title).toLocal8Bit().constData());
         QMessageBox::warning(nullptr, Title, instance.refusal(Title));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     TDataB dataB;

@@ -306,6 +306,7 @@ void LapsPanel::retranslate() {
     ACT_findBest->setText(qtTrId("views.ACT_findBest"));
     //% "Update names"
     ACT_aggGiriNome->setText(qtTrId("views.ACT_aggGiriNome"));
+    kvl::ui::FitHeaderCaptions(DBG_giri->horizontalHeader());
 }
 
 void LapsPanel::changeEvent(QEvent* event) {

@@ -389,6 +389,7 @@ void TFormMain::retranslate() {
     ACT_aggiorna->setText(qtTrId("time.ACT_aggiorna"));
     //% "Decoder initialization..."
     LAB_decoderStart->setText(qtTrId("timedev.decoderStart"));
+    LAB_decoderStart->adjustSize();
     //% "Load"
     Carica1->setText(qtTrId("time.Carica1"));
     //% "The database reported an error: see the message log. Click to acknowledge."
@@ -402,6 +403,7 @@ void TFormMain::retranslate() {
     setWindowTitle(TDataB::ApplicationTitle());
     raceControls_->retranslate();
     editing_->retranslate();
+    emit core_.raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
 }
 
 void TFormMain::changeEvent(QEvent* e) {
