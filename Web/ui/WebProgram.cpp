@@ -83,7 +83,7 @@ int RunWebProgram(int& argc, char** argv) {
     if (!instance.tryAcquire()) {
         std::fprintf(stderr, "KVLWeb: %s\n", instance.refusal(Title).toLocal8Bit().constData());
         QMessageBox::warning(nullptr, Title, instance.refusal(Title));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     TDataB dataB;
