@@ -17,9 +17,9 @@ namespace kvlmanager {
 class TDataB;
 
 struct FieldEntry {
-    QString caption;   // as the tree shows it
+    QString caption; // as the tree shows it
     bool pageBreak = false;
-    QString value;     // the chosen value; only when hasValue
+    QString value; // the chosen value; only when hasValue
     bool hasValue = false;
 };
 
@@ -32,12 +32,12 @@ public:
 };
 
 struct FieldRule {
-    QStringList columns;                       // of `nomi`, entry by entry
-    QStringList sortKeys;                      // "N.column", entry by entry
-    QList<QPair<QString, QString>> saltop;     // saltop1.. = "-1" / "0"
-    QStringList cambio;                        // six column names, "" past the entries
-    QStringList conditions;                    // each "CAST(N.column AS TEXT) = :fk"
-    QVariantMap bindings;                      // the values of the conditions
+    QStringList columns;                   // of `nomi`, entry by entry
+    QStringList sortKeys;                  // "N.column", entry by entry
+    QList<QPair<QString, QString>> saltop; // saltop1.. = "-1" / "0"
+    QStringList cambio;                    // six column names, "" past the entries
+    QStringList conditions;                // each "CAST(N.column AS TEXT) = :fk"
+    QVariantMap bindings;                  // the values of the conditions
     // The sort keys followed by `last` (e.g. "R.posiz"), as an ORDER BY list.
     QString order(const QString& last) const;
 };

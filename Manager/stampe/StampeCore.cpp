@@ -61,8 +61,7 @@ QString Bool(bool b) {
 
 } // namespace
 
-StampeCore::StampeCore(TDataB& dataB, TDMstampa& dm, kvl::report::ReportOutput& output,
-                       Hooks hooks)
+StampeCore::StampeCore(TDataB& dataB, TDMstampa& dm, kvl::report::ReportOutput& output, Hooks hooks)
     : dataB_(dataB), dm_(dm), output_(output), hooks_(std::move(hooks)) {}
 
 const QStringList& StampeCore::TemplateNames() {
@@ -119,7 +118,8 @@ bool StampeCore::CheckTemplateFile(const QString& path) {
 }
 
 QString StampeCore::ReportError(const QString& message, int kind, bool show) {
-    const QString file = CurrentTemplate.isEmpty() ? QString() : QFileInfo(CurrentTemplate).fileName();
+    const QString file =
+        CurrentTemplate.isEmpty() ? QString() : QFileInfo(CurrentTemplate).fileName();
     const char* id = kind == 1   ? "stampe.IDS08"
                      : kind == 2 ? "stampe.IDS09"
                      : kind == 3 ? "stampe.IDS10"
@@ -131,12 +131,12 @@ QString StampeCore::ReportError(const QString& message, int kind, bool show) {
 void StampeCore::reportWarnings(const QStringList& warnings) {
     // What did not stop the report (a logo that is no picture) goes to the message log.
     for (const QString& w : warnings)
-        dataB_.LogError(1, w, false, qtTrId("stampe.warning").arg(QFileInfo(CurrentTemplate).fileName()));
+        dataB_.LogError(1, w, false,
+                        qtTrId("stampe.warning").arg(QFileInfo(CurrentTemplate).fileName()));
 }
 
 bool StampeCore::RunReport(const PrintVariableList* variables, const QString& path,
-                           const QString& name, bool preview, bool dialog,
-                           const QString& printer) {
+                           const QString& name, bool preview, bool dialog, const QString& printer) {
     if (hooks_.progress)
         hooks_.progress(-1);
     // A user template that is missing is refused, never replaced by whatever ran before.
@@ -234,10 +234,10 @@ HeatSelection StampeCore::SelectHeat(const TDatiBatt* heat, int level, bool page
     s.selected = true;
     const QString colour =
         heat->IsCombined() ? QStringLiteral("clLime") : QStringLiteral("clYellow");
-    const QString text = heat->gruppo.isEmpty() ? heat->descriz.toHtmlEscaped()
-                                                : heat->gruppo.toHtmlEscaped() +
-                                                      QStringLiteral(" / ") +
-                                                      heat->descriz.toHtmlEscaped();
+    const QString text =
+        heat->gruppo.isEmpty()
+            ? heat->descriz.toHtmlEscaped()
+            : heat->gruppo.toHtmlEscaped() + QStringLiteral(" / ") + heat->descriz.toHtmlEscaped();
     s.heading = QStringLiteral("<FONT color=\"%1\">%2</FONT>").arg(colour, text);
     s.enabled << QStringLiteral("ACT_gara") << QStringLiteral("ACT_giri");
     const bool merged = (heat->opzioni & kvl::hoMergedHeat) != 0;
@@ -339,8 +339,8 @@ bool StampeCore::PrintLapHistory(const QString& heatId, int printKind, bool appe
                           {QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps)},
                           {QStringLiteral("nuovapagina"), Bool(o.pageBreakLaps)},
                           {QStringLiteral("nMedia"), QStringLiteral("0")}};
-        const QString path = o.useLapsFile && !o.lapsFile.isEmpty() ? o.lapsFile
-                                                                     : TemplatePath(kLapsTemplate);
+        const QString path =
+            o.useLapsFile && !o.lapsFile.isEmpty() ? o.lapsFile : TemplatePath(kLapsTemplate);
         ran = RunReport(&PrintVariables, path, QStringLiteral("Laps_") + descriz, o.preview,
                         o.dialog, printer);
     });

@@ -40,7 +40,8 @@ public:
             return SqlDataset::value(field);
         if (eof())
             return QVariant();
-        return TDMstampa::DescMerge(SqlDataset::value(SqlDataset::fieldIndex(QStringLiteral("tpMerge"))));
+        return TDMstampa::DescMerge(
+            SqlDataset::value(SqlDataset::fieldIndex(QStringLiteral("tpMerge"))));
     }
 };
 
@@ -52,13 +53,13 @@ struct DatasetDef {
 
 // The datasets in their fixed order, with who opens and who closes them.
 constexpr DatasetDef kDatasets[] = {
-    {"Event", false, true},       {"Result", false, true},      {"Laps", false, true},
+    {"Event", false, true},       {"Result", false, true},       {"Laps", false, true},
     {"Iscritti", true, false},    {"PartenzaGara", false, true}, {"MediaLaps", false, true},
-    {"SumLaps", false, true},     {"LapsDriver", true, false},  {"BestLaps", true, false},
-    {"Transponder", true, false}, {"LapsEnduro", false, true},  {"Classifica", false, true},
-    {"PosYL", false, true},       {"Note", false, true},        {"Cambi", false, true},
-    {"Team", false, true},        {"PitSpeed", false, true},    {"Lapchart", true, true},
-    {"Best", true, true},         {"DescBatt", false, true},    {"DriverStay", true, false},
+    {"SumLaps", false, true},     {"LapsDriver", true, false},   {"BestLaps", true, false},
+    {"Transponder", true, false}, {"LapsEnduro", false, true},   {"Classifica", false, true},
+    {"PosYL", false, true},       {"Note", false, true},         {"Cambi", false, true},
+    {"Team", false, true},        {"PitSpeed", false, true},     {"Lapchart", true, true},
+    {"Best", true, true},         {"DescBatt", false, true},     {"DriverStay", true, false},
     {"DriverData", true, false},
 };
 
@@ -121,9 +122,10 @@ QString Statement(const QString& lower, const StatementParts& p) {
                      p.conditions) +
                OrderBy(p.order, QStringLiteral("G.idNome, G.prog"));
     if (lower == u"lapsenduro")
-        return QStringLiteral("SELECT G.*, N.*, MIN(P.usRx) AS tIn, MAX(P.usRx) AS tOut FROM giri G "
-                              "JOIN linkPosto LP ON LP.idGiro = G.idx JOIN posto P ON P.idx = "
-                              "LP.idPosto AND P.invalid = 0 LEFT JOIN nomi N ON N.idx = G.idNome") +
+        return QStringLiteral(
+                   "SELECT G.*, N.*, MIN(P.usRx) AS tIn, MAX(P.usRx) AS tOut FROM giri G "
+                   "JOIN linkPosto LP ON LP.idGiro = G.idx JOIN posto P ON P.idx = "
+                   "LP.idPosto AND P.invalid = 0 LEFT JOIN nomi N ON N.idx = G.idNome") +
                Where(QStringLiteral("G.idBatt = :idbatt AND G.invalid = 0 AND ") + kLapKinds,
                      p.conditions) +
                QStringLiteral(" GROUP BY LP.idGiro ORDER BY G.idNome, G.prog");
@@ -136,9 +138,10 @@ QString Statement(const QString& lower, const StatementParts& p) {
                (p.conditions.isEmpty() ? QString() : Where(QStringLiteral("1 = 1"), p.conditions)) +
                OrderBy(p.order, QStringLiteral("N.cognome, N.nome"));
     if (lower == u"partenzagara")
-        return QStringLiteral("SELECT B.*, L.*, N.*, COALESCE(NULLIF(N.numGara, ''), 'zzzz') AS nnn "
-                              "FROM batt B JOIN linkBatt L ON L.idBatt = B.idBatt LEFT JOIN nomi N "
-                              "ON N.idx = L.idNome") +
+        return QStringLiteral(
+                   "SELECT B.*, L.*, N.*, COALESCE(NULLIF(N.numGara, ''), 'zzzz') AS nnn "
+                   "FROM batt B JOIN linkBatt L ON L.idBatt = B.idBatt LEFT JOIN nomi N "
+                   "ON N.idx = L.idNome") +
                Where(QStringLiteral("B.idBatt = :idbatt"), p.conditions) +
                OrderBy(p.order, QStringLiteral("L.nPilota"));
     if (lower == u"transponder")
@@ -320,9 +323,9 @@ QString TDMstampa::DescMerge(const QVariant& tpMerge) {
 }
 
 const QStringList& TDMstampa::WeatherCaptions() {
-    static const QStringList captions{QStringLiteral("Sole"),    QStringLiteral("Coperto"),
+    static const QStringList captions{QStringLiteral("Sole"),     QStringLiteral("Coperto"),
                                       QStringLiteral("Nuvoloso"), QStringLiteral("Pioggia"),
-                                      QStringLiteral("Vento"),   QStringLiteral("Uragano")};
+                                      QStringLiteral("Vento"),    QStringLiteral("Uragano")};
     return captions;
 }
 

@@ -20,7 +20,8 @@ protected:
         exec(QStringLiteral("UPDATE nomi SET numGara = '   1', citta = 'Roma', nome = 'Bruno' "
                             "WHERE idx = ?"),
              {bianchi});
-        exec(QStringLiteral("UPDATE nomi SET numGara = '   3', flNoTempi = 1 WHERE idx = ?"), {ghost});
+        exec(QStringLiteral("UPDATE nomi SET numGara = '   3', flNoTempi = 1 WHERE idx = ?"),
+             {ghost});
         heat = data->Heat(QStringLiteral("Finale A"), {rossi, bianchi, ghost});
         exec(QStringLiteral("UPDATE batt SET meteo = 'Pioggia' WHERE idBatt = ?"), {heat});
         data->Laps(heat, rossi, {62, 60});
@@ -42,9 +43,9 @@ protected:
         auto& ds = dm->Dataset(QStringLiteral("Laps"));
         for (ds.first(); !ds.eof(); ds.next())
             out << QStringLiteral("%1 %2").arg(
-                       ds.value(ds.fieldIndex(QStringLiteral("cognome"))).toString(),
-                       QString::number(std::lround(
-                           Seconds(ds.value(ds.fieldIndex(QStringLiteral("tempo"))).toDouble()))));
+                ds.value(ds.fieldIndex(QStringLiteral("cognome"))).toString(),
+                QString::number(std::lround(
+                    Seconds(ds.value(ds.fieldIndex(QStringLiteral("tempo"))).toDouble()))));
         return out;
     }
 
@@ -98,14 +99,17 @@ TEST_F(LapHistory, WarmupGhostsAndFilter) {
 
 TEST_F(LapHistory, StageLapsThroughTheirPassings) {
     QSqlQuery q(dataB->database());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT idx FROM giri WHERE idNome = %1 AND giro = 1").arg(rossi)));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT idx FROM giri WHERE idNome = %1 AND giro = 1").arg(rossi)));
     ASSERT_TRUE(q.next());
     const QString lap = q.value(0).toString();
     const qint64 in = 36000000000LL, out = 36062500000LL;
     for (const qint64 us : {in, out}) {
-        exec(QStringLiteral("INSERT INTO posto (idx, idBatt, idNome, usRx) VALUES (CURRENT_GUID(), ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO posto (idx, idBatt, idNome, usRx) VALUES (CURRENT_GUID(), ?, ?, ?)"),
              {heat, rossi, us});
-        exec(QStringLiteral("INSERT INTO linkPosto (idGiro, idPosto) SELECT ?, idx FROM posto WHERE usRx = ?"),
+        exec(QStringLiteral(
+                 "INSERT INTO linkPosto (idGiro, idPosto) SELECT ?, idx FROM posto WHERE usRx = ?"),
              {lap, us});
     }
     core->PrepareLapHistory(heat, PrintOptions{});

@@ -51,7 +51,8 @@ TEST_F(StampeTest, PrinterGuardAndPreview) {
     EXPECT_FALSE(core->PrintLapHistory(heat, 0, false, o));
     EXPECT_EQ(output.prints.size(), 1U);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QLatin1String("001: Error Printing RGiri.kvr:"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("001: Error Printing RGiri.kvr:")))
+        << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QLatin1String("Ufficio")));
 }
 
@@ -100,8 +101,10 @@ TEST_F(StampeTest, SelectingTheHeat) {
 
 TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
     const QString folder = dataB->tempFolder;
-    const QString one = WriteTemplate(folder, QStringLiteral("one.kvr"), QStringLiteral("Primo [evento]"));
-    const QString two = WriteTemplate(folder, QStringLiteral("two.kvr"), QStringLiteral("Secondo [tipostampa]"));
+    const QString one =
+        WriteTemplate(folder, QStringLiteral("one.kvr"), QStringLiteral("Primo [evento]"));
+    const QString two =
+        WriteTemplate(folder, QStringLiteral("two.kvr"), QStringLiteral("Secondo [tipostampa]"));
     const QString missing = QDir(folder).filePath(QStringLiteral("missing.kvr"));
     dataB->settings().eventTitle = QStringLiteral("Trofeo");
 
@@ -115,7 +118,8 @@ TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
     EXPECT_FALSE(core->RunReport(&vars, missing, QStringLiteral("X"), true, false, QString()));
     EXPECT_EQ(output.previews.size(), 1U);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QDir::toNativeSeparators(missing) + QStringLiteral("\nPrint template not found!"));
+    EXPECT_EQ(shown[0],
+              QDir::toNativeSeparators(missing) + QStringLiteral("\nPrint template not found!"));
 
     // A chain is one document; the missing template in it is named and left out.
     shown.clear();
@@ -125,14 +129,17 @@ TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
     const kvl::report::PreparedReport& chain = output.previews[1];
     EXPECT_EQ(chain.pageCount(), 2);
     const QString listing = Listing(chain);
-    EXPECT_TRUE(listing.contains(QLatin1String("1 T")) && listing.contains(QLatin1String("Primo Trofeo")));
-    EXPECT_TRUE(listing.contains(QLatin1String("2 T")) && listing.contains(QLatin1String("Secondo 7")));
+    EXPECT_TRUE(listing.contains(QLatin1String("1 T")) &&
+                listing.contains(QLatin1String("Primo Trofeo")));
+    EXPECT_TRUE(listing.contains(QLatin1String("2 T")) &&
+                listing.contains(QLatin1String("Secondo 7")));
     EXPECT_EQ(shown.size(), 1);
     const QString pdf = QDir(folder).filePath(QStringLiteral("chain.pdf"));
     kvl::report::ExportPdf(chain, pdf);
-    const QString text = QString::fromUtf8(kvl::report::test::RunTool(
-        QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
-    EXPECT_LT(text.indexOf(QLatin1String("Primo Trofeo")), text.indexOf(QLatin1String("Secondo 7")));
+    const QString text = QString::fromUtf8(
+        kvl::report::test::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    EXPECT_LT(text.indexOf(QLatin1String("Primo Trofeo")),
+              text.indexOf(QLatin1String("Secondo 7")));
     EXPECT_GE(text.indexOf(QLatin1String("Primo Trofeo")), 0);
 
     // Nothing runs when no template is left.
@@ -143,7 +150,8 @@ TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
 
     // A template naming a dataset field that does not exist: kind 1, naming it.
     shown.clear();
-    const QString bad = WriteTemplate(folder, QStringLiteral("bad.kvr"), QStringLiteral("[Event.nonsense]"));
+    const QString bad =
+        WriteTemplate(folder, QStringLiteral("bad.kvr"), QStringLiteral("[Event.nonsense]"));
     core->HeatData(data->Heat(QStringLiteral("H"), {}));
     EXPECT_FALSE(core->RunReport(nullptr, bad, QString(), true, false, QString()));
     ASSERT_EQ(shown.size(), 1);
@@ -163,10 +171,12 @@ TEST_F(StampeTest, ErrorKindsAndTheirHeadings) {
     const char* headings[] = {"Error Printing RGara.kvr:", "Error opening editor: RGara.kvr",
                               "Print Error: RGara.kvr", "Error: RGara.kvr"};
     for (int kind = 1; kind <= 4; ++kind) {
-        EXPECT_EQ(core->ReportError(QStringLiteral("boom"), kind, kind != 2), QStringLiteral("RGara.kvr"));
+        EXPECT_EQ(core->ReportError(QStringLiteral("boom"), kind, kind != 2),
+                  QStringLiteral("RGara.kvr"));
         ASSERT_FALSE(dataB->errorLog.isEmpty());
-        EXPECT_TRUE(dataB->errorLog.last().contains(
-            QStringLiteral(": %1: %2\n(boom)").arg(kind, 3, 10, QLatin1Char('0')).arg(QLatin1String(headings[kind - 1]))))
+        EXPECT_TRUE(dataB->errorLog.last().contains(QStringLiteral(": %1: %2\n(boom)")
+                                                        .arg(kind, 3, 10, QLatin1Char('0'))
+                                                        .arg(QLatin1String(headings[kind - 1]))))
             << dataB->errorLog.last().toStdString();
     }
     EXPECT_EQ(shown.size(), 3); // kind 2 was not to be shown

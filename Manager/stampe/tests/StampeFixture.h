@@ -50,7 +50,8 @@ public:
     bool print(const kvl::report::PreparedReport& doc, const QString& printer,
                bool dialog) override {
         if (!installed.isEmpty() && !installed.contains(printer))
-            throw kvl::report::ReportError(QStringLiteral("Printer %1 is not installed").arg(printer));
+            throw kvl::report::ReportError(
+                QStringLiteral("Printer %1 is not installed").arg(printer));
         prints.push_back({doc, printer, dialog});
         return true;
     }

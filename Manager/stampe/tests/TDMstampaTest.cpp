@@ -54,7 +54,8 @@ TEST_F(StampeTest, FormatUsAndCombinedHeatNames) {
                  {"999", "00:00:00.000"},         {"abc", "00:00:00.000"},
                  {"61234567", "00:01:01.234"},    {"", "00:00:00.000"}};
     for (const auto& t : times)
-        EXPECT_EQ(TDMstampa::FormatUS(QString::fromLatin1(t.in)), QString::fromLatin1(t.out)) << t.in;
+        EXPECT_EQ(TDMstampa::FormatUS(QString::fromLatin1(t.in)), QString::fromLatin1(t.out))
+            << t.in;
 
     EXPECT_EQ(TDMstampa::DescMerge(QVariant()), QString());
     EXPECT_EQ(TDMstampa::DescMerge(0), QString());
@@ -66,8 +67,8 @@ TEST_F(StampeTest, FormatUsAndCombinedHeatNames) {
     exec(QStringLiteral("UPDATE batt SET tpMerge = 1 WHERE idBatt = ?"), {heat});
     dm->Build(QStringLiteral("Event"));
     dm->Open(QStringLiteral("Event"), {{QStringLiteral("idbatt"), heat}});
-    EXPECT_EQ(Rows(dm->Dataset(QStringLiteral("Event")), {QStringLiteral("descriz"),
-                                                           QStringLiteral("CLC_descmerge")}),
+    EXPECT_EQ(Rows(dm->Dataset(QStringLiteral("Event")),
+                   {QStringLiteral("descriz"), QStringLiteral("CLC_descmerge")}),
               QStringList{QStringLiteral("Finale|Merge tempo migliore")});
 }
 
@@ -122,7 +123,8 @@ TEST_F(StampeTest, FieldSelectionRule) {
 TEST_F(StampeTest, ResultRowsGroupAndFilterByTheSelection) {
     const int a = data->Competitor(QStringLiteral("Rossi"));
     const int b = data->Competitor(QStringLiteral("Bianchi"));
-    exec(QStringLiteral("UPDATE nomi SET citta = ? WHERE idx = ?"), {QStringLiteral("L'Aquila"), a});
+    exec(QStringLiteral("UPDATE nomi SET citta = ? WHERE idx = ?"),
+         {QStringLiteral("L'Aquila"), a});
     exec(QStringLiteral("UPDATE nomi SET citta = ? WHERE idx = ?"), {QStringLiteral("Roma"), b});
     const QString heat = data->Heat(QStringLiteral("Gara 1"), {a, b});
     data->Result(heat, a, Placed(2));
@@ -134,8 +136,9 @@ TEST_F(StampeTest, ResultRowsGroupAndFilterByTheSelection) {
                              rule.order(QStringLiteral("R.posiz"))};
         dm->Build(QStringLiteral("Result"), parts);
         dm->Open(QStringLiteral("Result"), {{QStringLiteral("idbatt"), heat}});
-        return Rows(dm->Dataset(QStringLiteral("Result")),
-                    {QStringLiteral("cognome"), QStringLiteral("cambio1"), QStringLiteral("cambio2")});
+        return Rows(
+            dm->Dataset(QStringLiteral("Result")),
+            {QStringLiteral("cognome"), QStringLiteral("cambio1"), QStringLiteral("cambio2")});
     };
     EXPECT_EQ(rows({}), (QStringList{"Bianchi||", "Rossi||"}));
     EXPECT_EQ(rows({{caption(QStringLiteral("Citta")), false, QString(), false}}),
