@@ -188,6 +188,7 @@ bool StampeCore::RunReportChain(const QStringList& paths, const PrintVariableLis
         if (reports.empty())
             return false;
         std::vector<kvl::report::Report*> chain;
+        chain.reserve(reports.size());
         for (const auto& r : reports)
             chain.push_back(r.get());
         doc.setName(name.isEmpty() ? QStringLiteral("Korvalin") : name);

@@ -65,7 +65,8 @@ int RunLapsCommand(QApplication& app, const QStringList& args, bool preview) {
         return app.exec();
     }
     const QStringList files = kvl::report::ExportByExtension(*output.kept, rest[1]);
-    kvltools::Out() << output.kept->pageCount() << (output.kept->pageCount() == 1 ? " page: " : " pages: ")
+    kvltools::Out() << output.kept->pageCount()
+                    << (output.kept->pageCount() == 1 ? " page: " : " pages: ")
                     << files.join(QLatin1Char(' ')) << "\n";
     return 0;
 }
