@@ -201,9 +201,9 @@ QList<BackupInfo> ListBackups(const Store& store) {
         info.store = store.name();
         info.created = f.modified;
         try {
-            QString path = store.localFolder().isEmpty()
-                               ? QString()
-                               : QDir(store.localFolder()).filePath(f.name);
+            // A local store's file is read in place (its path refuses a link).
+            const auto* local = dynamic_cast<const LocalStore*>(&store);
+            QString path = local ? local->filePath(f.name) : QString();
             if (path.isEmpty()) {
                 path = tmp.filePath(f.name);
                 store.copyOut(f.name, path);

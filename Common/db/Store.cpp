@@ -9,8 +9,15 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace kvl {
 
@@ -21,6 +28,18 @@ LocalStoreCatalog::RemoteStoreFactory remoteFactory;
 
 DbError notFound(const QString& what) {
     return DbError(DbError::Kind::NotFound, what);
+}
+
+// The file mode a new file gets (what QSaveFile gave the store's files); reading the mask from
+// the process status leaves it untouched for the other threads.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                mask = mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -52,13 +71,50 @@ LocalStore::LocalStore(QString name, const QString& folder)
 
 QString LocalStore::filePath(const QString& fileName) const {
     CheckStoreFileName(fileName);
-    return folder_ + QLatin1Char('/') + fileName;
+    const QString path = folder_ + QLatin1Char('/') + fileName;
+    const QFileInfo fi(path);
+    if (fi.isSymbolicLink())
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("The file %1 of store %2 is a link: links are not followed")
+                          .arg(fileName, name_));
+    if (fi.exists()) {
+        const QString folder = QFileInfo(folder_).canonicalFilePath();
+        if (folder.isEmpty() || !fi.canonicalFilePath().startsWith(folder + QLatin1Char('/')))
+            throw DbError(DbError::Kind::BadInput,
+                          QStringLiteral("The file %1 of store %2 leads outside the store")
+                              .arg(fileName, name_));
+    }
+    return path;
+}
+
+std::unique_ptr<QFile> LocalStore::openRead(const QString& fileName) const {
+    const QString path = filePath(fileName);
+    if (!QFileInfo(path).isFile())
+        throw notFound(QStringLiteral("File \"%1\" not found in store %2").arg(fileName, name_));
+    // The check above and the open below are apart: O_NOFOLLOW keeps a link made in between out.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw notFound(
+                QStringLiteral("File \"%1\" not found in store %2").arg(fileName, name_));
+        throw DbError(error == ELOOP ? DbError::Kind::BadInput : DbError::Kind::Other,
+                      QStringLiteral("Cannot read %1: %2").arg(path, qt_error_string(error)));
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Cannot read %1: %2").arg(path, file->errorString()));
+    }
+    return file;
 }
 
 QList<StoreFile> LocalStore::files(const QString& pattern) const {
     QList<StoreFile> out;
+    // Links are no files of the store: they are neither listed nor deleted with the others.
     const QFileInfoList infos = QDir(folder_).entryInfoList(
-        QStringList{pattern}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList{pattern}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& fi : infos) {
         if (fi.fileName().startsWith(QLatin1Char('.'))) // files being written
             continue;
@@ -81,41 +137,41 @@ void LocalStore::copyIn(const QString& localFile, const QString& fileName) {
     QFile in(localFile);
     if (!in.open(QIODevice::ReadOnly))
         throw notFound(QStringLiteral("Cannot read %1: %2").arg(localFile, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Written under a new name of its own, then renamed over the name: a rename replaces a link
+    // put there in the meantime instead of writing where it points (as QSaveFile would).
+    QTemporaryFile out(folder_ + QStringLiteral("/.XXXXXX.part"));
+    if (!out.open())
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
     QByteArray buf;
-    while (!in.atEnd()) {
+    bool written = true;
+    while (written && !in.atEnd()) {
         buf = in.read(1 << 20);
         if (buf.isEmpty() && in.error() != QFileDevice::NoError)
             break;
-        if (out.write(buf) != buf.size())
-            break;
+        written = out.write(buf) == buf.size();
     }
-    if (in.error() != QFileDevice::NoError || !out.commit())
+    written = written && in.error() == QFileDevice::NoError && out.flush() &&
+              ::fchmod(out.handle(), NewFileMode()) == 0 && ::fsync(out.handle()) == 0;
+    if (!written || ::rename(QFile::encodeName(out.fileName()).constData(),
+                             QFile::encodeName(target).constData()) != 0)
         throw DbError(DbError::Kind::Other, QStringLiteral("Copy of %1 into store %2 failed: %3")
                                                 .arg(localFile, name_, out.errorString()));
+    out.setAutoRemove(false);
 }
 
 void LocalStore::copyOut(const QString& fileName, const QString& localFile) const {
-    const QString source = filePath(fileName);
-    if (!QFileInfo(source).isFile())
-        throw notFound(QStringLiteral("File \"%1\" not found in store %2").arg(fileName, name_));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::Other,
-                      QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+    const std::unique_ptr<QFile> in = openRead(fileName);
     QSaveFile out(localFile);
     if (!out.open(QIODevice::WriteOnly))
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("Cannot write %1: %2").arg(localFile, out.errorString()));
-    while (!in.atEnd()) {
-        const QByteArray buf = in.read(1 << 20);
+    while (!in->atEnd()) {
+        const QByteArray buf = in->read(1 << 20);
         if (out.write(buf) != buf.size())
             break;
     }
-    if (in.error() != QFileDevice::NoError || !out.commit())
+    if (in->error() != QFileDevice::NoError || !out.commit())
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("Copy of %1 to %2 failed").arg(fileName, localFile));
 }

@@ -3,9 +3,12 @@
 // Stores: named file folders kept by the engine (backups, exchange files, update files).
 // A store is local (a folder, relative to the configuration folder unless absolute) or remote
 // (a store of an engine server, reached through a plug-in factory of the remote layer).
-// File names inside a store are plain names: no folders, no "..", no path separators.
+// File names inside a store are plain names: no folders, no "..", no path separators. A local
+// store never follows a symbolic link: a name whose file is a link, or whose real path leads out of
+// the store's folder, is refused, so no operation reads or writes a file that no store holds.
 
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -57,8 +60,11 @@ public:
     void copyOut(const QString& fileName, const QString& localFile) const override;
     void remove(const QString& fileName) override;
     int removeAll(const QString& pattern) override;
-    // Absolute path of a file of this store (the name is checked).
+    // Absolute path of a file of this store. Throws DbError BadInput for a name that is no plain
+    // file name, or whose file is a link or lies outside the store's folder.
     QString filePath(const QString& fileName) const;
+    // Opens a file of the store for reading without following a link put there in the meantime.
+    std::unique_ptr<QFile> openRead(const QString& fileName) const;
 
 private:
     QString name_;

@@ -49,6 +49,7 @@ struct ClientRecord {
     ConnectionWorker* worker = nullptr;
     QString kind;
     QString pcname;
+    QString address; // of the peer
 };
 
 } // namespace
@@ -116,6 +117,11 @@ struct LinkServer::Core {
     int placesTaken() const {
         return int(std::count_if(connections.cbegin(), connections.cend(),
                                  [](const auto& r) { return r->placed; }));
+    }
+    int placesTakenFrom(const QString& address) const {
+        return int(std::count_if(connections.cbegin(), connections.cend(), [&](const auto& r) {
+            return r->placed && r->address == address;
+        }));
     }
     bool needsLogin() const { return config.loginRequired && !config.rawText; }
     // Closes a connection of the list on its own thread.
@@ -267,16 +273,20 @@ private:
     // A connection that logs in takes one of the places of logged-in clients, or is closed when
     // none is left.
     bool takePlace() {
-        bool full = false;
+        bool full = false, fullForAddress = false;
         {
             QMutexLocker listLock(&core_->listMutex);
             if (!rec_->placed) {
                 full = core_->placesTaken() >= core_->config.maxConnections;
-                rec_->placed = !full;
+                fullForAddress = !full && core_->placesTakenFrom(rec_->address) >=
+                                              core_->config.maxClientsPerAddress;
+                rec_->placed = !full && !fullForAddress;
             }
         }
-        if (full) {
-            core_->log.note(QStringLiteral("refuses the login from %1: every place is taken"),
+        if (full || fullForAddress) {
+            core_->log.note(full ? QStringLiteral("refuses the login from %1: every place is taken")
+                                 : QStringLiteral("refuses the login from %1: every place of its "
+                                                  "address is taken"),
                             address_);
             shutdown();
             return false;
@@ -389,6 +399,7 @@ protected:
         auto rec = std::make_shared<ClientRecord>();
         rec->id = core.nextId++;
         rec->connectTime = QDateTime::currentDateTime();
+        rec->address = address;
         if (!core.needsLogin()) {
             rec->clientIndex = 1;
             rec->loggedIn = true;

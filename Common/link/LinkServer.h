@@ -70,10 +70,16 @@ struct LinkServerConfig {
     // Where a login is required: a connection must log in (be accepted, as a known kind) within
     // this time. Until then it has no place among the `maxConnections`: connections waiting to log
     // in have a cap of their own and one per peer address; over the address's cap a new one is
-    // refused, over the whole cap it takes the place of the oldest one waiting.
+    // refused, over the whole cap it takes the place of the oldest one waiting from the address
+    // that holds the most.
     int loginTimeoutMs = 5000;
     int maxWaitingLogins = 16;
     int maxWaitingLoginsPerAddress = 8;
+    // Logged-in clients from one address: the login is a clock reading anyone can compute, so one
+    // address must not take every place. The owners read it from the setting
+    // `linkClientsPerAddress`; the default serves a one-PC installation, where the relay, the
+    // management program, the board and the publisher all come from 127.0.0.1.
+    int maxClientsPerAddress = 10;
 
     bool rawText = false; // see above; implies no login
     std::function<bool(const QHostAddress&)> acceptPeer;

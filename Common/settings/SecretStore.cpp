@@ -4,10 +4,14 @@
 
 #include "Common/util/Paths.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -16,6 +20,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kvl::SecretStore {
 
@@ -107,11 +112,60 @@ void KeyringDelete(const QString& key, const QString& name) {
     Run(job, {});
 }
 
-QJsonObject ReadFile() {
+QMutex damageMutex;
+QString damage; // told once by TakeDamage()
+
+// A file that cannot be read is put aside, owner-only, under a name of its own: its entries may
+// still be saved by hand, and no later write replaces it.
+void SetAside(const QString& why) {
+    const QString path = FilePath();
+    const QString aside =
+        path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString text;
+    if (QFile::rename(path, aside)) {
+        QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        text = QStringLiteral("The password file %1 is damaged (%2): it was kept as %3 and its "
+                              "passwords must be entered again")
+                   .arg(path, why, aside);
+    } else {
+        text = QStringLiteral("The password file %1 is damaged (%2) and cannot be put aside")
+                   .arg(path, why);
+    }
+    qWarning().noquote() << text;
+    QMutexLocker lock(&damageMutex);
+    damage = text;
+}
+
+// The file's entries; empty when there is none, nullopt when it is damaged and could not be put
+// aside (nothing may then be written in its place).
+std::optional<QJsonObject> ReadFile() {
     QFile f(FilePath());
-    if (f.size() > kFileLimit || !f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.read(kFileLimit)).object();
+    // No file, or something no write could replace anyway (a folder): nothing stored.
+    if (!QFileInfo(f.fileName()).isFile())
+        return QJsonObject();
+    QString why;
+    QJsonObject entries;
+    if (f.size() > kFileLimit) {
+        why = QStringLiteral("larger than %1 bytes").arg(kFileLimit);
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        why = f.errorString();
+    } else {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(f.read(kFileLimit), &error);
+        if (error.error != QJsonParseError::NoError)
+            why = error.errorString();
+        else if (!doc.isObject())
+            why = QStringLiteral("not a list of entries");
+        entries = doc.object();
+    }
+    f.close();
+    if (why.isEmpty())
+        return entries;
+    SetAside(why);
+    if (QFile::exists(FilePath()))
+        return std::nullopt;
+    return QJsonObject();
 }
 
 bool WriteFile(const QJsonObject& entries, QString* error) {
@@ -140,8 +194,13 @@ void SetKeyringEnabled(bool on) {
     keyringAbsent = false;
 }
 
+QString TakeDamage() {
+    QMutexLocker lock(&damageMutex);
+    return std::exchange(damage, QString());
+}
+
 Place Find(const QString& key, const QString& name) {
-    if (ReadFile().contains(EntryName(key, name)))
+    if (ReadFile().value_or(QJsonObject()).contains(EntryName(key, name)))
         return Place::File;
     if (KeyringRead(key, name))
         return Place::Keyring;
@@ -151,7 +210,7 @@ Place Find(const QString& key, const QString& name) {
 }
 
 QString Read(const QString& key, const QString& name) {
-    const QJsonObject file = ReadFile();
+    const QJsonObject file = ReadFile().value_or(QJsonObject());
     const QString entry = EntryName(key, name);
     if (file.contains(entry))
         return file.value(entry).toString();
@@ -161,7 +220,13 @@ QString Read(const QString& key, const QString& name) {
 }
 
 bool Write(const QString& key, const QString& name, const QString& value, QString* error) {
-    QJsonObject file = ReadFile();
+    const std::optional<QJsonObject> read = ReadFile();
+    if (!read) {
+        if (error)
+            *error = TakeDamage();
+        return false;
+    }
+    QJsonObject file = *read;
     const QString entry = EntryName(key, name);
     if (value.isEmpty())
         KeyringDelete(key, name);

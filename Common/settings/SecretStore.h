@@ -29,4 +29,9 @@ void SetKeyringEnabled(bool on);
 // The file used without a keyring.
 QString FilePath();
 
+// A password file that could not be read is not taken as empty: it is put aside (renamed, owner
+// only) and the text that says so is logged and kept here for the program to show; empty when
+// nothing happened since the last call.
+QString TakeDamage();
+
 } // namespace kvl::SecretStore

@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace kvl {
 
 QString PeerAddressOf(qintptr socketDescriptor) {
@@ -34,11 +36,23 @@ LoginGate::Admission LoginGate::admit(quint64 id, const QString& address) {
     if (fromAddress >= maxPerAddress_)
         return a;
     if (!waiting_.isEmpty() && waiting_.size() >= maxWaiting_) {
-        const Waiting oldest = waiting_.takeFirst();
-        if (--perAddress_[oldest.address] <= 0)
-            perAddress_.remove(oldest.address);
-        a.evicted = oldest.id;
-        a.evictedAddress = oldest.address;
+        // The place goes from the address that holds the most (the new one counted), its oldest
+        // connection: a flood that reconnects at once replaces itself, never the one connection
+        // of a real client that is about to log in.
+        const auto places = [&](const QString& from) {
+            return perAddress_.value(from) + (from == address ? 1 : 0);
+        };
+        int most = places(address);
+        for (auto it = perAddress_.cbegin(); it != perAddress_.cend(); ++it)
+            most = std::max(most, places(it.key()));
+        qsizetype chosen = 0;
+        while (chosen < waiting_.size() - 1 && places(waiting_[chosen].address) < most)
+            ++chosen;
+        const Waiting evicted = waiting_.takeAt(chosen);
+        if (--perAddress_[evicted.address] <= 0)
+            perAddress_.remove(evicted.address);
+        a.evicted = evicted.id;
+        a.evictedAddress = evicted.address;
     }
     ++perAddress_[address];
     waiting_.append({id, address});

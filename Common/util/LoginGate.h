@@ -3,8 +3,8 @@
 // The connections of a server that have not logged in yet. A peer that connects and says nothing
 // must not keep real clients out: such connections have a cap of their own, apart from the places
 // of logged-in clients, and a cap for each peer address. Over its address's cap a new connection is
-// refused; over the whole cap it takes the place of the oldest waiting one, which the server
-// closes.
+// refused; over the whole cap it takes the place of the oldest waiting connection of the address
+// that holds the most places, which the server closes.
 
 #include <QHash>
 #include <QList>

@@ -43,6 +43,8 @@ void TDataB::DataBCreate() {
     abDBServer = kvl::Registry().readBool(QStringLiteral("abDBServer"), false);
     dataClients = kvl::Registry(QStringLiteral("Sapp"))
                       .readString(QStringLiteral("dataClients"), QStringLiteral("127.0.0.1"));
+    linkClientsPerAddress =
+        kvl::Registry().readInteger(QStringLiteral("linkClientsPerAddress"), linkClientsPerAddress);
 
     programFolder = kvl::Paths::programDir();
     logFolder = kvl::Paths::logDir();

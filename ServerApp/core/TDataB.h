@@ -10,6 +10,7 @@
 
 #include "Common/db/Session.h"
 #include "Common/db/remote/RemoteProtocol.h"
+#include "Common/link/LinkServer.h"
 #include "Common/util/ProgramLog.h"
 
 #include <QObject>
@@ -73,6 +74,7 @@ public:
     QString dbconfig;
     bool abDBServer = false;
     QString dataClients = QStringLiteral("127.0.0.1"); // who may ask for race data
+    int linkClientsPerAddress = kvl::LinkServerConfig().maxClientsPerAddress; // on 5132
 
     // Folders.
     QString programFolder;

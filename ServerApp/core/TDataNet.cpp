@@ -44,6 +44,7 @@ void TDataNet::Start(kvl::MessagePort* mainWindow, int maxConnections, const QSt
     kvl::LinkServerConfig relay = kvl::LinkServerConfig::relay();
     relay.port = ports_.relay;
     relay.maxConnections = maxConnections;
+    relay.maxClientsPerAddress = dataB_.linkClientsPerAddress;
     relay_ = std::make_unique<kvl::LinkServer>(relay);
     relay_->setNotifyPort(mainWindow);
     relay_->setLogWriter([this](const QString& line) { dataB_.AddLog(0, line); });

@@ -124,6 +124,9 @@ void ConsoleCore::StartDecoders() {
             x2user = reg.readString(QStringLiteral("x2user"));
             x2password =
                 kvl::SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password"));
+            // A damaged password file lost the stored login: said, not passed over.
+            if (const QString damage = kvl::SecretStore::TakeDamage(); !damage.isEmpty())
+                ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + damage);
         }
         dataB_.LoadLoopAssignments();
         panel_.disconnected = false;

@@ -4,6 +4,7 @@
 
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/ServerSession.h"
+#include "Common/db/remote/SessionBudget.h"
 #include "Common/settings/Registry.h"
 
 #include <QTcpServer>
@@ -26,18 +27,27 @@ public:
         : owner_(owner), options_(std::make_shared<const EngineServerOptions>(std::move(options))),
           commons_(std::make_shared<SessionCommons>(
               *options_, [owner](const QString& line) { emit owner->sessionEvent(line); })),
-          housekeeping_(this) {
+          housekeeping_(this), watch_(this) {
         // Counts of refusals are told at the latest a minute after they began.
         housekeeping_.setInterval(60000);
         connect(&housekeeping_, &QTimer::timeout, this, [this] { commons_->log.flush(); });
+        // A statement past its time limit ends within a fraction of a second, from this thread:
+        // the session's own thread is inside the engine.
+        watch_.setInterval(200);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            for (const Entry& e : sessions_)
+                e.session->watchDeadline();
+        });
     }
 
     ~EngineServerHost() override { endSessions(); }
 
     void endSessions() {
-        // All at once, so that none waits for the statement of another to end.
-        for (const Entry& e : sessions_)
+        // All at once, so that none waits for the statement or the last reply of another.
+        for (const Entry& e : sessions_) {
             e.session->interrupt();
+            QMetaObject::invokeMethod(e.session, &ServerSession::shutdown, Qt::QueuedConnection);
+        }
         while (!sessions_.empty()) {
             Entry e = sessions_.front();
             sessions_.pop_front();
@@ -55,6 +65,7 @@ public:
     const RequestMemory& memory() const { return commons_->memory; }
     int answering() const { return commons_->answering; }
     QTimer& housekeeping() { return housekeeping_; }
+    QTimer& watch() { return watch_; }
     int count() const { return count_; }
 
 protected:
@@ -140,6 +151,7 @@ private:
     std::shared_ptr<const EngineServerOptions> options_;
     std::shared_ptr<SessionCommons> commons_;
     QTimer housekeeping_;
+    QTimer watch_;
     std::list<Entry> sessions_;
     int counter_ = 0;
     std::atomic<int> count_{0};
@@ -147,6 +159,9 @@ private:
 
 EngineServer::EngineServer(EngineServerOptions options, QObject* parent)
     : QObject(parent), thread_(std::make_unique<QThread>()) {
+    if (!SessionBudget::Install())
+        qWarning("The database engine started before its memory could be counted: remote "
+                 "sessions are not bounded in memory and temporary disk");
     thread_->setObjectName(QStringLiteral("kvl-db-server"));
     host_ = new EngineServerHost(this, std::move(options));
     host_->moveToThread(thread_.get());
@@ -182,8 +197,10 @@ void EngineServer::start() {
                 port_ = host_->serverPort();
             else
                 error = host_->errorString();
-            if (error.isEmpty())
+            if (error.isEmpty()) {
                 host_->housekeeping().start();
+                host_->watch().start();
+            }
         },
         Qt::BlockingQueuedConnection);
     if (!error.isEmpty()) {
@@ -202,6 +219,7 @@ void EngineServer::stop() {
         [this] {
             host_->close();
             host_->housekeeping().stop();
+            host_->watch().stop();
             host_->endSessions();
         },
         Qt::BlockingQueuedConnection);

@@ -38,7 +38,7 @@ struct EngineServerOptions {
     int maxSessions = 64;
     // Connections that have not logged in yet, apart from the sessions: in all, and from one
     // address. Over the address's cap a new connection is refused; over the whole cap it takes
-    // the place of the oldest one waiting.
+    // the place of the oldest one waiting from the address that holds the most.
     int maxWaitingLogins = 32;
     int maxWaitingLoginsPerAddress = 16;
     // A client must log in within this time after connecting (the suite's clients do so at once).
@@ -48,6 +48,17 @@ struct EngineServerOptions {
     // time-out is refused.
     // Large enough for one request of the largest size.
     qint64 maxRequestMemory = 384LL * 1024 * 1024;
+    // What the database engine may take for the remote sessions (the programs' own connections
+    // are not counted): memory, and temporary data on disk, for each session and for all of them.
+    // A request that would pass a bound fails with an error; the others go on.
+    qint64 maxSessionMemory = 64LL * 1024 * 1024;
+    qint64 maxSessionsMemory = 256LL * 1024 * 1024;
+    qint64 maxSessionTempBytes = 256LL * 1024 * 1024;
+    qint64 maxSessionsTempBytes = 1024LL * 1024 * 1024;
+    // The longest value (text or blob) a remote session may make or send: the suite stores no
+    // larger ones (photos and exchange files travel as files). A statement's text counts as
+    // UTF-16 against it.
+    int maxValueBytes = 16 * 1024 * 1024;
     // A request that has begun must arrive whole within this time.
     int frameTimeoutMs = 30000;
     // Longest run of one SQL request on the server; a longer one is interrupted with an error, so

@@ -5,6 +5,7 @@
 #include "Common/db/Store.h"
 #include "Common/db/UpdateFiles.h"
 #include "Common/db/remote/RemoteAuthorizer.h"
+#include "Common/db/remote/RemoteFunctions.h"
 #include "Common/util/SocketOptions.h"
 #include "Common/util/TickCount.h"
 
@@ -39,10 +40,12 @@ constexpr quint32 kAccountedRequestBytes = 64 * 1024;
 constexpr qint64 kRequestCostFactor = 12;
 // Text that the statements prepared in one session may hold together.
 constexpr qsizetype kMaxPreparedChars = 16 * 1024 * 1024;
-// The largest value the engine may build for a session's statement; without a bound a peer's
-// randomblob() or hex() takes the server's memory, a gigabyte a statement. A statement's text
-// reaches the engine as UTF-16, up to twice the bytes of a frame, and must still fit.
-constexpr int kMaxValueBytes = int(2 * remote::kMaxFrameBytes);
+// Longest LIKE or GLOB pattern: their cost grows with the pattern's length times the value's.
+constexpr int kMaxLikePattern = 50;
+// The engine's page cache of one session, in KiB.
+constexpr int kSessionCacheKiB = 1024;
+// Pages of the session's temporary database (its temporary tables).
+constexpr int kPageBytes = 4096;
 
 // `closing`: the server ends the connection after this reply.
 QByteArray ErrorFrame(const QSqlError& e, bool closing = false, quint8 kind = remote::kNoKind) {
@@ -62,6 +65,9 @@ ServerSession::ServerSession(qintptr socketDescriptor,
                              std::shared_ptr<SessionCommons> commons)
     : descriptor_(socketDescriptor), options_(std::move(options)), number_(number),
       connectionName_(QStringLiteral("kvlremote-session-%1").arg(++sessionNames)),
+      budget_(std::make_shared<SessionBudget>(this->options_->maxSessionMemory,
+                                              this->options_->maxSessionTempBytes,
+                                              commons ? commons->engine : nullptr)),
       commons_(std::move(commons)), reader_(kMaxLoginFrame), timer_(this), loginTurn_(this) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &ServerSession::onTimeout);
@@ -265,6 +271,9 @@ QByteArray ServerSession::hello() {
 }
 
 QByteArray ServerSession::handle(const QByteArray& payload) {
+    // What the engine takes for the request counts against this session's share.
+    const SessionBudget::Scope engineMemory(budget_.get());
+    budget_->resetRefusals();
     QByteArray reply = answer(payload);
     if (reply.size() - 4 > qsizetype(remote::kMaxFrameBytes))
         return ErrorFrame(QSqlError(QStringLiteral("The reply is too large for a remote session "
@@ -288,7 +297,15 @@ QByteArray ServerSession::answer(const QByteArray& payload) {
         }
         if (commons_)
             ++commons_->answering;
+        sqlite3* handle = nullptr;
+        try {
+            handle = SqliteHandle(database());
+        } catch (const DbError&) {
+            // Not a local engine connection: the engine's own check is all there is.
+        }
+        setRunning(handle);
         const auto answered = qScopeGuard([this] {
+            setRunning(nullptr);
             if (commons_)
                 --commons_->answering;
         });
@@ -403,23 +420,103 @@ QSqlDatabase ServerSession::database() {
             st.query.reset();
         driver_ = db.driver();
         driverGuard_ = db.driver();
+        sqlite3* handle = nullptr;
         try {
-            sqlite3* handle = SqliteHandle(db);
-            sqlite3_progress_handler(handle, 10000, &ServerSession::onEngineProgress, this);
-            remote::InstallRemoteAuthorizer(handle, &refusal_);
-            sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+            handle = SqliteHandle(db);
         } catch (const DbError&) {
             // Not a local engine connection: nothing to watch.
         }
+        if (handle)
+            configure(handle);
+        const std::lock_guard lock(runningMutex_);
+        running_ = nullptr;
     }
     return db;
 }
 
+void ServerSession::configure(sqlite3* handle) {
+    // Settings first: the remote-session check refuses them to the session itself.
+    const QByteArray settings =
+        QStringLiteral("PRAGMA temp_store = FILE; PRAGMA cache_size = -%1; "
+                       "PRAGMA temp.cache_size = -%1; PRAGMA temp.max_page_count = %2;")
+            .arg(kSessionCacheKiB)
+            .arg(options_->maxSessionTempBytes / kPageBytes)
+            .toLatin1();
+    char* error = nullptr;
+    if (sqlite3_exec(handle, settings.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("The session's database cannot be set up: %1").arg(why));
+    }
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, options_->maxValueBytes);
+    sqlite3_limit(handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kMaxLikePattern);
+    remote::RegisterRemoteFunctions(handle);
+    // The engine's own wait for a lock hears neither the time limit nor a stop: this one does.
+    sqlite3_stmt* busy = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA busy_timeout", -1, &busy, nullptr) == SQLITE_OK &&
+        sqlite3_step(busy) == SQLITE_ROW)
+        busyTimeoutMs_ = sqlite3_column_int(busy, 0);
+    sqlite3_finalize(busy);
+    sqlite3_busy_handler(handle, &ServerSession::onEngineBusy, this);
+    sqlite3_progress_handler(handle, 10000, &ServerSession::onEngineProgress, this);
+    remote::InstallRemoteAuthorizer(handle, &refusal_);
+}
+
+void ServerSession::setRunning(sqlite3* handle) {
+    const std::lock_guard lock(runningMutex_);
+    running_ = handle;
+    runningDeadline_ = deadline_;
+    if (handle && interrupted_)
+        sqlite3_interrupt(handle);
+}
+
+void ServerSession::interrupt() {
+    interrupted_ = true;
+    const std::lock_guard lock(runningMutex_);
+    if (running_)
+        sqlite3_interrupt(running_);
+}
+
+void ServerSession::watchDeadline() {
+    const std::lock_guard lock(runningMutex_);
+    if (running_ && runningDeadline_.hasExpired())
+        sqlite3_interrupt(running_);
+}
+
+int ServerSession::onEngineBusy(void* session, int tries) {
+    auto* self = static_cast<ServerSession*>(session);
+    constexpr int kStepMs = 10;
+    if (self->interrupted_ || self->deadline_.hasExpired() ||
+        qint64(tries) * kStepMs >= self->busyTimeoutMs_)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
 QSqlError ServerSession::statementError(const QSqlError& error) const {
     // A refusal fails the statement's preparation: any error after one is that refusal.
-    if (refusal_.isEmpty())
+    if (!refusal_.isEmpty())
+        return QSqlError(refusal_, QString(), QSqlError::StatementError, error.nativeErrorCode());
+    const auto mib = [](qint64 bytes) { return bytes / (1024 * 1024); };
+    QString bound;
+    if (budget_->memoryRefused())
+        bound = QStringLiteral("the request needs more memory than the database server gives "
+                               "remote sessions (%1 MiB each, %2 MiB in all)")
+                    .arg(mib(options_->maxSessionMemory))
+                    .arg(mib(options_->maxSessionsMemory));
+    else if (budget_->diskRefused() || error.nativeErrorCode() == QLatin1String("13"))
+        bound = QStringLiteral("the request needs more temporary disk than the database server "
+                               "gives remote sessions (%1 MiB each, %2 MiB in all)")
+                    .arg(mib(options_->maxSessionTempBytes))
+                    .arg(mib(options_->maxSessionsTempBytes));
+    else if (error.nativeErrorCode() == QLatin1String("18")) // SQLITE_TOOBIG
+        bound = QStringLiteral("a value of a remote session may have at most %1 bytes")
+                    .arg(options_->maxValueBytes);
+    if (bound.isEmpty())
         return error;
-    return QSqlError(refusal_, QString(), QSqlError::StatementError, error.nativeErrorCode());
+    return QSqlError(error.driverText(), QStringLiteral("%1: %2").arg(error.databaseText(), bound),
+                     error.type(), error.nativeErrorCode());
 }
 
 int ServerSession::onEngineProgress(void* session) {
@@ -525,10 +622,23 @@ QByteArray ServerSession::dispatch(WireReader& in) {
     }
 }
 
+// The engine reads a statement's text as UTF-16 under the value limit, and one over it comes
+// back as no statement at all, which would pass for a statement that did nothing.
+QByteArray ServerSession::checkLength(const QString& sql) const {
+    if (qint64(sql.size()) * 2 <= options_->maxValueBytes)
+        return {};
+    return ErrorFrame(QSqlError(QStringLiteral("string or blob too big: a statement of a remote "
+                                               "session may have at most %1 characters")
+                                    .arg(options_->maxValueBytes / 2),
+                                QString(), QSqlError::StatementError, QStringLiteral("18")));
+}
+
 QByteArray ServerSession::prepare(WireReader& in) {
     const quint32 id = in.u32();
     const QString sql = in.text();
     in.expectEnd();
+    if (QByteArray refused = checkLength(sql); !refused.isEmpty())
+        return refused;
     if (statements_.find(id) == statements_.end() &&
         statements_.size() >= size_t(remote::kMaxStatements))
         return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
@@ -579,6 +689,8 @@ QByteArray ServerSession::execute(WireReader& in, bool prepared) {
     } else {
         const QString sql = in.text();
         in.expectEnd();
+        if (QByteArray refused = checkLength(sql); !refused.isEmpty())
+            return refused;
         if (statements_.find(id) == statements_.end() &&
             statements_.size() >= size_t(remote::kMaxStatements))
             return ErrorFrame(QSqlError(QStringLiteral("Too many statements in this session"),
@@ -636,6 +748,9 @@ bool ServerSession::appendRows(WireWriter& out, QSqlQuery& q, quint32 maxRows) {
     bool atEnd = !q.isActive();
     while (!atEnd && rows < maxRows && out.payloadSize() < remote::kBatchBytes) {
         if (!q.next()) {
+            // A statement that fails on a later row (interrupted, out of memory) has not ended.
+            if (q.lastError().isValid())
+                throw DbError(DbError::Kind::Other, statementError(q.lastError()).text());
             atEnd = true;
             break;
         }
@@ -696,21 +811,10 @@ QString CheckPattern(const QString& pattern) {
     return pattern.isEmpty() ? QStringLiteral("*") : pattern;
 }
 
-// A link in the store folder that leads out of it (or nowhere) is not followed: a client would
-// read or write through it a file of the server that no store holds.
+// The engine adds these to the names of backups and update files: none of them may be a link.
 void CheckInsideStore(const LocalStore& store, const QString& file) {
-    const QString folder = QFileInfo(store.localFolder()).canonicalFilePath();
-    // The engine adds these to the names of backups and update files.
-    for (const QString& name : {file, file + BackupFileExtension(), file + UpdateFileExtension()}) {
-        const QFileInfo fi(store.filePath(name));
-        if (!fi.isSymLink())
-            continue;
-        const QString target = fi.canonicalFilePath();
-        if (folder.isEmpty() || target.isEmpty() || !target.startsWith(folder + u'/'))
-            throw DbError(DbError::Kind::BadInput,
-                          QStringLiteral("The file %1 of store %2 leads outside the store")
-                              .arg(name, store.name()));
-    }
+    for (const QString& name : {file, file + BackupFileExtension(), file + UpdateFileExtension()})
+        store.filePath(name);
 }
 
 } // namespace
@@ -732,14 +836,13 @@ std::unique_ptr<LocalStore> ServerSession::localStore(const QString& name) {
     return std::unique_ptr<LocalStore>(static_cast<LocalStore*>(store.release()));
 }
 
-ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in, bool throughLinks) {
+ServerSession::StoreFileRef ServerSession::storeFile(WireReader& in) {
     const QString store = in.text();
     StoreFileRef ref;
     ref.file = in.text();
     CheckStoreFileName(ref.file);
     ref.store = localStore(store);
-    if (throughLinks)
-        CheckInsideStore(*ref.store, ref.file);
+    CheckInsideStore(*ref.store, ref.file);
     return ref;
 }
 
@@ -778,11 +881,7 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         const StoreFileRef f = storeFile(in);
         in.expectEnd();
         download_.reset();
-        auto file = std::make_unique<QFile>(f.store->filePath(f.file));
-        if (!file->open(QIODevice::ReadOnly))
-            throw DbError(
-                DbError::Kind::NotFound,
-                QStringLiteral("The file %1 is not in store %2").arg(f.file, f.store->name()));
+        std::unique_ptr<QFile> file = f.store->openRead(f.file);
         out.i64(file->size());
         download_ = std::move(file);
         break;
@@ -845,8 +944,7 @@ QByteArray ServerSession::storeWork(WireReader& in) {
         break;
     }
     case Op::StoreDelete: {
-        // Deleting a link deletes the link, never what it points at.
-        const StoreFileRef f = storeFile(in, false);
+        const StoreFileRef f = storeFile(in);
         in.expectEnd();
         f.store->remove(f.file);
         break;

@@ -7,6 +7,7 @@
 #include "Common/db/remote/LoginThrottle.h"
 #include "Common/db/remote/RemoteProtocol.h"
 #include "Common/db/remote/RequestMemory.h"
+#include "Common/db/remote/SessionBudget.h"
 #include "Common/util/LoginGate.h"
 #include "Common/util/ThrottledLog.h"
 
@@ -22,9 +23,11 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QTcpSocket;
+struct sqlite3;
 
 namespace kvl {
 
@@ -36,9 +39,13 @@ class LocalStore;
 struct SessionCommons {
     SessionCommons(const EngineServerOptions& options, ThrottledLog::Writer log)
         : memory(options.maxRequestMemory),
+          engine(std::make_shared<SessionBudget>(options.maxSessionsMemory,
+                                                 options.maxSessionsTempBytes)),
           gate(options.maxWaitingLogins, options.maxWaitingLoginsPerAddress), log(std::move(log)) {}
 
     RequestMemory memory;
+    // What the engine may take for all sessions together; each session has a share of its own.
+    std::shared_ptr<SessionBudget> engine;
     LoginGate gate;
     LoginThrottle throttle;
     ThrottledLog log;
@@ -62,7 +69,12 @@ public:
     int number() const { return number_; }
     // From any thread: the statement running now, and any later one, ends with an error at once,
     // so that a shutdown never waits for a runaway statement.
-    void interrupt() { interrupted_ = true; }
+    void interrupt();
+    // From any thread, now and then: ends the statement running now once its time is over, also
+    // one that the engine's own check never reaches (a long call of one function).
+    void watchDeadline();
+    // The engine's memory and temporary disk of this session.
+    const SessionBudget& budget() const { return *budget_; }
 
 public slots:
     void start();
@@ -96,6 +108,8 @@ private:
     void onLoginTurn();
     QByteArray dispatch(remote::WireReader& in);
     QByteArray prepare(remote::WireReader& in);
+    // An error frame for a statement text too long for the engine; empty when it fits.
+    QByteArray checkLength(const QString& sql) const;
     QByteArray execute(remote::WireReader& in, bool prepared);
     QByteArray fetch(remote::WireReader& in);
     // True when the statement has no more rows.
@@ -106,13 +120,12 @@ private:
     QByteArray engineWork(remote::WireReader& in);
     // A local store of the served database's catalogue; throws DbError otherwise.
     std::unique_ptr<LocalStore> localStore(const QString& name);
-    // A store name and a plain file name, read from a request and checked; with `throughLinks`,
-    // a link that leads out of the store folder is refused too.
+    // A store name and a plain file name, read from a request and checked: a link is refused too.
     struct StoreFileRef {
         std::unique_ptr<LocalStore> store;
         QString file;
     };
-    StoreFileRef storeFile(remote::WireReader& in, bool throughLinks = true);
+    StoreFileRef storeFile(remote::WireReader& in);
     void progress(quint8 kind, const QString& text);
 
     // The session's connection. A connection replaced since the last call (after a restore) drops
@@ -124,6 +137,12 @@ private:
     QSqlError statementError(const QSqlError& error) const;
     // Called by the engine while a statement runs: non-zero ends it.
     static int onEngineProgress(void* session);
+    // Called by the engine while it waits for a lock: zero gives up.
+    static int onEngineBusy(void* session, int tries);
+    // Sets up the engine connection of a new database: limits, functions, checks.
+    void configure(sqlite3* handle);
+    // The time limit of the request being handled, as the watch sees it.
+    void setRunning(sqlite3* handle);
     QString peer() const;
 
     QTcpSocket* socket_ = nullptr;
@@ -139,6 +158,12 @@ private:
     std::atomic<bool> interrupted_{false};
     // The time limit of the request being handled.
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
+    // What the watch and interrupt() see of it, from other threads.
+    std::mutex runningMutex_;
+    sqlite3* running_ = nullptr;
+    QDeadlineTimer runningDeadline_{QDeadlineTimer::Forever};
+    int busyTimeoutMs_ = 0;
+    std::shared_ptr<SessionBudget> budget_;
     QString user_;
     struct Login {
         QString user;

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -89,6 +91,62 @@ TEST_F(BackupTest, ListNewestFirstDescriptionsAndDelete) {
     EXPECT_THROW(session->deleteBackup("bk", "../Korvalin"),
                  DbError); // names never leave the store
     EXPECT_THROW(session->backupDatabase("nostore", "x", ""), DbError);
+}
+
+// A name in a store whose file is a link is refused by every operation, wherever the link
+// points: nothing is read or written through it, and the link stays as it was.
+TEST_F(BackupTest, NoOperationFollowsALinkInAStore) {
+    const QString folder = session->localStores().folderOf(*session->stores().find("bk"));
+    const QString outside = Paths::configDir() + "/outside.txt";
+    const QString inside = folder + "/plain.txt";
+    writeFile(outside, "system file");
+    writeFile(inside, "store file");
+    for (const char* name : {"d1.xml", "d2.kvlbk", "d3.txt", "in.txt"})
+        ASSERT_TRUE(QFile::link(outside, folder + "/" + name)) << name;
+    ASSERT_TRUE(QFile::link(inside, folder + "/d4.txt"));
+    ASSERT_TRUE(QFile::link(folder + "/nowhere", folder + "/dangling.txt"));
+    const QString mine = Paths::configDir() + "/mine.txt";
+    writeFile(mine, "overwritten");
+    const QString got = Paths::configDir() + "/got.txt";
+
+    auto store = session->stores().open("bk");
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"export", [&] { session->exportTable("nomi", "bk", "d1.xml"); }},
+        {"backup", [&] { session->backupDatabase("bk", "d2", ""); }},
+        {"put", [&] { store->copyIn(mine, "d3.txt"); }},
+        {"put inside", [&] { store->copyIn(mine, "d4.txt"); }},
+        {"put dangling", [&] { store->copyIn(mine, "dangling.txt"); }},
+        {"get", [&] { store->copyOut("in.txt", got); }},
+        {"get inside", [&] { store->copyOut("d4.txt", got); }},
+        {"import", [&] { session->importTable("nomi", "bk", "in.txt", TableFileFormat::Csv); }},
+        {"restore", [&] { session->restoreDatabase("bk", "d2", false); }},
+        {"delete backup", [&] { session->deleteBackup("bk", "d2"); }},
+        {"delete", [&] { store->remove("d3.txt"); }},
+        {"contains", [&] { store->contains("d3.txt"); }},
+    };
+    for (const auto& [what, work] : operations) {
+        try {
+            work();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::BadInput) << what;
+            EXPECT_TRUE(e.message().contains("link")) << what << ": " << e.message().toStdString();
+        }
+    }
+    for (const auto& [path, text] : {std::pair{outside, "system file"}, {inside, "store file"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
+    }
+    EXPECT_FALSE(QFile::exists(got));
+    EXPECT_EQ(QFileInfo(folder + "/d3.txt").symLinkTarget(), outside);
+    // Links are no files of the store: a listing, a backup list or a deletion of all skips them.
+    QStringList listed;
+    for (const StoreFile& f : store->files("*"))
+        listed << f.name;
+    EXPECT_EQ(listed, QStringList{"plain.txt"});
+    EXPECT_TRUE(session->listBackups("bk").isEmpty());
+    EXPECT_EQ(store->removeAll("*.xml"), 0);
 }
 
 TEST_F(BackupTest, RestoreReplacesDataAndAFailedOneChangesNothing) {

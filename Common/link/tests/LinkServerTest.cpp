@@ -203,6 +203,7 @@ TEST_F(LinkServerTest, SecondLoopLoginAndCloseAreAnnouncedInOrder) {
 
 TEST_F(LinkServerTest, TheConnectionOverTheLimitIsClosed) {
     LinkServerConfig config = timingConfig();
+    config.maxClientsPerAddress = config.maxConnections;
     startServer(config);
     // The places are those of logged-in clients.
     std::vector<std::unique_ptr<RawPeer>> peers;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -78,6 +79,43 @@ TEST(SecretStore, AnUnwritableFileIsAnErrorAndKeepsTheClearValue) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")),
               QStringLiteral("plain"));
+}
+
+// A damaged file is not read as empty: it is put aside, owner-only, the program is told, and the
+// next write starts a new file instead of replacing the damaged one.
+TEST(SecretStore, ADamagedFileIsKeptAsideAndToldNeverWrittenOver) {
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Time"), QStringLiteral("x2password"),
+                                   QStringLiteral("first")));
+    QFile file(SecretStore::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n{ torn");
+    file.close();
+    const QByteArray damaged = [&] {
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray all = file.readAll();
+        file.close();
+        return all;
+    }();
+
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password")), QString());
+    const QString told = SecretStore::TakeDamage();
+    EXPECT_TRUE(told.contains("damaged")) << told.toStdString();
+    EXPECT_TRUE(SecretStore::TakeDamage().isEmpty()); // told once
+    const QStringList aside = QDir(QFileInfo(SecretStore::FilePath()).path())
+                                  .entryList({"Korvalin.secrets.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = QFileInfo(SecretStore::FilePath()).path() + "/" + aside.first();
+    EXPECT_TRUE(told.contains(aside.first()));
+    QFile kept(asidePath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    ASSERT_TRUE(SecretStore::Write(QStringLiteral("Web"), QStringLiteral("ftpPassword"),
+                                   QStringLiteral("second")));
+    EXPECT_EQ(SecretStore::Read(QStringLiteral("Web"), QStringLiteral("ftpPassword")), "second");
+    kept.seek(0);
+    EXPECT_EQ(kept.readAll(), damaged);
 }
 
 } // namespace

@@ -269,6 +269,27 @@ TEST_F(Tools, BackupNamesDescriptionsAndFiles) {
     EXPECT_EQ(sapp.stops, 0);
 }
 
+// The tools write into the same stores: a backup name planted as a link is not written through.
+TEST_F(Tools, ABackupIsNeverWrittenThroughALinkInTheStore) {
+    const QString folder = store("bk").localFolder();
+    QTemporaryDir outside;
+    const QString target = outside.filePath("passwd");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("root:x:0:0");
+    f.close();
+    ASSERT_TRUE(QFile::link(target, folder + "/KVL_20240305140709.kvlbk"));
+    try {
+        tools->MakeBackup("Planted");
+        ADD_FAILURE() << "no error";
+    } catch (const kvl::DbError& e) {
+        EXPECT_TRUE(e.message().contains("link")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "root:x:0:0");
+    EXPECT_TRUE(tools->ListBackups(false).isEmpty());
+}
+
 TEST_F(Tools, EmptyingClearsTheEventAndTheAutomaticBackups) {
     exec("INSERT INTO nomi (nome) VALUES ('Ada')");
     for (const char* key : {"evnTitolo", "evnData", "evnPista", "evnOrga", "evnDir1", "evnDir2"})

@@ -5,6 +5,7 @@
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
 
+#include "Common/settings/Registry.h"
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/RaceCodes.h"
@@ -29,7 +30,10 @@ TimeProgram::TimeProgram(const Options& options) : records(std::make_unique<Race
     dataB = std::make_unique<TDataB>(*records);
     if (!dataB->DataBCreate(options.startUi, options.database))
         return;
-    dataNet = std::make_unique<TDataNet>(*records, dataB->database(), options.link);
+    kvl::LinkServerConfig link = options.link;
+    link.maxClientsPerAddress = kvl::Registry().readInteger(QStringLiteral("linkClientsPerAddress"),
+                                                            link.maxClientsPerAddress);
+    dataNet = std::make_unique<TDataNet>(*records, dataB->database(), link);
     engine = std::make_unique<TDM_gara>(*records, dataB->database(), dataB.get());
     core = std::make_unique<ConsoleCore>(*records, *dataB, *engine, dataNet.get(), options.role);
     form = std::make_unique<TFormMain>(*core);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kvl;
@@ -193,10 +194,9 @@ TEST_F(RemoteEngineTest, LinksOutOfAStoreFolderAreNotFollowed) {
     QFile f(outside);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "server secret");
-    // Removing the link removes the link only.
-    store->remove("link.txt");
+    ExpectKind(DbError::Kind::BadInput, [&] { store->remove("link.txt"); });
     EXPECT_TRUE(QFile::exists(outside));
-    EXPECT_FALSE(store->contains("link.txt"));
+    EXPECT_TRUE(QFileInfo(folder + "/link.txt").isSymbolicLink());
 }
 
 TEST_F(RemoteEngineTest, RepairReportsItsProgressFromTheServer) {

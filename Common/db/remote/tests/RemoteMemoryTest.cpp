@@ -99,15 +99,13 @@ private:
     bool ok_ = false;
 };
 
-// A request of nearly the frame limit: a statement whose text is one long literal. Named by
-// itself, the literal is also the name of the result's column, which would make the reply's header
-// alone larger than a frame.
-QByteArray LargeRequest(bool literalNamesTheColumn) {
-    const QString literal = QString(int(kMaxFrameBytes) - 1024, u'x');
+// A statement whose text is one long literal: of the longest a value may be, or of nearly the
+// frame limit, which the engine refuses as too long once it has the text.
+QByteArray LargeRequest(bool frameSized) {
+    const int chars =
+        frameSized ? int(kMaxFrameBytes) - 1024 : EngineServerOptions{}.maxValueBytes / 2 - 1024;
     const QString sql =
-        literalNamesTheColumn
-            ? QStringLiteral("SELECT length('%1')").arg(literal)
-            : QStringLiteral("SELECT length(x) AS n FROM (SELECT '%1' AS x)").arg(literal);
+        QStringLiteral("SELECT length(x) AS n FROM (SELECT '%1' AS x)").arg(QString(chars, u'x'));
     return WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text(sql).frame();
 }
 
@@ -125,32 +123,32 @@ TEST(RemoteMemory, EightLargestRequestsAtOnceStayWithinTheBound) {
 
     const bool measured = ResetResidentPeak();
     const qint64 before = ResidentBytes();
-    std::atomic<int> answered{0}, headerTooLarge{0};
+    std::atomic<int> answered{0}, tooLong{0};
     std::vector<std::thread> threads;
     threads.reserve(kPeers);
     for (int i = 0; i < kPeers; ++i) {
         threads.emplace_back([&, i, peer = peers[size_t(i)].get()] {
-            const bool namesTheColumn = i % 2 == 1;
-            peer->sendAll(requests[namesTheColumn ? 1 : 0]);
+            const bool frameSized = i % 2 == 1;
+            peer->sendAll(requests[frameSized ? 1 : 0]);
             const QByteArray reply = peer->readFrame();
             if (reply.isEmpty())
                 return;
             WireReader r(reply);
-            if (!namesTheColumn && r.op() == Op::Ok)
+            if (!frameSized && r.op() == Op::Ok)
                 ++answered;
-            if (namesTheColumn && r.op() == Op::Error &&
-                r.error().text().contains("too large for a remote session"))
-                ++headerTooLarge;
+            if (frameSized && r.op() == Op::Error && r.error().text().contains("too big"))
+                ++tooLong;
         });
     }
     for (auto& t : threads)
         t.join();
     const qint64 growth = ResidentPeakBytes() - before;
     std::cout << "[ memory   ] " << kPeers << " requests of " << requests[0].size() / (1024 * 1024)
-              << " MiB at once: peak growth " << growth / (1024 * 1024) << " MiB (bound "
-              << o.maxRequestMemory / (1024 * 1024) << " MiB)\n";
+              << " and " << requests[1].size() / (1024 * 1024) << " MiB at once: peak growth "
+              << growth / (1024 * 1024) << " MiB (bound " << o.maxRequestMemory / (1024 * 1024)
+              << " MiB)\n";
     EXPECT_EQ(answered, kPeers / 2);
-    EXPECT_EQ(headerTooLarge, kPeers / 2);
+    EXPECT_EQ(tooLong, kPeers / 2);
     if (measured) {
         EXPECT_LT(growth, o.maxRequestMemory + qint64(64) * 1024 * 1024) << growth;
     }
@@ -202,6 +200,60 @@ TEST(RemoteMemory, ALargeRequestWaitsForMemoryAndIsRefusedAfterItsTimeLimit) {
     ASSERT_FALSE(served_.isEmpty());
     EXPECT_EQ(WireReader(served_).op(), Op::Ok);
     EXPECT_EQ(served.server().requestMemoryInUse(), 0);
+}
+
+// What the engine takes for a session's statement (values, sorting, temporary tables, the
+// rows of a recursive query) is bounded in memory and on disk: each statement below fails with
+// the bound it met, while another session and the program's own connection go on.
+TEST(RemoteMemory, ASessionsEngineMemoryAndTemporaryDiskAreBounded) {
+    EngineServerOptions o;
+    o.maxSessionMemory = 24 * 1024 * 1024;
+    o.maxSessionsMemory = 48 * 1024 * 1024;
+    o.maxSessionTempBytes = 32 * 1024 * 1024;
+    o.maxSessionsTempBytes = 64 * 1024 * 1024;
+    o.requestTimeoutMs = 120000;
+    ServedDatabase served(QStringLiteral("served"), o);
+    Connections connections;
+    QSqlDatabase attacker = served.openRemote(connections.add("attacker"));
+    QSqlDatabase other = served.openRemote(connections.add("other"));
+    ASSERT_TRUE(QSqlQuery(other).exec("CREATE TABLE t (n INTEGER)"));
+    ASSERT_TRUE(QSqlQuery(attacker).exec("CREATE TEMP TABLE big (v BLOB)"));
+    QSqlQuery fill(attacker);
+    ASSERT_TRUE(fill.exec("INSERT INTO big WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                          "SELECT x + 1 FROM c WHERE x < 20) SELECT randomblob(1000000) FROM c"))
+        << fill.lastError().text().toStdString();
+
+    const struct {
+        const char* sql;
+        const char* bound;
+    } attacks[] = {
+        {"SELECT randomblob(5000000), randomblob(5000000), randomblob(5000000), "
+         "randomblob(5000000), randomblob(5000000), randomblob(5000000)",
+         "more memory"},
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION SELECT x + 1 FROM c) SELECT count(*) FROM c",
+         "remote sessions"},
+        {"INSERT INTO big WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+         "WHERE x < 100) SELECT randomblob(1000000) FROM c",
+         "temporary disk"},
+        {"SELECT v FROM big ORDER BY randomblob(5000000)", "remote sessions"},
+    };
+    for (const auto& a : attacks) {
+        SCOPED_TRACE(a.sql);
+        QSqlQuery q(attacker);
+        EXPECT_FALSE(q.exec(a.sql) && q.next());
+        EXPECT_TRUE(q.lastError().text().contains(a.bound)) << q.lastError().text().toStdString();
+        // The bounds are for the statement: the session itself goes on.
+        QSqlQuery after(attacker);
+        EXPECT_TRUE(after.exec("SELECT length(randomblob(1000000))") && after.next())
+            << after.lastError().text().toStdString();
+        QSqlQuery fine(other);
+        EXPECT_TRUE(fine.exec("INSERT INTO t VALUES (1)")) << fine.lastError().text().toStdString();
+    }
+    // The program's own connection is not bound by them.
+    QSqlQuery local(served.local().database());
+    ASSERT_TRUE(local.exec("SELECT length(randomblob(60000000))") && local.next())
+        << local.lastError().text().toStdString();
+    EXPECT_EQ(local.value(0).toInt(), 60000000);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Common/db/remote/LoginThrottle.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/SilentFlood.h"
 #include "Common/testmain/WaitUntil.h"
 #include "Common/util/TickCount.h"
 
@@ -15,12 +16,14 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -296,9 +299,9 @@ TEST_F(RemoteSecurityTest, StatementsThatReachBeyondTheDatabaseAreRefused) {
 }
 
 // A value the engine builds for a statement lives in the server's memory, whether or not it is
-// ever sent: none may grow far past what a request could carry (its text as UTF-16).
+// ever sent: none may grow past the longest value the suite stores.
 TEST_F(RemoteSecurityTest, ValuesLargerThanARequestAreNotBuiltInTheServer) {
-    const qint64 bound = 2 * qint64(kMaxFrameBytes);
+    const qint64 bound = EngineServerOptions{}.maxValueBytes;
     QSqlDatabase db = served_->openRemote(connections_.add("builder"));
     for (const QString& sql :
          {QStringLiteral("SELECT length(randomblob(%1))").arg(bound + 1),
@@ -404,6 +407,33 @@ TEST_F(RemoteSecurityTest, AFloodOfSilentConnectionsDoesNotKeepARealClientOut) {
         EXPECT_LE(log.count(QStringLiteral("from %1 ").arg(address)), 2) << address;
 }
 
+// Silent connections from two addresses that connect again at once whenever they are closed: the
+// closings they cause fall on their own addresses, never on a real client of a third address
+// that waits to log in. Every half second it connects, logs in after a while and queries.
+TEST(RemoteFlood, AReconnectingFloodFromTwoAddressesNeverClosesARealClientsLogin) {
+    EngineServerOptions o;
+    o.loginTimeoutMs = 60000; // the real client's wait below is not what ends it
+    ServedDatabase served(QStringLiteral("flooded"), o);
+    SilentFlood flood(served.port(), {"127.0.0.2", "127.0.0.3"}, 200);
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return flood.reconnects() > 200; }));
+    int failures = 0;
+    for (int round = 0; round < 30; ++round) {
+        RawPeer real(served.port());
+        QThread::msleep(500); // the pace of a client's queries, not a wait for an event
+        real.login(TestLogin().password);
+        const QByteArray reply = real.readFrame();
+        if (reply.isEmpty() || WireReader(reply).op() != Op::Ok) {
+            ++failures;
+            continue;
+        }
+        real.send(
+            WireWriter(Op::ExecDirect).u32(1).u8(0).u32(kFirstBatchRows).text("SELECT 1").frame());
+        const QByteArray rows = real.readFrame();
+        failures += !rows.isEmpty() && WireReader(rows).op() == Op::Ok ? 0 : 1;
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 // Wrong passwords from one address: after a failure the next attempt waits its turn, while the
 // right password from another address logs in at once; failures make one log line a minute.
 TEST_F(RemoteSecurityTest, PasswordGuessingSlowsDownForItsAddressOnly) {
@@ -478,6 +508,126 @@ TEST_F(RemoteSecurityTest, SessionsBeyondTheLimitAreRefusedWithAReason) {
         EXPECT_TRUE(e.message().contains("Too many sessions")) << e.message().toStdString();
     }
     EXPECT_TRUE(QSqlQuery(one).exec("SELECT 1"));
+}
+
+// Built-in functions whose cost grows with the square of their input run as one call, which
+// neither the time limit nor a stop can break into: a remote session's versions end at once with
+// the built-ins' results.
+TEST_F(RemoteSecurityTest, OneLongFunctionCallNeitherOutlivesItsLimitNorHoldsUpAStop) {
+    const QString a8 = "printf('%.*c', 8000000, 'a')", a4 = "printf('%.*c', 4000000, 'a')";
+    const struct {
+        QString sql;
+        QVariant result; // invalid: an error that says the value is too long
+    } cases[] = {
+        {QStringLiteral("SELECT instr(%1, %2 || 'b')").arg(a8, a4), 0},
+        {QStringLiteral("SELECT length(replace(%1, %2 || 'b', 'x'))").arg(a8, a4), 8000000},
+        {QStringLiteral("SELECT length(trim(%1, printf('%.*c', 1000000, 'b') || 'a'))").arg(a8), 0},
+        {QStringLiteral("SELECT length(printf('%.*c', 2000000000, 'x'))"), QVariant()},
+        {QStringLiteral("SELECT length(format('%*d', 2000000000, 1))"), QVariant()},
+    };
+    EngineServerOptions o;
+    o.requestTimeoutMs = 30000;
+    auto served = std::make_unique<ServedDatabase>(QStringLiteral("limited"), o);
+    const QString address = served->address();
+    std::atomic<int> done{0};
+    std::thread client([&] {
+        const QString name = QStringLiteral("long-calls");
+        {
+            QSqlDatabase db = OpenRemoteDatabase(name, address, TestLogin());
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.sql.toStdString());
+                QSqlQuery q(db);
+                const bool ok = q.exec(c.sql) && q.next();
+                if (c.result.isValid()) {
+                    EXPECT_TRUE(ok) << q.lastError().text().toStdString();
+                    EXPECT_EQ(q.value(0), c.result);
+                } else {
+                    EXPECT_FALSE(ok);
+                    EXPECT_TRUE(q.lastError().text().contains("too big"))
+                        << q.lastError().text().toStdString();
+                }
+                ++done;
+            }
+            // Once more, while the server stops.
+            QSqlQuery q(db);
+            q.exec(cases[0].sql);
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    // Each of them took minutes before (and a stop waited for it): a watchdog ends the test then.
+    std::promise<void> finished;
+    std::thread watchdog([over = finished.get_future()] {
+        if (over.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            std::fputs("a function call outlived its time limit or held up the stop\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    EXPECT_TRUE(kvl::test::WaitUntil([&] { return done == int(std::size(cases)); }, 100000));
+    served.reset();
+    client.join();
+    finished.set_value();
+    watchdog.join();
+}
+
+// The remote versions of the built-in functions give what the built-ins give, edge cases too.
+TEST_F(RemoteSecurityTest, RemoteFunctionVersionsGiveTheBuiltInsResults) {
+    QSqlDatabase db = served_->openRemote(connections_.add("functions"));
+    QSqlDatabase local = served_->local().database();
+    const char* expressions[] = {
+        "instr('abcabc', 'ca')",
+        "instr('abc', '')",
+        "instr('', 'a')",
+        "instr(NULL, 'a')",
+        "instr('a', NULL)",
+        "instr('àèìòù', 'ìò')",
+        "instr('aàa', 'a')",
+        "instr(12345, 34)",
+        "instr(x'00010203', x'0203')",
+        "instr(x'414243', 'C')",
+        "instr('xAy', x'41')",
+        "instr(x'', x'')",
+        "instr('abc', 'abcd')",
+        "replace('aaaa', 'aa', 'b')",
+        "replace('abc', '', 'x')",
+        "replace('abc', 'b', '')",
+        "replace(NULL, 'a', 'b')",
+        "replace('a', NULL, 'b')",
+        "replace('a', 'a', NULL)",
+        "replace('àbà', 'à', 'èè')",
+        "replace(123123, 2, 'x')",
+        "replace(x'616263', 'b', 'X')",
+        "trim('xxaxx', 'x')",
+        "ltrim('xyxa', 'yx')",
+        "rtrim('axyx', 'xy')",
+        "trim('aàà', 'à')",
+        "trim('abc', '')",
+        "trim(NULL, 'a')",
+        "trim('a', NULL)",
+        "trim('àèà', 'è')",
+        "trim(1221, 1)",
+        "ltrim('  a  ', ' ')",
+        "trim('aaa', 'a')",
+        "printf('%d|%5.2f|%-4s|%%|%c', 42, 3.14159, 'ab', 'xyz')",
+        "printf('%*d', 5, 7)",
+        "printf('%.*s', 2, 'abcdef')",
+        "printf('%-*d|', -4, 1)",
+        "printf('%q %Q %w', 'it''s', NULL, 'a b')",
+        "printf(NULL)",
+        "printf('%s')",
+        "format('%s=%d', 'n', 3)",
+        "printf('%n%d', 5)",
+        "printf('%lld', 9007199254740993)",
+        "printf('%!.3g', 1.0)",
+    };
+    for (const char* e : expressions) {
+        SCOPED_TRACE(e);
+        const QString sql = QStringLiteral("SELECT quote(%1)").arg(QLatin1String(e));
+        QSqlQuery builtIn(local), remote(db);
+        ASSERT_TRUE(builtIn.exec(sql) && builtIn.next())
+            << builtIn.lastError().text().toStdString();
+        ASSERT_TRUE(remote.exec(sql) && remote.next()) << remote.lastError().text().toStdString();
+        EXPECT_EQ(remote.value(0).toString(), builtIn.value(0).toString());
+    }
 }
 
 // A statement that never ends: the server ends it at the request time limit, the session goes on,
