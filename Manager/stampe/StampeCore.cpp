@@ -137,38 +137,19 @@ void StampeCore::reportWarnings(const QStringList& warnings) {
 
 bool StampeCore::RunReport(const PrintVariableList* variables, const QString& path,
                            const QString& name, bool preview, bool dialog, const QString& printer) {
-    if (hooks_.progress)
-        hooks_.progress(-1);
-    // A user template that is missing is refused, never replaced by whatever ran before.
-    if (!CheckTemplateFile(path))
-        return false;
-    kvl::report::Report report;
-    kvl::report::PreparedReport doc;
-    try {
-        report.load(path);
-        dm_.AttachTo(report);
-        dm_.ReportVariables = variables ? *variables : PrintVariableList();
-        for (const auto& [key, value] : dm_.ReportVariables)
-            report.setVariable(key, value);
-        if (printDate_.isValid())
-            report.setDate(printDate_);
-        doc.setName(name.isEmpty() ? QStringLiteral("Korvalin") : name);
-        report.prepare(doc);
-        reportWarnings(doc.warnings());
-        if (preview)
-            output_.preview(doc);
-        else
-            output_.print(doc, printer, dialog);
-    } catch (const std::exception& e) {
-        ReportError(Message(e), 1, true);
-        return false;
-    }
-    return true;
+    return run({path}, variables, true, name, preview, dialog, printer);
 }
 
 bool StampeCore::RunReportChain(const QStringList& paths, const PrintVariableList* variables,
                                 const QString& name, bool preview, bool dialog,
                                 const QString& printer) {
+    // The templates of a chain read the variables through the resolver only.
+    return run(paths, variables, false, name, preview, dialog, printer);
+}
+
+bool StampeCore::run(const QStringList& paths, const PrintVariableList* variables,
+                     bool asReportVariables, const QString& name, bool preview, bool dialog,
+                     const QString& printer) {
     if (hooks_.progress)
         hooks_.progress(-1);
     std::vector<std::unique_ptr<kvl::report::Report>> reports;
@@ -176,11 +157,16 @@ bool StampeCore::RunReportChain(const QStringList& paths, const PrintVariableLis
     try {
         dm_.ReportVariables = variables ? *variables : PrintVariableList();
         for (const QString& path : paths) {
+            // A missing template (also a user's) is named in its box and left out, never
+            // replaced by whatever ran before.
             if (!CheckTemplateFile(path))
-                continue; // named in its box and left out
+                continue;
             auto report = std::make_unique<kvl::report::Report>();
             report->load(path);
             dm_.AttachTo(*report);
+            if (asReportVariables)
+                for (const auto& [key, value] : dm_.ReportVariables)
+                    report->setVariable(key, value);
             if (printDate_.isValid())
                 report->setDate(printDate_);
             reports.push_back(std::move(report));

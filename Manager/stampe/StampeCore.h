@@ -113,6 +113,8 @@ public:
     QStringList TemplateChain;
 
 private:
+    bool run(const QStringList& paths, const PrintVariableList* variables, bool asReportVariables,
+             const QString& name, bool preview, bool dialog, const QString& printer);
     void reportWarnings(const QStringList& warnings);
 
     TDataB& dataB_;

@@ -1,32 +1,14 @@
 #include "tools/kvlreport/LapsCommand.h"
 
 #include "Manager/data/TDataB.h"
+#include "Manager/stampe/KeptOutput.h"
 #include "Manager/stampe/StampeCore.h"
 #include "Manager/stampe/TDMstampa.h"
 
 #include "Common/report/ReportExport.h"
-#include "Common/report/ReportOutput.h"
 #include "Common/report/ui/ReportPreview.h"
 #include "Common/util/Error.h"
 #include "tools/toolsession/ToolSession.h"
-
-#include <optional>
-
-namespace {
-
-// Keeps the document the print hands over instead of showing or printing it.
-class KeptOutput : public kvl::report::ReportOutput {
-public:
-    void preview(const kvl::report::PreparedReport& doc) override { kept = doc; }
-    bool print(const kvl::report::PreparedReport& doc, const QString&, bool) override {
-        kept = doc;
-        return true;
-    }
-    void design(const QString&, const PreviewSource&) override {}
-    std::optional<kvl::report::PreparedReport> kept;
-};
-
-} // namespace
 
 int RunLapsCommand(QApplication& app, const QStringList& args, bool preview) {
     kvlmanager::PrintOptions o;
@@ -53,7 +35,7 @@ int RunLapsCommand(QApplication& app, const QStringList& args, bool preview) {
     dataB.DataBCreate();
     kvlmanager::StampeCore::InstallTemplates(dataB.dataFolder);
     kvlmanager::TDMstampa dm(dataB);
-    KeptOutput output;
+    kvlmanager::KeptOutput output;
     kvlmanager::StampeCore core(dataB, dm, output);
     if (!core.PrintLapHistory(rest[0], 0, false, o) || !output.kept) {
         throw kvl::Error(shown.isEmpty() ? QStringLiteral("the lap history was not printed")

@@ -4,12 +4,12 @@
 
 #include "Manager/data/TDataB.h"
 #include "Manager/results/tests/ResultsTestKit.h"
+#include "Manager/stampe/KeptOutput.h"
 #include "Manager/stampe/StampeCore.h"
 #include "Manager/stampe/TDMstampa.h"
 
 #include "Common/db/Script.h"
 #include "Common/report/ReportExport.h"
-#include "Common/report/ReportOutput.h"
 #include "Common/testmain/PeakMemory.h"
 
 #include <QFileInfo>
@@ -17,23 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 
 using namespace kvlmanager;
 using namespace kvlmanager::test;
 
 namespace {
-
-class KeptOutput : public kvl::report::ReportOutput {
-public:
-    void preview(const kvl::report::PreparedReport& doc) override { kept = doc; }
-    bool print(const kvl::report::PreparedReport& doc, const QString&, bool) override {
-        kept = doc;
-        return true;
-    }
-    void design(const QString&, const PreviewSource&) override {}
-    std::optional<kvl::report::PreparedReport> kept;
-};
 
 struct Race {
     BenchDatabase base;
