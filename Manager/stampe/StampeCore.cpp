@@ -179,12 +179,14 @@ bool StampeCore::run(const QStringList& paths, const PrintVariableList* variable
             chain.push_back(r.get());
         doc.setName(name.isEmpty() ? QStringLiteral("Korvalin") : name);
         kvl::report::PrepareChain(chain, doc);
+        dm_.CloseAfterReport();
         reportWarnings(doc.warnings());
         if (preview)
             output_.preview(doc);
         else
             output_.print(doc, printer, dialog);
     } catch (const std::exception& e) {
+        dm_.CloseAfterReport();
         ReportError(Message(e), 1, true);
         return false;
     }

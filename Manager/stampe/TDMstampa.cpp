@@ -234,7 +234,7 @@ void TDMstampa::AttachTo(kvl::report::Report& report) {
     report.clearDatasets();
     for (const DatasetDef& d : kDatasets) {
         const QString name = QString::fromLatin1(d.name);
-        report.addDataset(name, &Dataset(name), d.engineOpens, d.engineCloses);
+        report.addDataset(name, &Dataset(name), d.engineOpens, false);
     }
     report.setResolver([this](const QString& name) { return GetValue(name); });
     report.registerFunction(QStringLiteral("FormatUS"), [](const QVariantList& args) {
@@ -252,6 +252,12 @@ void TDMstampa::AttachTo(kvl::report::Report& report) {
         const QVariant idNome = result.value(result.fieldIndex(QStringLiteral("idNome")));
         Open(QStringLiteral("Classifica"), {{QStringLiteral("idNome"), idNome}});
     });
+}
+
+void TDMstampa::CloseAfterReport() {
+    for (const DatasetDef& d : kDatasets)
+        if (d.engineCloses)
+            Dataset(QString::fromLatin1(d.name)).close();
 }
 
 QVariant TDMstampa::GetValue(const QString& name) const {

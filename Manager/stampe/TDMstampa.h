@@ -54,9 +54,11 @@ public:
     // Closes, binds and opens; throws kvl::report::ReportError when the query fails.
     void Open(const QString& name, const QVariantMap& bindings);
 
-    // Registers every dataset (with who opens and closes it), the variable resolver, FormatUS
-    // and the follow-up of "Classifica" on `report`.
+    // Registers every dataset (with who opens it), the variable resolver, FormatUS and the
+    // follow-up of "Classifica" on `report`. The engine closes none: the templates of a chain read
+    // the same datasets one after the other, and CloseAfterReport() closes them after the last.
     void AttachTo(kvl::report::Report& report);
+    void CloseAfterReport();
 
     // The value of a report variable; never throws.
     QVariant GetValue(const QString& name) const;

@@ -103,8 +103,8 @@ TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
     const QString folder = dataB->tempFolder;
     const QString one =
         WriteTemplate(folder, QStringLiteral("one.kvr"), QStringLiteral("Primo [evento]"));
-    const QString two =
-        WriteTemplate(folder, QStringLiteral("two.kvr"), QStringLiteral("Secondo [tipostampa]"));
+    const QString two = WriteTemplate(folder, QStringLiteral("two.kvr"),
+                                      QStringLiteral("Secondo [tipostampa] [Event.descriz]"));
     const QString missing = QDir(folder).filePath(QStringLiteral("missing.kvr"));
     dataB->settings().eventTitle = QStringLiteral("Trofeo");
 
@@ -121,18 +121,21 @@ TEST_F(StampeTest, RunnerTemplatesNamesAndErrors) {
     EXPECT_EQ(shown[0],
               QDir::toNativeSeparators(missing) + QStringLiteral("\nPrint template not found!"));
 
-    // A chain is one document; the missing template in it is named and left out.
+    // A chain is one document; the missing template in it is named and left out. Both templates
+    // read the heat, which stays open until the last one is laid out.
     shown.clear();
-    ASSERT_TRUE(core->RunReportChain({one, missing, two}, &vars, QStringLiteral("Gara"), true,
+    const QString chainOne = WriteTemplate(folder, QStringLiteral("one.kvr"),
+                                           QStringLiteral("Primo [evento] [Event.descriz]"));
+    core->HeatData(data->Heat(QStringLiteral("Gara 9"), {}));
+    ASSERT_TRUE(core->RunReportChain({chainOne, missing, two}, &vars, QStringLiteral("Gara"), true,
                                      false, QString()));
     ASSERT_EQ(output.previews.size(), 2U);
     const kvl::report::PreparedReport& chain = output.previews[1];
     EXPECT_EQ(chain.pageCount(), 2);
     const QString listing = Listing(chain);
-    EXPECT_TRUE(listing.contains(QLatin1String("1 T")) &&
-                listing.contains(QLatin1String("Primo Trofeo")));
-    EXPECT_TRUE(listing.contains(QLatin1String("2 T")) &&
-                listing.contains(QLatin1String("Secondo 7")));
+    EXPECT_TRUE(listing.contains(QLatin1String("Primo Trofeo Gara 9")));
+    EXPECT_TRUE(listing.contains(QLatin1String("Secondo 7 Gara 9")));
+    EXPECT_FALSE(dm->Dataset(QStringLiteral("Event")).isOpen()); // closed after the last
     EXPECT_EQ(shown.size(), 1);
     const QString pdf = QDir(folder).filePath(QStringLiteral("chain.pdf"));
     kvl::report::ExportPdf(chain, pdf);
