@@ -19,17 +19,19 @@ public:
     AtFrameReader() : LineFrameReader("@", QStringLiteral("at sign")) {}
 };
 
-// A two-character field read as C's "%d" (leading blanks and a sign allowed); 0 when unreadable
-// or beyond the frame's end.
-int ReadField2(const QByteArray& frame, int pos);
+// A two-character field read as C's "%d" (leading blanks and a sign allowed); nullopt when the
+// field is no such number: no digit, a character after its digits, or beyond the frame's end.
+std::optional<int> ReadField2(const QByteArray& frame, int pos);
 
 struct Amb20Frame {
     bool clock = false; // code 0 or less
     TDatiDecoder rec;   // time of day, usRx, transponder, hits (passing); time (clock)
 };
-Amb20Frame DecodeAmb20(const QByteArray& frame);
+// nullopt for a damaged frame: a field it must carry is not a number.
+std::optional<Amb20Frame> DecodeAmb20(const QByteArray& frame);
 
-// Transponder code of a compatible frame; 0 or less means no passing.
-int DecodeCompatible(const QByteArray& frame);
+// Transponder code of a compatible frame; 0 or less means no passing; nullopt when the code is
+// not a number (a damaged frame).
+std::optional<int> DecodeCompatible(const QByteArray& frame);
 
 } // namespace kvl::decoders

@@ -10,13 +10,31 @@
 
 namespace kvl::decoders {
 
+namespace {
+
+// Control characters of the line never reach the terminal raw.
+QString Printable(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 QString DumpLine::Text() const {
     auto col = [](const std::optional<int64_t>& v) {
         return v ? QString::number(*v) : QStringLiteral("-");
     };
-    return QStringList{kind,      col(decoder), col(input),    col(transp),
-                       col(usRx), col(hits),    col(strength), col(flags)}
-        .join(QLatin1Char(' '));
+    QStringList words{Printable(kind), col(decoder), col(input),    col(transp),
+                      col(usRx),       col(hits),    col(strength), col(flags)};
+    if (batLow)
+        words << QStringLiteral("low");
+    return words.join(QLatin1Char(' '));
 }
 
 DumpLine DumpLine::OfPassing(const TDatiDecoder& rec) {
@@ -29,13 +47,16 @@ DumpLine DumpLine::OfPassing(const TDatiDecoder& rec) {
     l.hits = rec.hits;
     l.strength = rec.strength;
     l.flags = rec.flags;
+    l.batLow = rec.batLow;
     return l;
 }
 
 namespace {
 
+const QString kNotNumbers = QStringLiteral("fields that are not numbers");
+
 QString Rejected(const QString& reason) {
-    return QStringLiteral("rejected ") + reason;
+    return QStringLiteral("rejected ") + Printable(reason);
 }
 
 // A dump over a frame reader whose items are a frame or a rejection.
@@ -77,7 +98,10 @@ protected:
     std::optional<QString> Line(const QByteArray& frame) override {
         DumpLine l;
         if (amb20_) {
-            const Amb20Frame f = DecodeAmb20(frame);
+            const auto decoded = DecodeAmb20(frame);
+            if (!decoded)
+                return Rejected(kNotNumbers);
+            const Amb20Frame& f = *decoded;
             const int64_t dayUs =
                 ((int64_t(f.rec.hour) * 3600 + f.rec.minute * 60 + f.rec.second) * 1000 +
                  f.rec.milli) *
@@ -92,11 +116,13 @@ protected:
             }
             return l.Text();
         }
-        const int code = DecodeCompatible(frame);
-        if (code <= 0)
+        const auto code = DecodeCompatible(frame);
+        if (!code)
+            return Rejected(kNotNumbers);
+        if (*code <= 0)
             return Rejected(QStringLiteral("no transponder code"));
         l.kind = QStringLiteral("passing");
-        l.transp = code;
+        l.transp = *code;
         return l.Text();
     }
 
@@ -115,18 +141,22 @@ protected:
         DumpLine l;
         switch (m->type) {
         case mtPassing: {
-            // The fields the frame carries, as the unsigned numbers they are on the wire.
-            const auto field = [&m](uint8_t tag) -> std::optional<int64_t> {
-                if (!m->Has(tag))
-                    return std::nullopt;
-                return static_cast<int64_t>(m->Int(tag) & 0x7FFFFFFFFFFFFFFFull);
+            // The values the decoder line hands over, for the fields the frame carries.
+            const Passing p = DecodePassing(*m);
+            const auto field = [&m](std::initializer_list<uint8_t> tags,
+                                    int64_t value) -> std::optional<int64_t> {
+                for (uint8_t tag : tags)
+                    if (m->Has(tag))
+                        return value;
+                return std::nullopt;
             };
             l.kind = QStringLiteral("passing");
-            l.transp = field(0x03);
-            l.usRx = field(0x04);
-            l.strength = field(0x05);
-            l.hits = field(0x06);
-            l.flags = field(0x08);
+            l.transp = field({0x03, 0x0A}, p.transponder);
+            l.usRx = field({0x04}, static_cast<int64_t>(p.usRx & 0x7FFFFFFFFFFFFFFFull));
+            l.strength = field({0x05}, p.strength);
+            l.hits = field({0x06}, p.hits);
+            l.flags = field({0x08}, p.flags);
+            l.batLow = p.batLow;
             break;
         }
         case mtStatus:
@@ -202,6 +232,7 @@ protected:
             l.hits = p.hits;
             l.strength = p.strength;
             l.flags = p.flags;
+            l.batLow = p.batLow;
             break;
         }
         default:
@@ -247,20 +278,27 @@ protected:
         const QByteArray text = xtra::LineText(frame);
         DumpLine l;
         if (text.startsWith('#')) {
+            if (!tranx::ParseNoise(text))
+                return Rejected(kNotNumbers);
             l.kind = QStringLiteral("status");
             return l.Text();
         }
-        const tranx::Passing p = tranx::ParsePassing(text);
+        const auto parsed = tranx::ParsePassing(text);
+        if (!parsed)
+            return Rejected(kNotNumbers);
+        const tranx::Passing& p = *parsed;
         l.usRx = p.timeMs * 1000;
         if (p.IsClock()) {
             l.kind = QStringLiteral("time");
             return l.Text();
         }
+        // As the line hands it over: the battery flag, no raw flags.
         l.kind = QStringLiteral("passing");
         l.transp = p.transponder;
         l.hits = p.hits;
         l.strength = p.strength;
-        l.flags = p.flags;
+        l.flags = 0;
+        l.batLow = p.batLow;
         return l.Text();
     }
 };

@@ -18,6 +18,7 @@ struct TDatiDecoder;
 struct DumpLine {
     QString kind;
     std::optional<int64_t> decoder, input, transp, usRx, hits, strength, flags;
+    bool batLow = false; // printed as a last word "low"
 
     QString Text() const;
     // A passing as a decoder line hands it over.

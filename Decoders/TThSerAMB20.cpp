@@ -34,7 +34,12 @@ void TThSerAMB20::StartUp() {
 void TThSerAMB20::OnFrame(const QByteArray& frame) {
     if (startingUp_)
         return;
-    Amb20Frame f = DecodeAmb20(frame);
+    auto decoded = DecodeAmb20(frame);
+    if (!decoded) {
+        lastError = errBadFrame;
+        return;
+    }
+    Amb20Frame& f = *decoded;
     const int days = DaysPast(
         ((int64_t(f.rec.hour) * 60 + f.rec.minute) * 60 + f.rec.second) * 1000 + f.rec.milli);
     if (f.clock) {

@@ -17,13 +17,17 @@ void TThSerCompNT::ContinueTimes(int64_t decoderUs, int64_t sinceMs) {
 
 void TThSerCompNT::OnFrame(const QByteArray& frame) {
     const quint32 t = RaceMs();
-    const int code = DecodeCompatible(frame);
-    if (code <= 0)
+    const auto code = DecodeCompatible(frame);
+    if (!code) {
+        lastError = errBadFrame;
+        return;
+    }
+    if (*code <= 0)
         return;
     // Handed over whether or not timing runs: before StartTiming the time counts from the PC's
     // tick origin.
     TDatiDecoder rec;
-    rec.transp = code;
+    rec.transp = *code;
     SplitMs(t, rec);
     rec.usRx = static_cast<uint64_t>(t) * 1000;
     PostPassing(rec);

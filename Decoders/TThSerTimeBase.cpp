@@ -65,6 +65,9 @@ QString TThSerTimeBase::ConnectionText() const {
 }
 
 void TThSerTimeBase::TimeAnswered(int64_t decoderMs) {
+    // A 32-bit counter goes on from the last answer across its wrap, as its passings do.
+    if (const int64_t last = timeBase_; counter32 && last != 0)
+        decoderMs = last + int32_t(uint32_t(decoderMs) - uint32_t(last));
     timeBase_ = decoderMs;
     startTick = TickCount();
     lastAnswer_ = decoderMs;
@@ -76,11 +79,12 @@ bool TThSerTimeBase::TimePassing(int64_t decoderMs, TDatiDecoder& rec) const {
     const int64_t base = timeBase_;
     if (base == 0)
         return false;
-    const int64_t d = decoderMs - base;
+    const int64_t d =
+        counter32 ? int64_t(int32_t(uint32_t(decoderMs) - uint32_t(base))) : decoderMs - base;
     if (d <= 0)
         return false;
     SetTimeOfDay(rec, d);
-    rec.usRx = static_cast<uint64_t>(decoderMs) * 1000;
+    rec.usRx = static_cast<uint64_t>(base + d) * 1000;
     return true;
 }
 

@@ -40,7 +40,8 @@ protected:
     // Reader thread: the decoder's time, the new time base; the race clock counts from now.
     void TimeAnswered(int64_t decoderMs);
     // Fills the time of day and usRx of a passing at decoder time `decoderMs`. False when the
-    // passing is not after the time base or no time base was ever known.
+    // passing is not after the time base or no time base was ever known. With a 32-bit counter
+    // the time since the base is taken modulo 2^32, so its wrap costs nothing.
     bool TimePassing(int64_t decoderMs, TDatiDecoder& rec) const;
     // Up to `tries` asks of `AskWaitMs` each; the answer in ms, 0 when none came.
     int64_t AskTime(int tries);
@@ -48,6 +49,9 @@ protected:
 
     // Watchdog, race clock and manual passings.
     void OnIdle() override;
+
+    // The decoder's millisecond counter is an unsigned 32-bit number that wraps.
+    bool counter32 = false;
 
 private:
     std::atomic<int64_t> timeBase_{0};

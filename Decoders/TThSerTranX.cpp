@@ -9,6 +9,7 @@ namespace kvl::decoders {
 TThSerTranX::TThSerTranX(int port, int number)
     : TThSerTimeBase(dtTranX, SerialLine{port, 9600, 'n', 8, 2}, number, WatchdogMs,
                      xtra::LineReader()) {
+    counter32 = true;
     StartReader(ReaderOptions::Every(40));
 }
 
@@ -27,10 +28,18 @@ void TThSerTranX::SendRawCommand(const QByteArray& text) {
 void TThSerTranX::OnFrame(const QByteArray& frame) {
     const QByteArray text = xtra::LineText(frame);
     if (text.startsWith('#')) {
-        PostStatus(connected, tranx::ParseNoise(text), -1, -1, false, -1);
+        if (const auto noise = tranx::ParseNoise(text))
+            PostStatus(connected, *noise, -1, -1, false, -1);
+        else
+            lastError = errBadFrame;
         return;
     }
-    const tranx::Passing p = tranx::ParsePassing(text);
+    const auto parsed = tranx::ParsePassing(text);
+    if (!parsed) {
+        lastError = errBadFrame;
+        return;
+    }
+    const tranx::Passing& p = *parsed;
     if (p.IsClock()) {
         TimeAnswered(p.timeMs);
         return;

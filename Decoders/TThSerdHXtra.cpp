@@ -27,8 +27,10 @@ void TThSerdHXtra::OnFrame(const QByteArray& frame) {
         if (!timing)
             return;
         const auto p = ParsePassing(text);
-        if (!p)
+        if (!p) {
+            lastError = errBadFrame;
             return;
+        }
         TDatiDecoder rec;
         // Only a passing handed over opens the 5 s window: one before the time base must not
         // hide the real one behind it.

@@ -63,6 +63,7 @@ enum : int32_t {
     errInvalidHandle = -2,
     errNotCharDevice = -3,
     errBadCrc = -5,
+    errBadFrame = -6, // a frame of a family without a check whose fields are not numbers
     errSettings = -8,
 };
 

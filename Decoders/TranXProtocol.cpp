@@ -8,30 +8,43 @@ QByteArray Command(const QByteArray& text) {
     return text.left(MaxCommand) + "\r\n";
 }
 
-uint32_t HexField(const QByteArray& text, int pos, int length) {
+std::optional<uint32_t> HexField(const QByteArray& text, int pos, int length) {
     const QByteArray field = text.mid(pos - 1, length);
-    bool ok = false;
-    const uint32_t v = field.toUInt(&ok, 16);
+    if (field.size() != length)
+        return std::nullopt;
     // Only hexadecimal digits count: no sign, blank or "0x" of the field itself.
     for (char c : field)
         if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return 0;
-    return ok ? v : 0;
+            return std::nullopt;
+    bool ok = false;
+    const uint32_t v = field.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return v;
 }
 
-Passing ParsePassing(const QByteArray& text) {
+std::optional<Passing> ParsePassing(const QByteArray& text) {
+    const auto flags = HexField(text, 4, 2);
+    const auto transponder = HexField(text, 6, 6);
+    const auto time = HexField(text, 12, 8);
+    const auto hits = HexField(text, 20, 2);
+    const auto strength = HexField(text, 22, 2);
+    if (!flags || !transponder || !time || !hits || !strength)
+        return std::nullopt;
     Passing p;
-    p.flags = static_cast<int32_t>(HexField(text, 4, 2));
+    p.flags = static_cast<int32_t>(*flags);
     p.batLow = (p.flags & 0x80) != 0;
-    p.transponder = static_cast<int32_t>(HexField(text, 6, 6));
-    p.timeMs = static_cast<int32_t>(HexField(text, 12, 8));
-    p.hits = static_cast<int32_t>(HexField(text, 20, 2));
-    p.strength = static_cast<int32_t>(HexField(text, 22, 2));
+    p.transponder = static_cast<int32_t>(*transponder);
+    p.timeMs = *time;
+    p.hits = static_cast<int32_t>(*hits);
+    p.strength = static_cast<int32_t>(*strength);
     return p;
 }
 
-int32_t ParseNoise(const QByteArray& text) {
-    return static_cast<int32_t>(HexField(text, 4, 2));
+std::optional<int32_t> ParseNoise(const QByteArray& text) {
+    if (const auto noise = HexField(text, 4, 2))
+        return static_cast<int32_t>(*noise);
+    return std::nullopt;
 }
 
 namespace {

@@ -19,20 +19,22 @@ inline QByteArray ClockCommand() {
     return Command("t");
 }
 
-// A hexadecimal field at 1-based `pos` of the text, `length` characters; 0 when unreadable.
-uint32_t HexField(const QByteArray& text, int pos, int length);
+// A hexadecimal field at 1-based `pos` of the text, `length` characters; nullopt when it is not
+// `length` hexadecimal digits.
+std::optional<uint32_t> HexField(const QByteArray& text, int pos, int length);
 
 struct Passing {
     int32_t transponder = 0;
-    int64_t timeMs = 0; // signed 32 bits widened
+    int64_t timeMs = 0; // the decoder's 32-bit millisecond counter, unsigned
     int32_t hits = 0;
     int32_t strength = 0;
     int32_t flags = 0;
     bool batLow = false; // flags bit 7
     bool IsClock() const { return transponder == ClockTransponder; }
 };
-Passing ParsePassing(const QByteArray& text);
-int32_t ParseNoise(const QByteArray& text);
+// nullopt for a damaged line: a field that is not a hexadecimal number.
+std::optional<Passing> ParsePassing(const QByteArray& text);
+std::optional<int32_t> ParseNoise(const QByteArray& text);
 
 // Lines as a decoder sends them (the simulator and the tests).
 QByteArray PassingLine(int32_t transponder, int64_t timeMs, int hits, int strength, int flags);

@@ -61,8 +61,10 @@ std::optional<Passing> ParsePassing(const QByteArray& text, QString* reason) {
     const qsizetype colon = part.indexOf(':');
     {
         bool ok = false;
-        const int v = part.left(colon < 0 ? part.size() : colon).toInt(&ok);
-        p.transponder = ok ? v : 0;
+        const QByteArray number = part.left(colon < 0 ? part.size() : colon);
+        p.transponder = number.toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("passing with a transponder that is not a number"));
     }
     const qsizetype lap = part.indexOf("\\LAP", colon < 0 ? 0 : colon);
     if (lap < 0)

@@ -37,7 +37,8 @@ struct Passing {
     int32_t strength = -1; // -1 when the line has no sixth number
 };
 bool IsPassing(const QByteArray& text);
-// The passing of a line's text; nullopt, with the reason, without "\LAP" and a third number.
+// The passing of a line's text; nullopt, with the reason, without a transponder number, "\LAP"
+// and a third number.
 std::optional<Passing> ParsePassing(const QByteArray& text, QString* reason = nullptr);
 
 bool IsHostTime(const QByteArray& text);

@@ -145,7 +145,7 @@
     </message>
     <message id="main.ACT_batt">
         <source>Heat</source>
-        <translation>Batterien</translation>
+        <translation>Läufe</translation>
     </message>
     <message id="main.ACT_esci">
         <source>Exit</source>
@@ -205,7 +205,7 @@
     </message>
     <message id="menu.LAB_batt">
         <source>Heat</source>
-        <translation>Batterien</translation>
+        <translation>Läufe</translation>
     </message>
     <message id="menu.LAB_nomi">
         <source>Driver list</source>

@@ -265,5 +265,9 @@ Fahrerwechsel bestätigen?</translation>
         <source>Flag type</source>
         <translation>Flaggenart</translation>
     </message>
+    <message id="timeedit.CheckBox1">
+        <source>Quick no.</source>
+        <translation>Schnell-Nr.</translation>
+    </message>
 </context>
 </TS>

@@ -265,5 +265,9 @@ Confirm the driver change?</translation>
         <source>Flag type</source>
         <translation>Flag type</translation>
     </message>
+    <message id="timeedit.CheckBox1">
+        <source>Quick no.</source>
+        <translation>Quick no.</translation>
+    </message>
 </context>
 </TS>

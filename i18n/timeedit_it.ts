@@ -265,5 +265,9 @@ Confermi il cambio del pilota?</translation>
         <source>Flag type</source>
         <translation>Tipo bandiera</translation>
     </message>
+    <message id="timeedit.CheckBox1">
+        <source>Quick no.</source>
+        <translation>N. rapido</translation>
+    </message>
 </context>
 </TS>

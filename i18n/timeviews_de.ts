@@ -227,5 +227,53 @@
         <source>Time Out</source>
         <translation>Zeit Aus</translation>
     </message>
+    <message id="views.giri.numGara">
+        <source>Race no.</source>
+        <translation>Start-Nr.</translation>
+    </message>
+    <message id="views.tree.orario">
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message id="views.tree.oraFine">
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message id="views.tree.durata">
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message id="views.tree.ordinamento">
+        <source>Order</source>
+        <translation>Reihenfolge</translation>
+    </message>
+    <message id="views.tree.piloti">
+        <source>Drivers</source>
+        <translation>Fahrer</translation>
+    </message>
+    <message id="views.tree.tipo">
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message id="views.tree.partenza">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="views.tree.descrizione">
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message id="views.display.all">
+        <source> --ALL--</source>
+        <translation> --ALLE--</translation>
+    </message>
+    <message id="views.display.allInRace">
+        <source> --ALL IN RACE--</source>
+        <translation> --ALLE IM RENNEN--</translation>
+    </message>
+    <message id="views.pass.usRx">
+        <source>Rx time</source>
+        <translation>Rx-Zeit</translation>
+    </message>
 </context>
 </TS>

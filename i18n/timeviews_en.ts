@@ -227,5 +227,53 @@
         <source>Time Out</source>
         <translation>Time Out</translation>
     </message>
+    <message id="views.giri.numGara">
+        <source>Race no.</source>
+        <translation>Race no.</translation>
+    </message>
+    <message id="views.tree.orario">
+        <source>Start time</source>
+        <translation>Start time</translation>
+    </message>
+    <message id="views.tree.oraFine">
+        <source>End time</source>
+        <translation>End time</translation>
+    </message>
+    <message id="views.tree.durata">
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message id="views.tree.ordinamento">
+        <source>Order</source>
+        <translation>Order</translation>
+    </message>
+    <message id="views.tree.piloti">
+        <source>Drivers</source>
+        <translation>Drivers</translation>
+    </message>
+    <message id="views.tree.tipo">
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message id="views.tree.partenza">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="views.tree.descrizione">
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message id="views.display.all">
+        <source> --ALL--</source>
+        <translation> --ALL--</translation>
+    </message>
+    <message id="views.display.allInRace">
+        <source> --ALL IN RACE--</source>
+        <translation> --ALL IN RACE--</translation>
+    </message>
+    <message id="views.pass.usRx">
+        <source>Rx time</source>
+        <translation>Rx time</translation>
+    </message>
 </context>
 </TS>

@@ -227,5 +227,53 @@
         <source>Time Out</source>
         <translation>Orario Out</translation>
     </message>
+    <message id="views.giri.numGara">
+        <source>Race no.</source>
+        <translation>N. gara</translation>
+    </message>
+    <message id="views.tree.orario">
+        <source>Start time</source>
+        <translation>Orario</translation>
+    </message>
+    <message id="views.tree.oraFine">
+        <source>End time</source>
+        <translation>Ora fine</translation>
+    </message>
+    <message id="views.tree.durata">
+        <source>Duration</source>
+        <translation>Durata</translation>
+    </message>
+    <message id="views.tree.ordinamento">
+        <source>Order</source>
+        <translation>Ordinamento</translation>
+    </message>
+    <message id="views.tree.piloti">
+        <source>Drivers</source>
+        <translation>Piloti</translation>
+    </message>
+    <message id="views.tree.tipo">
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message id="views.tree.partenza">
+        <source>Start</source>
+        <translation>Partenza</translation>
+    </message>
+    <message id="views.tree.descrizione">
+        <source>Description</source>
+        <translation>Descrizione</translation>
+    </message>
+    <message id="views.display.all">
+        <source> --ALL--</source>
+        <translation> --ALL--</translation>
+    </message>
+    <message id="views.display.allInRace">
+        <source> --ALL IN RACE--</source>
+        <translation> --ALL IN RACE--</translation>
+    </message>
+    <message id="views.pass.usRx">
+        <source>Rx time</source>
+        <translation>ora Rx</translation>
+    </message>
 </context>
 </TS>

@@ -243,5 +243,9 @@ Alle offenen Programme schließen und erneut versuchen.</translation>
         <source>%1 - not a readable backup</source>
         <translation>%1 - keine lesbare Sicherung</translation>
     </message>
+    <message id="tools.LMDPanelFill1">
+        <source>UTILITIES</source>
+        <translation>WERKZEUGE</translation>
+    </message>
 </context>
 </TS>

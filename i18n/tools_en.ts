@@ -243,5 +243,9 @@ Close all open programs and try again.</translation>
         <source>%1 - not a readable backup</source>
         <translation>%1 - not a readable backup</translation>
     </message>
+    <message id="tools.LMDPanelFill1">
+        <source>UTILITIES</source>
+        <translation>UTILITIES</translation>
+    </message>
 </context>
 </TS>

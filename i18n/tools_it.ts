@@ -243,5 +243,9 @@ Chiudere tutti i programmi aperti e riprovare.</translation>
         <source>%1 - not a readable backup</source>
         <translation>%1 - backup non leggibile</translation>
     </message>
+    <message id="tools.LMDPanelFill1">
+        <source>UTILITIES</source>
+        <translation>UTILITA&apos;</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 // reopen at its next database() call.
 
 #include "Backup.h"
+#include "DbError.h"
 #include "Repair.h"
 #include "Store.h"
 #include "TableTransfer.h"
@@ -47,6 +48,15 @@ public:
                                       const QString& description) = 0;
     // Newest first.
     virtual QList<BackupInfo> listBackups(const QString& store) = 0;
+    // A backup made by hand never replaces another: throws a bad-input error when `store`
+    // already holds a backup of that name.
+    void refuseExistingBackup(const QString& store, const QString& name) {
+        for (const BackupInfo& b : listBackups(store))
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                throw DbError(DbError::Kind::BadInput,
+                              QStringLiteral("A backup named %1 exists already in the store %2")
+                                  .arg(name, store));
+    }
     // Replaces the database by the backup (all or nothing), then every connection of the
     // session is reopened (reopenAll): per-connection temporary tables must be made again.
     virtual void restoreDatabase(const QString& store, const QString& name,

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -208,6 +209,15 @@ bool MiniHtmlDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                        QStringLiteral("<qt>") + MiniHtmlToRichText(hint) + QStringLiteral("</qt>"),
                        view->viewport(), option.rect);
     return true;
+}
+
+void FitHeaderCaptions(QHeaderView* header) {
+    if (!header->model())
+        return;
+    emit header->model()->headerDataChanged(header->orientation(), 0, header->count() - 1);
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
 }
 
 void SetDarkHints(QWidget* widget) {

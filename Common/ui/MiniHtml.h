@@ -13,6 +13,8 @@
 
 class QPainter;
 
+class QHeaderView;
+
 namespace kvl::ui {
 
 // Draws the text in `rect`, vertically centred, horizontally as its paragraph says (else
@@ -56,5 +58,9 @@ private:
 // The hint window of the grids: light text on #383838, as the timing console shows its hints.
 // Applies to the tool tips of `widget` and its children.
 void SetDarkHints(QWidget* widget);
+
+// Widens every shown section of a grid's header that is narrower than its caption, in the
+// language of the moment; wider sections stay as they are.
+void FitHeaderCaptions(QHeaderView* header);
 
 } // namespace kvl::ui

@@ -31,11 +31,11 @@ TrayWindow::TrayWindow(const QString& trayHint, const QString& showCaption, cons
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         trayIcon_ = new QSystemTrayIcon(icon, this);
         trayIcon_->setToolTip(trayHint);
-        auto* menu = new QMenu(this);
-        menu->addAction(ACT_show);
-        menu->addSeparator();
-        menu->addAction(ACT_exit);
-        trayIcon_->setContextMenu(menu);
+        trayMenu_ = new QMenu(this);
+        trayMenu_->addAction(ACT_show);
+        trayExitSeparator_ = trayMenu_->addSeparator();
+        trayMenu_->addAction(ACT_exit);
+        trayIcon_->setContextMenu(trayMenu_);
         connect(trayIcon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick)
@@ -94,6 +94,19 @@ QLabel* TrayWindow::NewBoldLabel(const QString& text, QWidget* parent) {
 
 bool TrayWindow::trayShown() const {
     return trayIcon_ && trayIcon_->isVisible();
+}
+
+void TrayWindow::ShowTrayIcon() {
+    if (trayIcon_)
+        trayIcon_->show();
+}
+
+void TrayWindow::AddTrayActions(const QList<QAction*>& actions) {
+    if (!trayMenu_)
+        return;
+    trayMenu_->insertSeparator(trayExitSeparator_);
+    for (QAction* a : actions)
+        trayMenu_->insertAction(trayExitSeparator_, a);
 }
 
 void TrayWindow::HideTrayIcon() {

@@ -13,6 +13,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace kvl::ui {
@@ -43,6 +44,10 @@ public:
 
     void HideToTray();
     bool trayShown() const;
+    // Shows the tray icon beside the window (a program whose icon is there from the start).
+    void ShowTrayIcon();
+    // Adds actions to the tray menu, between its "show" entry and "Exit".
+    void AddTrayActions(const QList<QAction*>& actions);
     // Hides the tray icon (the program is ending).
     void HideTrayIcon();
 
@@ -56,6 +61,8 @@ protected:
 
 private:
     QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QAction* trayExitSeparator_ = nullptr;
 };
 
 } // namespace kvl::ui

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kvl {
@@ -61,13 +62,38 @@ QString ProgramLog::FormatLine(const QDateTime& when, int code, const QString& t
 
 QString ProgramLog::LogFileName() const {
     QMutexLocker lock(&mutex_);
+    return fileNameLocked();
+}
+
+QString ProgramLog::fileNameLocked() const {
     const QString folder = folder_.isEmpty() ? Paths::logDir() : folder_;
     return QDir(folder).filePath(now().date().toString(format_.fileNamePattern));
+}
+
+QStringList ProgramLog::readLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList loaded = QString::fromUtf8(file.read(MaxLoadBytes)).split(u'\n');
+    while (!loaded.isEmpty() && loaded.last().isEmpty())
+        loaded.removeLast();
+    for (QString& line : loaded)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return loaded;
 }
 
 void ProgramLog::AddLog(int code, const QString& text) {
     {
         QMutexLocker lock(&mutex_);
+        // The file is written whole: the day's earlier lines come in before the first entry.
+        const QString file = fileNameLocked();
+        if (file != loadedFile_) {
+            lines_.append(readLines(file));
+            if (lines_.size() > format_.maxLines)
+                lines_.resize(format_.maxLines);
+            loadedFile_ = file;
+        }
         lines_.prepend(FormatLine(now(), code, text));
         if (lines_.size() > format_.maxLines)
             lines_.remove(lines_.size() - format_.cutLines, format_.cutLines);
@@ -77,9 +103,9 @@ void ProgramLog::AddLog(int code, const QString& text) {
 }
 
 bool ProgramLog::saveLocked() {
-    const QString folder = folder_.isEmpty() ? Paths::logDir() : folder_;
-    QDir().mkpath(folder);
-    QSaveFile file(QDir(folder).filePath(now().date().toString(format_.fileNamePattern)));
+    const QString name = fileNameLocked();
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QSaveFile file(name);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         file.write(lines_.join(u'\n').toUtf8());
@@ -122,20 +148,16 @@ QStringList ProgramLog::lines() const {
 }
 
 void ProgramLog::LoadLog() {
-    QFile file(LogFileName());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString name = LogFileName();
+    if (!QFileInfo::exists(name))
         return;
-    QStringList loaded = QString::fromUtf8(file.read(MaxLoadBytes)).split(u'\n');
-    while (!loaded.isEmpty() && loaded.last().isEmpty())
-        loaded.removeLast();
-    for (QString& line : loaded)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    QStringList loaded = readLines(name);
     if (loaded.size() > format_.maxLines)
         loaded.resize(format_.maxLines);
     {
         QMutexLocker lock(&mutex_);
         lines_ = loaded;
+        loadedFile_ = name;
     }
     emit changed();
 }

@@ -47,7 +47,8 @@ public:
     int LogCount() const;
     // Writes the whole list to today's file (whole or not at all); false on failure.
     bool SaveLog();
-    // Replaces the list by today's file when it exists.
+    // Replaces the list by today's file when it exists. An entry before it takes the file's lines
+    // in first, so a day's file only grows.
     void LoadLog();
     QString LogFileName() const;
     QStringList lines() const; // newest first
@@ -63,6 +64,8 @@ signals:
 
 private:
     QDateTime now() const;
+    QString fileNameLocked() const;
+    static QStringList readLines(const QString& fileName);
     bool saveLocked();
 
     ProgramLogFormat format_;
@@ -70,6 +73,7 @@ private:
     std::function<QDateTime()> clock_;
     mutable QMutex mutex_;
     QStringList lines_;
+    QString loadedFile_; // the daily file whose lines the list holds
     bool saveFailureShown_ = false;
 };
 

@@ -132,4 +132,23 @@ QString LoopFunctionName(int function) {
     return {};
 }
 
+std::vector<PauseSpan> RedFlagPauses(const std::vector<std::pair<int, qint64>>& flagRows) {
+    std::vector<PauseSpan> spans;
+    bool paused = false;
+    qint64 fromUs = 0;
+    for (const auto& [kind, us] : flagRows) {
+        if (!IsFlagRow(kind))
+            continue;
+        if (kind == lkRedFlagPause) {
+            if (!paused)
+                fromUs = us;
+            paused = true;
+        } else if (paused) {
+            spans.push_back({fromUs, us});
+            paused = false;
+        }
+    }
+    return spans;
+}
+
 } // namespace kvl

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <utility>
+#include <vector>
+
 namespace kvl {
 
 // giri.tipo
@@ -40,6 +43,14 @@ inline bool IsFlagRow(int kind) {
 inline bool IsCorrectionRow(int kind) {
     return kind >= lkCorrection && kind <= lkPositionCorrection;
 }
+
+// The red-flag pauses of a timed race from its valid flag rows (kind, decoder time in µs) in their
+// order: each runs from its pause row to the next flag row of any kind, as the race clock stops and
+// goes on; a pause row while paused changes nothing, a pause not ended yet is left out.
+struct PauseSpan {
+    qint64 fromUs = 0, toUs = 0;
+};
+std::vector<PauseSpan> RedFlagPauses(const std::vector<std::pair<int, qint64>>& flagRows);
 
 // The two programs that show lap kinds name a few of them differently.
 enum class LapKindList { Manager, Time };

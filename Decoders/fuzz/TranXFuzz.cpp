@@ -6,12 +6,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kvl::decoders::tranx;
     const QByteArray raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const Passing p = ParsePassing(raw);
     ParseNoise(raw);
-    const QByteArray line = PassingLine(p.transponder, p.timeMs, p.hits, p.strength, p.flags);
-    const Passing again = ParsePassing(line.chopped(3));
-    if (again.transponder != p.transponder || again.timeMs != p.timeMs || again.hits != p.hits ||
-        again.strength != p.strength || again.flags != p.flags)
-        __builtin_trap();
+    if (const auto p = ParsePassing(raw)) {
+        const QByteArray line =
+            PassingLine(p->transponder, p->timeMs, p->hits, p->strength, p->flags);
+        const auto again = ParsePassing(line.chopped(3));
+        if (!again || again->transponder != p->transponder || again->timeMs != p->timeMs ||
+            again->hits != p->hits || again->strength != p->strength || again->flags != p->flags)
+            __builtin_trap();
+    }
     return FuzzFamily("tranx", data, size);
 }

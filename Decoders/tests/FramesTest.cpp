@@ -16,14 +16,23 @@ TEST(Crc16, KnownValues) {
     EXPECT_NE(Crc16Text(high), Crc16(reinterpret_cast<const uint8_t*>(high), 1));
 }
 
-TEST(ReadField2, ReadsLikePercentD) {
+TEST(ReadField2, ReadsLikePercentDAndRefusesWhatIsNoNumber) {
     struct Case {
         const char* frame;
         int pos;
-        int want;
+        std::optional<int> want;
     } cases[] = {
-        {"@07", 1, 7}, {"@ 7", 1, 7}, {"@-3", 1, -3}, {"@+4", 1, 4},
-        {"@x1", 1, 0}, {"@1", 1, 1},  {"@", 1, 0},    {"@12345", 3, 34},
+        {"@07", 1, 7},
+        {"@ 7", 1, 7},
+        {"@-3", 1, -3},
+        {"@+4", 1, 4},
+        {"@12345", 3, 34},
+        {"@x1", 1, std::nullopt},
+        {"@1x", 1, std::nullopt},
+        {"@1", 1, std::nullopt},
+        {"@", 1, std::nullopt},
+        {"@ -", 1, std::nullopt},
+        {"@  ", 1, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadField2(c.frame, c.pos), c.want) << c.frame << " at " << c.pos;
@@ -43,13 +52,13 @@ std::vector<AtFrameReader::Item> Split(const QByteArray& bytes, bool finish = fa
 } // namespace
 
 TEST(Amb20Frame, ClockAndPassing) {
-    const Amb20Frame clock = DecodeAmb20("@00120304567800");
+    const Amb20Frame clock = *DecodeAmb20("@00120304567800");
     EXPECT_TRUE(clock.clock);
     EXPECT_EQ(clock.rec.hour, 12);
     EXPECT_EQ(clock.rec.minute, 3);
     EXPECT_EQ(clock.rec.second, 4);
 
-    const Amb20Frame pass = DecodeAmb20("@07120304567800");
+    const Amb20Frame pass = *DecodeAmb20("@07120304567800");
     ASSERT_FALSE(pass.clock);
     EXPECT_EQ(pass.rec.transp, 7);
     EXPECT_EQ(pass.rec.milli, 560);
@@ -58,8 +67,16 @@ TEST(Amb20Frame, ClockAndPassing) {
     EXPECT_EQ(pass.rec.progDeco, -1);
     EXPECT_EQ(pass.rec.strength, -1);
 
-    EXPECT_EQ(DecodeAmb20("@07250000000100").rec.hour, 25);
-    EXPECT_TRUE(DecodeAmb20("@-1120304").clock);
+    EXPECT_EQ(DecodeAmb20("@07250000000100")->rec.hour, 25);
+    EXPECT_TRUE(DecodeAmb20("@-1120304")->clock);
+
+    // Line noise is a damaged frame, never a passing or a clock at 0.
+    const QByteArray control = QByteArray("@07\x01\xff") + "0304567800";
+    for (const QByteArray& damaged :
+         {QByteArray("@7"), QByteArray("@07"), control, QByteArray("@07120304 5x8"),
+          QByteArray("@0712030456"), QByteArray("@00120x04"), QByteArray("@0012"),
+          QByteArray("@ab120304567800")})
+        EXPECT_FALSE(DecodeAmb20(damaged).has_value()) << damaged.toStdString();
 }
 
 TEST(AtFrameReader, KeepsGoodFramesAroundBadBytes) {
@@ -109,5 +126,6 @@ TEST(AtFrameReader, IncompleteFrameAtEndIsReported) {
 TEST(CompatibleFrame, TranspondersAndNonPassings) {
     EXPECT_EQ(DecodeCompatible("@42whatever"), 42);
     EXPECT_EQ(DecodeCompatible("@00"), 0);
-    EXPECT_EQ(DecodeCompatible("@ab"), 0);
+    EXPECT_FALSE(DecodeCompatible("@ab")); // damaged
+    EXPECT_FALSE(DecodeCompatible("@4"));
 }

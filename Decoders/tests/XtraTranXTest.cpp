@@ -29,7 +29,8 @@ TEST(XtraLines, PassingsAndClockAnswers) {
     } cases[] = {
         {"$/S77:\\LAP1,2,5000*0", true, 77, -1, -1},    // hits and strength missing
         {"$/S77:\\LAP1,2,5000,4,9*0", true, 77, 9, -1}, // strength missing
-        {"$/Sx:\\LAP1,2,5000,4,9,8*0", true, 0, 9, 8},  // unreadable transponder
+        {"$/Sx:\\LAP1,2,5000,4,9,8*0", false, 0, 0, 0}, // unreadable transponder: damaged
+        {"$/S:\\LAP1,2,5000,4,9,8*0", false, 0, 0, 0},  // no transponder: damaged
         {"$/S77:\\LAP1,2*0", false, 0, 0, 0},           // no third number
         {"$/S77:LAP1,2,5000,4,9,8*0", false, 0, 0, 0},  // no \LAP
         {"$/S77:\\LAP1,2,5000,4,9,8", true, 77, 9, -1}, // the last two characters are cut
@@ -132,20 +133,26 @@ TEST(XtraDecoder, RepeatsTimeBaseAndStoppedTiming) {
 TEST(TranXLines, FieldsByPosition) {
     using namespace tranx;
     auto text = [](const char* line) { return QByteArray(line).chopped(1); }; // up to CR, cut
-    const Passing clock = ParsePassing(text("$0100002709000003E80000X"));
+    const Passing clock = *ParsePassing(text("$0100002709000003E80000X"));
     EXPECT_TRUE(clock.IsClock());
     EXPECT_EQ(clock.timeMs, 1000);
 
-    const Passing p = ParsePassing(text("$01800004D20000EFA10C50X"));
+    const Passing p = *ParsePassing(text("$01800004D20000EFA10C50X"));
     EXPECT_EQ(p.transponder, 1234);
     EXPECT_EQ(p.timeMs, 61345);
     EXPECT_EQ(p.hits, 12);
     EXPECT_EQ(p.strength, 80);
     EXPECT_TRUE(p.batLow);
-    EXPECT_EQ(ParsePassing(text("$01000004D2FFFFFFFF0C50X")).timeMs, -1); // signed 32 bits
+    EXPECT_EQ(ParsePassing(text("$01000004D2FFFFFFFF0C50X"))->timeMs, 0xFFFFFFFF); // unsigned
     EXPECT_EQ(ParseNoise(text("#012AX")), 42);
-    EXPECT_EQ(HexField("$01G0", 4, 2), 0u); // unreadable
-    EXPECT_EQ(HexField("$01", 4, 2), 0u);   // beyond the line
+    // Line noise: a field that is not a hexadecimal number makes the line damaged, never 0.
+    for (const char* damaged : {"$01G00004D20000EFA10C50X", "$0180 004D20000EFA10C50X",
+                                "$01800004D20000EFA10C5", "$0180000", "#01G", "#0"})
+        EXPECT_FALSE(damaged[0] == '#' ? ParseNoise(text(damaged)).has_value()
+                                       : ParsePassing(text(damaged)).has_value())
+            << damaged;
+    EXPECT_FALSE(HexField("$01G0", 4, 2)); // unreadable
+    EXPECT_FALSE(HexField("$01", 4, 2));   // beyond the line
     EXPECT_EQ(PassingLine(1234, 61345, 12, 80, 0x80), "$01800004D20000EFA10C50X\r\n");
     EXPECT_EQ(StatusLine(42), "#012AX\r\n");
 }
@@ -200,4 +207,38 @@ TEST(TranXDecoder, TimesPassingsAndWatchesTheLine) {
     ASSERT_TRUE(owner.WaitFor(dkStatus, statuses + 1));
     EXPECT_TRUE(deco.IsConnected());
     EXPECT_EQ(owner.Of(dkStatus).back().noise, 5);
+}
+
+TEST(TranXDecoder, TimesPassingsPastHalfAndPastTheWrapOfItsCounter) {
+    // The decoder's millisecond counter runs for weeks: past 0x7FFFFFFF and round past 2^32.
+    struct Case {
+        uint32_t base, passing;
+        uint64_t usRx;
+    };
+    const Case cases[] = {{0x7FFFFF00u, 0x80000100u, uint64_t(0x80000100u) * 1000},
+                          {0xFFFFFF00u, 0x00000100u, uint64_t(0x100000100u) * 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        FakeTicks ticks;
+        Pty pty(15);
+        ClockPeer fake(pty.master, tranx::ClockCommand(), [](int64_t ms) {
+            return tranx::PassingLine(tranx::ClockTransponder, ms, 0, 0, 0);
+        });
+        fake.timeMs = c.base;
+        Recorder owner;
+        TDecoder deco(&owner.port, QString(), 15, dtTranX, 5);
+        EXPECT_EQ(deco.StartTiming(), int64_t(c.base) * 1000);
+        fake.peer.Send(tranx::PassingLine(1234, c.base - 5, 1, 1, 0) + // before the base
+                       tranx::PassingLine(1234, c.passing, 12, 80, 0));
+        ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+        Settle();
+        ASSERT_EQ(owner.Count(dkPassing), 1u);
+        const TDatiDecoder p = owner.Of(dkPassing)[0];
+        EXPECT_EQ(p.usRx, c.usRx);
+        EXPECT_EQ(p.second, 0);
+        EXPECT_EQ(p.milli, 512);
+        // The clock the console asks goes on with the passings.
+        fake.timeMs = c.passing + 0x100;
+        EXPECT_EQ(deco.GetDecoderTime(), int64_t(c.usRx) + 0x100 * 1000);
+    }
 }

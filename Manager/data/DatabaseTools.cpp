@@ -245,7 +245,9 @@ QList<kvl::BackupInfo> DatabaseTools::ListBackups(bool automatic) {
 }
 
 kvl::BackupInfo DatabaseTools::MakeBackup(const QString& description) {
-    return session().backupDatabase(ManualStore(), NewBackupName(), description);
+    const QString name = NewBackupName();
+    session().refuseExistingBackup(ManualStore(), name);
+    return session().backupDatabase(ManualStore(), name, description);
 }
 
 bool DatabaseTools::MayStopSapp() const {
@@ -256,7 +258,7 @@ void DatabaseTools::Restore(const kvl::BackupInfo& backup, bool keepScales) {
     if (!backup.readable)
         throw kvl::Error(QStringLiteral("%1 is not a readable backup")
                              .arg(backup.name + kvl::BackupFileExtension()));
-    RefuseWhileHeatLoaded(dataB_.database());
+    RefuseWhileHeatLoaded(dataB_.database(), TimingProgramMayRun(dataB_));
     SappPause pause(*this);
     kvl::Session& s = session();
     const Survivors kept = readSurvivors(dataB_.database());
@@ -294,7 +296,11 @@ void DatabaseTools::ExportBackup(const kvl::BackupInfo& backup, const QString& t
         throw kvl::Error(QStringLiteral("Only manual backups are exported."));
     const QString fileName = backup.name + kvl::BackupFileExtension();
     kvl::CheckStoreFileName(fileName);
-    session().stores().open(ManualStore())->copyOut(fileName, target);
+    // The import takes only files with the extension: a name typed without it gets it.
+    const QString file = target.endsWith(kvl::BackupFileExtension(), Qt::CaseInsensitive)
+                             ? target
+                             : target + kvl::BackupFileExtension();
+    session().stores().open(ManualStore())->copyOut(fileName, file);
 }
 
 void DatabaseTools::ImportBackupFile(const QString& path) {

@@ -4,8 +4,10 @@
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/DbError.h"
+#include "Common/db/Script.h"
 #include "Common/db/Session.h"
 #include "Common/util/Error.h"
+#include "Common/util/SingleInstance.h"
 
 namespace kvlmanager {
 
@@ -22,9 +24,19 @@ void emptyTables(kvl::ScriptRun& s, std::initializer_list<const char*> tables) {
 
 } // namespace
 
-void RefuseWhileHeatLoaded(const QSqlDatabase& db) {
+bool TimingProgramMayRun(const TDataB& dataB) {
+    return dataB.databaseOnOtherHost ||
+           kvl::SingleInstance::RunningCopy(QStringLiteral("KVLTime")) ||
+           kvl::SingleInstance::RunningCopy(QStringLiteral("KVL2nd"));
+}
+
+void RefuseWhileHeatLoaded(const QSqlDatabase& db, bool timingMayRun) {
     const QVariant loaded = kvl::Value(
         db, QStringLiteral("SELECT descriz FROM batt WHERE inUso ORDER BY idBatt LIMIT 1"));
+    if (loaded.isValid() && !timingMayRun) {
+        kvl::Exec(db, QStringLiteral("UPDATE batt SET inUso = FALSE WHERE inUso"));
+        return;
+    }
     if (loaded.isValid())
         throw kvl::DbError(kvl::DbError::Kind::Busy,
                            QStringLiteral("#300: Heat \"%1\" is loaded in the timing program")
@@ -57,7 +69,7 @@ ResetOutcome ZeroDatabase(TDataB& dataB, bool psiNomi,
     try {
         const QSqlDatabase db = dataB.database();
         kvl::Transaction tx(db);
-        RefuseWhileHeatLoaded(db);
+        RefuseWhileHeatLoaded(db, TimingProgramMayRun(dataB));
         S_zeroDB().run(db, {{QStringLiteral("PsiNomi"), psiNomi}});
         if (alsoRun)
             alsoRun(db);

@@ -21,9 +21,13 @@ class TDataB;
 const kvl::Script& S_zeroDB();
 
 // The timing program keeps writing the heat it has loaded (batt.inUso): emptying or replacing
-// the database under it would lose the passings of a race being timed. It holds the tables as a
-// lock would: throws a busy error ("#300") naming the heat.
-void RefuseWhileHeatLoaded(const QSqlDatabase& db);
+// the database under it would lose the passings of a race being timed. While it may run it holds
+// the tables as a lock would: throws a busy error ("#300") naming the heat. A mark that no
+// running timing program holds (one that was killed) is cleared instead.
+void RefuseWhileHeatLoaded(const QSqlDatabase& db, bool timingMayRun);
+// Whether a timing program (KVLTime, KVL2nd) may hold a heat of this database: this
+// installation's copy runs, or the database is on another PC, whose programs are not seen here.
+bool TimingProgramMayRun(const TDataB& dataB);
 
 struct ResetOutcome {
     enum class Kind {

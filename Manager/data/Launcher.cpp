@@ -1,6 +1,6 @@
 #include "Launcher.h"
 
-#include "Common/util/ProcessUtil.h"
+#include "Common/util/SingleInstance.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -17,7 +17,8 @@ QString Launcher::fileName() const {
 Launcher::Result Launcher::StartIfNotRunning(QString* detail) const {
     if (programFile_.isEmpty())
         return Result::Missing;
-    if (kvl::IsProcessRunning(fileName()))
+    // This installation's copy, found by its single-instance lock, not any program of that name.
+    if (kvl::SingleInstance::RunningCopy(fileName()))
         return Result::AlreadyRunning;
     const QFileInfo file(programFile_);
     if (!file.exists()) {

@@ -2,16 +2,17 @@
 
 #include "Manager/data/TDataB.h"
 
-#include "Common/util/ProcessUtil.h"
+#include "Common/util/SingleInstance.h"
 
 namespace kvlmanager {
 
+// The relay of this installation, never one of another installation on the same PC.
 bool SystemSappControl::StopSapp() {
-    return kvl::KillProcess(dataB_.LMDStarter2.fileName());
+    return kvl::SingleInstance::EndRunningCopy(dataB_.LMDStarter2.fileName());
 }
 
 bool SystemSappControl::SappRunning() {
-    return kvl::IsProcessRunning(dataB_.LMDStarter2.fileName());
+    return kvl::SingleInstance::RunningCopy(dataB_.LMDStarter2.fileName()).has_value();
 }
 
 void SystemSappControl::StartSapp() {

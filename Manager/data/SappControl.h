@@ -12,7 +12,8 @@ class TDataB;
 class SappControl {
 public:
     virtual ~SappControl() = default;
-    // Ends the running KVLSapp of this user; false when none was running or it could not be ended.
+    // Ends the running KVLSapp of this installation; false when none was running or it could not
+    // be ended.
     virtual bool StopSapp() = 0;
     virtual bool SappRunning() = 0;
     // Starts KVLSapp unless it runs; a failure is a line in the message log, never a dialog.

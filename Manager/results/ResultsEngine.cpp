@@ -7,6 +7,7 @@
 
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
+#include "Common/util/RaceCodes.h"
 #include "Common/util/TimeConv.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ struct LapTotals {
 struct HeatLaps {
     std::optional<qint64> greenUs;
     QHash<int, LapTotals> totals;
+    std::vector<PauseSpan> pauses; // red-flag pauses of a timed race
 };
 
 // S_ricalcolo of every competitor of the heat: a fixed number of statements, whatever the laps.
@@ -55,6 +57,22 @@ HeatLaps ReadLaps(const QSqlDatabase& db, const QString& idBatt, bool gridStart)
                   heat);
         if (!green.isNull())
             laps.greenUs = green.toLongLong();
+    }
+    // The race clock of a timed race stops in a red-flag pause: its totals leave it out.
+    if (Value(db, QStringLiteral("SELECT tDurata FROM batt WHERE idBatt = :idBatt"), heat)
+            .toDouble() > 0) {
+        QSqlQuery flags =
+            Exec(db,
+                 QStringLiteral("SELECT tipo, usRx FROM giri WHERE idBatt = :idBatt "
+                                "AND tipo BETWEEN %1 AND %2 AND IFNULL(invalid, 0) = 0 "
+                                "AND IFNULL(invalidMan, 0) = 0 ORDER BY prog")
+                     .arg(lkGreenFlag)
+                     .arg(lkFinishFlag),
+                 heat);
+        std::vector<std::pair<int, qint64>> rows;
+        while (flags.next())
+            rows.emplace_back(flags.value(0).toInt(), flags.value(1).toLongLong());
+        laps.pauses = RedFlagPauses(rows);
     }
     const QString valid = QLatin1String(kValidLap);
     // First passing and last lap of each driver, straight from the index.
@@ -114,12 +132,17 @@ HeatLaps ReadLaps(const QSqlDatabase& db, const QString& idBatt, bool gridStart)
 }
 
 // The competitor's laps and total time, corrections added; neither goes below 0.
-void ApplyTotals(ResultRow& r, const LapTotals& t, std::optional<qint64> greenUs) {
+void ApplyTotals(ResultRow& r, const LapTotals& t, const HeatLaps& laps) {
     double elapsed = 0;
     // Without a valid green flag a grid start is timed from the competitor's first passing.
-    const std::optional<qint64> start = greenUs ? greenUs : t.us1;
-    if (t.usL && start && *t.usL > *start)
-        elapsed = MsToDays((*t.usL - *start) / 1000);
+    const std::optional<qint64> start = laps.greenUs ? laps.greenUs : t.us1;
+    if (t.usL && start && *t.usL > *start) {
+        qint64 us = *t.usL - *start;
+        for (const PauseSpan& pause : laps.pauses)
+            us -=
+                std::max<qint64>(0, std::min(pause.toUs, *t.usL) - std::max(pause.fromUs, *start));
+        elapsed = MsToDays(std::max<qint64>(0, us) / 1000);
+    }
     r.giri = std::max(0, t.giri + t.corrG);
     r.tempo = std::max(0.0, elapsed + t.corrT);
     r.meglio = t.best;
@@ -207,7 +230,7 @@ void ResultsEngine::RecalcHeat(const QString& idBatt, bool reorderOnly) {
                     it->idNome = idNome;
                 }
                 it->nPilota = nPilota;
-                ApplyTotals(*it, laps.totals.value(idNome), laps.greenUs);
+                ApplyTotals(*it, laps.totals.value(idNome), laps);
                 recomputed.insert(idNome);
             }
             const CandidateLaps best = ReadBestLaps(db_, {heat}, heat.nMedia);

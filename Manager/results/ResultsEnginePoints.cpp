@@ -10,6 +10,7 @@
 #include "Common/db/Script.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -362,8 +363,9 @@ void RankByPoints(std::vector<ResultRow>& rows, bool cresce, const QList<TieKey>
         rows[i].posiz = int(i) + 1;
 }
 
+// The shortest text that reads back as the same value, never with an exponent.
 QString PointsText(double p) {
-    return QString::number(p);
+    return QString::number(p, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace

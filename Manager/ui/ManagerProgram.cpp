@@ -6,6 +6,7 @@
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
+#include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
@@ -88,7 +89,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         kvl::ui::SetCarbonStyle(app);
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
                              instance.refusal(TDataB::ApplicationTitle()));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     const quint32 started = kvl::TickCount();
@@ -127,7 +128,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()),
                            dialogs());
         splash->close();
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")
@@ -150,6 +151,10 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         //% "Results not received!"
         QMessageBox::warning(&main, QString(), qtTrId("datab.IDS06"));
     };
+
+    // The result dialogs, made once and reused: the members of each keep their values.
+    TFormMerge merge(dataB, &main);
+    main.SetMergeDialog(&merge);
 
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,10 @@
 namespace kvlmanager {
 
 // ---------------------------------------------------------------- tile label
+
+namespace {
+constexpr int kTileMargin = 8; // room left between a caption and its tile's edge
+} // namespace
 
 TTileLabel::TTileLabel(QLabel* picture, QWidget* parent) : QLabel(parent), picture_(picture) {
     setAlignment(Qt::AlignCenter);
@@ -202,6 +207,15 @@ void TFormMenu::retranslate() {
     LAB_setup->setText(QStringLiteral("Setup"));
     //% "Tools"
     LAB_tools->setText(qtTrId("menu.LAB_tools"));
+    // A caption stays inside its tile in every language: a long word gets a smaller font.
+    for (TTileLabel* tile : {LAB_time, LAB_nomi, LAB_batt, LAB_stampe, LAB_setup, LAB_tools}) {
+        QFont f = tile->font();
+        f.setPointSize(tile->width() > 160 ? 20 : 15);
+        while (f.pointSize() > 8 &&
+               QFontMetrics(f).horizontalAdvance(tile->text()) > tile->width() - 2 * kTileMargin)
+            f.setPointSize(f.pointSize() - 1);
+        tile->setFont(f);
+    }
 }
 
 void TFormMenu::changeEvent(QEvent* e) {

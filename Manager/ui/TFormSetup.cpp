@@ -688,16 +688,19 @@ void TFormSetup::ACT_salvaExecute() {
         WaitCursor wait;
         result = data_.Save(v);
     }
-    saving_ = false;
     switch (result.kind) {
     case SetupSaveResult::Kind::Refused:
+        // The editor hands its text over again when the box takes the focus: one warning.
         valueLists[size_t(result.list)]->SelectRow(result.row);
         dialogs_.warn(result.message);
+        saving_ = false;
         return;
     case SetupSaveResult::Kind::Failed:
+        saving_ = false;
         reportError(310, result.message);
         return;
     case SetupSaveResult::Kind::Saved:
+        saving_ = false;
         break;
     }
     if (!result.registryError.isEmpty())

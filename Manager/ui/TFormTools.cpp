@@ -170,7 +170,6 @@ TFormTools::TFormTools(TDataB& dataB, TFormMain& main, SappControl& sapp, TDataN
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     LMDPanelFill1 = new TCaptionStrip(this);
-    LMDPanelFill1->setText(QStringLiteral("UTILITA'"));
     connect(LMDPanelFill1, &TCaptionStrip::clicked, main_.ACT_menu, &QAction::trigger);
     layout->addWidget(LMDPanelFill1);
     PGC_tools = new QTabWidget(this);
@@ -344,6 +343,8 @@ void TFormTools::buildDatabase() {
 }
 
 void TFormTools::retranslate() {
+    //% "UTILITIES"
+    LMDPanelFill1->setText(qtTrId("tools.LMDPanelFill1"));
     //% "Click to exit"
     LMDPanelFill1->setToolTip(qtTrId("tools.stripHint"));
     //% "Messages"

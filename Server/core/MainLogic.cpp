@@ -16,6 +16,8 @@ MainLogic::MainLogic(TDataB& dataB, TDataNet& dataNet, MainPrompts& prompts,
             WMNetLink(m.wParam, m.lParam);
         return 0;
     });
+    show_.setInterval(90000);
+    connect(&show_, &QTimer::timeout, this, &MainLogic::showTimer);
 }
 
 MainLogic::~MainLogic() {
@@ -38,6 +40,7 @@ void MainLogic::FormShow() {
         QString error;
         if (sessions_->StartDataLink(port_.get(), &error)) {
             dataLinkLamp_ = Lamp::Green;
+            show_.start();
         } else {
             dataB_.AddLog(0, QStringLiteral("Data server! ") + error);
             dataB_.ShowError(QStringLiteral("Data server!\n") + error);
@@ -62,10 +65,18 @@ bool MainLogic::FormCloseQuery() {
 }
 
 void MainLogic::FormClose() {
+    show_.stop();
     if (address_)
         address_->Stop();
     dataNet_.SetServerActive(false);
     dataB_.SaveLog();
+}
+
+void MainLogic::showTimer() {
+    show_.stop();
+    if (sessions_)
+        sessions_->Reap();
+    show_.start();
 }
 
 void MainLogic::ACT_setupExecute() {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
     virtual bool StartDataLink(kvl::MessagePort* window, QString* error) = 0;
     // The open sessions, in list order (taken under the session-list lock).
     virtual QList<StationSession> Sessions() const = 0;
+    // The reaper's tick: closes the sessions connected more than 20 minutes ago.
+    virtual void Reap() = 0;
 };
 
 // What the window asks the user; the form shows boxes, tests answer.
@@ -73,6 +76,10 @@ public:
     void ACT_importaExecute();
     void ACT_esportaExecute();
 
+    // The reaper's tick (timer `show`, every 90 s from the first show); stopped while it runs.
+    void showTimer();
+    const QTimer& reaperTimer() const { return show_; }
+
     void WMServerEvent(quintptr code, qintptr lParam);
     void WMNetLink(quintptr code, qintptr lParam);
 
@@ -102,6 +109,7 @@ private:
     std::unique_ptr<kvl::MessagePort> port_;
     std::unique_ptr<AddressUpdate> address_;
     ExchangeFiles exchange_;
+    QTimer show_;
     bool shown_ = false;
     bool endSession_ = false;
     Lamp dbLamp_ = Lamp::Off;

@@ -1,6 +1,7 @@
 // The station server's windows on the offscreen platform: the main window's texts and menu, and
-// the setup dialog's save and its question.
+// the setup dialog's save, its question and the station key.
 
+#include "Server/core/StationLink.h"
 #include "Server/core/TDataB.h"
 #include "Server/core/TDataNet.h"
 #include "Server/tests/ServerTestKit.h"
@@ -9,6 +10,7 @@
 
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
+#include "Common/station/StationClient.h"
 #include "Common/testmain/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace kvlserver;
@@ -111,6 +115,46 @@ TEST(Form, SetupSavesOnlyAChangeAndAsksBeforeDroppingIt) {
     // The password is kept apart from the settings file, the clear one removed from it.
     EXPECT_FALSE(settings.valueExists("dynPassword"));
     EXPECT_EQ(kvl::SecretStore::Read("Server", "dynPassword"), "n3w secret");
+}
+
+TEST(Form, SetupShowsTheStationKeyAndANewKeyHoldsAtOnce) {
+    CreateRaceDatabase();
+    TDataB dataB;
+    dataB.DataBCreate();
+    dataB.OpenDatabase();
+    TFormSetup setup(dataB);
+    EXPECT_TRUE(setup.EDI_stationKey->text().isEmpty());
+    EXPECT_FALSE(setup.BTN_newKey->isEnabled());
+
+    StationLink link(dataB, 0);
+    kvl::MessagePort window([](const kvl::WindowMessage&) { return 0; });
+    QString error;
+    ASSERT_TRUE(link.StartDataLink(&window, &error)) << error.toStdString();
+    setup.SetStationLink(&link);
+    setup.show();
+    // Made at the first start and kept: 32 base32 characters in groups of four.
+    const QString first = setup.EDI_stationKey->text();
+    EXPECT_TRUE(QRegularExpression("^([A-Z2-7]{4} ){7}[A-Z2-7]{4}$").match(first).hasMatch())
+        << first.toStdString();
+    EXPECT_TRUE(setup.EDI_stationKey->isReadOnly());
+    EXPECT_EQ(kvl::SecretStore::Read("Server", "stationKey"), first);
+
+    setup.BTN_newKey->click();
+    const QString second = setup.EDI_stationKey->text();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(link.KeyText(), second);
+    EXPECT_EQ(kvl::SecretStore::Read("Server", "stationKey"), second);
+    // A key is no setting to save.
+    EXPECT_FALSE(setup.ACT_save->isEnabled());
+    // The old key stops at once.
+    using kvl::station::Client;
+    using kvl::station::KeyFromText;
+    Client old("127.0.0.1", link.serverPort(), "post1", KeyFromText(first));
+    EXPECT_THROW(old.open(), kvl::Error);
+    Client renewed("127.0.0.1", link.serverPort(), "post1", KeyFromText(second));
+    EXPECT_NE(renewed.open(), 0u);
+    renewed.close();
+    link.Stop();
 }
 
 } // namespace

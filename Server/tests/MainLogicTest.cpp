@@ -23,6 +23,8 @@ namespace {
 class TwoSessions : public StationSessions {
 public:
     bool StartDataLink(kvl::MessagePort*, QString*) override { return true; }
+    void Reap() override { ++reaped; }
+    int reaped = 0;
     QList<StationSession> Sessions() const override {
         return {{0x1a2b, "192.168.1.20", QDateTime({2026, 3, 5}, {9, 5})},
                 {0xdeadbeef, "10.0.0.7", QDateTime({2026, 3, 5}, {10, 0})}};
@@ -54,6 +56,12 @@ TEST_F(Logic, ShowsTheStateAndTellsTheManagersWhenTheDataLinkApplied) {
     EXPECT_EQ(logic.ipText(), "xxx.xxx.xxx.xxx"); // no lookup address: nothing runs
     EXPECT_EQ(logic.sessionCountText(), "-");
     ASSERT_NE(net.serverPort(), 0);
+    // The reaper ticks every 90 s from the first show, and is started again after its tick.
+    EXPECT_TRUE(logic.reaperTimer().isActive());
+    EXPECT_EQ(logic.reaperTimer().interval(), 90000);
+    logic.showTimer();
+    EXPECT_EQ(sessions.reaped, 1);
+    EXPECT_TRUE(logic.reaperTimer().isActive());
 
     RawPeer manager, silent;
     ASSERT_TRUE(manager.connectTo(net.serverPort()));

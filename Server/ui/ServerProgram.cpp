@@ -1,6 +1,7 @@
 #include "ServerProgram.h"
 
 #include "Server/core/MainLogic.h"
+#include "Server/core/StationLink.h"
 #include "Server/core/TDataB.h"
 #include "Server/core/TDataNet.h"
 #include "Server/ui/TFormMain.h"
@@ -76,26 +77,31 @@ int RunServerProgram(int& argc, char** argv) {
     cli.addHelpOption();
     cli.addOptions({
         {"notice-port", "Port of the notice server (default 5134).", "port"},
+        {"station-port", "Port of the posts' data link (default 2212).", "port"},
         {"stdin-actions", "Read \"import FILE\" and \"export FILE\" lines on standard input "
                           "(tests)."},
     });
     cli.process(app);
     quint16 port = kvl::LinkPortStation;
-    if (cli.isSet(QStringLiteral("notice-port"))) {
+    quint16 stationPort = kvl::station::kStationPort;
+    for (const auto& [option, value] : {std::pair{QStringLiteral("notice-port"), &port},
+                                        std::pair{QStringLiteral("station-port"), &stationPort}}) {
+        if (!cli.isSet(option))
+            continue;
         bool ok = false;
-        const uint p = cli.value(QStringLiteral("notice-port")).toUInt(&ok);
+        const uint p = cli.value(option).toUInt(&ok);
         if (!ok || p > 65535) {
             std::fputs("KVLServer: a port is a number from 0 to 65535 (see --help)\n", stderr);
             return 2;
         }
-        port = quint16(p);
+        *value = quint16(p);
     }
 
     kvl::SingleInstance instance(Title);
     if (!instance.tryAcquire()) {
         std::fprintf(stderr, "KVLServer: %s\n", instance.refusal(Title).toLocal8Bit().constData());
         QMessageBox::warning(nullptr, Title, instance.refusal(Title));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     TDataB dataB;
@@ -104,9 +110,11 @@ int RunServerProgram(int& argc, char** argv) {
     TFormSetup setup(dataB);
     TFormMain form(dataB, setup);
     TDataNet dataNet(dataB, port);
+    StationLink link(dataB, stationPort);
     const bool scripted = cli.isSet(QStringLiteral("stdin-actions"));
     ScriptedPrompts scriptedPrompts(form);
-    MainLogic logic(dataB, dataNet, scripted ? static_cast<MainPrompts&>(scriptedPrompts) : form);
+    MainLogic logic(dataB, dataNet, scripted ? static_cast<MainPrompts&>(scriptedPrompts) : form,
+                    &link);
     form.SetLogic(&logic);
     QObject::connect(&form, &TFormMain::closed, &app, &QCoreApplication::quit);
     // The desktop session ends: the window closes without a question.
@@ -121,8 +129,9 @@ int RunServerProgram(int& argc, char** argv) {
     });
 
     std::unique_ptr<QSocketNotifier> stdinNotifier;
+    // The descriptor itself, unbuffered: a line left in a buffer would wait for the next one.
     QFile in;
-    if (scripted && in.open(stdin, QIODevice::ReadOnly)) {
+    if (scripted && in.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         stdinNotifier = std::make_unique<QSocketNotifier>(0, QSocketNotifier::Read);
         QObject::connect(stdinNotifier.get(), &QSocketNotifier::activated, [&] {
             const QByteArray raw = in.readLine();
@@ -133,17 +142,33 @@ int RunServerProgram(int& argc, char** argv) {
             const QString line = QString::fromLocal8Bit(raw).trimmed();
             const QString verb = line.section(QLatin1Char(' '), 0, 0);
             scriptedPrompts.file = line.section(QLatin1Char(' '), 1).trimmed();
-            if (verb == u"import")
+            if (verb == u"import") {
                 logic.ACT_importaExecute();
-            else if (verb == u"export")
+            } else if (verb == u"export") {
                 logic.ACT_esportaExecute();
+            } else if (verb == u"clock") {
+                link.SetClock([minutes = scriptedPrompts.file.toLongLong()] {
+                    return QDateTime::currentDateTime().addSecs(minutes * 60);
+                });
+            } else if (verb == u"reap") {
+                logic.showTimer();
+            } else if (verb == u"sessions") {
+                // What the window shows of the data link.
+                std::printf("KVLServer sessions: %s | %s\n",
+                            logic.sessionCountText().toLocal8Bit().constData(),
+                            logic.sessionLines().join(u'|').toLocal8Bit().constData());
+                std::fflush(stdout);
+            }
         });
     }
 
     form.show();
+    setup.SetStationLink(&link); // the key is read or made at the first show
     std::printf("KVLServer ports: notices %u\n", unsigned(dataNet.serverPort()));
+    std::printf("KVLServer station port: %u\n", unsigned(link.serverPort()));
     std::fflush(stdout);
     const int rc = app.exec();
+    link.Stop();
     dataNet.SetServerActive(false);
     dataB.DataBDestroy();
     return rc;

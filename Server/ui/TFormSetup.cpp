@@ -1,9 +1,12 @@
 #include "TFormSetup.h"
 
+#include "Server/core/StationLink.h"
 #include "Server/core/TDataB.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +41,17 @@ TFormSetup::TFormSetup(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
     form->addRow(bold(QStringLiteral("Hostname")), EDI_hostname);
     form->addRow(bold(QStringLiteral("User")), EDI_user);
     form->addRow(bold(QStringLiteral("Password")), EDI_password);
+    // The key is copied from here onto the posts; a new one holds at once, without a save.
+    EDI_stationKey = new QLineEdit(this);
+    EDI_stationKey->setReadOnly(true);
+    EDI_stationKey->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    BTN_newKey = new QPushButton(QStringLiteral("New key"), this);
+    BTN_newKey->setAutoDefault(false);
+    connect(BTN_newKey, &QPushButton::clicked, this, &TFormSetup::BTN_newKeyClick);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(EDI_stationKey, 1);
+    keyRow->addWidget(BTN_newKey);
+    form->addRow(bold(QStringLiteral("Station key")), keyRow);
     layout->addLayout(form);
 
     ACT_save = new QAction(QStringLiteral("Save"), this);
@@ -63,7 +77,25 @@ void TFormSetup::Prepare() {
     EDI_hostname->setText(dataB_.dynHostname);
     EDI_user->setText(dataB_.dynUser);
     EDI_password->setText(dataB_.dynPassword);
+    EDI_stationKey->setText(link_ ? link_->KeyText() : QString());
+    BTN_newKey->setEnabled(link_ != nullptr);
     ACT_save->setEnabled(false);
+}
+
+void TFormSetup::SetStationLink(StationLink* link) {
+    link_ = link;
+    Prepare();
+}
+
+void TFormSetup::BTN_newKeyClick() {
+    if (!link_)
+        return;
+    QString error;
+    if (!link_->NewKey(&error)) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("Error! \n") + error);
+        return;
+    }
+    EDI_stationKey->setText(link_->KeyText());
 }
 
 void TFormSetup::ACT_saveExecute() {

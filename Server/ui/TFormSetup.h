@@ -1,9 +1,9 @@
 #pragma once
 
-// The station server's setup dialog: the database address (shown, not editable) and the account
-// of the dynamic-DNS service. "Save" is enabled by a change; closing with unsaved changes asks
-// first. The dialog's result is Accepted ("yes") after a save; the values count from the next
-// start.
+// The station server's setup dialog: the database address (shown, not editable), the account
+// of the dynamic-DNS service and the station key that the posts enter (shown, with "New key").
+// "Save" is enabled by a change; closing with unsaved changes asks first. The dialog's result is
+// Accepted ("yes") after a save; the values count from the next start.
 
 #include <QDialog>
 
@@ -15,12 +15,16 @@ class QPushButton;
 
 namespace kvlserver {
 
+class StationLink;
 class TDataB;
 
 class TFormSetup : public QDialog {
     Q_OBJECT
 public:
     explicit TFormSetup(TDataB& dataB, QWidget* parent = nullptr);
+
+    // The data link whose key the dialog shows and renews; none: the key field stays empty.
+    void SetStationLink(StationLink* link);
 
     // Fills the fields from the values read at start and disables Save (before each show).
     void Prepare();
@@ -32,6 +36,8 @@ public:
     QLineEdit* EDI_hostname = nullptr;
     QLineEdit* EDI_user = nullptr;
     QLineEdit* EDI_password = nullptr;
+    QLineEdit* EDI_stationKey = nullptr;
+    QPushButton* BTN_newKey = nullptr;
     QAction* ACT_save = nullptr;
     QPushButton* BTN_save = nullptr;
 
@@ -41,9 +47,11 @@ public slots:
 
 private:
     void ACT_saveExecute();
+    void BTN_newKeyClick();
     bool mayClose();
 
     TDataB& dataB_;
+    StationLink* link_ = nullptr;
 };
 
 } // namespace kvlserver

@@ -3,10 +3,14 @@
 #include "ServerApp/ui/TFormMain.h"
 
 #include "Common/link/tests/LinkTestPeer.h"
+#include "Common/testmain/CutCaptions.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -55,6 +59,29 @@ TEST(FormMain, ShowsTheStateHidesAwayAndExits) {
     form.ACT_exit->trigger();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_EQ(services.stops, 1);
+}
+
+// The window's captions and its status line are whole in every language, with long numbers.
+TEST(FormMain, EveryCaptionFitsInEveryLanguage) {
+    TDataB dataB;
+    dataB.addrTime = "255.255.255.255";
+    FakeServices services;
+    MainLogic logic(dataB, services);
+    TFormMain form(dataB, logic);
+    form.show();
+    for (int i = 0; i < 20; ++i)
+        dataB.AddLog(999, "KVLTime login error! LOGIN ERRATO");
+    logic.WMNetLink(3, 99);
+    logic.WMNetLink(5, 99);
+    logic.TimerMainTick();
+    for (int language : {kvl::LangItalian, kvl::LangEnglish, kvl::LangGerman}) {
+        kvl::SetLanguage(language);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        SCOPED_TRACE(language);
+        EXPECT_EQ(kvl::test::CutCaptions(&form).join(" | "), QString());
+    }
+    kvl::SetLanguage(kvl::LangEnglish);
 }
 
 TEST(FormMain, TheSelfCloseRuleClosesTheWindow) {

@@ -9,10 +9,12 @@
 #include "Common/link/LinkServer.h"
 #include "Common/settings/Registry.h"
 #include "Common/util/ProgramLog.h"
+#include "Common/util/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -53,6 +55,35 @@ protected:
         Registry("Manager").writeString("addrTime", "127.0.0.1");
     }
 };
+
+TEST_F(SappProcess, TwoInstallationsOnOnePcEachFindAndEndOnlyTheirOwnRelay) {
+    // Another installation on the same PC: its own KORVALIN_HOME, database and relay.
+    QTemporaryDir other;
+    const QByteArray mine = qgetenv("KORVALIN_HOME");
+    qputenv("KORVALIN_HOME", other.path().toLocal8Bit());
+    AddCompetitors(CreateRaceDatabase()->database());
+    Sapp theirs;
+    const bool theirsStarted = theirs.start(FreePort());
+    qputenv("KORVALIN_HOME", mine);
+    ASSERT_TRUE(theirsStarted);
+    EXPECT_FALSE(SingleInstance::RunningCopy("KVLSapp"));
+
+    Sapp own;
+    ASSERT_TRUE(own.start(FreePort()));
+    EXPECT_EQ(SingleInstance::RunningCopy("KVLSapp"), own.process.processId());
+    // A second copy of the same installation cannot start, and its status says so.
+    Process second;
+    second.start(QStringLiteral(KVLSAPP_PATH),
+                 {"--relay-port", "0", "--data-port", "0", "--time-port", "0", "--db-port", "0"});
+    ASSERT_TRUE(second.process.waitForFinished(20000));
+    EXPECT_EQ(second.process.exitCode(), kExitNotStarted);
+
+    // A restore stops this installation's relay only.
+    EXPECT_TRUE(SingleInstance::EndRunningCopy("KVLSapp"));
+    EXPECT_TRUE(own.process.waitForFinished(20000));
+    EXPECT_FALSE(SingleInstance::RunningCopy("KVLSapp"));
+    EXPECT_EQ(theirs.process.state(), QProcess::Running);
+}
 
 TEST_F(SappProcess, RoutesByKindAndOnlyToAcceptedClients) {
     const quint16 timePort = FreePort();
@@ -262,8 +293,15 @@ TEST_F(SappProcess, RaceDataGoesToTheRequesterAloneAndOnlyToAllowedAddresses) {
 }
 
 TEST_F(SappProcess, ServesTheDatabaseAndASecondStartGoesOnWithLocalAccess) {
+    // The database port is taken by another installation's server (one relay per installation).
+    QTemporaryDir other;
+    const QByteArray mine = qgetenv("KORVALIN_HOME");
+    qputenv("KORVALIN_HOME", other.path().toLocal8Bit());
+    AddCompetitors(CreateRaceDatabase()->database());
     Sapp first;
-    ASSERT_TRUE(first.start(FreePort()));
+    const bool firstStarted = first.start(FreePort());
+    qputenv("KORVALIN_HOME", mine);
+    ASSERT_TRUE(firstStarted);
     ASSERT_NE(first.db, 0);
     QProcess kvldb;
     kvldb.start(KVLDB_PATH, {"--remote", QStringLiteral("127.0.0.1:%1").arg(first.db), "sql",

@@ -3,6 +3,7 @@
 #include "ServerApp/core/RelayModules.h"
 #include "ServerApp/ui/TFormMain.h"
 
+#include "Common/util/SingleInstance.h"
 #include "Common/util/TerminationSignal.h"
 
 #include <QApplication>
@@ -67,6 +68,14 @@ int RunSappProgram(int& argc, char** argv) {
         return 2;
     }
     ports = {*relay, *data, *time};
+
+    // One relay per installation; the management program finds it by this lock.
+    kvl::SingleInstance instance(QStringLiteral("KVLSapp"));
+    if (!instance.tryAcquire()) {
+        std::fprintf(stderr, "KVLSapp: %s\n",
+                     instance.refusal(QStringLiteral("KVLSapp")).toLocal8Bit().constData());
+        return kvl::kExitNotStarted;
+    }
 
     TDataB dataB(*db);
     dataB.SetErrorPresenter(showBox);

@@ -48,6 +48,8 @@ struct GiriRow {
     int posiz = 0, newPosiz = 0;
     bool invalid = false, newInvalid = false;
     double newTempo = 0;
+    QString nota;
+    bool cut = false; // under the minimum lap time
 };
 
 std::vector<GiriRow> ReadRows(const QSqlDatabase& db, const QString& idBatt) {
@@ -55,7 +57,8 @@ std::vector<GiriRow> ReadRows(const QSqlDatabase& db, const QString& idBatt) {
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral(
             "SELECT rowid, prog, tipo, idNome, transp, idPilotaT, usRx, tempo, V1, V2, invalidMan, "
-            "noTime, manu, giro, posiz, invalid FROM giri WHERE idBatt = :idBatt ORDER BY prog")))
+            "noTime, manu, giro, posiz, invalid, nota FROM giri WHERE idBatt = :idBatt ORDER BY "
+            "prog")))
         throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
     q.bindValue(QStringLiteral(":idBatt"), idBatt);
     if (!q.exec())
@@ -79,6 +82,7 @@ std::vector<GiriRow> ReadRows(const QSqlDatabase& db, const QString& idBatt) {
         r.giro = r.newGiro = q.value(13).toInt();
         r.posiz = r.newPosiz = q.value(14).toInt();
         r.invalid = r.newInvalid = q.value(15).toBool();
+        r.nota = q.value(16).toString();
         rows.push_back(r);
     }
     return rows;
@@ -247,6 +251,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
         e.lapCorrection = 0;
         e.timeCorrectionMs = 0;
         e.startLapTime = e.recalcTime = 0;
+        e.lapStarted = false;
         e.pitLaneStartLap = e.awaitFirstPassing = e.finished = false;
         e.entryStartUs = 0;
         e.bestLap = 0;
@@ -340,7 +345,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                 e.awaitFirstPassing = false;
                 if (renumber(row))
                     row.newGiro = 0;
-            } else if ((!grid || firstNotCounted) && e.totalTime == 0 && e.startLapTime == 0 &&
+            } else if ((!grid || firstNotCounted) && e.totalTime == 0 && !e.lapStarted &&
                        e.recalcTime == 0 && recalcStartUs != 0) {
                 const double t = Span(recalcStartUs, row.usRx);
                 if (t > 0)
@@ -349,14 +354,17 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                     if (!grid) {
                         e.entryStartUs = recalcStartUs + 2000;
                         e.startLapTime = MsToDays(2);
+                        e.lapStarted = true;
                     }
                     e.pitLaneStartLap = true;
                     e.laps = 1;
                 } else {
                     if (renumber(row))
                         row.newGiro = 0;
-                    if (!grid)
+                    if (!grid) {
                         e.startLapTime = t;
+                        e.lapStarted = true;
+                    }
                 }
                 e.recalcTime = t;
                 e.totalTime = Span(e.entryStartUs, row.usRx);
@@ -379,6 +387,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
                     if (row.newTempo < g.tMinimo &&
                         (!grid || firstNotCounted || e.totalTime != 0)) {
                         row.newInvalid = true;
+                        row.cut = true;
                     } else {
                         e.totalTime = Span(e.entryStartUs, row.usRx);
                         ++e.laps;
@@ -579,7 +588,19 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
         if (!u.prepare(QStringLiteral("UPDATE giri SET giro = :giro, tempo = :tempo, invalid = "
                                       ":invalid, posiz = :posiz WHERE rowid = :rowid")))
             throw kvl::Error(u.lastError().text());
+        QSqlQuery note(db);
+        if (!note.prepare(QStringLiteral("UPDATE giri SET nota = :nota WHERE rowid = :rowid")))
+            throw kvl::Error(note.lastError().text());
         for (const GiriRow& row : rows) {
+            // The minimum's note follows the minimum: a lap that counts now is no cut.
+            const QString cutNote = QStringLiteral("Cut");
+            const bool noted = row.nota == cutNote;
+            if ((noted && !row.newInvalid) || (row.cut && row.nota.isEmpty())) {
+                note.bindValue(QStringLiteral(":nota"), noted ? QVariant() : QVariant(cutNote));
+                note.bindValue(QStringLiteral(":rowid"), row.rowid);
+                if (!note.exec())
+                    throw kvl::Error(QStringLiteral("giri: %1").arg(note.lastError().text()));
+            }
             if (row.newGiro == row.giro && row.newInvalid == row.invalid &&
                 row.newPosiz == row.posiz && DaysToMs(row.newTempo) == DaysToMs(row.tempo))
                 continue;

@@ -83,7 +83,7 @@ void ConsoleCore::SaveResults() {
             ins.bindValue(QStringLiteral(":idNome"), e.idNome);
             ins.bindValue(QStringLiteral(":posiz"), e.position);
             ins.bindValue(QStringLiteral(":giri"), engine_.EntryTotalLaps(i));
-            ins.bindValue(QStringLiteral(":tempo"), engine_.EntryTotalTime(i));
+            ins.bindValue(QStringLiteral(":tempo"), engine_.EntryRaceTime(i));
             ins.bindValue(QStringLiteral(":meglio"), e.bestLap);
             ins.bindValue(QStringLiteral(":nMeglio"), e.bestLapNo);
             ins.bindValue(QStringLiteral(":veloce"), double(e.topSpeed));
@@ -159,7 +159,7 @@ void ConsoleCore::commandEventStatus(const QStringList& body) {
              {QStringLiteral("idnome"), e.idNome},
              {QStringLiteral("posiz"), e.position},
              {QStringLiteral("giri"), engine_.EntryTotalLaps(i)},
-             {QStringLiteral("tempo"), engine_.EntryTotalTime(i)},
+             {QStringLiteral("tempo"), engine_.EntryRaceTime(i)},
              {QStringLiteral("meglio"), e.bestLap},
              {QStringLiteral("nMeglio"), e.bestLapNo},
              {QStringLiteral("veloce"), double(e.topSpeed)},

@@ -27,29 +27,6 @@ bool ValidSlot(const type_gara& g, int slot) {
     return slot >= 0 && slot < kMaxEntries && g.entries[slot].used();
 }
 
-// A row the operator writes is no passing: it carries no passing's id or signal values.
-class HandWrittenRow {
-public:
-    explicit HandWrittenRow(TDM_gara& m)
-        : m_(m), idx_(std::exchange(m.lastPassingIdx, kNilGuid)),
-          hits_(std::exchange(m.lastHits, 0)), strength_(std::exchange(m.lastStrength, 0)),
-          batLow_(std::exchange(m.lastBatLow, false)) {}
-    ~HandWrittenRow() {
-        m_.lastPassingIdx = idx_;
-        m_.lastHits = hits_;
-        m_.lastStrength = strength_;
-        m_.lastBatLow = batLow_;
-    }
-    HandWrittenRow(const HandWrittenRow&) = delete;
-    HandWrittenRow& operator=(const HandWrittenRow&) = delete;
-
-private:
-    TDM_gara& m_;
-    QString idx_;
-    int32_t hits_, strength_;
-    bool batLow_;
-};
-
 } // namespace
 
 void ConsoleCore::CorrectTotals(int slot) {
@@ -88,7 +65,7 @@ void ConsoleCore::CorrectTotals(int slot) {
     // The row first: a correction that could not be written changes nothing.
     const int errors = engine_.dbErrors();
     {
-        const HandWrittenRow manual(engine_);
+        const HandMadeRows manual(engine_, false);
         engine_.AddLapRow(slot, e.idNome < 0 ? e.transp[0] : 0, {}, note, lkCorrection, dl, dt, 0);
     }
     if (engine_.dbErrors() != errors)

@@ -34,8 +34,9 @@ int DisplayPage::CommandCode(const QString& text) {
 
 const QList<DisplayPage::Item>& DisplayPage::FillDisplayDriverList() {
     items_.clear();
-    items_ << Item{QStringLiteral(" --ALL--"), kAll}
-           << Item{QStringLiteral(" --ALL IN RACE--"), kAllInRace};
+    //% " --ALL--"
+    items_ << Item{qtTrId("views.display.all"), kAll} //% " --ALL IN RACE--"
+           << Item{qtTrId("views.display.allInRace"), kAllInRace};
     for (const CompetitorItem& c : CompetitorItems(core_.gara()))
         items_ << Item{c.text, c.slot};
     return items_;

@@ -468,7 +468,7 @@ QString LapsModel::UsRxHint(int row, const QList<int>& selectedRows) const {
     const LapRow* r = at(row);
     if (!r || r->usRx == 0)
         return {};
-    QString hint = DecoderTimeText(r->usRx, QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
+    QString hint = DecoderDateTimeText(r->usRx);
     if (selectedRows.size() == 2) {
         const LapRow a = lapRow(selectedRows[0]), b = lapRow(selectedRows[1]);
         if (a.rowid != 0 && b.rowid != 0) {
@@ -758,7 +758,8 @@ QVariant LapsModel::headerData(int section, Qt::Orientation orientation, int rol
     case cProg:
         return QStringLiteral("Prog");
     case cNumGara:
-        return QStringLiteral("N. gara");
+        //% "Race no."
+        return qtTrId("views.giri.numGara");
     case cIdNome:
         //% "Name"
         return qtTrId("views.giri.idNome");

@@ -6,6 +6,7 @@
 
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TimeConv.h"
+#include "Common/util/TimeEntry.h"
 #include "Common/util/Translation.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace kvltime {
 namespace {
 
 constexpr int kTransponderDropDownExtra = 60;
-
-bool AllDigits(const QString& s) {
-    return !s.isEmpty() &&
-           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 QString Bracketed(const QString& text) {
     return text.trimmed().isEmpty() ? QString() : QStringLiteral("(%1)").arg(text);
@@ -226,49 +222,11 @@ void ManualLapEditor::EDI_nGaraChange(const QString& text) {
 // --- showing and confirming ---
 
 QString ManualLapEditor::FormatTime(double value) {
-    const qint64 ms = kvl::DaysToMs(std::abs(value)) % 86400000;
-    const QString text = QStringLiteral("%1:%2:%3.%4")
-                             .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
-                             .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
-                             .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-                             .arg(ms % 1000, 3, 10, QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + text : text;
+    return kvl::FormatTimeEntry(value, kHoursLimit);
 }
 
 std::optional<double> ManualLapEditor::ParseTime(const QString& text) {
-    QString s = text.trimmed();
-    if (s.startsWith(QLatin1Char('+')))
-        s.remove(0, 1);
-    QString clock = s;
-    qint64 ms = 0;
-    if (const qsizetype dot = s.lastIndexOf(QLatin1Char('.')); dot >= 0) {
-        const QString fraction = s.mid(dot + 1);
-        if (!AllDigits(fraction))
-            return std::nullopt;
-        // Cut to milliseconds, never rounded up: "5" is 500 ms, "1239" is 123 ms.
-        ms = fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
-        clock = s.left(dot);
-    }
-    const bool negative = clock.contains(QLatin1Char('-'));
-    clock.remove(QLatin1Char('-'));
-    static const QString kZero = QStringLiteral("00:00:00");
-    if (clock.size() < kZero.size())
-        clock.prepend(kZero.left(kZero.size() - clock.size()));
-    const QStringList parts = clock.split(QLatin1Char(':'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const int limits[3] = {24, 60, 60};
-    qint64 seconds = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (!AllDigits(parts[i]) || parts[i].size() > 3)
-            return std::nullopt;
-        const int v = parts[i].toInt();
-        if (v >= limits[i])
-            return std::nullopt;
-        seconds = seconds * 60 + v;
-    }
-    const double value = kvl::MsToDays(seconds * 1000 + ms);
-    return negative ? -value : value;
+    return kvl::ParseTimeEntry(text, kHoursLimit);
 }
 
 void ManualLapEditor::FormShow() {

@@ -114,6 +114,8 @@ public:
     // The time text: an optional "+", a clock part (a "-" anywhere makes it negative) completed on
     // the left from "00:00:00", and a fraction after the last "." cut to milliseconds.
     static std::optional<double> ParseTime(const QString& text);
+    // The console's times are times of day.
+    static constexpr int kHoursLimit = 24;
     static constexpr int kTimeMaxChars = 13;
     static constexpr int kLapsMaxChars = 6;
     static constexpr int kRaceNumberMaxChars = 4;

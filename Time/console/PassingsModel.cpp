@@ -185,8 +185,7 @@ QString PassingsModel::text(int row, int column) const {
     case cTempo:
         return p.tempo == 0 ? QString() : MsText(DaysToMs(p.tempo));
     case cUsRx:
-        return p.usRx == 0 ? QString()
-                           : DecoderTimeText(p.usRx, QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
+        return p.usRx == 0 ? QString() : DecoderDateTimeText(p.usRx);
     case cOrario: {
         const QDateTime t = FromStoredTimestamp(p.orario);
         return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")) : p.orario;
@@ -293,7 +292,8 @@ QVariant PassingsModel::headerData(int section, Qt::Orientation orientation, int
         //% "time"
         return qtTrId("views.pass.tempo");
     case cUsRx:
-        return QStringLiteral("ora Rx");
+        //% "Rx time"
+        return qtTrId("views.pass.usRx");
     case cOrario:
         //% "hours"
         return qtTrId("views.pass.orario");

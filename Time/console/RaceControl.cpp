@@ -296,13 +296,14 @@ void RaceControl::AddManualPassing(int transponder) {
     p.transp = t;
     p.usRx = uint64_t(core_.DecoderTimeNow(core_.startFinishIndex()));
     p.progDeco = 0;
-    p.hits = -1;
-    p.strength = -1;
+    p.hits = 0;
+    p.strength = 0;
     p.batLow = false;
 
     TDM_gara& m = core_.engine();
     bool stored = m.BeginPassing(p);
     if (stored) {
+        const HandMadeRows typed(m, true);
         try {
             const int slot = m.ProcessPassing(p, false, false);
             if (slot >= 0 && slot < kMaxEntries) {

@@ -147,7 +147,7 @@ QString RaceGridModel::InfoText(const type_gara& g, const type_pilota& e, uint32
                                : QString();
     if (e.cut)
         return Centred(QStringLiteral("clYellow"), QStringLiteral("<B>cut</B>"));
-    if (e.laps == 0 && (e.startLapTime != 0 || e.totalTime != 0))
+    if (e.laps == 0 && (e.lapStarted || e.totalTime != 0))
         return Centred(QStringLiteral("clWhite"), QStringLiteral("Start"));
     if (elapsed < kLapBoxMs)
         return Centred(QStringLiteral("clBlack"), QStringLiteral("<B>LAP</B>"));
@@ -253,7 +253,7 @@ void RaceGridModel::writeTexts(Row& r, const type_pilota& e, bool timesOnly) {
     if (e.laps > 0)
         c[colGiri] = QString::asprintf("%3d", std::max(0, e.laps + e.lapCorrection));
     else
-        c[colGiri] = e.startLapTime != 0 || e.totalTime != 0 ? QStringLiteral("  0") : QString();
+        c[colGiri] = e.lapStarted || e.totalTime != 0 ? QStringLiteral("  0") : QString();
     r.lapsComment = e.lapCorrection != 0 ? QString::number(e.lapCorrection) : QString();
     c[colBest] = TimeOrEmpty(e.bestLap);
     r.bestComment = e.tooFast || e.tooSlow ? QStringLiteral("Min Max") : QString();

@@ -7,12 +7,24 @@ namespace {
 // Sky blue of the descriptions.
 constexpr int kDescriptionColor = 0xA6CAF0;
 
-const QStringList& Captions() {
-    static const QStringList captions{
-        QStringLiteral("Orario"),      QStringLiteral("Ora fine"),    QStringLiteral("Durata"),
-        QStringLiteral("Ordinamento"), QStringLiteral("Piloti"),      QStringLiteral("Tipo"),
-        QStringLiteral("Partenza"),    QStringLiteral("Descrizione"), QStringLiteral("id")};
-    return captions;
+// In the language of the moment: the header follows a change of language.
+QStringList Captions() {
+    return {//% "Start time"
+            qtTrId("views.tree.orario"),
+            //% "End time"
+            qtTrId("views.tree.oraFine"),
+            //% "Duration"
+            qtTrId("views.tree.durata"),
+            //% "Order"
+            qtTrId("views.tree.ordinamento"),
+            //% "Drivers"
+            qtTrId("views.tree.piloti"),
+            //% "Type"
+            qtTrId("views.tree.tipo"),
+            //% "Start"
+            qtTrId("views.tree.partenza"),
+            //% "Description"
+            qtTrId("views.tree.descrizione"), QStringLiteral("id")};
 }
 
 } // namespace

@@ -33,6 +33,12 @@ QString DecoderTimeText(int64_t us, const QString& format) {
     return QDateTime::fromMSecsSinceEpoch(us / 1000, Qt::UTC).toString(format);
 }
 
+QString DecoderDateTimeText(int64_t us) {
+    constexpr int64_t kDatedFromUs = 946684800LL * 1000000; // 2000-01-01
+    return DecoderTimeText(us, us < kDatedFromUs ? QStringLiteral("hh:mm:ss.zzz")
+                                                 : QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
+}
+
 QString TimeOfDayText(double days) {
     if (days == 0)
         return QStringLiteral("--:--:--");

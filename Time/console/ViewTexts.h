@@ -23,6 +23,9 @@ QString TimeText(double days);
 // A decoder time (microseconds since 1970, the clock as the decoder counts it, no time zone) as
 // a date-time text in `format`.
 QString DecoderTimeText(int64_t us, const QString& format);
+// A decoder time as "dd/mm/yyyy hh:mm:ss.zzz"; the time of day alone for a family whose clock
+// carries no date (a time of day, or a counter since it was switched on: before 2000).
+QString DecoderDateTimeText(int64_t us);
 // A day-fraction time of day as "hh:mm:ss"; "--:--:--" for 0.
 QString TimeOfDayText(double days);
 // A transponder as the grids show it: "FC1", "FC2", (with the keyboard) "KBD", "" for 0.

@@ -268,7 +268,7 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
     g.startDetector = r.setup.startDeco > 0;
     r.wetRace = !b.value(19).toString().isEmpty();
 
-    // Red-flag pauses: from each pause row to the green flag after it.
+    // Red-flag pauses of a timed race: from each pause row to the next flag, as live.
     q.prepare(QStringLiteral(
         "SELECT tipo, usRx FROM giri WHERE idBatt = :idBatt AND tipo BETWEEN 21 AND 27 "
         "AND COALESCE(invalid, FALSE) = FALSE AND COALESCE(invalidMan, FALSE) = FALSE "
@@ -276,21 +276,17 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
     q.bindValue(QStringLiteral(":idBatt"), idBatt);
     if (!q.exec())
         return false;
-    int64_t pauseUs = 0;
-    bool paused = false;
+    std::vector<std::pair<int, qint64>> flags;
     while (q.next()) {
         const int kind = q.value(0).toInt();
         const int64_t us = q.value(1).toLongLong();
-        if (kind == lkRedFlagPause) {
-            pauseUs = us;
-            paused = true;
-        } else if (kind == lkGreenFlag && paused) {
-            g.pausedMs += int32_t((us - pauseUs) / 1000);
-            paused = false;
-        }
+        flags.emplace_back(kind, us);
         if (kind == lkGreenFlag && g.firstStartUs == 0)
             g.firstStartUs = us;
     }
+    if (g.tDurata > 0)
+        for (const PauseSpan& pause : RedFlagPauses(flags))
+            g.pausedMs += int32_t((pause.toUs - pause.fromUs) / 1000);
 
     QSqlQuery p(db);
     p.prepare(QStringLiteral(

@@ -50,6 +50,7 @@ struct type_pilota {
     int64_t lapStartUs = 0;
     int64_t lastCrossUs = 0;
     double startLapTime = 0;
+    bool lapStarted = false; // startLapTime holds the entry's start; a start at the green is 0
     double recalcTime = 0;
     double lastLap = 0;
     double lastLapInv = 0;

@@ -45,6 +45,12 @@ double TDM_gara::EntryTotalTime(int slot) const {
     return t < 0 ? 0 : t;
 }
 
+double TDM_gara::EntryRaceTime(int slot) const {
+    if (slot < 0 || slot >= kMaxEntries || r_.gara.entries[slot].totalTime == 0)
+        return EntryTotalTime(slot);
+    return std::max(0.0, EntryTotalTime(slot) - MsToDays(r_.gara.pausedMs));
+}
+
 bool TDM_gara::dnxLast() const {
     const int t = r_.gara.tipoG;
     return r_.setup.flDNxFondo && t != htFreePractice && t != htPractice && t != htQualifying;

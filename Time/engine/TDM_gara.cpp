@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <cstdlib>
+#include <utility>
 
 namespace kvltime {
 
@@ -193,9 +194,32 @@ TDM_gara::~TDM_gara() {
 
 // --- storing the raw passing ---
 
+namespace {
+const QString kNoPassing = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+} // namespace
+
+HandMadeRows::HandMadeRows(TDM_gara& m, bool manual)
+    : m_(m), idx_(std::exchange(m.lastPassingIdx, kNoPassing)), hits_(std::exchange(m.lastHits, 0)),
+      strength_(std::exchange(m.lastStrength, 0)), batLow_(std::exchange(m.lastBatLow, false)),
+      manual_(std::exchange(m.manualRows, manual)) {}
+
+HandMadeRows::~HandMadeRows() {
+    m_.lastPassingIdx = idx_;
+    m_.lastHits = hits_;
+    m_.lastStrength = strength_;
+    m_.lastBatLow = batLow_;
+    m_.manualRows = manual_;
+}
+
 void TDM_gara::StorePassing(const TDatiDecoder& p) {
-    if (p.progDeco == 0)
+    if (p.progDeco == 0) {
+        // Its rows name no raw passing and carry its own signal values, never the last one's.
+        lastPassingIdx = kNoPassing;
+        lastHits = p.hits;
+        lastStrength = p.strength;
+        lastBatLow = p.batLow;
         return;
+    }
     lastPassingIdx = NewGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
@@ -494,6 +518,7 @@ bool TDM_gara::RemovePlaceholderEntry(int slot, int transponderIndex) {
     e.lapsInv = 0;
     e.stintStartUs = 0;
     e.startLapTime = 0;
+    e.lapStarted = false;
     e.bestLap = 0;
     e.bestLapInv = 0;
     e.bestAverage = 0;
@@ -550,7 +575,7 @@ QString TDM_gara::AddLapRow(int slot, int transponder, LapRowFlags flags, const 
     q.bindValue(QStringLiteral(":idPass"), lastPassingIdx);
     q.bindValue(QStringLiteral(":invalid"), flags.invalid ? 1 : 0);
     q.bindValue(QStringLiteral(":noTime"), 0); // the engine's rows always count their time
-    q.bindValue(QStringLiteral(":manu"), flags.manu ? 1 : 0);
+    q.bindValue(QStringLiteral(":manu"), flags.manu || manualRows ? 1 : 0);
     q.bindValue(QStringLiteral(":hideFC"), flags.hideFC ? 1 : 0);
     q.bindValue(QStringLiteral(":wup"), flags.wup ? 1 : 0);
     q.bindValue(QStringLiteral(":usRx"), qint64(usRx));
@@ -658,7 +683,7 @@ int TDM_gara::ProcessPassing(const TDatiDecoder& p, bool pitLap, bool startOnly)
 }
 
 bool TDM_gara::HasStarted(const type_pilota& e) {
-    return e.totalTime != 0 || e.startLapTime != 0 || e.laps > 0;
+    return e.totalTime != 0 || e.lapStarted || e.laps > 0;
 }
 
 void TDM_gara::AddPhotocellRow(int transp, int line, int kind, int64_t us) {
@@ -802,7 +827,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
     };
     if (e.awaitFirstPassing) {
         e.awaitFirstPassing = false;
-        if (e.startLapTime != 0) {
+        if (e.lapStarted) {
             // Restart: the first crossing after a new green flag starts a new lap count.
             openingRow();
             e.lapStartUs = us;
@@ -811,7 +836,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
             return true;
         }
     }
-    if (g.has(kvl::hoGridStart) || e.startLapTime != 0)
+    if (g.has(kvl::hoGridStart) || e.lapStarted)
         return false;
 
     e.entryStartUs = us;
@@ -822,6 +847,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
         // The first crossing of an individual start opens the entry's race.
         openingRow();
         e.startLapTime = MsToDays(lapMs);
+        e.lapStarted = true;
         e.lapStartUs = us;
         e.lapsInv = 0;
         UpdateStandings();
@@ -830,6 +856,7 @@ bool TDM_gara::OpenEntryRace(int slot, int transp, int kind, int64_t us, int64_t
     // Started from the pit lane: the first crossing closes a full lap.
     e.entryStartUs = g.firstStartUs + 2000;
     e.startLapTime = MsToDays(2);
+    e.lapStarted = true;
     e.pitLaneStartLap = true;
     lapMs = tMs;
     return false;

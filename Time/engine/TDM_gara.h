@@ -123,6 +123,8 @@ public:
     // --- standings, best laps and gaps ---
     int32_t EntryTotalLaps(int slot) const;
     double EntryTotalTime(int slot) const;
+    // The total as shown and stored: the red-flag pauses left out; never below 0.
+    double EntryRaceTime(int slot) const;
     void UpdateStandings();
     void OrderByLapsTime();
     void OrderByBestLap();
@@ -170,6 +172,8 @@ public:
     int32_t lastHits = 0;
     int32_t lastStrength = 0;
     bool lastBatLow = false;
+    // The rows written now are typed by the operator (see HandMadeRows).
+    bool manualRows = false;
     std::array<int64_t, 2> lineTranspUs{};
     std::array<int64_t, 2> linePhotocellUs{};
     std::array<QString, 2> linePhotocellIdx;
@@ -250,5 +254,22 @@ private:
 inline int64_t UsToMs(int64_t fromUs, int64_t toUs) {
     return (toUs - fromUs) / 1000;
 }
+
+// While it lives, the rows written come from no decoder passing: they name no raw passing (the nil
+// GUID) and carry no signal values; with `manual` they are marked as typed by the operator. The
+// values of the last decoder passing come back afterwards.
+class HandMadeRows {
+public:
+    HandMadeRows(TDM_gara& m, bool manual);
+    ~HandMadeRows();
+    HandMadeRows(const HandMadeRows&) = delete;
+    HandMadeRows& operator=(const HandMadeRows&) = delete;
+
+private:
+    TDM_gara& m_;
+    QString idx_;
+    int32_t hits_, strength_;
+    bool batLow_, manual_;
+};
 
 } // namespace kvltime

@@ -96,10 +96,10 @@ bool RaceReplay::Load(const QString& idBatt, int64_t armUs) {
     return true;
 }
 
-void RaceReplay::Flag(int kind, int64_t us) {
+bool RaceReplay::Flag(int kind, int64_t us) {
     auto& g = records_->gara;
     if (g.idBatt.isEmpty())
-        return;
+        return false;
     // Leaving a red-flag pause: the time spent in it does not count as race time.
     const auto leavePause = [&] {
         if (g.redPause) {
@@ -109,15 +109,15 @@ void RaceReplay::Flag(int kind, int64_t us) {
     };
     if (kind == lkGreenFlag) {
         if (!(g.inCorso || g.fineGara || g.inAttesa) || g.currentFlag == lkFinishFlag)
-            return;
+            return false;
         if (g.inAttesa)
             engine_->StartRace(false, us);
         leavePause();
         engine_->AddFlagRow(lkGreenFlag, us);
-        return;
+        return true;
     }
     if (!(g.inCorso || g.fineGara))
-        return;
+        return false;
     if (kind == lkRedFlagPause) {
         if (!g.redPause && g.inCorso && g.tDurata > 0) {
             g.redPause = true;
@@ -127,6 +127,7 @@ void RaceReplay::Flag(int kind, int64_t us) {
         leavePause();
     }
     engine_->AddFlagRow(kind, us);
+    return true;
 }
 
 void RaceReplay::Passing(int decoder, int input, int transponder, int64_t us) {
@@ -196,7 +197,12 @@ bool RaceReplay::FeedLine(const QString& line, QString* error, bool* refused) {
     if (word == QLatin1String("flag")) {
         if (f.size() != 3 || !number(f[1], 20, 28, &a) || !number(f[2], 0, maxUs, &b))
             return fail(QStringLiteral("expected \"flag KIND usRx\" with KIND 20-28"));
-        Flag(int(a), b);
+        if (!Flag(int(a), b)) {
+            ++counts_.refused;
+            if (refused)
+                *refused = true;
+            return fail(QStringLiteral("flag %1 changes nothing in this state of the race").arg(a));
+        }
         ++counts_.flags;
         return true;
     }
@@ -219,7 +225,17 @@ bool RaceReplay::FeedLine(const QString& line, QString* error, bool* refused) {
                         .arg(a)
                         .arg(b));
     }
+    // Every passing of a served input writes a row; one that writes none (a negative lap: the
+    // decoder's clock went back) is told, not passed over.
+    const int32_t rowsBefore = engine_->lastProg;
     Passing(int(a), int(b), int(c), d);
+    if (engine_->lastProg == rowsBefore && engine_->dbErrors() == 0) {
+        ++counts_.refused;
+        if (refused)
+            *refused = true;
+        return fail(
+            QStringLiteral("the passing of transponder %1 at %2 wrote no row").arg(c).arg(d));
+    }
     ++counts_.passings;
     return true;
 }

@@ -22,7 +22,8 @@ namespace kvltime {
 // What a replay file held, line by line.
 struct LineCounts {
     int passings = 0; // fed to the intake
-    int refused = 0;  // passings of an input that serves no loop function
+    int refused = 0;  // passings of an input that serves no loop function or that wrote no row,
+                      // flags that changed nothing
     int flags = 0;
     int arms = 0;
     int blank = 0; // empty lines and comments
@@ -62,7 +63,9 @@ public:
 
     // A flag as the race director gives it: a green flag starts an armed race; the red flag with
     // pause stops the race clock (in a time race) until the next flag.
-    void Flag(int kind, int64_t us);
+    // False when the flag changes nothing in the race's state (a warm-up of an armed race, a
+    // flag before the start).
+    bool Flag(int kind, int64_t us);
     // One decoder passing through the intake.
     void Passing(int decoder, int input, int transponder, int64_t us);
 

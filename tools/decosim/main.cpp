@@ -202,9 +202,11 @@ int main(int argc, char** argv) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = played.elapsed();
-        if (now / 1000 != lastBeat) {
-            lastBeat = now / 1000;
-            send(sim.Heartbeat(clockUs()));
+        // As its clock's second begins: the AMB 20 clock frame carries whole seconds.
+        const quint64 clock = clockUs();
+        if (qint64(clock / 1000000) != lastBeat) {
+            lastBeat = qint64(clock / 1000000);
+            send(sim.Heartbeat(clock));
         }
         while (next < script.size() && script[next].atMs + offset <= now) {
             send(sim.Passing(script[next], clockUs()));

@@ -272,6 +272,7 @@ int run(QStringList args) {
     } else if (cmd == QLatin1String("backup")) {
         need(args, 1, 3);
         const QString name = args.size() > 1 ? args[1] : kvl::NewBackupName();
+        session.refuseExistingBackup(args[0], name);
         session.backupDatabase(args[0], name, args.value(2));
         Out() << "Backup completed: " << name << "\n";
     } else if (cmd == QLatin1String("backups")) {

@@ -79,6 +79,31 @@ TEST(ProgramLog, CutsTheOldestHundredAndASecondStartLoadsTheDay) {
     EXPECT_EQ(nextDay.log.LogCount(), 1903);
 }
 
+TEST(ProgramLog, AnEntryBeforeTheDayIsLoadedKeepsTheDaysEarlierLines) {
+    for (const auto& format : {ProgramLogFormat::relay(), ProgramLogFormat::stationServer(),
+                               ProgramLogFormat::publisher()}) {
+        {
+            Clocked earlier(format);
+            earlier.log.AddLog(0, "earlier start");
+        }
+        // A second start logs (its database, a port taken) before its window loads the day.
+        Clocked later(format);
+        later.log.AddLog(0, "early failure");
+        later.log.LoadLog();
+        later.log.AddLog(0, "window open");
+        QFile file(later.log.LogFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines[0].endsWith(": window open"));
+        EXPECT_TRUE(lines[1].endsWith(": early failure"));
+        EXPECT_TRUE(lines[2].endsWith(": earlier start"));
+        EXPECT_EQ(later.log.lines(), lines);
+        file.close();
+        QFile::remove(later.log.LogFileName());
+    }
+}
+
 TEST(ProgramLog, AFileThatCannotBeWrittenKeepsTheEntryAndSaysSoOnce) {
     const QString blocked = QDir(Paths::dataDir()).filePath("blocked");
     QFile f(blocked);

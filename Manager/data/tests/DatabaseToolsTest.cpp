@@ -20,6 +20,7 @@
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,8 @@ TEST_F(Restore, KeepsWhatSurvivesAndBringsBackTheRest) {
 TEST_F(Restore, NothingIsReplacedWhileTheTimingProgramHasAHeatLoaded) {
     prepare();
     exec("UPDATE batt SET inUso = 1");
+    kvl::SingleInstance timing("KVLTime"); // this installation's timing program runs
+    ASSERT_TRUE(timing.tryAcquire());
     const QString before = dump();
     try {
         tools->Restore(backup, true);
@@ -180,6 +183,14 @@ TEST_F(Restore, NothingIsReplacedWhileTheTimingProgramHasAHeatLoaded) {
     }
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(sapp.stops, 0);
+}
+
+TEST_F(Restore, AHeatMarkOfATimingProgramThatIsGoneBlocksNothing) {
+    prepare();
+    exec("UPDATE batt SET inUso = 1"); // left by a timing program that was killed
+    tools->Restore(backup, true);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM batt WHERE inUso"), QStringList{"0"});
+    EXPECT_EQ(sapp.stops, 1);
 }
 
 TEST_F(Restore, AnAutomaticBackupKeepsTheOthersAndTheScalesMayGo) {
@@ -229,6 +240,8 @@ TEST_F(Restore, AFailureAfterTheEngineRestoreLeavesTheDatabaseAsItWas) {
 TEST_F(Tools, BackupNamesDescriptionsAndFiles) {
     const kvl::BackupInfo made = tools->MakeBackup("Kart's day");
     EXPECT_EQ(made.name, "KVL_20240305140709");
+    // A second one in the same second would replace it: refused, the first kept.
+    EXPECT_THROW(tools->MakeBackup("Again"), kvl::Error);
     const kvl::BackupInfo listed = manualBackup("KVL_20240305140709");
     EXPECT_EQ(listed.description, "Kart's day");
     EXPECT_EQ(DatabaseTools::BackupText(listed),
@@ -238,6 +251,12 @@ TEST_F(Tools, BackupNamesDescriptionsAndFiles) {
     const QString copy = outside.filePath("KVL_20240305140709.kvlbk");
     tools->ExportBackup(listed, copy);
     ASSERT_TRUE(QFile::exists(copy));
+    // Saved under a name without the extension: it gets it, and the import takes it.
+    tools->ExportBackup(listed, outside.filePath("saturday"));
+    EXPECT_FALSE(QFile::exists(outside.filePath("saturday")));
+    ASSERT_TRUE(QFile::exists(outside.filePath("saturday.kvlbk")));
+    tools->ImportBackupFile(outside.filePath("saturday.kvlbk"));
+    tools->DeleteBackup(manualBackup("saturday"));
 
     // Files that are no plain backup names or no readable backups are refused, nothing copied.
     QFile notes(outside.filePath("notes.kvlbk"));

@@ -15,6 +15,7 @@
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
 
@@ -314,13 +315,14 @@ TEST_F(SetupReset, ALockedDatabaseAndOtherErrorsChangeNothing) {
     // The timing program times a heat: its laps and passings are not taken from under it.
     exec("UPDATE batt SET inUso = TRUE");
     {
+        kvl::SingleInstance timing("KVL2nd");
+        ASSERT_TRUE(timing.tryAcquire());
         const ResetOutcome out = setup->ResetEvent();
         EXPECT_EQ(out.kind, ResetOutcome::Kind::Locked);
         EXPECT_TRUE(out.error.contains("Heat")) << out.error.toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM passaggi"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 2);
-    exec("UPDATE batt SET inUso = FALSE");
 
     exec("CREATE TRIGGER keepHeats BEFORE DELETE ON batt BEGIN SELECT RAISE(ABORT, 'heats are "
          "kept'); END");

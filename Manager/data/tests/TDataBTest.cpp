@@ -10,6 +10,7 @@
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/SingleInstance.h"
 #include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
@@ -346,8 +347,10 @@ TEST(Launcher, StartsOnlyAnExistingProgramThatIsNotRunning) {
     ASSERT_FALSE(dataB.messageLog().lines().isEmpty());
     EXPECT_TRUE(dataB.messageLog().lines().first().contains("KVLTime"));
 
-    // This test program itself is running: no second copy.
+    // A copy of this installation runs (it holds the program's lock): no second copy.
     const Launcher self(QCoreApplication::applicationFilePath(), kvl::Paths::dataDir());
+    kvl::SingleInstance running(self.fileName());
+    ASSERT_TRUE(running.tryAcquire());
     EXPECT_EQ(self.StartIfNotRunning(), Launcher::Result::AlreadyRunning);
 
     const QString copy =

@@ -132,6 +132,25 @@ TEST_F(HeatResults, GridStartTimesFromTheGreenFlagOrElseTheFirstPassing) {
     EXPECT_NEAR(data->Get(heat, a).tempo, 121.0, kTol);
 }
 
+TEST_F(HeatResults, TheRedFlagPauseOfATimedRaceIsLeftOutOfTheTotals) {
+    const int d = data->Competitor("D"), e = data->Competitor("E");
+    for (bool timed : {true, false}) {
+        SCOPED_TRACE(timed);
+        const QString h = data->Heat("Timed", {d, e});
+        if (timed)
+            Exec(db(), "UPDATE batt SET tDurata = :t WHERE idBatt = :h",
+                 {{"t", 600000.0 / 86400000}, {"h", h}});
+        data->Passings(h, d, {10, 70, 150});
+        data->Passings(h, e, {11, 60}); // retired before the pause
+        // Paused from 80 s until a full course yellow at 91.371 s.
+        data->Row(h, 0, kvl::lkRedFlagPause, 0, 0, 80000000);
+        data->Row(h, 0, kvl::lkFcy, 0, 0, 91371000);
+        Engine().RecalcHeat(h, false);
+        EXPECT_NEAR(data->Get(h, d).tempo, timed ? 128.629 : 140, kTol);
+        EXPECT_NEAR(data->Get(h, e).tempo, 49, kTol);
+    }
+}
+
 TEST_F(HeatResults, AveragesCountMissingLapsAsAnHour) {
     a = data->Competitor("A");
     heat = data->Heat("Practice", {a}, kvl::hoOrderByAverage, 3);

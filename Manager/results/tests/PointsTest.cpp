@@ -250,6 +250,13 @@ TEST_F(Points, BestPointsOfOneHeat) {
         EXPECT_EQ(data->Get(heats[1], c[0]).punti, k.scale == s ? 25 : 0);
         EXPECT_EQ(data->Get(m, c[0]).tempoPrn, QString::number(k.best));
     }
+    // The print text is the shortest that reads back as the points, without an exponent.
+    const QString odd = Scale({1234567.5, 100000.25, 49.99995});
+    const QString h = Ranked("H", {c[0], c[1], c[2]});
+    const QString best = Merge(kvl::mtPoints, {h}, Rules({{"", "", odd}}));
+    EXPECT_EQ(data->Get(best, c[0]).tempoPrn, "1234567.5");
+    EXPECT_EQ(data->Get(best, c[1]).tempoPrn, "100000.25");
+    EXPECT_EQ(data->Get(best, c[2]).tempoPrn, "49.99995");
     // Equal best points: the better place in his first heat first (C0 was second in his, C1
     // first in his, though written later); no gaps.
     const QString q1 = Ranked("Q1", {c[2], c[0]}), q2 = Ranked("Q2", {c[1], c[3]}),

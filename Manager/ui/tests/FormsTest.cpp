@@ -6,11 +6,14 @@
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormPages.h"
 
+#include "Common/testmain/CutCaptions.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +240,34 @@ TEST_F(Forms, LanguageSwitchRetranslatesTheForms) {
     kvl::SetLanguage(kvl::LangGerman);
     QApplication::processEvents();
     EXPECT_EQ(menu->LAB_tools->text(), "Werkzeug");
+    kvl::SetLanguage(kvl::LangEnglish);
+}
+
+// At 1280 px the menu's captions stay inside their tiles and the credit lines inside the page,
+// in every language; the English and German pages show no Italian text but names.
+TEST_F(Forms, EveryCaptionFitsAt1280AndNoItalianIsLeft) {
+    main->resize(1280, 800);
+    main->show();
+    main->ShowPage(TFormMain::pgMenu);
+    std::map<int, QSet<QString>> shown;
+    for (int language : {kvl::LangItalian, kvl::LangEnglish, kvl::LangGerman}) {
+        kvl::SetLanguage(language);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        SCOPED_TRACE(language);
+        EXPECT_EQ(kvl::test::CutCaptions(main.get()).join(" | "), QString());
+        const QFontMetrics metrics(menu->LMDScrollText1->font());
+        for (const QString& line : menu->LMDScrollText1->Lines())
+            EXPECT_LE(metrics.horizontalAdvance(line), menu->LMDScrollText1->width())
+                << line.toStdString();
+        shown[language] = kvl::test::ShownCaptions(main.get());
+    }
+    const QSet<QString> alike{"Setup", "Menu", "Database"};
+    for (int language : {kvl::LangEnglish, kvl::LangGerman}) {
+        const QSet<QString> left = (shown[language] & shown[kvl::LangItalian]) - alike;
+        EXPECT_TRUE(left.isEmpty())
+            << language << ": " << QStringList(left.begin(), left.end()).join(" | ").toStdString();
+    }
     kvl::SetLanguage(kvl::LangEnglish);
 }
 

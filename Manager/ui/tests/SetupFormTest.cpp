@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -108,6 +110,26 @@ TEST_F(SetupForm, TheSetupTileOpensThePageAndItsStripLeavesIt) {
     EXPECT_TRUE(page->PGC_setup->isTabVisible(TFormSetup::tabUscite));
     emit page->LMDPanelFill1->clicked();
     EXPECT_EQ(main->CurrentPage(), TFormMain::pgMenu);
+}
+
+TEST_F(SetupForm, ARefusedValueIsWarnedOfOnce) {
+    TValueList* evento = list(slEvento);
+    const QModelIndex cell = evento->model()->index(erPenaltyBoxTime, 1);
+    evento->setCurrentIndex(cell);
+    evento->edit(cell);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(evento->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    // The warning's box takes the focus from the editor, which hands its text over again.
+    PageDialogs d = ui.dialogs();
+    d.warn = [&](const QString& text) {
+        ui.warned << text;
+        if (editor)
+            leave(editor);
+    };
+    page->SetDialogs(d);
+    editor->setText("-1");
+    leave(editor);
+    EXPECT_EQ(ui.warned.size(), 1) << ui.warned.join(" | ").toStdString();
 }
 
 TEST_F(SetupForm, EachEditedCellSavesTheWholePageOrRefusesIt) {

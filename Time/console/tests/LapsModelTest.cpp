@@ -244,9 +244,9 @@ TEST_F(Laps, HintsOfTimesLapsAndPitSpeeds) {
     const QList<int> ids = TwoDrivers();
     const int a = AddRow(QStringLiteral("usRx|10000000"));
     const int b = AddRow(QStringLiteral("usRx|72345000"));
-    EXPECT_EQ(laps->UsRxHint(a, {a}), "01/01/1970 00:00:10.000");
-    EXPECT_EQ(laps->UsRxHint(b, {a, b}), "01/01/1970 00:01:12.345<BR><B>Diff: 1:02.345</B>");
-    EXPECT_EQ(laps->UsRxHint(a, {b, a}), "01/01/1970 00:00:10.000<BR><B>Diff: 1:02.345</B>");
+    EXPECT_EQ(laps->UsRxHint(a, {a}), "00:00:10.000");
+    EXPECT_EQ(laps->UsRxHint(b, {a, b}), "00:01:12.345<BR><B>Diff: 1:02.345</B>");
+    EXPECT_EQ(laps->UsRxHint(a, {b, a}), "00:00:10.000<BR><B>Diff: 1:02.345</B>");
 
     // The first lap of the leader in a grid start.
     int first = -1;

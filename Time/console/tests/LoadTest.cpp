@@ -236,7 +236,7 @@ TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
                                             QStringLiteral("1"), {11, 12, 13});
     const int nine = replay->AddCompetitor(QStringLiteral("Nine"), QStringLiteral("B"),
                                            QStringLiteral("2"), {21, 22, 23, 24, 25, 26, 27, 28});
-    heat = replay->PrepareHeat(Grid(), {three, nine});
+    heat = replay->PrepareHeat(Grid(0, 600000), {three, nine});
     for (auto [id, transp] : {std::pair{three, 14}, std::pair{nine, 29}})
         Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, transp, tipo, usRx) "
                             "VALUES (CURRENT_GUID(), %1, '%2', %3, %4, 0, %5)")
@@ -263,6 +263,27 @@ TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
     EXPECT_EQ(b.back(), 28);
     EXPECT_FALSE(g().entries[Slot(nine)].holds(29));
     EXPECT_EQ(g().entries[Slot(three)].nome, QStringLiteral("Three A"));
+}
+
+TEST_F(Loading, ARedFlagPauseCountsUntilTheNextFlagOfAnyKindInATimedRaceOnly) {
+    // Paused at 100 s, a full course yellow at 190 s, green again at 250 s: 90 s, as live.
+    for (int64_t durationMs : {600000, 0}) {
+        SCOPED_TRACE(durationMs);
+        const int one = replay->AddCompetitor(QStringLiteral("One"), QStringLiteral("A"),
+                                              QStringLiteral("1"), {11});
+        heat = replay->PrepareHeat(Grid(0, durationMs), {one});
+        for (auto [prog, kind, seconds] :
+             {std::tuple{1, 21, 10}, {2, 24, 100}, {3, 24, 120}, {4, 22, 190}, {5, 21, 250}})
+            Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, tipo, usRx) VALUES "
+                                "(CURRENT_GUID(), %1, '%2', %3, %4)")
+                     .arg(prog)
+                     .arg(heat)
+                     .arg(kind)
+                     .arg(seconds * kSec));
+        ASSERT_TRUE(core->LoadRaceData(heat));
+        // A race of laps only never pauses.
+        EXPECT_EQ(g().pausedMs, durationMs > 0 ? 90000 : 0);
+    }
 }
 
 TEST_F(Loading, PlaceholdersAndPhotocellRepeats) {

@@ -4,6 +4,7 @@
 
 #include "Time/console/PassingsModel.h"
 #include "Time/console/PitSpeedModel.h"
+#include "Time/console/ViewTexts.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 
@@ -71,7 +72,10 @@ TEST_F(Pages, PassingsTextsAndColours) {
     EXPECT_EQ(pass.text(0, P::cHits), "");
     EXPECT_EQ(pass.text(0, P::cStrength), "");
     EXPECT_EQ(pass.text(0, P::cTempo), "");
-    EXPECT_EQ(pass.text(3, P::cUsRx), "01/01/1970 12:34:56.789");
+    // A family without a date (AMB 20: the time of day) shows the time alone.
+    EXPECT_EQ(pass.text(3, P::cUsRx), "12:34:56.789");
+    EXPECT_EQ(DecoderDateTimeText(1798761600LL * 1000000 + 45296789000LL),
+              "01/01/2027 12:34:56.789");
     EXPECT_EQ(pass.text(3, P::cTempo), "12:34:56.789");
     EXPECT_EQ(pass.text(3, P::cVolt), "3.5");
     EXPECT_EQ(pass.text(3, P::cTemp), "");

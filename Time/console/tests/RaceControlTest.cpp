@@ -420,6 +420,35 @@ TEST_F(RaceControlTest, MinimumLapChangeIsStoredAndOptionallyRecalculated) {
     EXPECT_EQ(operatorSays.asked.size(), asked);
 }
 
+TEST_F(RaceControlTest, TheRecalculationWithANewMinimumKeepsTheCutNotesTrue) {
+    HeatParams spec = Grid();
+    spec.tMinimoMs = 30000;
+    Load(spec, 1);
+    Green(1 * kSec);
+    Pass(101, 41 * kSec);
+    Pass(101, 61 * kSec); // 20 s: cut
+    Pass(101, 121 * kSec);
+    const auto cutNotes = [&](bool invalid) {
+        return Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE nota = 'Cut' AND invalid = %1")
+                         .arg(invalid ? 1 : 0));
+    };
+    ASSERT_EQ(cutNotes(true), 1);
+    struct Case {
+        const char* minimum;
+        int laps, validCut, invalidCut;
+    };
+    // Down to 15 s: the cut lap counts and is no cut any more; up to 50 s it is one again.
+    for (const Case& c : {Case{"15", 3, 0, 0}, Case{"50", 2, 0, 1}}) {
+        SCOPED_TRACE(c.minimum);
+        operatorSays.inputs = {QString::fromLatin1(c.minimum)};
+        operatorSays.answers = {true};
+        control().LAB_minimoDblClick();
+        EXPECT_EQ(slotOf(1).laps, c.laps);
+        EXPECT_EQ(cutNotes(false), c.validCut);
+        EXPECT_EQ(cutNotes(true), c.invalidCut);
+    }
+}
+
 TEST_F(RaceControlTest, DurationChangeOfLapsAndTime) {
     Load(Grid(0, 600000), 1);
     // Laps only: the time stays, the race becomes a time+laps race.
@@ -501,6 +530,40 @@ TEST_F(RaceControlTest, ManualPassingsCountAtTheStartFinishDecodersTime) {
     EXPECT_EQ(core->statusText(spMessage),
               QStringLiteral("Manual passing of transponder 101 not stored: see the message log."));
     EXPECT_EQ(LapRows(101).size(), 0u);
+}
+
+TEST_F(RaceControlTest, AManualPassingCarriesNoSignalAndNoPassingOfAnotherKart) {
+    Load(Grid(), 2);
+    Green(1 * kSec);
+    // A decoder passing of another kart, with its signal values, just before.
+    TDatiDecoder p;
+    p.nDeco = 1;
+    p.transp = 101;
+    p.usRx = uint64_t(60 * kSec);
+    p.progDeco = 1;
+    p.hits = 20;
+    p.strength = 90;
+    p.batLow = true;
+    replay->intake().HandleRecord(kvl::decoders::dkPassing, p);
+    decoder->now = 61 * kSec;
+    control().AddManualPassing(102);
+
+    QSqlQuery q(db);
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT transp, hits, strength, batLow, manu, idPass FROM giri "
+                              "WHERE tipo IN (0, 1) ORDER BY prog")));
+    ASSERT_TRUE(q.next());
+    const QString decoderPassing = q.value(5).toString();
+    EXPECT_EQ(q.value(1).toInt(), 20);
+    EXPECT_FALSE(q.value(4).toBool());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 102);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toInt(), 0);
+    EXPECT_FALSE(q.value(3).toBool());
+    EXPECT_TRUE(q.value(4).toBool());
+    EXPECT_NE(q.value(5).toString(), decoderPassing);
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
 }
 
 TEST_F(RaceControlTest, FindsTheFirstEntryOfARaceNumber) {

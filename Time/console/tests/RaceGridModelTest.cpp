@@ -83,6 +83,7 @@ TEST_F(RaceGrid, InfoShowsTheStateOrWhatIsLeftOfTheBestLap) {
     }
     // No laps yet but a start time: "Start" and "  0" laps; a best lap of one second: no bar.
     slotOf(ids[2]).startLapTime = MsToDays(1000);
+    slotOf(ids[2]).lapStarted = true;
     auto& e = slotOf(ids[1]);
     e.bestLap = MsToDays(1000);
     grid->Refresh(false);

@@ -136,6 +136,19 @@ TEST_F(Saving, ResultRowsAndDnsDnfByHeatType) {
     }
 }
 
+TEST_F(Saving, TheSavedTotalLeavesTheRedFlagPauseOutAsTheConsoleShowsIt) {
+    Load(Grid(0, 600000), 1);
+    Green(2 * kSec);
+    Pass(101, 62 * kSec);
+    g().pausedMs = 11371; // a pause ended before the next crossing
+    Pass(101, 133371 * 1000);
+    core->ACT_stopExecute(false);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT tempo FROM gara WHERE idBatt = '%1'").arg(heat)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(DaysToMs(q.value(0).toDouble()), 120000);
+}
+
 TEST_F(Saving, AFailingInsertKeepsTheOldRows) {
     Load(Grid(), 2);
     Green(2 * kSec);

@@ -52,7 +52,8 @@ EditMenus::~EditMenus() {
 }
 
 void EditMenus::retranslate() {
-    CheckBox1->setText(QStringLiteral("N. rapido"));
+    //% "Quick no."
+    CheckBox1->setText(qtTrId("timeedit.CheckBox1"));
     //% "Quick entry of a manual passing"
     CheckBox1->setToolTip(qtTrId("timeedit.CheckBox1.hint"));
     //% "Disqualified (DSQ)"

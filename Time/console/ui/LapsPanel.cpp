@@ -1,6 +1,6 @@
 #include "LapsPanel.h"
 
-#include "DropDownList.h"
+#include "Common/ui/DropDownList.h"
 
 #include "Time/console/ViewTexts.h"
 #include "Time/engine/TDataB.h"
@@ -180,7 +180,7 @@ void LapsPanel::buildBar() {
     for (const auto& [name, kind] : TDataB::LapsFilter())
         CBX_filtroGiri->addItem(name, kind);
     CBX_filtroGiri->setCurrentIndex(-1);
-    CBX_filtroNomi = new DropDownList(bar);
+    CBX_filtroNomi = new kvl::ui::DropDownList(bar);
     CBX_filtroNomi->setObjectName(QStringLiteral("CBX_filtroNomi"));
     CBX_filtroNomi->setMinimumWidth(180);
     CBX_filtroNomi->beforeDropDown = [this] { CBX_filtroNomiBeforeDropDown(); };
@@ -306,6 +306,7 @@ void LapsPanel::retranslate() {
     ACT_findBest->setText(qtTrId("views.ACT_findBest"));
     //% "Update names"
     ACT_aggGiriNome->setText(qtTrId("views.ACT_aggGiriNome"));
+    kvl::ui::FitHeaderCaptions(DBG_giri->horizontalHeader());
 }
 
 void LapsPanel::changeEvent(QEvent* event) {

@@ -18,9 +18,11 @@ class QComboBox;
 class QMenu;
 class QTableView;
 
-namespace kvltime {
-
+namespace kvl::ui {
 class DropDownList;
+}
+
+namespace kvltime {
 
 class LapsPanel : public QWidget {
     Q_OBJECT
@@ -63,7 +65,7 @@ public:
 
     QCheckBox* CHB_blocca = nullptr;
     QComboBox* CBX_filtroGiri = nullptr;
-    DropDownList* CBX_filtroNomi = nullptr;
+    kvl::ui::DropDownList* CBX_filtroNomi = nullptr;
     QCheckBox* CHB_bandiere = nullptr;
     QCheckBox* CHB_invalid = nullptr;
     QCheckBox* CHB_interm = nullptr;

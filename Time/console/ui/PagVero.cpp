@@ -1,6 +1,6 @@
 #include "PagVero.h"
 
-#include "DropDownList.h"
+#include "Common/ui/DropDownList.h"
 
 #include "Common/util/Translation.h"
 
@@ -17,7 +17,7 @@ PagVero::PagVero(ConsoleCore& core, ConsolePrompts* prompts, QWidget* parent)
     auto* grid = new QGridLayout(this);
     LAB_piloti = new QLabel(this);
     LAB_comandi = new QLabel(this);
-    auto* piloti = new DropDownList(this);
+    auto* piloti = new kvl::ui::DropDownList(this);
     CBX_pilotiVERO = piloti;
     CBX_pilotiVERO->setObjectName(QStringLiteral("CBX_pilotiVERO"));
     CBX_pilotiVERO->setMinimumWidth(320);

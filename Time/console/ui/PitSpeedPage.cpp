@@ -80,6 +80,7 @@ void PitSpeedPage::retranslate() {
     LAB_nome->setText(qtTrId("views.pit.name"));
     //% "Signals"
     CHB_speedSegnali->setText(qtTrId("views.CHB_speedSegnali"));
+    kvl::ui::FitHeaderCaptions(STG_pit->header());
 }
 
 void PitSpeedPage::changeEvent(QEvent* event) {
@@ -120,6 +121,7 @@ void PitSpeedPage::LoadPitSpeedPage(int item) {
     const int width = CHB_speedSegnali->isChecked() ? kSignalsWidth : kSpeedWidth;
     for (int c = PitSpeedModel::kSpeedColumn; c < PitSpeedModel::kTimeOutColumn; ++c)
         STG_pit->setColumnWidth(c, model_.usedColumns()[size_t(c)] ? width : kUnusedSpeedWidth);
+    kvl::ui::FitHeaderCaptions(STG_pit->header());
     for (int g = 0; g < model_.groupCount(); ++g)
         STG_pit->setFirstColumnSpanned(g, {}, true);
     STG_pit->expandAll();

@@ -2,6 +2,7 @@
 
 #include "RaceGridDelegate.h"
 
+#include "Common/ui/MiniHtml.h"
 #include "Common/util/Translation.h"
 
 #include <QAction>
@@ -113,6 +114,7 @@ void RaceGridView::retranslate() {
     ACT_pitManO->setText(qtTrId("views.ACT_pitManO"));
     //% "Visible columns"
     ACT_colonne->setText(qtTrId("views.ACT_colonne"));
+    kvl::ui::FitHeaderCaptions(horizontalHeader());
 }
 
 void RaceGridView::changeEvent(QEvent* event) {

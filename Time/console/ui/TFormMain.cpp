@@ -1,6 +1,6 @@
 #include "TFormMain.h"
 
-#include "DropDownList.h"
+#include "Common/ui/DropDownList.h"
 #include "EditMenus.h"
 #include "LapsPanel.h"
 #include "PagVero.h"
@@ -286,8 +286,8 @@ void TFormMain::buildRacePage() {
     clock->addWidget(LAB_trascorso);
     h->addLayout(clock, 1);
     auto* previous = new QVBoxLayout;
-    auto* prev1 = new DropDownList(header);
-    auto* prev2 = new DropDownList(header);
+    auto* prev1 = new kvl::ui::DropDownList(header);
+    auto* prev2 = new kvl::ui::DropDownList(header);
     CBX_battPrima1 = prev1;
     CBX_battPrima2 = prev2;
     CBX_battPrima1->setObjectName(QStringLiteral("CBX_battPrima1"));
@@ -389,6 +389,7 @@ void TFormMain::retranslate() {
     ACT_aggiorna->setText(qtTrId("time.ACT_aggiorna"));
     //% "Decoder initialization..."
     LAB_decoderStart->setText(qtTrId("timedev.decoderStart"));
+    LAB_decoderStart->adjustSize();
     //% "Load"
     Carica1->setText(qtTrId("time.Carica1"));
     //% "The database reported an error: see the message log. Click to acknowledge."
@@ -402,6 +403,7 @@ void TFormMain::retranslate() {
     setWindowTitle(TDataB::ApplicationTitle());
     raceControls_->retranslate();
     editing_->retranslate();
+    emit core_.raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
 }
 
 void TFormMain::changeEvent(QEvent* e) {

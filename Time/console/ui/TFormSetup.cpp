@@ -457,6 +457,9 @@ void TFormSetup::showEvent(QShowEvent* e) {
     const bool editable = !setup_.readOnly;
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         w->setEnabled(editable);
+    // Read-only, the form can still be closed by either button.
+    BBT_ok->setEnabled(true);
+    BBT_cancel->setEnabled(true);
     retranslate();
     EDI_addrServer->setEnabled(editable && setup_.dbServerEnabled);
     LAB_addrServer->setEnabled(editable && setup_.dbServerEnabled);
@@ -544,8 +547,10 @@ void TFormSetup::collect() {
 }
 
 void TFormSetup::BBT_okClick() {
-    if (setup_.readOnly)
+    if (setup_.readOnly) {
+        reject(); // nothing may change while a heat is loaded
         return;
+    }
     //% "Restart the program to activate the new settings!"
     dialogs.warning(qtTrId("timedev.restart"));
     collect();

@@ -69,7 +69,7 @@ int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
     if (!instance.tryAcquire()) {
         QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
                              instance.refusal(TDataB::ApplicationTitle()));
-        return 0;
+        return kvl::kExitNotStarted;
     }
 
     const quint32 started = kvl::TickCount();
@@ -96,7 +96,7 @@ int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
     TimeProgram program(options);
     if (!program.started()) {
         splash->close();
-        return 0;
+        return kvl::kExitNotStarted;
     }
     WaitForSplash(started, kSplashMinimumMs);
     splash->close();

@@ -128,6 +128,19 @@ TEST_F(LapEngine, MinimumLapCutRowsRestartTheLap) {
     EXPECT_FALSE(slotOf(1).cut);
 }
 
+TEST_F(LapEngine, ACrossingAtTheGreenFlagsTimeStartsTheEntrysRace) {
+    Race(Individual(), 1);
+    Green(5 * kSec);
+    Pass(101, 5 * kSec);
+    Pass(101, 65 * kSec);
+    const auto rows = LapRows(101);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].giro, 0);
+    EXPECT_EQ(rows[1].giro, 1);
+    EXPECT_EQ(rows[1].ms(), 60000);
+    EXPECT_FALSE(rows[1].invalid);
+}
+
 TEST_F(LapEngine, IndividualStartOpensTheRaceOrCountsAPitLaneLap) {
     struct Case {
         bool pitLane;

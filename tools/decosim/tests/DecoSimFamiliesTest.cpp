@@ -3,16 +3,26 @@
 
 #include "tools/decosim/DecoSim.h"
 
+#include "Decoders/ComPorts.h"
 #include "Decoders/TDecoder.h"
 #include "Decoders/TThSerMyWer.h"
 #include "Decoders/tests/DecoderTestKit.h"
 #include "Decoders/tests/FamilyPeers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace kvl::decosim;
 using namespace kvl::decoders;
@@ -160,6 +170,48 @@ TEST(DecoSimProgram, TranXOnAPseudoTerminalBoundToACom) {
     ASSERT_TRUE(owner.WaitFor(dkPassing, 2, 20000));
     EXPECT_EQ(owner.Of(dkPassing)[0].transp, 101);
     EXPECT_EQ(owner.Of(dkPassing)[1].hits, 21);
+}
+
+TEST(DecoSimProgram, TheAmb20ClockFrameGoesOutWhenItsSecondBegins) {
+    // The frame carries whole seconds: sent later in the second it would stamp flags and manual
+    // passings early by as much.
+    QTemporaryDir dir;
+    QFile script(dir.filePath("laps.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("600000 11 20\n");
+    script.close();
+    DecoSimProcess sim(
+        {"--family", "amb20", "--pty", "--com", "24", "--script", script.fileName()});
+    ASSERT_EQ(sim.After("bound to COM"), "24");
+    const int fd = ::open(ComPorts::PathFor(24).toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    std::vector<int> lateMs;
+    QByteArray pending;
+    QElapsedTimer waited;
+    waited.start();
+    while (lateMs.size() < 5 && waited.elapsed() < 30000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            continue;
+        char buf[256];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const int nowMs = QTime::currentTime().msecsSinceStartOfDay();
+        if (n <= 0)
+            continue;
+        pending.append(buf, n);
+        for (qsizetype end; (end = pending.indexOf("\r\n")) >= 0; pending.remove(0, end + 2)) {
+            const QByteArray frame = pending.left(end);
+            if (!frame.startsWith("@00") || frame.size() < 9)
+                continue;
+            const int second = frame.mid(3, 2).toInt() * 3600 + frame.mid(5, 2).toInt() * 60 +
+                               frame.mid(7, 2).toInt();
+            lateMs.push_back((nowMs - second * 1000 + 86400000) % 86400000);
+        }
+    }
+    ::close(fd);
+    ASSERT_EQ(lateMs.size(), 5u);
+    std::sort(lateMs.begin(), lateMs.end());
+    EXPECT_LT(lateMs[2], 250) << "sent " << lateMs[2] << " ms into its second";
 }
 
 TEST(DecoSimProgram, MyWerOverTcpAnswersDiscovery) {

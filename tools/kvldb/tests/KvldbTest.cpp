@@ -16,6 +16,10 @@ TEST(Kvldb, OperationsFromTheCommandLine) {
     EXPECT_EQ(rows.out, "idx\tcognome\tnumGara\tnote\n1\tD'Amico\t  7\tNULL\n");
 
     EXPECT_EQ(Kvldb({"backup", "bk", "KVL_1", "before"}).code, 0);
+    // A backup of a name that exists is refused, never replaced.
+    const Result again = Kvldb({"backup", "bk", "KVL_1", "again"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("exists already")) << again.err.toStdString();
     EXPECT_EQ(Kvldb({"sql", "DELETE FROM nomi"}).code, 0);
     EXPECT_TRUE(Kvldb({"backups", "bk"}).out.startsWith("KVL_1\t"));
     EXPECT_EQ(Kvldb({"restore", "bk", "KVL_1"}).code, 0);

@@ -92,6 +92,25 @@ TEST(ReplayTool, LoopAssignmentsOfTheSettingsTimeThePitLaneAndRefuseOtherInputs)
     EXPECT_EQ(rows, expected);
 }
 
+TEST(ReplayTool, ALineThatChangesNothingIsRefusedAndCounted) {
+    kvl::Registry time(QStringLiteral("Time"));
+    ASSERT_TRUE(time.writeString(QStringLiteral("ant_1"), QStringLiteral("1")));
+    const QString file =
+        WriteFile(QStringLiteral("nothing.txt"), "flag 20 500000\n" // warm-up of an armed race
+                                                 "flag 21 1000000\n"
+                                                 "1 0 101 61000000\n"
+                                                 "1 0 101 30000000\n" // the clock went back
+                                                 "1 0 101 121000000\n");
+    const Outcome r =
+        Replay({QStringLiteral("-d"), QDir(Home()).filePath(QStringLiteral("n.db")),
+                QStringLiteral("--entries"), QStringLiteral("1"), QStringLiteral("--quiet"), file});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("line 1: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("line 4: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 passings fed, 2 refused, 1 flags")))
+        << r.err.toStdString();
+}
+
 TEST(ReplayTool, ABatchStoresWhatEachPassingAloneStores) {
     QByteArray text = "flag 21 1000000\n";
     for (int lap = 1; lap <= 7; ++lap)

@@ -108,17 +108,25 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     const kvl::decoders::TThSeriale* first = core.decoder(0);
     ASSERT_NE(first, nullptr);
 
-    // Read-only from the start of a race until its stop: every control off, the title says so.
+    // Read-only from the start of a race until its stop: every control off, the title says so;
+    // OK and Cancel both close it, nothing saved.
     core.SetActionTag(ConsoleAction::setup, 1);
-    QTimer::singleShot(0, &form, [&] {
-        EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - Disabled!")));
-        EXPECT_FALSE(form.BBT_ok->isEnabled());
-        EXPECT_FALSE(form.STG_deco->isEnabled());
-        EXPECT_FALSE(form.CBX_transponder->isEnabled());
-        EXPECT_FALSE(form.EDI_addrIO->isEnabled());
-        form.reject();
-    });
-    program->form->ACT_setupExecute();
+    for (QPushButton* button : {form.BBT_ok, form.BBT_cancel}) {
+        QTimer::singleShot(0, &form, [&] {
+            EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - Disabled!")));
+            EXPECT_TRUE(button->isEnabled());
+            EXPECT_FALSE(form.STG_deco->isEnabled());
+            EXPECT_FALSE(form.CBX_transponder->isEnabled());
+            EXPECT_FALSE(form.EDI_addrIO->isEnabled());
+            button->click();
+            if (form.isVisible()) {
+                ADD_FAILURE() << button->objectName().toStdString() << " left the form open";
+                form.reject();
+            }
+        });
+        program->form->ACT_setupExecute();
+        EXPECT_EQ(core.decoder(0), first);
+    }
     core.SetActionTag(ConsoleAction::setup, 0);
     EXPECT_EQ(core.decoder(0), first);
 

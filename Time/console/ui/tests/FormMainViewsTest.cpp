@@ -4,10 +4,10 @@
 
 #include "Time/console/tests/ConsoleFixture.h"
 
+#include "Common/ui/DropDownList.h"
 #include "Time/console/LapsModel.h"
 #include "Time/console/PassingsModel.h"
 #include "Time/console/RaceGridModel.h"
-#include "Time/console/ui/DropDownList.h"
 #include "Time/console/ui/LapsPanel.h"
 #include "Time/console/ui/PassingsPage.h"
 #include "Time/console/ui/PitSpeedPage.h"

@@ -5,6 +5,7 @@
 #include "Time/console/ui/PanDecoder.h"
 #include "Time/console/ui/TFormMain.h"
 
+#include "Common/testmain/CutCaptions.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
@@ -15,6 +16,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
+
+#include <map>
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -167,6 +170,43 @@ TEST_F(Form, StatusBarFitsTheDefaultWidth) {
                 EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
             }
         }
+    }
+    SetLanguage(LangEnglish);
+}
+
+// At 1280 px every caption of every page is whole, in every language; the English and German
+// windows show no Italian text but names.
+TEST_F(Form, EveryCaptionFitsAt1280AndNoItalianIsLeft) {
+    Heats();
+    core->LoadRaceTree();
+    form->resize(1280, 800);
+    form->show();
+    std::map<int, QSet<QString>> shown;
+    for (int language : {LangItalian, LangEnglish, LangGerman}) {
+        SetLanguage(language);
+        Pump();
+        for (int page = 0; page < TFormMain::PageCount; ++page) {
+            form->PGC_tutti->setCurrentIndex(page);
+            Pump();
+            SCOPED_TRACE(testing::Message() << "language " << language << ", page " << page);
+            EXPECT_EQ(kvl::test::CutCaptions(form.get()).join(QStringLiteral(" | ")), QString());
+            shown[language] += kvl::test::ShownCaptions(form.get());
+        }
+    }
+    // Names, the data of the race, and the technical words every language writes alike.
+    const QSet<QString> alike{
+        "FCY",          "VSC",        "Club",    "Transp.",  "Prog",     "Kart",    "Solo",
+        "Heat 1",       "Heat 2",     "battery", "strength", "Best",     "hits",    "Hits / S.",
+        "Open",         "Pit speed",  "Stop",    "Last",     "Spd box",  "Top sp.", "Setup",
+        "Categ.",       "Decoder",    "Num",     "volt",     "User1",    "User2",   "transp",
+        "Display VERO", "t.Min: -",   "tick",    "temp",     "prog. Rx", "FC bkp",  "Info",
+        "Pos.",         "Gap 1° / r."};
+    for (int language : {LangEnglish, LangGerman}) {
+        QSet<QString> left = (shown[language] & shown[LangItalian]) - alike;
+        left.removeIf([](const QString& text) { return text.contains(QLatin1Char('<')); });
+        EXPECT_TRUE(left.isEmpty())
+            << "language " << language << ": "
+            << QStringList(left.begin(), left.end()).join(QStringLiteral(" | ")).toStdString();
     }
     SetLanguage(LangEnglish);
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace kvltime {
+namespace kvl::ui {
 
 class DropDownList : public QComboBox {
 public:
@@ -19,4 +19,4 @@ public:
     }
 };
 
-} // namespace kvltime
+} // namespace kvl::ui

@@ -1,0 +1,121 @@
+#include "WebProgram.h"
+
+#include "Web/data/MainLogic.h"
+#include "Web/data/TDataB.h"
+#include "Web/data/TDataNet.h"
+#include "Web/ui/TFormMain.h"
+#include "Web/ui/TFormSetup.h"
+
+#include "Common/util/SingleInstance.h"
+#include "Common/util/TerminationSignal.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QSessionManager>
+
+#include <cstdio>
+
+namespace kvlweb {
+
+namespace {
+
+const QString Title = QStringLiteral("KVLWeb");
+
+void showBox(const QString& text) {
+    std::fprintf(stderr, "KVLWeb: %s\n", text.toLocal8Bit().constData());
+    auto* box = new QMessageBox(QMessageBox::Critical, Title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void print(const QString& line) {
+    std::printf("KVLWeb %s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// The window's logic with every notification also written out, for tests and scripted runs.
+class PrintingLogic : public MainLogic {
+public:
+    using MainLogic::MainLogic;
+    void RaceFeed(quintptr code, const QStringList* lines) override {
+        print(QStringLiteral("feed %1").arg(code));
+        MainLogic::RaceFeed(code, lines);
+    }
+    void NetLink(quintptr code, qintptr lParam) override {
+        print(QStringLiteral("link %1 %2").arg(code).arg(lParam));
+        MainLogic::NetLink(code, lParam);
+    }
+};
+
+} // namespace
+
+int RunWebProgram(int& argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName(Title);
+    app.setOrganizationName(QStringLiteral("Tarnwick"));
+    // Minimised the window hides in the tray: only Exit, a saved setup and the session's end stop
+    // the program.
+    app.setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(
+        QStringLiteral("Results publisher: follows the live race through the relay."));
+    cli.addHelpOption();
+    cli.addOptions({
+        {"link-port", "Port of the relay's timing link (default 5132).", "port"},
+        {"print-feed", "Write every race-feed and link notification to standard output."},
+    });
+    cli.process(app);
+    quint16 port = TDataNet::DefaultPort;
+    if (cli.isSet(QStringLiteral("link-port"))) {
+        bool ok = false;
+        const uint p = cli.value(QStringLiteral("link-port")).toUInt(&ok);
+        if (!ok || p == 0 || p > 65535) {
+            std::fputs("KVLWeb: a port is a number from 1 to 65535 (see --help)\n", stderr);
+            return 2;
+        }
+        port = quint16(p);
+    }
+
+    kvl::SingleInstance instance(Title);
+    if (!instance.tryAcquire()) {
+        std::fprintf(stderr, "KVLWeb: %s\n", instance.refusal(Title).toLocal8Bit().constData());
+        QMessageBox::warning(nullptr, Title, instance.refusal(Title));
+        return 0;
+    }
+
+    TDataB dataB;
+    dataB.SetErrorPresenter(showBox);
+    dataB.DataBCreate();
+    TDataNet dataNet(dataB, port);
+    TFormSetup setup(dataB);
+    TFormMain form(dataB, setup);
+    const bool printing = cli.isSet(QStringLiteral("print-feed"));
+    std::unique_ptr<MainLogic> logic = printing
+                                           ? std::make_unique<PrintingLogic>(dataB, dataNet, form)
+                                           : std::make_unique<MainLogic>(dataB, dataNet, form);
+    form.SetLogic(logic.get());
+    QObject::connect(&form, &TFormMain::closed, &app, &QCoreApplication::quit);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&](QSessionManager&) { logic->SetEndSession(); });
+#endif
+    // SIGTERM is how a desktop session ends a program: no question then.
+    kvl::OnTerminationSignal([&] {
+        logic->SetEndSession();
+        form.close();
+    });
+
+    form.show();
+    if (printing)
+        print(dataB.databaseConnected() ? QStringLiteral("database connected")
+                                        : QStringLiteral("database not connected"));
+    const int rc = app.exec();
+    dataNet.StopTimeLink();
+    dataB.DataBDestroy();
+    return rc;
+}
+
+} // namespace kvlweb
