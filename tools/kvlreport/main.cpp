@@ -11,6 +11,7 @@
 #include "Common/report/ui/TemplateEditor.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
+#include "tools/kvlreport/LapsCommand.h"
 #include "tools/toolsession/ToolSession.h"
 
 #include <QApplication>
@@ -26,9 +27,15 @@ using kvltools::Out;
 using kvltools::UsageError;
 
 QString usageText() {
-    return QStringLiteral("Usage: kvlreport [OPTIONS] TEMPLATE OUTPUT.{pdf,html,csv,png}\n"
-                          "       kvlreport [OPTIONS] --preview TEMPLATE\n"
-                          "       kvlreport [OPTIONS] --design TEMPLATE\n\n") +
+    return QStringLiteral(
+               "Usage: kvlreport [OPTIONS] TEMPLATE OUTPUT.{pdf,html,csv,png}\n"
+               "       kvlreport [OPTIONS] --preview TEMPLATE\n"
+               "       kvlreport [OPTIONS] --design TEMPLATE\n"
+               "       kvlreport laps [--by-position] [--by-time] [--warmup] [--hidden] HEAT "
+               "OUTPUT\n"
+               "       kvlreport laps [...] --preview HEAT\n"
+               "The lap history of a heat of the race database of KORVALIN_HOME, by the "
+               "management\nprogram's own print.\n\n") +
            kvltools::SessionUsage() +
            QStringLiteral(
                "  --var NAME=VALUE     a report variable (repeatable)\n"
@@ -81,6 +88,8 @@ int run(QApplication& app, QStringList args) {
             continue;
         args.removeAt(i);
     }
+    if (!args.isEmpty() && args[0] == QLatin1String("laps"))
+        return RunLapsCommand(app, args.mid(1), preview);
     Job job;
     if (!kvltools::TakeLeadingOptions(args, job.session,
                                       [&](const QString& option, const QString& value) {

@@ -78,3 +78,34 @@ TEST(Kvlreport, ErrorsAndUsage) {
         r.err.contains(QLatin1String("kvlreport: --var wants NAME=VALUE\n\nUsage: kvlreport")))
         << r.err.toStdString();
 }
+
+TEST(Kvlreport, LapHistoryOfAHeatByThePrintItself) {
+    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
+    const auto sql = [](const QString& statement) {
+        const Result r = Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("sql"), statement});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    };
+    sql(QStringLiteral(
+        "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (1, 'Anna', 'Rossi', '   7')"));
+    sql(QStringLiteral(
+        "INSERT INTO batt (idBatt, descriz, meteo) VALUES ('{h}', 'Finale', 'Sole')"));
+    sql(QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{h}', 1, 1)"));
+    sql(QStringLiteral("INSERT INTO gara (idBatt, idNome, posiz, giri) VALUES ('{h}', 1, 1, 2)"));
+    sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo) VALUES "
+                       "(1, '{h}', 1, 1, 61.5 / 86400.0), (2, '{h}', 1, 2, 60.25 / 86400.0)"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("laps.csv"));
+    const Result r = Report({QStringLiteral("laps"), QStringLiteral("{h}"), csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1 page: %1\n").arg(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1;1:01.500\r\n2;1:00.250\r\n"));
+
+    const Result gone = Report({QStringLiteral("laps"), QStringLiteral("{none}"), csv});
+    EXPECT_EQ(gone.code, 1);
+    // In the language of the race database: the heading of a build error naming the template.
+    EXPECT_TRUE(gone.err.contains(QLatin1String("003: ")) &&
+                gone.err.contains(QLatin1String("RGiri.kvr")))
+        << gone.err.toStdString();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// What every print of the management program shares, without widgets: the template files and
+// their check, the runner of one template and of a chain as one document, the designer call, the
+// error report, the printers, the frame of a heat print, the choice of the heat the prints page
+// prints, and the prints themselves. The prints page shows the results of these operations;
+// preview, printing and the designer go through the report engine's output interface.
+
+#include "Manager/stampe/FieldSelection.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kvl::report {
+class ReportOutput;
+}
+
+namespace kvlmanager {
+
+class TDataB;
+class TDMstampa;
+struct TDatiBatt;
+
+using PrintVariableList = QList<QPair<QString, QString>>;
+
+// The check boxes and edits of the prints page that the prints read.
+struct PrintOptions {
+    bool preview = false;        // "Anteprima"
+    bool dialog = false;         // "Opzioni"
+    bool showGhost = false;      // "Vedi tempi nascosti"
+    bool lapsWarmup = false;     // "Con warmup"
+    bool lapsByPosition = false; // "Ordina per posizione"
+    bool lapsByTime = false;     // "Ordina per tempo"
+    QString columns = QStringLiteral("1");
+    bool pageBreakLaps = false; // "Salto pagina giri"
+    bool useLapsFile = false;   // user template of the lap history
+    QString lapsFile;
+    FieldSelection fields; // the Results field tree
+};
+
+// What the prints page shows for the selected race-tree node.
+struct HeatSelection {
+    bool selected = false; // false: every heat print stays disabled
+    QString heading;       // the HTML heading
+    QStringList enabled;   // names of the enabled print actions
+};
+
+class StampeCore {
+public:
+    struct Hooks {
+        std::function<void(bool busy)> hourglass;
+        std::function<void(int)> progress;
+        // The timing program's answer for a heat it may hold (EventStatusWait::WaitEventStatus):
+        // 0 confirmed, 1 not; without a hook the answer is 1.
+        std::function<int(const QString& heatId)> waitEventStatus;
+    };
+
+    StampeCore(TDataB& dataB, TDMstampa& dm, kvl::report::ReportOutput& output, Hooks hooks = {});
+
+    // The standard templates (file names in the data folder).
+    static const QStringList& TemplateNames();
+    QString TemplatePath(const QString& name) const;
+    // Writes every standard template that the data folder lacks; one already there is kept.
+    // Throws kvl::Error when one cannot be written.
+    static void InstallTemplates(const QString& dataFolder);
+
+    QString reportPrinter() const;
+    QString labelPrinter() const;
+    QString wristbandPrinter() const;
+
+    // Remembers the path; false, after the error box naming it, when the file does not exist.
+    bool CheckTemplateFile(const QString& path);
+    // Each reports its failures (kind 1, shown) and answers whether the report went out.
+    bool RunReport(const PrintVariableList* variables, const QString& path, const QString& name,
+                   bool preview, bool dialog, const QString& printer);
+    bool RunReportChain(const QStringList& paths, const PrintVariableList* variables,
+                        const QString& name, bool preview, bool dialog, const QString& printer);
+    bool DesignReport(const QString& path);
+    // Logs (and with `show` shows) the failure under the heading of its kind (1 running, 2
+    // designer, 3 building a print, 4 other); returns the current template's file name.
+    QString ReportError(const QString& message, int kind, bool show);
+
+    HeatSelection SelectHeat(const TDatiBatt* heat, int level, bool pageVisible);
+    QStringList FillFieldCombos() const;
+
+    // Runs `steps` in the frame of a heat print: template check, printer guard, hourglass; an
+    // error the steps throw is reported with kind 3. False when it stopped or failed.
+    bool HeatFrame(const QString& templateName, const QString& printer, const PrintOptions& o,
+                   const std::function<void()>& steps);
+    // Opens "Event" on the heat and writes its weather picture; throws when the heat is gone.
+    QString HeatData(const QString& heatId);
+    // Recalculates the heat when it has no results or the timing program holds it, unless the
+    // timing program confirms it saved them.
+    void ResultsCheck(const QString& heatId);
+
+    // The lap history; appended: only its datasets, for the heat results to run behind them.
+    bool PrintLapHistory(const QString& heatId, int printKind, bool appended,
+                         const PrintOptions& o);
+    void PrepareLapHistory(const QString& heatId, const PrintOptions& o);
+
+    // [Date] of the prints (tests fix it); invalid: the time of preparing.
+    void setPrintDate(const QDateTime& date) { printDate_ = date; }
+
+    QString CurrentHeat;
+    QString CurrentTemplate;
+    int PrintKind = 0;
+    PrintVariableList PrintVariables;
+    QStringList TemplateChain;
+
+private:
+    bool run(const QStringList& paths, const PrintVariableList* variables, bool asReportVariables,
+             const QString& name, bool preview, bool dialog, const QString& printer);
+    void reportWarnings(const QStringList& warnings);
+
+    TDataB& dataB_;
+    TDMstampa& dm_;
+    kvl::report::ReportOutput& output_;
+    Hooks hooks_;
+    QDateTime printDate_;
+};
+
+} // namespace kvlmanager

@@ -1,0 +1,422 @@
+#include "Manager/stampe/TDMstampa.h"
+
+#include "Manager/data/TDataB.h"
+
+#include "Common/report/Report.h"
+#include "Common/report/ReportError.h"
+#include "Common/util/Error.h"
+#include "Common/util/RaceCodes.h"
+#include "Common/util/Translation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace kvlmanager {
+
+namespace {
+
+using kvl::report::SqlDataset;
+
+// "Event" carries the calculated text CLC_descmerge after the columns of its query.
+class EventDataset : public SqlDataset {
+public:
+    using SqlDataset::SqlDataset;
+    QStringList fields() const override {
+        QStringList f = SqlDataset::fields();
+        f << QStringLiteral("CLC_descmerge");
+        return f;
+    }
+    int fieldIndex(const QString& name) const override {
+        if (name.compare(QLatin1String("CLC_descmerge"), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(SqlDataset::fields().size());
+        return SqlDataset::fieldIndex(name);
+    }
+    QVariant value(int field) const override {
+        const int own = static_cast<int>(SqlDataset::fields().size());
+        if (field != own)
+            return SqlDataset::value(field);
+        if (eof())
+            return QVariant();
+        return TDMstampa::DescMerge(
+            SqlDataset::value(SqlDataset::fieldIndex(QStringLiteral("tpMerge"))));
+    }
+};
+
+struct DatasetDef {
+    const char* name;
+    bool engineOpens;
+    bool engineCloses;
+};
+
+// The datasets in their fixed order, with who opens and who closes them.
+constexpr DatasetDef kDatasets[] = {
+    {"Event", false, true},       {"Result", false, true},       {"Laps", false, true},
+    {"Iscritti", true, false},    {"PartenzaGara", false, true}, {"MediaLaps", false, true},
+    {"SumLaps", false, true},     {"LapsDriver", true, false},   {"BestLaps", true, false},
+    {"Transponder", true, false}, {"LapsEnduro", false, true},   {"Classifica", false, true},
+    {"PosYL", false, true},       {"Note", false, true},         {"Cambi", false, true},
+    {"Team", false, true},        {"PitSpeed", false, true},     {"Lapchart", true, true},
+    {"Best", true, true},         {"DescBatt", false, true},     {"DriverStay", true, false},
+    {"DriverData", true, false},
+};
+
+const QString kFirstTransp = QStringLiteral(
+    "(SELECT T.transp FROM linkTransp T WHERE T.idNome = N.idx ORDER BY T.prog LIMIT 1) AS transp");
+
+// A column name of `nomi` as the field selection hands it over; anything else never reaches SQL.
+QString CheckedColumn(const QString& column) {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(column).hasMatch())
+        throw kvl::Error(QStringLiteral("Not a column: %1").arg(column));
+    return column;
+}
+
+QString CambioColumns(const QStringList& cambio) {
+    QStringList cols;
+    for (int k = 0; k < 6; ++k) {
+        const QString c = k < cambio.size() ? cambio[k] : QString();
+        cols << (c.isEmpty() ? QStringLiteral("''") : QStringLiteral("N.") + CheckedColumn(c)) +
+                    QStringLiteral(" AS cambio%1").arg(k + 1);
+    }
+    return cols.join(QStringLiteral(", "));
+}
+
+QString Where(const QString& fixed, const QStringList& conditions) {
+    QString w = QStringLiteral(" WHERE ") + fixed;
+    for (const QString& c : conditions)
+        w += QStringLiteral(" AND (") + c + u')';
+    return w;
+}
+
+QString OrderBy(const QString& chosen, const QString& fallback) {
+    return QStringLiteral(" ORDER BY ") + (chosen.isEmpty() ? fallback : chosen);
+}
+
+// The conditions of a lap that the lap prints show (kind lap or pit lap, valid, counted, of a
+// real transponder or a competitor).
+const QString kLapKinds = QStringLiteral(
+    "G.tipo IN (0, 1) AND G.invalidMan = 0 AND G.giro > 0 AND (G.transp > 9 OR G.idNome > 0)");
+
+QString Statement(const QString& lower, const StatementParts& p) {
+    if (lower == u"event")
+        return QStringLiteral("SELECT B.*, COALESCE(G.gruppo, '') AS gruppo FROM batt B "
+                              "LEFT JOIN gruppi G ON G.idGruppo = B.idGruppo") +
+               Where(QStringLiteral("B.idBatt = :idbatt"), p.conditions);
+    if (lower == u"result")
+        return QStringLiteral("SELECT R.*, L.nPilota, N.*, C.flag24, ") + kFirstTransp +
+               QStringLiteral(", ") + CambioColumns(p.cambio) +
+               QStringLiteral(" FROM gara R JOIN linkBatt L ON L.idBatt = R.idBatt AND L.idNome "
+                              "= R.idNome LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country C "
+                              "ON C.iso3 = N.naz") +
+               Where(QStringLiteral("R.idBatt = :idbatt"), p.conditions) +
+               OrderBy(p.order, QStringLiteral("R.posiz"));
+    if (lower == u"laps")
+        return QStringLiteral("SELECT G.*, N.*, R.posiz AS posizRis, R.giri AS giriRis, R.meglio "
+                              "FROM giri G LEFT JOIN nomi N ON N.idx = G.idNome LEFT JOIN gara R "
+                              "ON R.idBatt = G.idBatt AND R.idNome = G.idNome") +
+               Where(QStringLiteral("G.idBatt = :idbatt AND ") + kLapKinds +
+                         QStringLiteral(" AND (G.invalid = 0 OR (G.wup = 1 AND :wup = 1))"),
+                     p.conditions) +
+               OrderBy(p.order, QStringLiteral("G.idNome, G.prog"));
+    if (lower == u"lapsenduro")
+        return QStringLiteral(
+                   "SELECT G.*, N.*, MIN(P.usRx) AS tIn, MAX(P.usRx) AS tOut FROM giri G "
+                   "JOIN linkPosto LP ON LP.idGiro = G.idx JOIN posto P ON P.idx = "
+                   "LP.idPosto AND P.invalid = 0 LEFT JOIN nomi N ON N.idx = G.idNome") +
+               Where(QStringLiteral("G.idBatt = :idbatt AND G.invalid = 0 AND ") + kLapKinds,
+                     p.conditions) +
+               QStringLiteral(" GROUP BY LP.idGiro ORDER BY G.idNome, G.prog");
+    if (lower == u"iscritti")
+        return QStringLiteral("SELECT N.*, T.transp, TR.rapido, C.flag24, ") +
+               CambioColumns(p.cambio) +
+               QStringLiteral(" FROM nomi N LEFT JOIN linkTransp T ON T.idNome = N.idx AND T.prog "
+                              "= 1 LEFT JOIN transp TR ON TR.transp = T.transp LEFT JOIN country C "
+                              "ON C.iso3 = N.naz") +
+               (p.conditions.isEmpty() ? QString() : Where(QStringLiteral("1 = 1"), p.conditions)) +
+               OrderBy(p.order, QStringLiteral("N.cognome, N.nome"));
+    if (lower == u"partenzagara")
+        return QStringLiteral(
+                   "SELECT B.*, L.*, N.*, COALESCE(NULLIF(N.numGara, ''), 'zzzz') AS nnn "
+                   "FROM batt B JOIN linkBatt L ON L.idBatt = B.idBatt LEFT JOIN nomi N "
+                   "ON N.idx = L.idNome") +
+               Where(QStringLiteral("B.idBatt = :idbatt"), p.conditions) +
+               OrderBy(p.order, QStringLiteral("L.nPilota"));
+    if (lower == u"transponder")
+        return QStringLiteral("SELECT N.*, T.transp, TR.rapido FROM nomi N LEFT JOIN linkTransp T "
+                              "ON T.idNome = N.idx LEFT JOIN transp TR ON TR.transp = T.transp "
+                              "ORDER BY N.numGara, N.cognome, N.nome");
+    if (lower == u"classifica")
+        return QStringLiteral("SELECT * FROM class WHERE idNome = :idNome ORDER BY prog");
+    if (lower == u"note")
+        return QStringLiteral("SELECT G.*, N.*, B.descriz FROM giri G LEFT JOIN nomi N ON N.idx = "
+                              "G.idNome JOIN batt B ON B.idBatt = G.idBatt WHERE G.idBatt = "
+                              ":idBatt AND ((COALESCE(G.nota, '') <> '' AND G.tipo BETWEEN :tipoDa "
+                              "AND :tipoA) OR G.corrT <> 0 OR G.noTime = 1) ORDER BY G.prog");
+    if (lower == u"cambi")
+        return QStringLiteral("SELECT G.*, NT.team AS nomeTeam, NP.nome AS nomePilota, NP.cognome "
+                              "AS cognomePilota, NP.numGara AS nGaraPilota FROM giri G LEFT JOIN "
+                              "nomi NT ON NT.idx = G.idNome LEFT JOIN nomi NP ON NP.idx = "
+                              "G.idPilotaT WHERE G.idBatt = :idbatt AND G.tipo = :tipo AND "
+                              "G.invalid = 0 AND G.invalidMan = 0 ORDER BY G.idNome, G.prog");
+    if (lower == u"lapchart")
+        return QStringLiteral("SELECT * FROM stampa1");
+    if (lower == u"best")
+        return QStringLiteral("SELECT R.*, N.*, C.flag24, ") + kFirstTransp +
+               QStringLiteral(" FROM gara R LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country "
+                              "C ON C.iso3 = N.naz WHERE R.idBatt = :idbatt AND R.idNome = "
+                              ":idnome");
+    if (lower == u"descbatt")
+        return QStringLiteral("SELECT M.*, B.* FROM linkMerge M JOIN batt B ON B.idBatt = "
+                              "M.idBatt WHERE M.idMerge = :idMerge ORDER BY M.prog");
+    if (lower == u"driverstay")
+        return QStringLiteral("SELECT orario, tipo, tempo FROM stampaPerm ORDER BY orario");
+    if (lower == u"driverdata")
+        return QStringLiteral("SELECT G.*, N.* FROM giri G JOIN nomi N ON N.idx = G.idNome WHERE "
+                              "G.idNome = :idNome ORDER BY G.orario");
+    // MediaLaps, SumLaps, LapsDriver, BestLaps, PosYL, Team, PitSpeed: built by their prints.
+    throw kvl::Error(QStringLiteral("The dataset %1 is built by its own print").arg(lower));
+}
+
+} // namespace
+
+TDMstampa::TDMstampa(TDataB& dataB) : dataB_(dataB) {
+    const QSqlDatabase db = dataB_.database();
+    for (const DatasetDef& d : kDatasets) {
+        const QString name = QString::fromLatin1(d.name);
+        const QString lower = name.toLower();
+        if (lower == u"event")
+            datasets_[lower] = std::make_unique<EventDataset>(db, QString());
+        else
+            datasets_[lower] = std::make_unique<SqlDataset>(db, QString());
+    }
+}
+
+TDMstampa::~TDMstampa() = default;
+
+const QStringList& TDMstampa::DatasetNames() {
+    static const QStringList names = [] {
+        QStringList n;
+        for (const DatasetDef& d : kDatasets)
+            n << QString::fromLatin1(d.name);
+        return n;
+    }();
+    return names;
+}
+
+kvl::report::SqlDataset& TDMstampa::Dataset(const QString& name) {
+    const auto it = datasets_.find(name.toLower());
+    if (it == datasets_.end())
+        throw kvl::Error(QStringLiteral("No dataset %1").arg(name));
+    return *it->second;
+}
+
+void TDMstampa::Build(const QString& name, const StatementParts& parts) {
+    SqlDataset& ds = Dataset(name);
+    ds.close();
+    ds.clearBindings();
+    ds.setSql(Statement(name.toLower(), parts));
+    for (auto it = parts.bindings.begin(); it != parts.bindings.end(); ++it)
+        ds.bindValue(it.key(), it.value());
+}
+
+void TDMstampa::Open(const QString& name, const QVariantMap& bindings) {
+    SqlDataset& ds = Dataset(name);
+    ds.close();
+    for (auto it = bindings.begin(); it != bindings.end(); ++it)
+        ds.bindValue(it.key(), it.value());
+    ds.open();
+}
+
+void TDMstampa::AttachTo(kvl::report::Report& report) {
+    report.clearDatasets();
+    for (const DatasetDef& d : kDatasets) {
+        const QString name = QString::fromLatin1(d.name);
+        report.addDataset(name, &Dataset(name), d.engineOpens, false);
+    }
+    report.setResolver([this](const QString& name) { return GetValue(name); });
+    report.registerFunction(QStringLiteral("FormatUS"), [](const QVariantList& args) {
+        return QVariant(FormatUS(args.isEmpty() ? QString() : args.first().toString()));
+    });
+    // Each result row reads its own classification rows.
+    report.setDetailHook([this](const QString& master, const QString& detail) {
+        if (master.compare(QLatin1String("Result"), Qt::CaseInsensitive) != 0 ||
+            detail.compare(QLatin1String("Classifica"), Qt::CaseInsensitive) != 0)
+            return;
+        SqlDataset& result = Dataset(QStringLiteral("Result"));
+        SqlDataset& cls = Dataset(QStringLiteral("Classifica"));
+        if (cls.sql().isEmpty())
+            Build(QStringLiteral("Classifica"));
+        const QVariant idNome = result.value(result.fieldIndex(QStringLiteral("idNome")));
+        Open(QStringLiteral("Classifica"), {{QStringLiteral("idNome"), idNome}});
+    });
+}
+
+void TDMstampa::CloseAfterReport() {
+    for (const DatasetDef& d : kDatasets)
+        if (d.engineCloses)
+            Dataset(QString::fromLatin1(d.name)).close();
+}
+
+QVariant TDMstampa::GetValue(const QString& name) const {
+    const ManagerSettings& s = dataB_.settings();
+    const QString lower = name.toLower();
+    if (lower == u"product")
+        return QStringLiteral("Korvalin");
+    if (lower == u"company")
+        return dataB_.companyName;
+    if (lower == u"version")
+        return dataB_.versionText;
+    if (lower == u"language")
+        return kvl::CurrentLanguage();
+    if (lower == u"evento")
+        return s.eventTitle;
+    if (lower == u"dataevento")
+        return s.eventDate;
+    if (lower == u"pista")
+        return s.eventTrack;
+    if (lower == u"lenpista")
+        return s.eventTrackLength;
+    if (lower == u"dirgara")
+        return s.eventDirector;
+    if (lower == u"dirtempo")
+        return s.eventTimekeeper;
+    if (lower == u"bestname")
+        return BestName;
+    if (lower == u"bestnick")
+        return BestNick;
+    if (lower == u"besttime")
+        return BestTime;
+    const auto existing = [](const QString& file) {
+        return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+    };
+    if (name == u"logoH")
+        return existing(s.headerLogo);
+    if (name == u"logoF")
+        return existing(s.footerLogo);
+    if (name == u"meteoIMG")
+        return WeatherFile();
+    for (const auto& [key, value] : ReportVariables)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return 0;
+}
+
+QString TDMstampa::FormatUS(const QString& value) {
+    bool ok = false;
+    qint64 us = value.trimmed().toLongLong(&ok);
+    if (!ok)
+        us = 0;
+    constexpr qint64 day = 86400000;
+    qint64 ms = (us / 1000) % day;
+    if (ms < 0)
+        ms += day; // before the zero date-time: the day before
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString TDMstampa::DescMerge(const QVariant& tpMerge) {
+    if (tpMerge.isNull())
+        return QString();
+    bool ok = false;
+    const int type = tpMerge.toInt(&ok);
+    return ok && type > 0 ? kvl::MergeTypeReportText(type) : QString();
+}
+
+const QStringList& TDMstampa::WeatherCaptions() {
+    static const QStringList captions{QStringLiteral("Sole"),     QStringLiteral("Coperto"),
+                                      QStringLiteral("Nuvoloso"), QStringLiteral("Pioggia"),
+                                      QStringLiteral("Vento"),    QStringLiteral("Uragano")};
+    return captions;
+}
+
+int TDMstampa::WeatherIndex(const QString& meteo) {
+    if (meteo.isEmpty())
+        return 0;
+    return static_cast<int>(WeatherCaptions().indexOf(meteo)) + 1;
+}
+
+QImage TDMstampa::WeatherPicture(int number) {
+    if (number < 1 || number > 6) {
+        QImage placeholder(16, 16, QImage::Format_ARGB32);
+        placeholder.fill(Qt::transparent);
+        return placeholder;
+    }
+    QImage img(96, 96, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor sun(0xF5, 0xB8, 0x00), cloud(0xB0, 0xB8, 0xC4), dark(0x6A, 0x72, 0x80),
+        rain(0x2E, 0x7D, 0xD8);
+    const auto drawCloud = [&p](const QColor& c, int dy) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QRect(14, 34 + dy, 36, 30));
+        p.drawEllipse(QRect(34, 22 + dy, 40, 40));
+        p.drawRoundedRect(QRect(14, 46 + dy, 70, 20), 10, 10);
+    };
+    switch (number) {
+    case 1: // sun
+        p.setPen(QPen(sun, 5));
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.translate(48, 48);
+            p.rotate(45.0 * i);
+            p.drawLine(0, 30, 0, 42);
+            p.restore();
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(sun);
+        p.drawEllipse(QPoint(48, 48), 22, 22);
+        break;
+    case 2: // overcast
+        drawCloud(dark, 0);
+        break;
+    case 3: // cloudy
+        p.setPen(Qt::NoPen);
+        p.setBrush(sun);
+        p.drawEllipse(QPoint(62, 30), 20, 20);
+        drawCloud(cloud, 6);
+        break;
+    case 4: // rain
+        drawCloud(dark, -10);
+        p.setPen(QPen(rain, 4, Qt::SolidLine, Qt::RoundCap));
+        for (int x = 24; x <= 72; x += 16)
+            p.drawLine(x, 66, x - 6, 84);
+        break;
+    case 5: // wind
+        p.setPen(QPen(dark, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(12, 36, 70, 36);
+        p.drawLine(12, 52, 82, 52);
+        p.drawLine(12, 68, 60, 68);
+        break;
+    default: // storm
+        drawCloud(dark, -10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(sun);
+        p.drawPolygon(QPolygon({QPoint(50, 58), QPoint(36, 78), QPoint(48, 78), QPoint(40, 94),
+                                QPoint(62, 70), QPoint(50, 70), QPoint(58, 58)}));
+        break;
+    }
+    return img;
+}
+
+QString TDMstampa::WeatherFile() const {
+    return dataB_.tempFolder + QStringLiteral("meteo.png");
+}
+
+void TDMstampa::SaveWeatherPicture(const QString& meteo) {
+    const QString file = WeatherFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !WeatherPicture(WeatherIndex(meteo)).save(&out, "PNG") ||
+        !out.commit())
+        throw kvl::Error(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+}
+
+} // namespace kvlmanager

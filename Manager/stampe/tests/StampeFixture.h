@@ -1,0 +1,128 @@
+#pragma once
+
+// A data module on the test's own race database, the print data module and the prints on it, and
+// an output that keeps what would have been previewed or printed.
+
+#include "Manager/data/tests/ManagerTestKit.h"
+#include "Manager/results/tests/ResultsTestKit.h"
+#include "Manager/stampe/StampeCore.h"
+#include "Manager/stampe/TDMstampa.h"
+
+#include "Common/report/ReportError.h"
+#include "Common/report/ReportExport.h"
+#include "Common/report/ReportOutput.h"
+#include "Common/report/tests/ReportFixture.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace kvlmanager::test {
+
+using kvl::report::test::Listing;
+
+inline Standing Placed(int posiz, int giri = 0) {
+    Standing s;
+    s.posiz = posiz;
+    s.giri = giri;
+    return s;
+}
+
+class FakeOutput : public kvl::report::ReportOutput {
+public:
+    struct Print {
+        kvl::report::PreparedReport doc;
+        QString printer;
+        bool dialog;
+    };
+    void preview(const kvl::report::PreparedReport& doc) override { previews.push_back(doc); }
+    bool print(const kvl::report::PreparedReport& doc, const QString& printer,
+               bool dialog) override {
+        if (!installed.isEmpty() && !installed.contains(printer))
+            throw kvl::report::ReportError(
+                QStringLiteral("Printer %1 is not installed").arg(printer));
+        prints.push_back({doc, printer, dialog});
+        return true;
+    }
+    void design(const QString& path, const PreviewSource&) override { designed << path; }
+
+    std::vector<kvl::report::PreparedReport> previews;
+    std::vector<Print> prints;
+    QStringList designed;
+    QStringList installed; // empty: every name
+};
+
+class StampeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataB = StartDataB(&shown);
+        // The system's temporary folder is shared by tests running at once; this one is not.
+        dataB->tempFolder = qEnvironmentVariable("KORVALIN_HOME") + QStringLiteral("/temp/");
+        QDir().mkpath(dataB->tempFolder);
+        data = std::make_unique<RaceData>(dataB->database());
+        dm = std::make_unique<TDMstampa>(*dataB);
+        StampeCore::Hooks hooks;
+        hooks.waitEventStatus = [this](const QString& heat) {
+            asked << heat;
+            return timingAnswer;
+        };
+        core = std::make_unique<StampeCore>(*dataB, *dm, output, hooks);
+        StampeCore::InstallTemplates(dataB->dataFolder);
+        core->setPrintDate(QDateTime(QDate(2026, 5, 17), QTime(16, 30)));
+    }
+    void TearDown() override {
+        core.reset();
+        dm.reset();
+        data.reset();
+        dataB.reset();
+    }
+
+    void exec(const QString& sql, const QVariantList& values = {}) {
+        QSqlQuery q(dataB->database());
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    // The caption under which the field list shows a column of nomi.
+    QString caption(const QString& column) const {
+        for (const auto& [cap, col] : dataB->nomiCaptions)
+            if (col.compare(column, Qt::CaseInsensitive) == 0)
+                return cap;
+        ADD_FAILURE() << "no caption for " << column.toStdString();
+        return QString();
+    }
+    // Rows of a dataset as "field=value|field=value" lines.
+    static QStringList Rows(kvl::report::Dataset& ds, const QStringList& fields) {
+        QStringList rows;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList row;
+            for (const QString& f : fields)
+                row << ds.value(ds.fieldIndex(f)).toString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    }
+
+    QStringList shown;
+    QStringList asked;
+    int timingAnswer = 1;
+    std::unique_ptr<TDataB> dataB;
+    std::unique_ptr<RaceData> data;
+    std::unique_ptr<TDMstampa> dm;
+    FakeOutput output;
+    std::unique_ptr<StampeCore> core;
+};
+
+} // namespace kvlmanager::test
