@@ -277,6 +277,11 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
 void ConsoleCore::WMDecoderData(int kind, qintptr record) {
     if (record == 0)
         return;
+    if (kind == kvl::decoders::dkFailure) {
+        messageLog_.add(*reinterpret_cast<const QString*>(record));
+        refreshDecoderPanel();
+        return;
+    }
     const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
     if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
         intake_->HandleRecord(kind, r);
