@@ -76,6 +76,10 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
     });
     ACT_refresh = action("ACT_refresh", -1);
     connect(ACT_refresh, &QAction::triggered, this, [this] { LoadRaceTree(); });
+    ACT_esportaBatt = action("ACT_esportaBatt", -1);
+    ACT_importaBatt = action("ACT_importaBatt", -1);
+    ACT_esportaBatt->setEnabled(false);
+    ACT_importaBatt->setEnabled(false);
 
     ToolBar1 = addToolBar(QString());
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -309,6 +313,47 @@ void TFormMain::LoadRaceTree(const QString& heatId) {
         dataB_.LogError(101, QString::fromUtf8(e.what()), true, errorHeading());
     }
     TRV_gare->setUpdatesEnabled(true);
+}
+
+void TFormMain::SetHeatEditor(HeatEditor* editor) {
+    heatEditor_ = editor;
+}
+
+void TFormMain::SetMergeDialog(MergeDialog* dialog) {
+    mergeDialog_ = dialog;
+}
+
+void TFormMain::SetAutoHeatsDialog(AutoHeatsDialog* dialog) {
+    autoHeats_ = dialog;
+}
+
+void TFormMain::SetAutoFinalsDialog(AutoFinalsDialog* dialog) {
+    autoFinals_ = dialog;
+}
+
+void TFormMain::SetPrintsPage(PrintsPage* page) {
+    printsPage_ = page;
+}
+
+void TFormMain::SetRaceViewHook(std::function<void(const QString&)> hook) {
+    raceViewHook_ = std::move(hook);
+}
+
+void TFormMain::InstallHeatListActions(std::function<void()> exportHeats,
+                                       std::function<void()> importHeats) {
+    connect(ACT_esportaBatt, &QAction::triggered, this, std::move(exportHeats));
+    connect(ACT_importaBatt, &QAction::triggered, this, std::move(importHeats));
+    ACT_esportaBatt->setEnabled(true);
+    ACT_importaBatt->setEnabled(true);
+}
+
+const TDatiBatt* TFormMain::SelectedNode() const {
+    return nullptr;
+}
+
+void TFormMain::ClearRaceTreeSelection() {
+    TRV_gare->clearSelection();
+    TRV_gare->setCurrentItem(nullptr);
 }
 
 int TFormMain::RaceTreeNodeCount() const {

@@ -3,6 +3,9 @@
 // The management program's one main window: a page host that shows one page at a time, the race
 // tree beside it, and a status bar that the pages write into.
 
+#include "Manager/data/TDatiBatt.h"
+#include "Manager/ui/MainWindowServices.h"
+
 #include "Common/util/WindowMessage.h"
 
 #include <QMainWindow>
@@ -92,6 +95,25 @@ public:
     void WMNetData(int code, const QStringList& lines);
     void WMNetLink(int code);
 
+    // Forms built elsewhere that the heat actions use; an action stays disabled while its form is
+    // missing. The main window does not own them.
+    void SetHeatEditor(HeatEditor* editor);
+    void SetMergeDialog(MergeDialog* dialog);
+    void SetAutoHeatsDialog(AutoHeatsDialog* dialog);
+    void SetAutoFinalsDialog(AutoFinalsDialog* dialog);
+    void SetPrintsPage(PrintsPage* page);
+    // Page 8: the race view is handed the selected heat's id before it is shown.
+    void SetRaceViewHook(std::function<void(const QString& idBatt)> hook);
+    // The heat list file's two actions (row 2 of ToolBar2, end of the pop-up menu) stay disabled
+    // until their form connects them here.
+    void InstallHeatListActions(std::function<void()> exportHeats,
+                                std::function<void()> importHeats);
+
+    // The record of the race tree's current node; nullptr when none is selected.
+    const TDatiBatt* SelectedNode() const;
+    // The heat editor's new heat: nothing stays selected in the tree.
+    void ClearRaceTreeSelection();
+
     TDataB& dataB() { return dataB_; }
     TFormMenu* formMenu() const { return formMenu_; }
     bool SideListShown() const;
@@ -106,6 +128,8 @@ public:
     QAction* ACT_vediGara = nullptr;
     QAction* ACT_esci = nullptr;
     QAction* ACT_refresh = nullptr;
+    QAction* ACT_esportaBatt = nullptr;
+    QAction* ACT_importaBatt = nullptr;
 
 signals:
     void pageChanging(int from, int to);
@@ -129,6 +153,12 @@ private:
     RaceTreeLoader raceTreeLoader_;
     std::map<int, std::function<void(const QStringList&)>> netDataHandlers_;
     kvl::MessagePort* port_ = nullptr;
+    HeatEditor* heatEditor_ = nullptr;
+    MergeDialog* mergeDialog_ = nullptr;
+    AutoHeatsDialog* autoHeats_ = nullptr;
+    AutoFinalsDialog* autoFinals_ = nullptr;
+    PrintsPage* printsPage_ = nullptr;
+    std::function<void(const QString&)> raceViewHook_;
 
     QToolBar* ToolBar1 = nullptr;
     QSplitter* splitter_ = nullptr;
