@@ -15,20 +15,20 @@ namespace kvlmanager {
 struct TDatiBatt {
     QString idBatt;
     QString descriz;
-    int gDurata = 0;         // laps
-    double tDurata = 0;      // day fraction
-    double tDurataDrv = 0;   // day fraction
-    QDateTime orario;        // invalid when NULL
-    double tMinimo = 0;      // day fractions
+    int gDurata = 0;       // laps
+    double tDurata = 0;    // day fraction
+    double tDurataDrv = 0; // day fraction
+    QDateTime orario;      // invalid when NULL
+    double tMinimo = 0;    // day fractions
     double tMin = 0;
     double tMax = 0;
     double tWup = 0;
-    int tipoG = 0;           // kvl::HeatType
-    int tipoQ = 0;           // kvl::QualificationRule
+    int tipoG = 0; // kvl::HeatType
+    int tipoQ = 0; // kvl::QualificationRule
     float valQ = 0;
     bool vediQ = false;
     QString campoQ;
-    int tpMerge = -1;        // kvl::MergeType; -1 when NULL
+    int tpMerge = -1; // kvl::MergeType; -1 when NULL
     int settore = 0;
     int nMedia = 0;
     QString note;
