@@ -231,5 +231,151 @@
         <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
         <translation>%1 kann nicht starten: seine Sperrdatei %2 kann nicht geschrieben werden. Der Ordner muss beschreibbar sein.</translation>
     </message>
+    <message id="main.ACT_delBatt">
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message id="main.ACT_delBatt.hint">
+        <source>Delete the selected heat/merge</source>
+        <translation>Gewählten Lauf/Merge löschen</translation>
+    </message>
+    <message id="main.ACT_duplica">
+        <source>Clone</source>
+        <translation>Duplizieren</translation>
+    </message>
+    <message id="main.ACT_duplica.hint">
+        <source>Clone the selected heat</source>
+        <translation>Gewählten Lauf duplizieren</translation>
+    </message>
+    <message id="main.ACT_merge">
+        <source>Merge races</source>
+        <translation>Rennen zusammenführen</translation>
+    </message>
+    <message id="main.ACT_merge.hint">
+        <source>Merge of the selected races for further processing</source>
+        <translation>Zusammenführung der gewählten Rennen zur weiteren Auswertung</translation>
+    </message>
+    <message id="main.ACT_risultato">
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message id="main.ACT_risultato.hint">
+        <source>Show the race result</source>
+        <translation>Ergebnis des Rennens anzeigen</translation>
+    </message>
+    <message id="main.ACT_gruppi">
+        <source>Edit groups</source>
+        <translation>Gruppen bearbeiten</translation>
+    </message>
+    <message id="main.ACT_gruppi.hint">
+        <source>Management of the heat groups</source>
+        <translation>Verwaltung der Laufgruppen</translation>
+    </message>
+    <message id="main.ACT_autoBat">
+        <source>Automatic Heats creation</source>
+        <translation>Automatische Erstellung der Läufe</translation>
+    </message>
+    <message id="main.ACT_autoFin">
+        <source>Automatic Finals creation</source>
+        <translation>Automatische Erstellung der Finals</translation>
+    </message>
+    <message id="main.ACT_stampaGara">
+        <source>Print Results</source>
+        <translation>Ergebnisse drucken</translation>
+    </message>
+    <message id="main.ACT_stampaGara.hint">
+        <source>Print the race results</source>
+        <translation>Rennergebnisse drucken</translation>
+    </message>
+    <message id="main.ACT_esportaBatt">
+        <source>Export batteries</source>
+        <translation>Läufe exportieren</translation>
+    </message>
+    <message id="main.ACT_importaBatt">
+        <source>Import batteries</source>
+        <translation>Läufe importieren</translation>
+    </message>
+    <message id="main.IDS72">
+        <source>Confirm the heatevent deletion?</source>
+        <translation>Löschen des Laufs bestätigen?</translation>
+    </message>
+    <message id="main.IDS02">
+        <source>There are several laps in the race that it will not be possible to recover.
+Continue anyway?</source>
+        <translation>Im Rennen sind mehrere Runden, die nicht wiederhergestellt werden können.
+Trotzdem fortfahren?</translation>
+    </message>
+    <message id="main.IDS73">
+        <source>Error in heaat deletion!</source>
+        <translation>Fehler beim Löschen des Laufs!</translation>
+    </message>
+    <message id="main.IDS37">
+        <source>No heat selected!</source>
+        <translation>Kein Lauf gewählt!</translation>
+    </message>
+    <message id="main.IDS_2">
+        <source>Heat name</source>
+        <translation>Name des Laufs</translation>
+    </message>
+    <message id="main.IDS_3">
+        <source>Goup name</source>
+        <translation>Name der Gruppe</translation>
+    </message>
+    <message id="main.IDS54A">
+        <source>(time %1 + %2 laps)</source>
+        <translation>(time %1 + %2 laps)</translation>
+    </message>
+    <message id="main.IDS53">
+        <source>(laps: %1)</source>
+        <translation>(Runden: %1)</translation>
+    </message>
+    <message id="main.IDS54">
+        <source>(time %1)</source>
+        <translation>(Zeit %1)</translation>
+    </message>
+    <message id="main.IDS56">
+        <source>Race:</source>
+        <translation>Rennen:</translation>
+    </message>
+    <message id="gruppi.caption">
+        <source>Inserting Groups</source>
+        <translation>Gruppen eingeben</translation>
+    </message>
+    <message id="gruppi.hint">
+        <source>Down arrow to add
+Ctrl + Del to delete</source>
+        <translation>Pfeil nach unten zum Hinzufügen
+Strg + Entf zum Löschen</translation>
+    </message>
+    <message id="gruppi.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="gruppi.ACT_up">
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message id="gruppi.ACT_up.hint">
+        <source>Move selection up</source>
+        <translation>Auswahl nach oben verschieben</translation>
+    </message>
+    <message id="gruppi.ACT_dn">
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message id="gruppi.ACT_dn.hint">
+        <source>Move selection down</source>
+        <translation>Auswahl nach unten verschieben</translation>
+    </message>
+    <message id="gruppi.delete">
+        <source>Delete record?</source>
+        <translation>Datensatz löschen?</translation>
+    </message>
+    <message id="gruppi.IDS02">
+        <source>The selected group is in use!
+Continue anyway?</source>
+        <translation>Die gewählte Gruppe wird verwendet!
+Trotzdem fortfahren?</translation>
+    </message>
 </context>
 </TS>

@@ -231,5 +231,151 @@
         <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
         <translation>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</translation>
     </message>
+    <message id="main.ACT_delBatt">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="main.ACT_delBatt.hint">
+        <source>Delete the selected heat/merge</source>
+        <translation>Delete the selected heat/merge</translation>
+    </message>
+    <message id="main.ACT_duplica">
+        <source>Clone</source>
+        <translation>Clone</translation>
+    </message>
+    <message id="main.ACT_duplica.hint">
+        <source>Clone the selected heat</source>
+        <translation>Clone the selected heat</translation>
+    </message>
+    <message id="main.ACT_merge">
+        <source>Merge races</source>
+        <translation>Merge races</translation>
+    </message>
+    <message id="main.ACT_merge.hint">
+        <source>Merge of the selected races for further processing</source>
+        <translation>Merge of the selected races for further processing</translation>
+    </message>
+    <message id="main.ACT_risultato">
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message id="main.ACT_risultato.hint">
+        <source>Show the race result</source>
+        <translation>Show the race result</translation>
+    </message>
+    <message id="main.ACT_gruppi">
+        <source>Edit groups</source>
+        <translation>Edit groups</translation>
+    </message>
+    <message id="main.ACT_gruppi.hint">
+        <source>Management of the heat groups</source>
+        <translation>Management of the heat groups</translation>
+    </message>
+    <message id="main.ACT_autoBat">
+        <source>Automatic Heats creation</source>
+        <translation>Automatic Heats creation</translation>
+    </message>
+    <message id="main.ACT_autoFin">
+        <source>Automatic Finals creation</source>
+        <translation>Automatic Finals creation</translation>
+    </message>
+    <message id="main.ACT_stampaGara">
+        <source>Print Results</source>
+        <translation>Print Results</translation>
+    </message>
+    <message id="main.ACT_stampaGara.hint">
+        <source>Print the race results</source>
+        <translation>Print the race results</translation>
+    </message>
+    <message id="main.ACT_esportaBatt">
+        <source>Export batteries</source>
+        <translation>Export batteries</translation>
+    </message>
+    <message id="main.ACT_importaBatt">
+        <source>Import batteries</source>
+        <translation>Import batteries</translation>
+    </message>
+    <message id="main.IDS72">
+        <source>Confirm the heatevent deletion?</source>
+        <translation>Confirm the heatevent deletion?</translation>
+    </message>
+    <message id="main.IDS02">
+        <source>There are several laps in the race that it will not be possible to recover.
+Continue anyway?</source>
+        <translation>There are several laps in the race that it will not be possible to recover.
+Continue anyway?</translation>
+    </message>
+    <message id="main.IDS73">
+        <source>Error in heaat deletion!</source>
+        <translation>Error in heaat deletion!</translation>
+    </message>
+    <message id="main.IDS37">
+        <source>No heat selected!</source>
+        <translation>No heat selected!</translation>
+    </message>
+    <message id="main.IDS_2">
+        <source>Heat name</source>
+        <translation>Heat name</translation>
+    </message>
+    <message id="main.IDS_3">
+        <source>Goup name</source>
+        <translation>Goup name</translation>
+    </message>
+    <message id="main.IDS54A">
+        <source>(time %1 + %2 laps)</source>
+        <translation>(time %1 + %2 laps)</translation>
+    </message>
+    <message id="main.IDS53">
+        <source>(laps: %1)</source>
+        <translation>(laps: %1)</translation>
+    </message>
+    <message id="main.IDS54">
+        <source>(time %1)</source>
+        <translation>(time %1)</translation>
+    </message>
+    <message id="main.IDS56">
+        <source>Race:</source>
+        <translation>Race:</translation>
+    </message>
+    <message id="gruppi.caption">
+        <source>Inserting Groups</source>
+        <translation>Inserting Groups</translation>
+    </message>
+    <message id="gruppi.hint">
+        <source>Down arrow to add
+Ctrl + Del to delete</source>
+        <translation>Down arrow to add
+Ctrl + Del to delete</translation>
+    </message>
+    <message id="gruppi.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="gruppi.ACT_up">
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message id="gruppi.ACT_up.hint">
+        <source>Move selection up</source>
+        <translation>Move selection up</translation>
+    </message>
+    <message id="gruppi.ACT_dn">
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message id="gruppi.ACT_dn.hint">
+        <source>Move selection down</source>
+        <translation>Move selection down</translation>
+    </message>
+    <message id="gruppi.delete">
+        <source>Delete record?</source>
+        <translation>Delete record?</translation>
+    </message>
+    <message id="gruppi.IDS02">
+        <source>The selected group is in use!
+Continue anyway?</source>
+        <translation>The selected group is in use!
+Continue anyway?</translation>
+    </message>
 </context>
 </TS>

@@ -231,5 +231,151 @@
         <source>%1 cannot start: its lock file %2 cannot be written. The folder must be writable.</source>
         <translation>%1 non può partire: il suo file di blocco %2 non può essere scritto. La cartella deve essere scrivibile.</translation>
     </message>
+    <message id="main.ACT_delBatt">
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message id="main.ACT_delBatt.hint">
+        <source>Delete the selected heat/merge</source>
+        <translation>Elimina la batteria/merge selezionata</translation>
+    </message>
+    <message id="main.ACT_duplica">
+        <source>Clone</source>
+        <translation>Duplica</translation>
+    </message>
+    <message id="main.ACT_duplica.hint">
+        <source>Clone the selected heat</source>
+        <translation>Duplica la batteria selezionata</translation>
+    </message>
+    <message id="main.ACT_merge">
+        <source>Merge races</source>
+        <translation>Combina gare</translation>
+    </message>
+    <message id="main.ACT_merge.hint">
+        <source>Merge of the selected races for further processing</source>
+        <translation>Merge delle gare selezionate per elaborazioni successive</translation>
+    </message>
+    <message id="main.ACT_risultato">
+        <source>Result</source>
+        <translation>Risultato</translation>
+    </message>
+    <message id="main.ACT_risultato.hint">
+        <source>Show the race result</source>
+        <translation>Vedi il risultato della corsa</translation>
+    </message>
+    <message id="main.ACT_gruppi">
+        <source>Edit groups</source>
+        <translation>Modifica gruppi</translation>
+    </message>
+    <message id="main.ACT_gruppi.hint">
+        <source>Management of the heat groups</source>
+        <translation>Gestione dei gruppi di batterie</translation>
+    </message>
+    <message id="main.ACT_autoBat">
+        <source>Automatic Heats creation</source>
+        <translation>Creazione automatica Batterie</translation>
+    </message>
+    <message id="main.ACT_autoFin">
+        <source>Automatic Finals creation</source>
+        <translation>Creazione automatica Finali</translation>
+    </message>
+    <message id="main.ACT_stampaGara">
+        <source>Print Results</source>
+        <translation>Stampa Risultati</translation>
+    </message>
+    <message id="main.ACT_stampaGara.hint">
+        <source>Print the race results</source>
+        <translation>Stampa i risultati di gara</translation>
+    </message>
+    <message id="main.ACT_esportaBatt">
+        <source>Export batteries</source>
+        <translation>Esporta batterie</translation>
+    </message>
+    <message id="main.ACT_importaBatt">
+        <source>Import batteries</source>
+        <translation>Importa batterie</translation>
+    </message>
+    <message id="main.IDS72">
+        <source>Confirm the heatevent deletion?</source>
+        <translation>Confermi la cancellazione della batteria?</translation>
+    </message>
+    <message id="main.IDS02">
+        <source>There are several laps in the race that it will not be possible to recover.
+Continue anyway?</source>
+        <translation>Ci sono diversi giri nella gara che non sarà possibile recuperare.
+Continuare ugualmente?</translation>
+    </message>
+    <message id="main.IDS73">
+        <source>Error in heaat deletion!</source>
+        <translation>Errore nella cancellazione della batteria!</translation>
+    </message>
+    <message id="main.IDS37">
+        <source>No heat selected!</source>
+        <translation>Nessuna batteria selezionata!</translation>
+    </message>
+    <message id="main.IDS_2">
+        <source>Heat name</source>
+        <translation>Nome batteria</translation>
+    </message>
+    <message id="main.IDS_3">
+        <source>Goup name</source>
+        <translation>Nome gruppo</translation>
+    </message>
+    <message id="main.IDS54A">
+        <source>(time %1 + %2 laps)</source>
+        <translation>(time %1 + %2 laps)</translation>
+    </message>
+    <message id="main.IDS53">
+        <source>(laps: %1)</source>
+        <translation>(laps: %1)</translation>
+    </message>
+    <message id="main.IDS54">
+        <source>(time %1)</source>
+        <translation>(time %1)</translation>
+    </message>
+    <message id="main.IDS56">
+        <source>Race:</source>
+        <translation>Gara:</translation>
+    </message>
+    <message id="gruppi.caption">
+        <source>Inserting Groups</source>
+        <translation>Inserimento Gruppi</translation>
+    </message>
+    <message id="gruppi.hint">
+        <source>Down arrow to add
+Ctrl + Del to delete</source>
+        <translation>Freccia giù per aggiungere
+Ctrl+Del per cancellare</translation>
+    </message>
+    <message id="gruppi.colNome">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="gruppi.ACT_up">
+        <source>Up</source>
+        <translation>Su</translation>
+    </message>
+    <message id="gruppi.ACT_up.hint">
+        <source>Move selection up</source>
+        <translation>Sposta la selezione in alto</translation>
+    </message>
+    <message id="gruppi.ACT_dn">
+        <source>Down</source>
+        <translation>Giù</translation>
+    </message>
+    <message id="gruppi.ACT_dn.hint">
+        <source>Move selection down</source>
+        <translation>Sposta la selezione in basso</translation>
+    </message>
+    <message id="gruppi.delete">
+        <source>Delete record?</source>
+        <translation>Cancellare il record?</translation>
+    </message>
+    <message id="gruppi.IDS02">
+        <source>The selected group is in use!
+Continue anyway?</source>
+        <translation>Il gruppo selezionato è in uso!
+Continuare ugualmente?</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace kvl {
 
@@ -70,6 +71,11 @@ void checkRaceDatabase(const QSqlDatabase& db, const QString& what) {
         return DbError(DbError::Kind::BadInput,
                        QStringLiteral("%1 is not a race database: %2").arg(what, why));
     };
+    // A backup of some tables only (BackupTables) would replace the whole database by them.
+    if (Value(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                                 "'kvl_backup_tables'"))
+            .isValid())
+        throw refuse(QStringLiteral("it holds only some of its tables"));
     if (TableVersion(db, QStringLiteral("nomi")) <= 0)
         throw refuse(QStringLiteral("the version of its structure cannot be read"));
     const QStringList tables = UserTables(db);
@@ -98,8 +104,13 @@ QString NewBackupName() {
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
-BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
-                          const QString& description) {
+namespace {
+
+// A backup file of the whole database of `source`, first given to `trim` (in one transaction)
+// when it keeps only a part, then into the store.
+BackupInfo makeBackup(const QSqlDatabase& source, Store& store, const QString& name,
+                      const QString& description,
+                      const std::function<void(const QSqlDatabase&)>& trim) {
     const QString fileName = name + BackupFileExtension();
     CheckStoreFileName(fileName);
     QTemporaryDir tmp;
@@ -117,6 +128,9 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
                   QStringLiteral("backup %1").arg(name));
         // One self-contained file: no write-ahead log beside it.
         Exec(copy.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
+        Transaction t(copy.db());
+        if (trim)
+            trim(copy.db());
         Exec(copy.db(),
              QStringLiteral(
                  "CREATE TABLE kvl_backup_info (name TEXT, description TEXT, created TEXT)"));
@@ -124,10 +138,58 @@ BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QStrin
              {{QStringLiteral("n"), name},
               {QStringLiteral("d"), description},
               {QStringLiteral("c"), info.created.toString(Qt::ISODateWithMs)}});
+        t.commit();
+        if (trim)
+            Exec(copy.db(), QStringLiteral("VACUUM"));
         checkIntact(copy.db(), QStringLiteral("the new backup"));
     }
     store.copyIn(file, fileName);
     return info;
+}
+
+QStringList names(const QSqlDatabase& db, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = Exec(db, sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
+                          const QString& description) {
+    return makeBackup(source, store, name, description, {});
+}
+
+BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString& name,
+                        const QString& description, const QStringList& tables) {
+    const QStringList present = UserTables(source);
+    for (const QString& table : tables)
+        if (!present.contains(table, Qt::CaseInsensitive))
+            throw DbError(DbError::Kind::NotFound,
+                          QStringLiteral("Backup %1: no table %2").arg(name, table));
+    // The whole database in one snapshot, then everything but the named tables taken out: the
+    // rows of the tables kept agree with each other as they did in the source.
+    return makeBackup(source, store, name, description, [&](const QSqlDatabase& copy) {
+        const auto named = [&](const QString& table) {
+            return tables.contains(table, Qt::CaseInsensitive);
+        };
+        for (const QString& view :
+             names(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+            Exec(copy, QStringLiteral("DROP VIEW \"%1\"").arg(view));
+        for (const QString& table : UserTables(copy))
+            if (!named(table))
+                Exec(copy, QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        for (const QString& table : names(copy, QStringLiteral("SELECT name FROM kvl_tables")))
+            if (!named(table))
+                Exec(copy, QStringLiteral("DELETE FROM kvl_tables WHERE name = :n"),
+                     {{QStringLiteral("n"), table}});
+        Exec(copy, QStringLiteral("CREATE TABLE kvl_backup_tables (name TEXT)"));
+        for (const QString& table : tables)
+            Exec(copy, QStringLiteral("INSERT INTO kvl_backup_tables VALUES (:n)"),
+                 {{QStringLiteral("n"), table}});
+    });
 }
 
 QList<BackupInfo> ListBackups(const Store& store) {

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace kvl {
 
@@ -32,6 +33,13 @@ QString NewBackupName();
 // Backs up the database of `source` as `name` into `store`, replacing a backup of that name.
 BackupInfo BackupDatabase(const QSqlDatabase& source, Store& store, const QString& name,
                           const QString& description);
+// Backs up only `tables` of the database of `source` (with their indexes and their rows of the
+// table versions) as `name` into `store`: a file that another database attaches read-only to take
+// those tables from. The same snapshot and whole-or-nothing rules as BackupDatabase; a table that
+// is not in the database is refused before anything is written. Such a backup lists its tables in
+// `kvl_backup_tables`; it is never restored as a database.
+BackupInfo BackupTables(const QSqlDatabase& source, Store& store, const QString& name,
+                        const QString& description, const QStringList& tables);
 // The backups of a store, newest first.
 QList<BackupInfo> ListBackups(const Store& store);
 // Restores backup `name` of `store` into the database of `target`. With `resetPublished` the

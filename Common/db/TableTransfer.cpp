@@ -4,12 +4,13 @@
 #include "Schema.h"
 #include "Script.h"
 
+#include "Common/sheet/CsvTokenizer.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -239,108 +240,9 @@ qint64 importXml(const QSqlDatabase& db, const QString& table, const QString& fi
     return rows;
 }
 
-// Delimited text read record by record from the file, so that memory stays near the bound of one
-// record whatever the file holds.
-class CsvReader {
-public:
-    CsvReader(QIODevice& in, const QString& file) : in_(in), file_(file) {
-        // Spreadsheets on Windows save CSV in a single-byte code page: a file that is not valid
-        // UTF-8 is read as Latin-1 rather than losing its accented letters. One pass over the
-        // file decides, before any row is read.
-        QStringDecoder probe(QStringDecoder::Utf8);
-        while (!in_.atEnd() && !probe.hasError())
-            [[maybe_unused]] const QString decoded = probe(in_.read(ChunkBytes));
-        latin1_ = probe.hasError();
-        if (!in_.seek(0))
-            throw badFile(file_, in_.errorString());
-        decoder_ = QStringDecoder(latin1_ ? QStringDecoder::Latin1 : QStringDecoder::Utf8);
-        if (peek() == QChar(0xFEFF))
-            ++pos_;
-    }
-
-    // The next record; false at the end of the input.
-    bool next(QStringList& fields, QList<bool>& quoted) {
-        fields.clear();
-        quoted.clear();
-        if (peek().isNull())
-            return false;
-        ++record_;
-        QString field;
-        bool inQuotes = false;
-        bool wasQuoted = false;
-        qsizetype recordChars = 0;
-        for (QChar c = take(); !c.isNull(); c = take()) {
-            if (++recordChars > MaxFieldChars)
-                throw badFile(file_, QStringLiteral("record %1 is longer than the limit of %2 "
-                                                    "characters")
-                                         .arg(record_)
-                                         .arg(MaxFieldChars));
-            if (inQuotes) {
-                if (c == u'"') {
-                    if (peek() == u'"')
-                        field.append(take());
-                    else
-                        inQuotes = false;
-                } else {
-                    field.append(c);
-                }
-            } else if (c == u'"' && field.isEmpty() && !wasQuoted) {
-                inQuotes = wasQuoted = true;
-            } else if (c == u',') {
-                if (fields.size() >= MaxColumns)
-                    throw badFile(file_,
-                                  QStringLiteral("record %1 has too many fields").arg(record_));
-                fields.append(field);
-                quoted.append(wasQuoted);
-                field.clear();
-                wasQuoted = false;
-            } else if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && peek() == u'\n')
-                    take();
-                break;
-            } else {
-                field.append(c);
-            }
-        }
-        if (inQuotes)
-            throw badFile(file_, QStringLiteral("quote not closed"));
-        fields.append(field);
-        quoted.append(wasQuoted);
-        return true;
-    }
-
-private:
-    static constexpr qint64 ChunkBytes = 1024 * 1024;
-
-    // The next character without taking it; a null QChar at the end of the input.
-    QChar peek() {
-        while (pos_ >= text_.size()) {
-            if (in_.atEnd())
-                return QChar();
-            text_ = decoder_(in_.read(ChunkBytes));
-            pos_ = 0;
-        }
-        return text_.at(pos_);
-    }
-    QChar take() {
-        const QChar c = peek();
-        if (!c.isNull())
-            ++pos_;
-        return c;
-    }
-
-    QIODevice& in_;
-    const QString& file_;
-    bool latin1_ = false;
-    QStringDecoder decoder_;
-    QString text_;
-    qsizetype pos_ = 0;
-    qint64 record_ = 0;
-};
-
 qint64 importCsv(const QSqlDatabase& db, const QString& table, const QString& file, QIODevice& in) {
     const QList<ColumnInfo> cols = tableColumns(db, table);
-    CsvReader reader(in, file);
+    CsvTokenizer reader(in, file, u',', CsvLimits{MaxFieldChars, MaxFieldChars, MaxColumns + 1});
     QStringList fields;
     QList<bool> quoted;
     if (!reader.next(fields, quoted))
@@ -482,7 +384,11 @@ qint64 ImportTable(const QSqlDatabase& db, const QString& requested, const QStri
     if (format == TableFileFormat::Xml)
         rows = importXml(db, table, file, in);
     else
-        rows = importCsv(db, table, file, in);
+        try {
+            rows = importCsv(db, table, file, in);
+        } catch (const CsvError& e) {
+            throw DbError(DbError::Kind::BadInput, e.message());
+        }
     tx.commit();
     return rows;
 }

@@ -18,8 +18,8 @@
 //   </kvltable>
 // A file with a document type declaration or an entity reference is refused.
 //
-// CSV (UTF-8, or Latin-1 when not valid UTF-8): comma-separated, fields in double quotes when they
-// hold a comma, a quote (doubled) or a line break; the first line names the columns. An empty
+// CSV (UTF-8, or Windows-1252 when not valid UTF-8): comma-separated, fields in double quotes when
+// they hold a comma, a quote (doubled) or a line break; the first line names the columns. An empty
 // unquoted field is NULL, "" is an empty text; TRUE/FALSE in a BOOLEAN column are 1/0; other values
 // take the column's type. A record of more than 16 Mi characters is refused as soon as it passes
 // that bound.

@@ -160,4 +160,12 @@ int ParseCommandTag(QString& text, QString& name, QStringList& values) {
     return 1;
 }
 
+QString EscapeMiniHtml(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
 } // namespace kvl

@@ -36,4 +36,8 @@ ServerAddress SplitServerAddress(const QString& address);
 // A double-quoted value is taken whole, commas inside the quotes included.
 int ParseCommandTag(QString& text, QString& name, QStringList& values);
 
+// The text with the markup characters of the programs' small HTML (cells, tree nodes, hints)
+// written as entities, to put a database text into it.
+QString EscapeMiniHtml(const QString& text);
+
 } // namespace kvl

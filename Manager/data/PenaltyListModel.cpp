@@ -34,7 +34,8 @@ std::optional<int> wholeNumber(const QVariant& value) {
 
 } // namespace
 
-PenaltyListModel::PenaltyListModel(TDataB& dataB, QObject* parent) : RowTableModel(dataB, parent) {}
+PenaltyListModel::PenaltyListModel(TDataB& dataB, QObject* parent)
+    : RowListModel(dataB, &Penalty::ordProg, parent) {}
 
 QString PenaltyListModel::AutoHint() {
     //% "Enabling the automatic penalty"
@@ -137,36 +138,7 @@ void PenaltyListModel::Reload() {
                          q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt(),
                          q.value(6).toInt(), q.value(7).toInt()});
     });
-    beginResetModel();
-    if (ok)
-        rows_ = rows;
-    clearPending();
-    pendingBefore_ = 0;
-    endResetModel();
-}
-
-void PenaltyListModel::reloadAt(const QString& idx) {
-    Reload();
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].idx == idx)
-            emit currentRowWanted(i);
-}
-
-const PenaltyListModel::Penalty* PenaltyListModel::RowAt(int row) const {
-    return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
-}
-
-int PenaltyListModel::InsertPending(int row) {
-    if (HasPending())
-        return PendingRow();
-    const int stored = int(rows_.size());
-    const int at = row < 0 || row > stored ? stored : row;
-    pendingBefore_ = at < stored ? rows_[at].ordProg : 0;
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.insert(at, Penalty());
-    markPending(at);
-    endInsertRows();
-    return at;
+    resetRows(ok ? rows : rows_);
 }
 
 bool PenaltyListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

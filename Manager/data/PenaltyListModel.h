@@ -11,21 +11,22 @@
 
 namespace kvlmanager {
 
-class PenaltyListModel : public RowTableModel {
+struct PenaltyRow {
+    QString idx; // empty while the row waits to be stored
+    int ordProg = 0;
+    QString titolo;
+    QString testo;
+    double tempo = 0; // day fraction
+    int giri = 0;
+    int posiz = 0;
+    int tpAuto = 0;
+};
+
+class PenaltyListModel : public RowListModel<PenaltyRow> {
     Q_OBJECT
 public:
     enum Column { colTitolo = 0, colTempo, colGiri, colPosiz, colAuto, colTesto, ColumnCount };
-
-    struct Penalty {
-        QString idx; // empty while the row waits to be stored
-        int ordProg = 0;
-        QString titolo;
-        QString testo;
-        double tempo = 0; // day fraction
-        int giri = 0;
-        int posiz = 0;
-        int tpAuto = 0;
-    };
+    using Penalty = PenaltyRow;
 
     explicit PenaltyListModel(TDataB& dataB, QObject* parent = nullptr);
 
@@ -40,11 +41,6 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void Reload() override;
-    const Penalty* RowAt(int row) const;
-
-    // A new row before `row` (at the end when `row` is past the last row); stored by its first
-    // edit, in front of that row. Returns the new row.
-    int InsertPending(int row);
     // Swaps the row with its neighbour above or below; the first row does not move up nor the
     // last down. Returns the row's new place (the old one when nothing moved or on failure).
     int Move(int row, bool up);
@@ -56,15 +52,10 @@ public:
     static QString TextHint();
 
 protected:
-    int storedRows() const override { return int(rows_.size()); }
-    void eraseRow(int row) override { rows_.removeAt(row); }
     void deleteStored(int row) override;
 
 private:
-    void reloadAt(const QString& idx);
-
-    QList<Penalty> rows_;
-    int pendingBefore_ = 0; // ordProg the waiting row takes, 0 to append
+    void reloadAt(const QString& idx) { RowListModel::reloadAt(&Penalty::idx, idx); }
 };
 
 } // namespace kvlmanager

@@ -5,6 +5,7 @@
 // inserted row of a data grid does), so that an empty row never reaches the table.
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -61,6 +62,57 @@ protected:
 
 private:
     int pending_ = -1;
+};
+
+// A grid over a table kept in an order column: the rows of type Row in memory, a new row waiting in
+// front of a row (it takes that row's order, the rows from there on moving down) or at the end.
+template <class Row> class RowListModel : public RowTableModel {
+public:
+    RowListModel(TDataB& dataB, int Row::*order, QObject* parent)
+        : RowTableModel(dataB, parent), order_(order) {}
+
+    const Row* RowAt(int row) const {
+        return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
+    }
+    // A new row before `row` (at the end when `row` is past the last row), stored by its first
+    // edit. Returns the new row.
+    int InsertPending(int row) {
+        if (HasPending())
+            return PendingRow();
+        const int stored = int(rows_.size());
+        const int at = row < 0 || row > stored ? stored : row;
+        pendingBefore_ = at < stored ? rows_[at].*order_ : 0;
+        beginInsertRows(QModelIndex(), at, at);
+        rows_.insert(at, Row());
+        markPending(at);
+        endInsertRows();
+        return at;
+    }
+
+protected:
+    int storedRows() const override { return int(rows_.size()); }
+    void eraseRow(int row) override { rows_.removeAt(row); }
+    // Takes the rows read, drops a waiting row.
+    void resetRows(const QList<Row>& rows) {
+        beginResetModel();
+        rows_ = rows;
+        clearPending();
+        pendingBefore_ = 0;
+        endResetModel();
+    }
+    // Reads the rows again and asks for the one whose `key` is `value` to be current.
+    template <class Key> void reloadAt(Key Row::*key, const Key& value) {
+        Reload();
+        for (int i = 0; i < rows_.size(); ++i)
+            if (rows_[i].*key == value)
+                emit currentRowWanted(i);
+    }
+
+    QList<Row> rows_;
+    int pendingBefore_ = 0; // the order the waiting row takes, 0 to append
+
+private:
+    int Row::*order_;
 };
 
 } // namespace kvlmanager

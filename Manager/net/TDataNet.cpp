@@ -200,6 +200,10 @@ bool TDataNet::timeLinkActive() const {
     return timeLink_->isActive();
 }
 
+bool TDataNet::stationLoggedIn() const {
+    return stationLink_->isLoggedIn();
+}
+
 bool TDataNet::stationLinkActive() const {
     return stationLink_->isActive();
 }

@@ -59,6 +59,8 @@ public:
 
     // The relay accepted this program's login on the present connection.
     bool loggedIn() const;
+    // The station server accepted this program's login on the present connection.
+    bool stationLoggedIn() const;
     bool timeLinkActive() const;
     bool stationLinkActive() const;
 

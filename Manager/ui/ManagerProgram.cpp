@@ -2,6 +2,8 @@
 
 #include "Manager/data/SappControl.h"
 #include "Manager/data/StartFailure.h"
+#include "Manager/ui/HeatListActions.h"
+#include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormSetup.h"
@@ -140,6 +142,13 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
 
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
+
+    const PageDialogs heatListDialogs = PageDialogs::Standard(&main);
+    main.InstallHeatListActions([&] { ExportHeatListAction(dataB, heatListDialogs); },
+                                [&] {
+                                    if (ImportHeatListAction(dataB, heatListDialogs))
+                                        main.LoadRaceTree();
+                                });
 
     const quint32 elapsed = kvl::TickDiff(kvl::TickCount(), started);
     if (elapsed < SplashMinimumMs) {

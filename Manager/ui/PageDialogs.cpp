@@ -20,6 +20,8 @@ PageDialogs PageDialogs::Standard(QWidget* parent) {
         return QMessageBox::warning(owner, title, text, QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::No) == QMessageBox::Yes;
     };
+    // Both questions of the pages have No as their default button.
+    d.askYesNoDefaultNo = d.askYesNo;
     d.warn = [owner, title](const QString& text) { QMessageBox::warning(owner, title, text); };
     d.inform = [owner, title](const QString& text) {
         QMessageBox::information(owner, title, text);

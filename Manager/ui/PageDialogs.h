@@ -18,6 +18,8 @@ class TDataB;
 struct PageDialogs {
     // A warning with Yes and No; true for Yes.
     std::function<bool(const QString& text)> askYesNo;
+    // The same with No as the default button, for a question whose Yes loses data for good.
+    std::function<bool(const QString& text)> askYesNoDefaultNo;
     // A warning, an information and an error box, each with OK.
     std::function<void(const QString& text)> warn;
     std::function<void(const QString& text)> inform;

@@ -37,12 +37,6 @@ QString errorHeading() {
     return qtTrId("main.IDS01");
 }
 
-// Keeps the hourglass for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), dataB_(dataB) {
@@ -118,7 +112,7 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
         p.setColor(QPalette::Text, kvl::ui::CarbonColor(kvl::ui::CarbonRole::TreeText));
         TRV_gare->setPalette(p);
     }
-    ToolBar2 = new QToolBar(PAN_eventi);
+    ToolBar2 = new QWidget(PAN_eventi);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     eventsLayout->addWidget(LAB_nota);
     eventsLayout->addWidget(TRV_gare, 1);
@@ -130,6 +124,7 @@ TFormMain::TFormMain(TDataB& dataB, QWidget* parent) : QMainWindow(parent), data
     // The bar is locked: the side list keeps its width whatever the window's size.
     splitter_->handle(1)->setEnabled(false);
     setCentralWidget(splitter_);
+    createHeatActions();
 
     // Pages, in page-number order; the ones not built yet show their title only.
     formMenu_ = new TFormMenu(dataB_, *this, FRD_main);
@@ -190,6 +185,7 @@ void TFormMain::retranslate() {
     ACT_esci->setText(qtTrId("main.ACT_esci"));
     //% "Refresh"
     ACT_refresh->setText(qtTrId("main.ACT_refresh"));
+    retranslateHeatActions();
     //% "Exit program"
     ACT_esci->setToolTip(QStringLiteral("%1<p>Vers: %2<p>Build: %3")
                              .arg(qtTrId("main.IDS28"), dataB_.versionText, dataB_.buildText));
@@ -256,6 +252,8 @@ void TFormMain::ShowPage(int page) {
                 return;
             }
             FRD_main->setCurrentIndex(pgVuoto); // so that the race view opens afresh
+            if (raceViewHook_)
+                raceViewHook_(NodeData(TRV_gare->currentItem())->idBatt);
             SPN_lista->show();
         }
         if (page >= 0 && page < PageCount) {
@@ -301,38 +299,29 @@ QString TFormMain::StatusText(int panel) const {
     return panel >= 1 && panel <= 5 ? statusPanels_[panel]->text() : QString();
 }
 
-void TFormMain::LoadRaceTree(const QString& heatId) {
-    WaitCursor wait;
-    TRV_gare->setUpdatesEnabled(false);
-    try {
-        if (raceTreeLoader_)
-            raceTreeLoader_(TRV_gare, heatId);
-    } catch (const kvl::Error& e) {
-        dataB_.LogError(101, e.message(), true, errorHeading());
-    } catch (const std::exception& e) {
-        dataB_.LogError(101, QString::fromUtf8(e.what()), true, errorHeading());
-    }
-    TRV_gare->setUpdatesEnabled(true);
-}
-
 void TFormMain::SetHeatEditor(HeatEditor* editor) {
     heatEditor_ = editor;
+    enableHeatActions();
 }
 
 void TFormMain::SetMergeDialog(MergeDialog* dialog) {
     mergeDialog_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetAutoHeatsDialog(AutoHeatsDialog* dialog) {
     autoHeats_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetAutoFinalsDialog(AutoFinalsDialog* dialog) {
     autoFinals_ = dialog;
+    enableHeatActions();
 }
 
 void TFormMain::SetPrintsPage(PrintsPage* page) {
     printsPage_ = page;
+    enableHeatActions();
 }
 
 void TFormMain::SetRaceViewHook(std::function<void(const QString&)> hook) {
@@ -345,19 +334,6 @@ void TFormMain::InstallHeatListActions(std::function<void()> exportHeats,
     connect(ACT_importaBatt, &QAction::triggered, this, std::move(importHeats));
     ACT_esportaBatt->setEnabled(true);
     ACT_importaBatt->setEnabled(true);
-}
-
-const TDatiBatt* TFormMain::SelectedNode() const {
-    return nullptr;
-}
-
-void TFormMain::ClearRaceTreeSelection() {
-    TRV_gare->clearSelection();
-    TRV_gare->setCurrentItem(nullptr);
-}
-
-int TFormMain::RaceTreeNodeCount() const {
-    return TRV_gare->topLevelItemCount();
 }
 
 void TFormMain::SetNetDataHandler(int code, std::function<void(const QStringList&)> handler) {
@@ -410,13 +386,15 @@ void TFormMain::FormShow() {
     // A link that cannot start is reported; the window opens on the tile menu all the same.
     try {
         if (links_) {
-            links_->StartTimeLink(dataB_.settings().addrTime, port_);
+            // KVLSapp, started below, runs on this PC; addrTime is where it finds KVLTime.
+            links_->StartTimeLink(QStringLiteral("127.0.0.1"), port_);
             links_->StartStationLink(dataB_.settings().addrServerP, port_);
         }
     } catch (const std::exception& e) {
         report(e);
     }
     try {
+        ACT_duplica->setEnabled(false);
         ACT_vediGara->setEnabled(false);
         ACT_menu->trigger();
     } catch (const std::exception& e) {

@@ -3,19 +3,24 @@
 // The management program's one main window: a page host that shows one page at a time, the race
 // tree beside it, and a status bar that the pages write into.
 
+#include "Manager/data/RaceTree.h"
 #include "Manager/data/TDatiBatt.h"
 #include "Manager/ui/MainWindowServices.h"
+#include "Manager/ui/PageDialogs.h"
 
 #include "Common/util/WindowMessage.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <map>
 
 class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidgetItem;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
@@ -63,7 +68,8 @@ public:
     explicit TFormMain(TDataB& dataB, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Puts the real page in place of the empty one that stands for it until it exists.
+    // Puts the real page in place of the empty one that stands for it until it exists. A page's
+    // own keys win over the window's: its actions take Qt::WidgetWithChildrenShortcut.
     void SetPage(int page, QWidget* form);
     QWidget* PageWidget(int page) const;
     int CurrentPage() const;
@@ -78,12 +84,24 @@ public:
     void SetStatusText(int panel, const QString& text, const QString& hintTitle);
     QString StatusText(int panel) const;
 
-    // Rebuilds the race tree and selects the heat `heatId` (none when empty). The tree is filled
-    // by the loader; without one it stays empty.
-    using RaceTreeLoader = std::function<void(QTreeWidget* tree, const QString& heatId)>;
-    void SetRaceTreeLoader(RaceTreeLoader loader) { raceTreeLoader_ = std::move(loader); }
+    // Rebuilds the race tree from the database, keeping which groups were expanded, and selects
+    // the heat `heatId` (none when empty), loading it into the heat editor.
     void LoadRaceTree(const QString& heatId = QString());
     int RaceTreeNodeCount() const;
+    QTreeWidget* raceTree() const { return TRV_gare; }
+    // The record of a node of the race tree; nullptr for none.
+    const TDatiBatt* NodeData(const QTreeWidgetItem* node) const;
+    // The heats picked in the tree, in the order they were picked.
+    const SelectedHeats& selectedHeats() const { return selectedHeats_; }
+    // The note of a heat node in LAB_nota, on yellow; empty otherwise.
+    void ShowHeatNote(const QTreeWidgetItem* node);
+    QString NoteText() const;
+    QMenu* popupMenu() const { return POP_eventi; }
+
+    // The boxes the heat actions ask through (tests answer them).
+    void SetDialogs(PageDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // The groups dialog, shown modally by ACT_gruppi (tests may stand in for it).
+    void SetGroupsDialog(std::function<void()> show) { groupsDialog_ = std::move(show); }
 
     void SetLinkControl(LinkControl* links) { links_ = links; }
     // The wait for the timing program's answer to a results request (code 3 ends it).
@@ -130,11 +148,23 @@ public:
     QAction* ACT_refresh = nullptr;
     QAction* ACT_esportaBatt = nullptr;
     QAction* ACT_importaBatt = nullptr;
+    // Heat actions of the race tree.
+    QAction* ACT_delBatt = nullptr;
+    QAction* ACT_duplica = nullptr;
+    QAction* ACT_merge = nullptr;
+    QAction* ACT_risultato = nullptr;
+    QAction* ACT_gruppi = nullptr;
+    QAction* ACT_autoBat = nullptr;
+    QAction* ACT_autoFin = nullptr;
+    QAction* ACT_stampaGara = nullptr;
 
 signals:
     void pageChanging(int from, int to);
+    // The race tree was rebuilt, asked to select `heatId`.
+    void raceTreeLoaded(const QString& heatId);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -146,11 +176,35 @@ private:
     void placeSplitter();
     qintptr Dispatch(const kvl::WindowMessage& msg);
 
+    void createHeatActions();
+    void retranslateHeatActions();
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const RaceTreeNode& node);
+    void TRV_gareChange();
+    void TRV_gareClick();
+    void TRV_gareDblClick(QTreeWidgetItem* node);
+    void treeEventiMouseUp(const QPoint& pos);
+    void updateMarkers();
+    // Whether the form of an action is there: actions of missing forms stay disabled.
+    void enableHeatActions();
+    QString selectedHeatId() const;
+
+    void ACT_delBattExecute();
+    void ACT_duplicaExecute();
+    void ACT_mergeExecute();
+    void ACT_risultatoExecute();
+    void ACT_gruppiExecute();
+    void ACT_autoBatExecute();
+    void ACT_autoFinExecute();
+    void ACT_stampaGaraExecute();
+
     TDataB& dataB_;
     bool shown_ = false;
     LinkControl* links_ = nullptr;
     EventStatusWait* eventStatus_ = nullptr;
-    RaceTreeLoader raceTreeLoader_;
+    PageDialogs dialogs_;
+    std::function<void()> groupsDialog_;
+    std::deque<TDatiBatt> nodeData_; // the records of the tree's nodes
+    SelectedHeats selectedHeats_;
     std::map<int, std::function<void(const QStringList&)>> netDataHandlers_;
     kvl::MessagePort* port_ = nullptr;
     HeatEditor* heatEditor_ = nullptr;
@@ -167,7 +221,8 @@ private:
     QGroupBox* PAN_eventi = nullptr;
     QLabel* LAB_nota = nullptr;
     QTreeWidget* TRV_gare = nullptr;
-    QToolBar* ToolBar2 = nullptr;
+    QWidget* ToolBar2 = nullptr; // two rows of buttons
+    QMenu* POP_eventi = nullptr;
     QStackedWidget* progressPanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* progressText_ = nullptr;

@@ -339,25 +339,6 @@ void TFormSetup::buildGenerale() {
     PGC_setup->addTab(page, QString());
 }
 
-void TFormSetup::watchPending(TGridView* view) {
-    auto* model = qobject_cast<RowTableModel*>(view->model());
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [model](const QModelIndex& current, const QModelIndex& previous) {
-                if (!model->HasPending() || previous.row() != model->PendingRow() ||
-                    current.row() == previous.row())
-                    return;
-                // Not while the view is still moving its current row.
-                QMetaObject::invokeMethod(
-                    model,
-                    [model, row = previous.row()] {
-                        if (model->HasPending() && model->PendingRow() == row)
-                            model->DiscardPending();
-                    },
-                    Qt::QueuedConnection);
-            });
-    connect(model, &RowTableModel::currentRowWanted, view, &TGridView::SetCurrentRow);
-}
-
 void TFormSetup::buildPunti() {
     auto* page = new QWidget(PGC_setup);
     page->setObjectName(QStringLiteral("PAG_punti"));
@@ -372,7 +353,7 @@ void TFormSetup::buildPunti() {
                                                          QHeaderView::ResizeToContents);
     DBG_puntiT->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBG_puntiT->addActions({ACT_duplica, ACT_duplicaMezzo});
-    watchPending(DBG_puntiT);
+    DBG_puntiT->WatchPending();
     connect(DBG_puntiT->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFormSetup::showCurrentScale);
     connect(scales_, &QAbstractItemModel::modelReset, this, &TFormSetup::showCurrentScale);
@@ -417,7 +398,7 @@ void TFormSetup::buildPunti() {
                                                         QHeaderView::ResizeToContents);
     DBG_punti->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBG_punti->addAction(ACT_creaPunti);
-    watchPending(DBG_punti);
+    DBG_punti->WatchPending();
     connect(DBG_punti, &TGridView::appendRequested, this, [this] {
         const int row = points_->AppendPending();
         if (row >= 0)
@@ -465,7 +446,7 @@ void TFormSetup::buildTransp() {
     XDG_transp->verticalHeader()->hide();
     XDG_transp->setContextMenuPolicy(Qt::ActionsContextMenu);
     XDG_transp->addActions({ACT_importaTransp, ACT_cancellaTransp});
-    watchPending(XDG_transp);
+    XDG_transp->WatchPending();
     connect(XDG_transp, &TGridView::appendRequested, this, [this] {
         const int row = transponders_->AppendPending();
         XDG_transp->setCurrentIndex(transponders_->index(row, 0));
@@ -506,7 +487,7 @@ void TFormSetup::buildImpena() {
     DBA_impena->setColumnWidth(PenaltyListModel::colAuto, 160);
     DBA_impena->setContextMenuPolicy(Qt::ActionsContextMenu);
     DBA_impena->addActions({ACT_penaDn, ACT_penaUp, ACT_delAllPena});
-    watchPending(DBA_impena);
+    DBA_impena->WatchPending();
     connect(DBA_impena, &TGridView::insertRequested, this, [this] {
         const int row = penalties_->InsertPending(qMax(0, DBA_impena->CurrentRow()));
         DBA_impena->setCurrentIndex(penalties_->index(row, PenaltyListModel::colTitolo));

@@ -130,7 +130,6 @@ private:
     void showCurrentScale();
     void reportError(int code, const QString& detail);
     // The row left by the user loses a new row that was never edited.
-    void watchPending(TGridView* view);
 
     TDataB& dataB_;
     TFormMain& main_;

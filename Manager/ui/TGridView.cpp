@@ -1,5 +1,7 @@
 #include "TGridView.h"
 
+#include "Manager/data/RowTableModel.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +38,27 @@ void TGridView::CloseEditor() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void TGridView::WatchPending() {
+    auto* model = qobject_cast<RowTableModel*>(this->model());
+    if (!model)
+        return;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [model](const QModelIndex& current, const QModelIndex& previous) {
+                if (!model->HasPending() || previous.row() != model->PendingRow() ||
+                    current.row() == previous.row())
+                    return;
+                // Not while the view is still moving its current row.
+                QMetaObject::invokeMethod(
+                    model,
+                    [model, row = previous.row()] {
+                        if (model->HasPending() && model->PendingRow() == row)
+                            model->DiscardPending();
+                    },
+                    Qt::QueuedConnection);
+            });
+    connect(model, &RowTableModel::currentRowWanted, this, &TGridView::SetCurrentRow);
 }
 
 void TGridView::keyPressEvent(QKeyEvent* e) {

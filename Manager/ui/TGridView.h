@@ -16,6 +16,9 @@ public:
     void SetCurrentRow(int row);
     // Commits and closes an open cell editor.
     void CloseEditor();
+    // Over a RowTableModel: a waiting new row is dropped when the user leaves it, and the row the
+    // model asks for after a reload becomes current. Call after setModel().
+    void WatchPending();
 
 signals:
     void appendRequested();

@@ -4,6 +4,7 @@
 // with ports of the system's choosing, linkprobe as a client or as the stand-in timing server.
 
 #include "Common/link/tests/LinkTestPeer.h"
+#include "Common/testmain/TestProcess.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,52 +12,7 @@
 
 namespace kvlsapp::test {
 
-// A process whose output the test reads as it comes.
-class Process {
-public:
-    ~Process() { end(); }
-    void start(const QString& program, const QStringList& args) {
-        process.start(program, args);
-        process.waitForStarted(10000);
-    }
-    void pump() {
-        out += QString::fromUtf8(process.readAllStandardOutput());
-        err += QString::fromUtf8(process.readAllStandardError());
-    }
-    bool waitOut(const QString& text, int ms = 20000) {
-        return kvl::test::WaitUntil(
-            [&] {
-                pump();
-                return out.contains(text);
-            },
-            ms);
-    }
-    bool waitErr(const QString& text, int ms = 20000) {
-        return kvl::test::WaitUntil(
-            [&] {
-                pump();
-                return err.contains(text);
-            },
-            ms);
-    }
-    // SIGTERM, as the session's end sends it; the exit code (-1 when it did not end).
-    int end() {
-        if (process.state() == QProcess::NotRunning)
-            return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        process.terminate();
-        if (!process.waitForFinished(15000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        pump();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-
-    QProcess process;
-    QString out;
-    QString err;
-};
+using Process = kvl::test::TestProcess;
 
 // KVLSapp; start() waits until its network runs and reads the ports it tells.
 class Sapp : public Process {

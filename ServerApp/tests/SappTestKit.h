@@ -3,22 +3,14 @@
 // Test support of the relay: a race database in the test's own KORVALIN_HOME, and the competitor
 // and laps that the race-data tests ask for.
 
-#include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
-#include "Common/util/Paths.h"
-
-#include <memory>
+#include "Common/db/tests/RaceDatabaseKit.h"
 
 namespace kvlsapp::test {
 
 // Creates the race database where the relay looks for it (the configuration folder).
-inline std::shared_ptr<kvl::LocalSession> CreateRaceDatabase() {
-    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-    auto session = std::make_shared<kvl::LocalSession>();
-    kvl::CreateDatabase(*session, kvl::Paths::dataDir());
-    return session;
-}
+using kvl::test::CreateRaceDatabase;
 
 // Competitor 17, "  12", Mario Rossi, ITA, born 1990-05-04, transponders 3456 (main) and 7890;
 // competitor 18, "7", without birth date or transponders.

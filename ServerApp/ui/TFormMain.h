@@ -2,37 +2,28 @@
 
 // The relay's only window: the state of the timing link and of the database, the message log
 // (newest first) and the client counts. It lives in the notification area: shown for a moment at
-// start, then hidden to the tray icon until a double click brings it back. Where the desktop has
-// no notification area the window minimises instead of hiding, so it can always be found.
+// start, then hidden to the tray icon until a double click brings it back.
 
 #include "ServerApp/core/MainLogic.h"
 
-#include <QMainWindow>
-#include <QTimer>
+#include "Common/ui/TrayWindow.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QListWidget;
-class QSystemTrayIcon;
 
 namespace kvlsapp {
 
 class TDataB;
 
-class TFormMain : public QMainWindow {
+class TFormMain : public kvl::ui::TrayWindow {
     Q_OBJECT
 public:
     TFormMain(TDataB& dataB, MainLogic& logic, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    QAction* ACT_exit = nullptr;
     QAction* ACT_deleteList = nullptr;
-    QAction* ACT_show = nullptr;
-
-    // For tests and the tray: hides to the tray (or minimises without one).
-    void HideToTray();
-    bool trayShown() const;
 
     QListWidget* listBoxMsg = nullptr;
     QFrame* PAN_time = nullptr;
@@ -50,7 +41,6 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -60,8 +50,6 @@ private:
 
     TDataB& dataB_;
     MainLogic& logic_;
-    QSystemTrayIcon* trayIcon = nullptr;
-    QTimer TimerHide;
     bool shown_ = false;
     bool closing_ = false;
 };

@@ -7,18 +7,12 @@
 #include "Manager/results/ResultsEngine.h"
 #include "Manager/results/tests/ResultsTestKit.h"
 
-#include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteSession.h"
-#include "Common/util/Paths.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -29,35 +23,11 @@ namespace {
 
 constexpr int kEntries = 70;
 
-// The bases live until the program ends (their sessions must not outlive the application), so
-// their folders are removed when the application goes.
-QStringList& Homes() {
-    static QStringList homes;
-    return homes;
-}
-void RemoveHomes() {
-    for (const QString& home : std::as_const(Homes()))
-        QDir(home).removeRecursively();
-}
-
 // A database of its own in a temporary KORVALIN_HOME, served on 127.0.0.1 as well.
-struct Base {
-    QTemporaryDir home;
-    std::shared_ptr<kvl::LocalSession> local;
+struct Base : BenchDatabase {
     std::unique_ptr<kvl::EngineServer> server;
     std::unique_ptr<kvl::RemoteSession> remote;
-    std::unique_ptr<RaceData> data;
 
-    Base() {
-        static const bool removedAtExit = (qAddPostRoutine(RemoveHomes), true);
-        Q_UNUSED(removedAtExit);
-        Homes().append(home.path());
-        qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
-        kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-        local = std::make_shared<kvl::LocalSession>();
-        kvl::CreateDatabase(*local, kvl::Paths::dataDir());
-        data = std::make_unique<RaceData>(local->database());
-    }
     kvl::RemoteSession& Remote() {
         if (!remote) {
             const kvl::EngineLogin login{QStringLiteral("Administrator"), QStringLiteral("bench")};

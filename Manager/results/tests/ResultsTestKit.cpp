@@ -1,9 +1,14 @@
 #include "ResultsTestKit.h"
 
+#include "Common/db/DatabaseSetup.h"
+#include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
+#include "Common/util/Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -155,6 +160,34 @@ QList<RaceData::LapRow> RaceData::LapRows(const QString& heat) const {
         rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                      Seconds(q.value(3).toDouble())});
     return rows;
+}
+
+namespace {
+
+QStringList& Homes() {
+    static QStringList homes;
+    return homes;
+}
+void RemoveHomes() {
+    for (const QString& home : std::as_const(Homes()))
+        QDir(home).removeRecursively();
+}
+
+} // namespace
+
+BenchDatabase::BenchDatabase() {
+    static const bool removedAtExit = (qAddPostRoutine(RemoveHomes), true);
+    Q_UNUSED(removedAtExit);
+    Homes().append(home.path());
+    qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
+    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
+    local = std::make_shared<kvl::LocalSession>();
+    kvl::CreateDatabase(*local, kvl::Paths::dataDir());
+    data = std::make_unique<RaceData>(local->database());
+}
+
+QSqlDatabase BenchDatabase::db() const {
+    return local->database();
 }
 
 } // namespace kvlmanager::test

@@ -9,8 +9,14 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
+
+namespace kvl {
+class LocalSession;
+}
 
 namespace kvlmanager::test {
 
@@ -76,6 +82,18 @@ public:
 private:
     QSqlDatabase db_;
     QHash<QString, int> prog_;
+};
+
+// A race database of its own in a temporary KORVALIN_HOME, for the benchmarks. It lives until the
+// program ends (its session must not outlive the application); its folder is removed when the
+// application goes.
+struct BenchDatabase {
+    BenchDatabase();
+    QSqlDatabase db() const;
+
+    QTemporaryDir home;
+    std::shared_ptr<kvl::LocalSession> local;
+    std::unique_ptr<RaceData> data;
 };
 
 } // namespace kvlmanager::test

@@ -15,6 +15,11 @@ struct DialogRecorder {
             asked << text;
             return answer;
         };
+        d.askYesNoDefaultNo = [this](const QString& text) {
+            asked << text;
+            askedDefaultNo << text;
+            return answer;
+        };
         d.warn = [this](const QString& text) { warned << text; };
         d.inform = [this](const QString& text) { informed << text; };
         d.error = [this](const QString& text) { errors << text; };
@@ -32,6 +37,7 @@ struct DialogRecorder {
     std::optional<QString> typed; // into every input box; nothing: Cancel
     QString chosenFile;           // in every file dialog; empty: Cancel
     QStringList asked, warned, informed, errors;
+    QStringList askedDefaultNo; // also in `asked`
 };
 
 } // namespace kvlmanager::test

@@ -1,4 +1,5 @@
 #include "Manager/data/TDataB.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 #include "Manager/net/EventStatusWait.h"
 #include "Manager/net/TDataNet.h"
 #include "Manager/ui/TFormMain.h"
@@ -32,10 +33,9 @@ class Forms : public ::testing::Test {
 protected:
     void SetUp() override {
         kvl::SetLanguage(kvl::LangEnglish);
-        dataB = std::make_unique<TDataB>();
-        dataB->SetErrorPresenter([this](const QString&, const QString& text) { shown << text; });
+        dataB = test::StartDataB(&shown);
         main = std::make_unique<TFormMain>(*dataB);
-        main->SetRaceTreeLoader([this](QTreeWidget*, const QString&) { ++treeLoads; });
+        QObject::connect(main.get(), &TFormMain::raceTreeLoaded, [this] { ++treeLoads; });
         menu = main->formMenu();
     }
     void TearDown() override {
@@ -274,7 +274,8 @@ TEST_F(Forms, ShowStartsTheLinksAndCloseStopsThem) {
     dataB->settings().addrServerP = "10.0.0.8";
     main->SetLinkControl(&links);
     main->show();
-    EXPECT_EQ(links.calls, (QStringList{"time 10.0.0.7 port", "station 10.0.0.8"}));
+    // KVLSapp runs on this PC whatever addrTime (where it finds KVLTime) says.
+    EXPECT_EQ(links.calls, (QStringList{"time 127.0.0.1 port", "station 10.0.0.8"}));
     main->close();
     EXPECT_EQ(links.calls.mid(2), (QStringList{"stop time", "stop station"}));
     EXPECT_TRUE(shown.isEmpty());

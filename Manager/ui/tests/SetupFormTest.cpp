@@ -62,7 +62,6 @@ protected:
     void SetUp() override {
         dataB = test::StartDataB(&shown);
         main = std::make_unique<TFormMain>(*dataB);
-        main->SetRaceTreeLoader([](QTreeWidget*, const QString&) {});
         page = new TFormSetup(*dataB, *main, sapp, printers);
         main->SetPage(TFormMain::pgSetup, page);
         page->SetDialogs(ui.dialogs());

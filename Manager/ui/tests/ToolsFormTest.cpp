@@ -51,7 +51,8 @@ protected:
     void SetUp() override {
         dataB = test::StartDataB(&shown);
         main = std::make_unique<TFormMain>(*dataB);
-        main->SetRaceTreeLoader([this](QTreeWidget*, const QString& heat) { treeLoads << heat; });
+        QObject::connect(main.get(), &TFormMain::raceTreeLoaded,
+                         [this](const QString& heat) { treeLoads << heat; });
         page = new TFormTools(*dataB, *main, sapp, &net);
         main->SetPage(TFormMain::pgTools, page);
         page->SetDialogs(ui.dialogs());

@@ -1,0 +1,80 @@
+// kvlreport as a person runs it: a template over a dataset of the race database to a file, and its
+// errors with their exit codes.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result Exec(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Result Report(const QStringList& args) {
+    return Exec(QStringLiteral(KVLREPORT_PATH), args);
+}
+
+} // namespace
+
+TEST(Kvlreport, DatasetFromTheRaceDatabaseToCsv) {
+    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
+    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH),
+                   {QStringLiteral("sql"),
+                    QStringLiteral("INSERT INTO nomi (nome, cognome, numGara) VALUES (:n, :c, 7)"),
+                    QStringLiteral("n=Anna"), QStringLiteral("c=Rossi")})
+                  .code,
+              0);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("laps.csv"));
+    const Result r = Report(
+        {QStringLiteral("--var"), QStringLiteral("evento=Prova"), QStringLiteral("--dataset"),
+         QStringLiteral("Laps=SELECT cognome || ' ' || nome AS pilota, numGara, 1 AS giro, "
+                        "61.5 / 86400.0 AS tempo FROM nomi"),
+         QStringLiteral(KVLREPORT_SAMPLE), csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1 page: %1\n").arg(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1;1:01.500\r\n"));
+}
+
+TEST(Kvlreport, ErrorsAndUsage) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("RGara.kvr"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\n<report/>\n");
+    f.close();
+    Result r = Report({bad, dir.filePath(QStringLiteral("out.pdf"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("kvlreport: RGara.kvr line 2: not a report template: "
+                                             "the root element must be <kvreport>\n")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+
+    r = Report({QStringLiteral(KVLREPORT_SAMPLE), dir.filePath(QStringLiteral("out.pdf"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(
+        QLatin1String("kvlreport: sample.kvr line 22, band master4: unknown dataset 'Laps'")))
+        << r.err.toStdString();
+
+    r = Report(
+        {QStringLiteral("--var"), QStringLiteral("novalue"), QStringLiteral(KVLREPORT_SAMPLE)});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(
+        r.err.contains(QLatin1String("kvlreport: --var wants NAME=VALUE\n\nUsage: kvlreport")))
+        << r.err.toStdString();
+}
