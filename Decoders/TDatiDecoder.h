@@ -20,6 +20,7 @@ enum DecoderDataKind : int {
     dkClock = 2,   // const TDatiDecoder*, a clock tick of the decoder's race clock
     // 3 is never sent
     dkDiscovery = 4, // const QStringList*, one line per decoder found ("IP: a.b.c.d; ...")
+    dkFailure = 5,   // const QString*, a reading pass that failed, for the message log
 };
 
 struct TDatiDecoder {

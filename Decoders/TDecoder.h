@@ -49,6 +49,7 @@ public:
     int32_t LastError() const override { return family_->LastError(); }
     // The port-opening failure to show the user; empty when there was none.
     QString LastErrorText() const override { return family_->LastErrorText(); }
+    int ReadFailures() const override { return family_->ReadFailures(); }
     TThSeriale* Family() const { return family_.get(); }
 
     static void ListComPorts(QStringList& list);

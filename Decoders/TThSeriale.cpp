@@ -2,6 +2,7 @@
 
 #include "ComPorts.h"
 
+#include "Common/util/ThrottledLog.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/WindowMessage.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -24,6 +26,8 @@
 namespace kvl::decoders {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDecoder, "kvl.decoder")
 
 // How long a decoder that is being freed may go on handing over what it read.
 constexpr qint64 kDrainMs = 2000;
@@ -59,13 +63,16 @@ class ReaderWorker : public QObject {
 public:
     explicit ReaderWorker(TThSeriale* d) : deco(d) {}
 
-    void Guard(const std::function<void()>& fn) {
+    // One failed pass must not end the reader, nor pass unseen.
+    void Guard(const char* hook, const std::function<void()>& fn) {
         if (deco->stop_)
             return;
         try {
             fn();
+        } catch (const std::exception& e) {
+            deco->ReportFailure(hook, QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            // one failed pass must not end the reader
+            deco->ReportFailure(hook, QStringLiteral("unknown exception"));
         }
     }
 
@@ -81,7 +88,7 @@ public:
             connect(tcp, &QTcpSocket::connected, this, [this] {
                 SetKeepAlive();
                 deco->linkUp_ = true;
-                Guard([this] { deco->OnLinkUp(); });
+                Guard("OnLinkUp", [this] { deco->OnLinkUp(); });
             });
             connect(tcp, &QTcpSocket::disconnected, this, [this] { LinkLost(); });
             connect(tcp, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState s) {
@@ -106,7 +113,8 @@ public:
                 Connect();
             if (!serial && !serialPath.isEmpty())
                 Reopen();
-            Guard([this] { deco->OnIdle(); });
+            Guard("OnIdle", [this] { deco->OnIdle(); });
+            deco->failureLog_->flush();
         });
         idle->start();
     }
@@ -117,7 +125,7 @@ public:
             const QByteArray data = dev->read(4096);
             if (data.isEmpty())
                 break;
-            Guard([&] { deco->OnBytes(data); });
+            Guard("OnBytes", [&] { deco->OnBytes(data); });
         }
     }
 
@@ -209,7 +217,7 @@ public:
     void LinkLost() {
         if (!deco->linkUp_.exchange(false))
             return;
-        Guard([this] { deco->OnLinkDown(); });
+        Guard("OnLinkDown", [this] { deco->OnLinkDown(); });
     }
 
     void SetKeepAlive() {
@@ -286,7 +294,20 @@ TThSeriale::~TThSeriale() {
     Shutdown();
 }
 
+void TThSeriale::ReportFailure(const char* hook, const QString& what) {
+    ++readFailures_;
+    // The whole line is the kind: the same failure of the same hook is told once a minute.
+    failureLog_->note(QStringLiteral("%1"), QStringLiteral("Decoder %1: reading failed in %2: %3")
+                                                .arg(decoderNumber)
+                                                .arg(QString::fromLatin1(hook), what));
+}
+
 void TThSeriale::CreateThread() {
+    // Told on the reader thread: the owner's message log, and the debug output with or without one.
+    failureLog_ = std::make_unique<kvl::ThrottledLog>([this](const QString& line) {
+        qCWarning(lcDecoder).noquote() << line;
+        Deliver(dkFailure, &line);
+    });
     thread_ = std::make_unique<QThread>();
     worker_ = new ReaderWorker(this);
     worker_->moveToThread(thread_.get());

@@ -28,7 +28,8 @@ class QObject;
 
 namespace kvl {
 class MessagePort;
-}
+class ThrottledLog;
+} // namespace kvl
 
 namespace kvl::decoders {
 
@@ -117,6 +118,10 @@ public:
     int ComPort() const { return comPort; }
     virtual int32_t LastError() const { return lastError; }
     virtual QString LastErrorText() const;
+    // Reading passes that failed since the start: a hook of the family threw (a parser's fault
+    // loses what it was reading). Each is counted, and told to the owner (dkFailure) and the
+    // debug output, at most once a minute for each kind of failure; the reader goes on.
+    virtual int ReadFailures() const { return readFailures_; }
 
     // Receiver of the hand-overs (main thread). Null drops records without a call.
     void SetOwnerWindow(kvl::MessagePort* owner);
@@ -136,7 +141,8 @@ protected:
     // Starts the reader (thread, idle timer, TCP link). Last step of a family constructor.
     void StartReader(const ReaderOptions& options);
 
-    // Reader-thread hooks. An exception thrown by a hook is dropped; the reader goes on.
+    // Reader-thread hooks. An exception thrown by a hook ends that pass only: it is counted and
+    // told (ReadFailures()), and the reader goes on.
     virtual void OnBytes(const QByteArray& data);
     virtual void OnIdle();
     virtual void OnLinkUp();
@@ -206,6 +212,8 @@ private:
     friend class ReaderWorker;
     void Deliver(int kind, const void* data);
     void CreateThread();
+    // Reader thread: a hook named `hook` threw `what`.
+    void ReportFailure(const char* hook, const QString& what);
 
     std::unique_ptr<QThread> thread_;
     ReaderWorker* worker_ = nullptr;
@@ -215,6 +223,8 @@ private:
     std::atomic<bool> linkUp_{false};
     std::atomic<bool> portOpen_{false};
     std::atomic<int> inHandOver_{0};
+    std::atomic<int> readFailures_{0};
+    std::unique_ptr<kvl::ThrottledLog> failureLog_;
     bool shutDown_ = false;
     mutable QMutex textMutex_;
     QString description_;

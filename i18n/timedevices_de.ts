@@ -43,6 +43,18 @@
         <source>DB Server address</source>
         <translation>Adresse des DB-Servers</translation>
     </message>
+    <message id="timedev.failures">
+        <source>Errors: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message id="timedev.failuresHint">
+        <source>Failed reading passes of this decoder: %1
+Failures while showing what the decoders sent: %2
+The message log tells each kind.</source>
+        <translation>Fehlgeschlagene Lesedurchgänge dieses Decoders: %1
+Fehler beim Anzeigen der Decoderdaten: %2
+Das Meldungsprotokoll nennt jede Art.</translation>
+    </message>
     <message id="timedev.IDS21">
         <source>Operation done!</source>
         <translation>Vorgang ausgeführt!</translation>

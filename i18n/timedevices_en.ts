@@ -43,6 +43,18 @@
         <source>DB Server address</source>
         <translation>DB Server address</translation>
     </message>
+    <message id="timedev.failures">
+        <source>Errors: %1</source>
+        <translation>Errors: %1</translation>
+    </message>
+    <message id="timedev.failuresHint">
+        <source>Failed reading passes of this decoder: %1
+Failures while showing what the decoders sent: %2
+The message log tells each kind.</source>
+        <translation>Failed reading passes of this decoder: %1
+Failures while showing what the decoders sent: %2
+The message log tells each kind.</translation>
+    </message>
     <message id="timedev.IDS21">
         <source>Operation done!</source>
         <translation>Operation done!</translation>

@@ -43,6 +43,18 @@
         <source>DB Server address</source>
         <translation>Indirizzo server DB</translation>
     </message>
+    <message id="timedev.failures">
+        <source>Errors: %1</source>
+        <translation>Errori: %1</translation>
+    </message>
+    <message id="timedev.failuresHint">
+        <source>Failed reading passes of this decoder: %1
+Failures while showing what the decoders sent: %2
+The message log tells each kind.</source>
+        <translation>Passate di lettura fallite di questo decoder: %1
+Errori nel mostrare quanto inviato dai decoder: %2
+Il registro dei messaggi indica ogni tipo.</translation>
+    </message>
     <message id="timedev.IDS21">
         <source>Operation done!</source>
         <translation>Operazione eseguita!</translation>

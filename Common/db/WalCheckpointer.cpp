@@ -46,6 +46,15 @@ int WalCheckpointer::completed() const {
     return completed_;
 }
 
+void WalCheckpointer::roundNow() {
+    if (!running_)
+        return;
+    std::unique_lock lock(mutex_);
+    const int asked = ++requested_;
+    wake_.notify_all();
+    roundDone_.wait(lock, [&] { return served_ >= asked || stop_; });
+}
+
 void WalCheckpointer::run(std::promise<bool>* opened) {
     std::unique_ptr<PrivateConnection> conn;
     try {
@@ -63,19 +72,26 @@ void WalCheckpointer::run(std::promise<bool>* opened) {
         opened->set_value(true);
         bool last = false;
         while (!last) {
+            int asked = 0;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_),
-                               [this] { return stop_; });
+                               [this] { return stop_ || requested_ > served_; });
                 last = stop_;
+                asked = requested_;
             }
             // PASSIVE never waits for readers or writers: what it cannot copy now, it copies on
             // the next round.
-            if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"))) {
+            const bool done = q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            if (done)
                 q.finish();
+            {
                 std::lock_guard lock(mutex_);
-                ++completed_;
+                if (done)
+                    ++completed_;
+                served_ = asked;
             }
+            roundDone_.notify_all();
         }
     }
 }

@@ -32,6 +32,9 @@ public:
 
     // Checkpoints completed so far (for tests).
     int completed() const;
+    // Runs a round at once and returns when it is done: a round that starts after this call, so
+    // it sees every commit made before (a schedule of the caller's own, for tests).
+    void roundNow();
 
 private:
     void run(std::promise<bool>* opened);
@@ -40,8 +43,11 @@ private:
     int intervalMs_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable roundDone_;
     bool stop_ = false;
     int completed_ = 0;
+    int requested_ = 0; // rounds asked by roundNow()
+    int served_ = 0;    // of those, the ones a finished round started after
     bool running_ = false;
     std::thread thread_;
 };

@@ -8,6 +8,22 @@
 
 namespace kvl::test {
 
+// Under the address sanitizer every allocation carries its shadow and guard zones, so a figure of
+// resident memory says nothing about the code: tests that measure memory skip themselves there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMemoryMeasurable = false;
+#else
+inline constexpr bool kMemoryMeasurable = true;
+#endif
+#else
+inline constexpr bool kMemoryMeasurable = true;
+#endif
+inline constexpr char kMemoryNotMeasurable[] =
+    "measures resident memory, which the address sanitizer's shadow makes meaningless";
+
 // A "Vm...:" value of /proc/self/status in bytes, or -1.
 inline qint64 ProcessMemoryValue(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));

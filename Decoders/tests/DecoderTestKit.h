@@ -48,6 +48,8 @@ public:
               Received r{static_cast<int>(m.wParam), {}, {}};
               if (r.kind == dkDiscovery)
                   r.lines = *reinterpret_cast<const QStringList*>(m.lParam);
+              else if (r.kind == dkFailure)
+                  r.lines << *reinterpret_cast<const QString*>(m.lParam);
               else
                   r.rec = *reinterpret_cast<const TDatiDecoder*>(m.lParam);
               got.push_back(r);

@@ -7,6 +7,7 @@
 #include "Common/util/Error.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -400,6 +402,59 @@ TEST(SerialLine, DeviceThatHangsUpIsClosedAndOpenedAgainWhenBack) {
     const int before = deco.reads;
     second.Write("@0012030500\r\n");
     EXPECT_TRUE(WaitUntil([&] { return deco.reads > before; }));
+}
+
+namespace {
+
+// A family whose parser throws on what it cannot read, and hands over a passing otherwise.
+class ThrowingParser : public TThSeriale {
+public:
+    explicit ThrowingParser(int com) : TThSeriale(dtAmb20, SerialLine{com}, 3) {
+        StartReader(ReaderOptions::Every(40));
+    }
+    ~ThrowingParser() override { Shutdown(); }
+
+protected:
+    void OnBytes(const QByteArray& data) override {
+        if (data.contains('?'))
+            throw std::runtime_error("frame without its end");
+        TDatiDecoder rec;
+        rec.transp = data.trimmed().toInt();
+        PostPassing(rec);
+    }
+};
+
+} // namespace
+
+// A parser that throws loses what it was reading, but not unseen: every failed pass is counted,
+// the owner's message log hears of each kind once a minute, and the reader goes on.
+TEST(SerialLine, AThrowingParserIsCountedToldOnceAMinuteAndReadingGoesOn) {
+    quint32 now = 5000;
+    kvl::SetTickSource([&] { return now; });
+    const auto restore = qScopeGuard([] { kvl::SetTickSource({}); });
+    Pty pty(9);
+    ASSERT_TRUE(pty.Ok());
+    Recorder owner;
+    ThrowingParser deco(9);
+    deco.SetOwnerWindow(&owner.port);
+    for (int i = 1; i <= 3; ++i) {
+        pty.Write("?\r\n");
+        ASSERT_TRUE(WaitUntil([&] { return deco.ReadFailures() == i; }));
+    }
+    pty.Write("42\r\n");
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 1));
+    EXPECT_EQ(owner.Of(dkPassing)[0].transp, 42);
+    QStringList told;
+    for (const Received& r : owner.got)
+        if (r.kind == dkFailure)
+            told << r.lines;
+    EXPECT_EQ(told, QStringList{"Decoder 3: reading failed in OnBytes: frame without its end"});
+
+    now += 60000; // the next idle pass tells the count of the minute
+    ASSERT_TRUE(owner.WaitFor(dkFailure, 2));
+    EXPECT_EQ(owner.got.back().lines,
+              QStringList{"Decoder 3: reading failed in OnBytes: frame without its end "
+                          "(2 times in the last minute)"});
 }
 
 namespace {

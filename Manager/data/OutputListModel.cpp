@@ -77,6 +77,8 @@ QVariant OutputListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 Qt::ItemFlags OutputListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags; // the root holds the rows, it is no cell
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.column() != colN)
         f |= Qt::ItemIsEditable;

@@ -122,6 +122,8 @@ QVariant PenaltyListModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags PenaltyListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags; // the root holds the rows, it is no cell
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 

@@ -41,6 +41,8 @@ QVariant PointListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags PointListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags; // the root holds the rows, it is no cell
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.column() == colPunti)
         f |= Qt::ItemIsEditable;

@@ -43,6 +43,8 @@ QVariant ScaleListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags ScaleListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags; // the root holds the rows, it is no cell
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.column() == colDescriz)
         f |= Qt::ItemIsEditable;

@@ -85,6 +85,8 @@ QVariant TransponderListModel::headerData(int section, Qt::Orientation orientati
 }
 
 Qt::ItemFlags TransponderListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags; // the root holds the rows, it is no cell
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 

@@ -10,7 +10,7 @@
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
-#include "Common/ui/CarbonStyle.h"
+#include "Common/ui/ProgramStart.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
@@ -79,27 +79,16 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     QApplication app(argc, argv);
     const QString programName =
         role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
-    app.setApplicationName(programName);
-    app.setOrganizationName(QStringLiteral("Tarnwick"));
-    // Italian until the settings say otherwise.
-    kvl::SetLanguage(kvl::LangItalian);
-
+    kvl::ui::StartWindowedProgram(app, programName);
     kvl::SingleInstance instance(programName);
-    if (!instance.tryAcquire()) {
-        kvl::ui::SetCarbonStyle(app);
-        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             instance.refusal(TDataB::ApplicationTitle()));
+    if (!kvl::ui::AcquireOnlyCopy(instance, TDataB::ApplicationTitle()))
         return kvl::kExitNotStarted;
-    }
 
     const quint32 started = kvl::TickCount();
     auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());
     splash->show();
     splash->repaint();
     app.processEvents();
-
-    if (!kvl::ui::SetCarbonStyle(app))
-        qWarning("The visual style Carbon could not be set; the default style is used.");
 
     TDataB dataB(role);
     dataB.SetErrorPresenter([](const QString& title, const QString& text) {

@@ -245,8 +245,12 @@ TEST_F(SappProcess, GarbageEndlessLinesVanishingPeersAndNonReadersHarmNobody) {
             return good.names().count("NEW_LAPJS") == i;
         }));
     }
-    ASSERT_TRUE(stuck.waitClosed());
-    EXPECT_TRUE(waitLog("relay link closes the client 127.0.0.1 (NET, -)"));
+    // The relay drops it as soon as what waits for it passes the bound, during the laps above.
+    // What the kernel took for it before that is read whole: a kilobyte at a time it took seconds
+    // before the end showed.
+    ASSERT_TRUE(waitLog("relay link closes the client 127.0.0.1 (NET, -) that does not read"));
+    stuck.socket.setReadBufferSize(0);
+    ASSERT_TRUE(stuck.waitClosed(60000));
     timing.broadcast(QStringList{"<FINE_GARA>", "<END_FINE_GARA>"});
     ASSERT_TRUE(good.waitMessages(2 + Laps));
     EXPECT_EQ(good.names().last(), "FINE_GARA");

@@ -3,6 +3,7 @@
 #include "ServerApp/core/RelayModules.h"
 #include "ServerApp/ui/TFormMain.h"
 
+#include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TerminationSignal.h"
 
@@ -42,8 +43,7 @@ void showBox(const QString& text) {
 
 int RunSappProgram(int& argc, char** argv) {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("KVLSapp"));
-    app.setOrganizationName(QStringLiteral("Tarnwick"));
+    kvl::ui::StartWindowedProgram(app, QStringLiteral("KVLSapp"));
     // The window hides to the tray: only Exit and the self-close rule end the program.
     app.setQuitOnLastWindowClosed(false);
 

@@ -13,6 +13,7 @@
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
 #include "Time/link/RaceCommand.h"
+#include "Time/link/RaceDataMessages.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/Script.h"
@@ -277,6 +278,11 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
 void ConsoleCore::WMDecoderData(int kind, qintptr record) {
     if (record == 0)
         return;
+    if (kind == kvl::decoders::dkFailure) {
+        messageLog_.add(*reinterpret_cast<const QString*>(record));
+        refreshDecoderPanel();
+        return;
+    }
     const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
     if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
         intake_->HandleRecord(kind, r);
@@ -303,18 +309,19 @@ void ConsoleCore::WMRaceEvent(int code) {
 void ConsoleCore::raceStarted() {
     auto& g = r_.gara;
     if (board_) {
-        board_->SetOutput(4, 0);
+        board_->SetOutput(bsPitEntry, 0);
         if (g.has(hoGridStart))
-            board_->SetOutput(3, 0);
-        for (int signal : {9, 10, 11, 13, 12, 14})
+            board_->SetOutput(bsPitExitGreen, 0);
+        for (int signal : {bsKartsAssigned, bsGridStart, bsEventStart, bsEventStartBlink,
+                           bsEventStartAuto, bsEventStartAutoBlink})
             board_->SetOutput(signal, 0);
-        board_->FireEvent(1);
+        board_->FireEvent(beRaceStart);
     }
     SetActionTag(ConsoleAction::setup, 1);
     if (g.darkTick != 0)
         SetPanelLine(PanelLine::Blanking);
     if (net_)
-        net_->SendStateChange(2);
+        net_->SendStateChange(scRaceStarted);
 }
 
 void ConsoleCore::WMRaceCommand(int code, qintptr param) {
@@ -700,7 +707,7 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     views_->RefreshRaceGrid(false);
     UpdateDisplay(kDisplayClear, 0, 0);
     if (net_)
-        net_->SendStateChange(3);
+        net_->SendStateChange(scRaceStopped);
     if (g.has(hoTeamRace)) {
         for (int i = 0; i < kMaxEntries; ++i)
             if (g.entries[i].used() && !g.entries[i].finished)

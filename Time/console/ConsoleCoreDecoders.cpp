@@ -3,6 +3,7 @@
 
 #include "ConsoleCore.h"
 
+#include "Time/engine/PassingIntake.h"
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
 
@@ -316,6 +317,8 @@ void ConsoleCore::refreshDecoderPanel() {
     panel_.gpsVisible = false;
     const TThSeriale* d = decoder(panel_.selected - 1);
     QString label = QStringLiteral("-");
+    panel_.readFailures = d ? d->ReadFailures() : 0;
+    panel_.intakeFailures = intake_->failures();
     if (d) {
         panel_.decoderHint = d->DescriptionText();
         const QStringList& events = decoderEvents_[size_t(panel_.selected - 1)];
@@ -344,6 +347,8 @@ void ConsoleCore::ShowDecoderStatus(const TDatiDecoder* record) {
     if (n != panel_.selected)
         return;
     panel_.decoderHint = d->DescriptionText();
+    panel_.readFailures = d->ReadFailures();
+    panel_.intakeFailures = intake_->failures();
     if (d->IsReady() && d->IsConnected()) {
         panel_.input = DecoderPanel::InputText(record->voltStatus, record->tempStatus);
         panel_.noise = DecoderPanel::NoiseText(record->noise);

@@ -9,6 +9,7 @@
 #include "Time/engine/RaceLoad.h"
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
+#include "Time/link/RaceDataMessages.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/Script.h"
@@ -312,7 +313,7 @@ void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
     if (!sendLoop2)
         logLink(QStringLiteral("16- gara attivata"));
     if (net_) {
-        net_->SendStateChange(1);
+        net_->SendStateChange(scRaceArmed);
         net_->SendNewLaps(-1, false, 0);
     }
     if (sendLoop2 && dataB_.loop2Connected && session() && net_) {

@@ -7,6 +7,28 @@
 
 namespace kvltime {
 
+// The board's signals, by what the outputs programme shows on them (the output commands of the
+// management program's setup page).
+enum BoardSignal : int {
+    bsLastLap = 1,
+    bsRaceEnd = 2,
+    bsPitExitGreen = 3,
+    bsPitEntry = 4,
+    bsLight1 = 5, // ... bsLight1 + 3: the four traffic lights
+    bsKartsAssigned = 9,
+    bsGridStart = 10,
+    bsEventStart = 11,
+    bsEventStartAuto = 12,
+    bsEventStartBlink = 13,
+    bsEventStartAutoBlink = 14,
+};
+
+// The events the outputs programme's conditions wait for.
+enum BoardEvent : int {
+    beRaceStart = 1,
+    beRacePause = 2,
+};
+
 // The digital output/input board: 16 output signals, 8 inputs.
 class OutputBoard {
 public:

@@ -18,6 +18,10 @@ struct DecoderPanel {
     bool gpsVisible = false;
     QString gpsHint;
     bool disconnected = false; // maroon from the first disconnection until the decoders' next start
+    // Failed reading passes of the decoder, and failures of the console while showing what the
+    // decoders sent (the message log tells each kind): shown while not 0.
+    int readFailures = 0;
+    int intakeFailures = 0;
 
     // "%4.1fV" / "-" and "%.0f°" / "-", joined by " / ".
     static QString InputText(float volt, float temperature);

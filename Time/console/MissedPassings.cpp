@@ -55,7 +55,8 @@ void MissedPassings::ShowMissedPassings(int slot) {
         core_.ReportError(err.message());
         return;
     }
-    // The reference is the shortest lap so far, this one included, kept as the original keeps it.
+    // The reference is the shortest lap so far, this one included, kept as a float: the multiples
+    // below are judged on that rounded value.
     float reference = 1.0f;
     for (const auto& [row, doppio] : rows) {
         if (row.tempo > 0 && row.tempo < reference)

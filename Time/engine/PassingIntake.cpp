@@ -3,6 +3,7 @@
 #include "TDM_gara.h"
 
 #include "Common/util/Error.h"
+#include "Common/util/MessageLog.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/Translation.h"
 #include "Decoders/DecoderType.h"
@@ -24,7 +25,31 @@ constexpr int kDisplayFinish = 29;
 } // namespace
 
 PassingIntake::PassingIntake(TDM_gara& engine, ConsoleViews* views)
-    : engine_(engine), views_(views ? views : &nullViews_) {}
+    : engine_(engine), views_(views ? views : &nullViews_),
+      failureLog_([&engine](const QString& line) {
+          if (kvl::MessageLog* log = engine.messageLog())
+              log->add(line);
+      }) {}
+
+void PassingIntake::guarded(const char* what, const std::function<void()>& show) {
+    QString text;
+    try {
+        show();
+        return;
+    } catch (const kvl::Error& e) {
+        text = e.message();
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown exception");
+    }
+    ++failures_;
+    // The whole line is the kind: the same failure is told once a minute, with its count; the
+    // counts of kinds that stopped failing are told by the next failure.
+    failureLog_.note(QStringLiteral("%1"),
+                     QStringLiteral("Showing %1 failed: %2").arg(QString::fromLatin1(what), text));
+    failureLog_.flush();
+}
 
 bool PassingIntake::configured(int function) const {
     return !engine_.setup().ant[function].isEmpty();
@@ -33,19 +58,14 @@ bool PassingIntake::configured(int function) const {
 void PassingIntake::HandleRecord(int kind, const TDatiDecoder& record) {
     // A failing record must not stop the decoder thread that is waiting on this call.
     if (kind == dkStatus) {
-        try {
-            views_->ShowDecoderStatus(record);
-        } catch (...) {
-        }
+        guarded("a decoder status", [&] { views_->ShowDecoderStatus(record); });
         return;
     }
     if (kind != dkPassing)
         return;
     // The decoder panel shows what the decoder sent, stored or not.
-    try {
-        views_->ShowLastTransponder(record.nDeco, record.transp);
-    } catch (...) {
-    }
+    guarded("a passing's transponder",
+            [&] { views_->ShowLastTransponder(record.nDeco, record.transp); });
     replayUnstored(record);
     lastStored_ = storePassing(record);
 }

@@ -8,7 +8,11 @@
 #include "Decoders/TDatiDecoder.h"
 #include "RaceHooks.h"
 
+#include "Common/util/ThrottledLog.h"
+
 #include <QList>
+
+#include <functional>
 
 namespace kvltime {
 
@@ -24,6 +28,10 @@ public:
     // next record is handled as usual.
     void HandleRecord(int kind, const TDatiDecoder& record);
 
+    // Failures of the views while they showed a record: counted, and told in the engine's message
+    // log once a minute for each kind (a failing passing is told by the engine itself).
+    int failures() const { return failures_; }
+
 private:
     // One passing in its own transaction; false when the database refused it (the engine keeps
     // it among its unstored passings).
@@ -31,6 +39,8 @@ private:
     void replayUnstored(const TDatiDecoder& next);
     void handlePassing(TDatiDecoder p);
     bool configured(int function) const;
+    // Runs a view's `show`; what it throws is counted and told instead of stopping the record.
+    void guarded(const char* what, const std::function<void()>& show);
 
     TDM_gara& engine_;
     ConsoleViews nullViews_;
@@ -47,6 +57,8 @@ private:
     static constexpr int kMaxReplays = 5;
     QList<Waiting> waiting_;
     bool lastStored_ = true;
+    int failures_ = 0;
+    kvl::ThrottledLog failureLog_;
 };
 
 } // namespace kvltime

@@ -9,10 +9,9 @@
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTime>
 
 #include <algorithm>
 #include <cmath>
@@ -372,14 +371,15 @@ void TDM_gara::LogDoubleLap(int slot, int multiple, float perLap, float high, fl
         return;
     const auto& e = r_.gara.entries[slot];
     const auto t = [](double v) { return TimeToText(v, 0, false, TimeTextVariant::Timing); };
+    const QDateTime when = dataB_->now();
     const QString line =
         QStringLiteral("(%1) %2 %3, da: %4 a: %5  calcolo: %6  ultimo: %7  persi: %8")
-            .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")))
+            .arg(when.time().toString(QStringLiteral("hh:mm:ss.zzz")))
             .arg(e.idNome)
             .arg(e.nome, t(low), t(high), t(perLap), t(e.lastLap))
             .arg(multiple);
-    const QString name = QStringLiteral("doppi_%1.txt")
-                             .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    const QString name =
+        QStringLiteral("doppi_%1.txt").arg(when.date().toString(QStringLiteral("ddMMyyyy")));
     // Only a lap that is stored is worth a line.
     Announce([path = QDir(dataB_->logFolder()).filePath(name), line] {
         QFile f(path);

@@ -50,6 +50,7 @@ public:
     void setPrinter(LinePrinter* p) { printer_ = p; }
     // Where database failures are written (the console's message log); may stay null.
     void setMessageLog(kvl::MessageLog* log) { messageLog_ = log; }
+    kvl::MessageLog* messageLog() const { return messageLog_; }
     // Inside a passing, announce through Announce: the observer hears of it after the commit.
     RaceObserver& observer() { return *observer_; }
 

@@ -9,13 +9,12 @@
 #include "Common/util/TimeConv.h"
 #include "Common/util/Translation.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTime>
 #include <QVariant>
 
 #include <cmath>
@@ -169,13 +168,15 @@ QString TDataB::BuildPenaltyText(int index, int slot) const {
 void TDataB::AppendLinkLog(const QString& text) const {
     if (noLogL2)
         return;
-    QFile f(QDir(logFolder_)
-                .filePath(QStringLiteral("L2%1.txt")
-                              .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")))));
+    const QDateTime when = now();
+    QFile f(
+        QDir(logFolder_)
+            .filePath(
+                QStringLiteral("L2%1.txt").arg(when.date().toString(QStringLiteral("ddMMyyyy")))));
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;
     f.write(QStringLiteral("(%1) %2\n")
-                .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), text)
+                .arg(when.time().toString(QStringLiteral("hh:mm:ss.zzz")), text)
                 .toUtf8());
 }
 

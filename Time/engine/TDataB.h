@@ -7,6 +7,7 @@
 
 #include "RaceState.h"
 
+#include <QDateTime>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
@@ -88,6 +89,9 @@ public:
     QString versionText() const { return versionText_; }
     QString buildText() const { return buildText_; }
 
+    // The wall clock of the daily log files: one reading gives a line's time and its file's day
+    // (tests set their own).
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     bool abLogRx = false;
     bool noLogL2 = false;
     bool elapsedFromFirstStart = false;

@@ -44,6 +44,13 @@ QString Hex08(int32_t v);
 // control characters by a blank.
 QString TagText(const QString& s);
 
+// The states of STATE_CHANGE.
+enum RaceStateChange : int {
+    scRaceArmed = 1,
+    scRaceStarted = 2,
+    scRaceStopped = 3,
+};
+
 // --- tag-record bodies ---
 QStringList StateChangeBody(const QString& idBatt, int state);
 QString OutputsLine(uint32_t mask);

@@ -244,7 +244,7 @@ void TDataNet::SendLoop2NewName(int competitorId) {
 }
 
 void TDataNet::RaceStarted() {
-    SendStateChange(2);
+    SendStateChange(scRaceStarted);
 }
 
 void TDataNet::NewLaps(int slot, bool changed, double lapTime) {

@@ -10,23 +10,19 @@
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteSession.h"
 #include "Common/util/Paths.h"
+#include "Common/util/TerminationSignal.h"
 #include "Common/util/TextUtil.h"
 #include "tools/toolsession/ToolSession.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTextStream>
 
 #include <memory>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -102,14 +98,6 @@ void need(const QStringList& args, int min, int max = -1) {
         throw Usage{QStringLiteral("wrong number of arguments")};
 }
 
-// Serves until SIGINT or SIGTERM, through a pipe so that the handler does nothing but write.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
-}
-
 int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& args) {
     need(args, 0, 1);
     kvl::EngineServerOptions o;
@@ -130,12 +118,8 @@ int serve(const std::shared_ptr<kvl::LocalSession>& session, const QStringList& 
         Out().flush();
     });
     server.start();
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        throw kvl::Error(QStringLiteral("Cannot watch for signals"));
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // Serves until SIGINT or SIGTERM.
+    kvl::OnTerminationSignal([] { QCoreApplication::quit(); });
     Out() << "Serving " << session->databaseFile() << " on " << o.address.toString() << " port "
           << server.serverPort() << "\n";
     Out().flush();

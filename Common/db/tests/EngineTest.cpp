@@ -307,12 +307,14 @@ TEST_F(TransferTest, CsvRecordOverTheBoundIsRefusedWhileReading) {
         EXPECT_TRUE(e.message().contains("record 2 is longer than the limit"))
             << e.message().toStdString();
     }
+    const qint64 growth = test::ResidentPeakBytes() - before;
+    EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 0);
+    if (!test::kMemoryMeasurable)
+        GTEST_SKIP() << test::kMemoryNotMeasurable;
     if (measured) {
         // The bound is 16 Mi characters (32 MiB of text); reading the whole line took 648 MB.
-        const qint64 growth = test::ResidentPeakBytes() - before;
         EXPECT_LT(growth, 96LL * 1024 * 1024) << growth;
     }
-    EXPECT_EQ(Value(db(), "SELECT count(*) FROM transp").toInt(), 0);
 }
 
 TEST_F(TransferTest, CsvImportWithHeaders) {

@@ -1,6 +1,5 @@
 #include "Common/db/WalCheckpointer.h"
 #include "Common/db/Script.h"
-#include "Common/testmain/WaitUntil.h"
 #include "DbFixture.h"
 
 #include <QFileInfo>
@@ -16,7 +15,8 @@ TEST_F(WalCheckpointerTest, WriterWithoutOwnCheckpointsKeepsLogBoundedAndLosesNo
     const QString wal = file + QStringLiteral("-wal");
     qint64 largestWal = 0;
     {
-        WalCheckpointer checkpointer(file, 20);
+        // No round of its own during the test (an hour apart): the test schedules them.
+        WalCheckpointer checkpointer(file, 3600 * 1000);
         ASSERT_TRUE(checkpointer.running());
         ASSERT_TRUE(WalCheckpointer::handOver(writer));
         EXPECT_EQ(Value(writer, QStringLiteral("PRAGMA wal_autocheckpoint")).toInt(), 0);
@@ -31,12 +31,12 @@ TEST_F(WalCheckpointerTest, WriterWithoutOwnCheckpointsKeepsLogBoundedAndLosesNo
                 ins.bindValue(QStringLiteral(":tr"), 1000 + i);
                 ASSERT_TRUE(ins.exec());
             }
-            // The writer pauses until the checkpointer has had a round since these commits.
-            const int rounds = checkpointer.completed();
-            ASSERT_TRUE(kvl::test::WaitUntil([&] { return checkpointer.completed() > rounds; }));
+            // A round after these commits, as the thread's own schedule makes while the writer
+            // goes on; the log restarts at the next commit.
+            checkpointer.roundNow();
             largestWal = qMax(largestWal, QFileInfo(wal).size());
         }
-        EXPECT_GT(checkpointer.completed(), 0);
+        EXPECT_EQ(checkpointer.completed(), 20);
     }
     // The log restarts after every complete checkpoint instead of holding all 2000 commits.
     EXPECT_LT(largestWal, 2000 * 4096);

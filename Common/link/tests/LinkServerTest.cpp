@@ -280,7 +280,7 @@ TEST_F(LinkServerTest, RefusedAndTimedOutPeersAreToldToTheOwnersLog) {
     RawPeer waiting, second;
     ASSERT_TRUE(waiting.connectTo(server->serverPort(), QHostAddress("127.0.0.2")));
     // Refused at once: on a busy machine it may be closed before it is seen connected.
-    second.connectTo(server->serverPort(), QHostAddress("127.0.0.2"));
+    second.startConnecting(server->serverPort(), QHostAddress("127.0.0.2"));
     EXPECT_TRUE(second.waitClosed());
     EXPECT_TRUE(waiting.waitClosed());
     EXPECT_TRUE(WaitUntil([&] { return logged("no login in time"); }));

@@ -21,9 +21,13 @@ class RawPeer {
 public:
     // `from`: the address this side connects from (the loopback network has many).
     bool connectTo(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
+        startConnecting(port, from);
+        return WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    // For a peer the server may close before it is seen connected: wait for its end instead.
+    void startConnecting(quint16 port, const QHostAddress& from = QHostAddress::LocalHost) {
         socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
-        return WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     }
     void send(const QByteArray& bytes) {
         socket.write(bytes);

@@ -14,7 +14,6 @@
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
 #include "Common/db/SettingsTable.h"
-#include "Common/db/remote/EngineServer.h"
 #include "Common/link/LinkFrameReader.h"
 #include "Common/link/tests/LinkTestPeer.h"
 #include "Common/util/Error.h"
@@ -364,21 +363,10 @@ TEST_F(Tools, RepairLogsAndReportsItsProgress) {
 }
 
 TEST(ToolsRemote, TheRelayHostingTheDatabaseServerIsNotStopped) {
-    kvl::LocalSession::Options local;
-    local.configFolder = kvl::Paths::dataDir() + "/server";
-    auto served = std::make_shared<kvl::LocalSession>(local);
-    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-    kvl::CreateDatabase(*served, kvl::Paths::dataDir());
-    kvl::EngineServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    options.session = served;
-    kvl::EngineServer server(options);
-    server.start();
-
+    test::ServedDatabase served;
     TDataB dataB;
     dataB.INI_common().writeBool("abDBServer", true);
-    dataB.INI_dati().writeString("dbServer", QString("127.0.0.1:%1").arg(server.serverPort()));
+    dataB.INI_dati().writeString("dbServer", QString("127.0.0.1:%1").arg(served.port()));
     dataB.DataBCreate();
     test::FakeSappControl sapp;
     DatabaseTools tools(dataB, sapp);
@@ -387,7 +375,6 @@ TEST(ToolsRemote, TheRelayHostingTheDatabaseServerIsNotStopped) {
     EXPECT_EQ(sapp.stops, 0);
     EXPECT_TRUE(sapp.running);
     dataB.DataBDestroy();
-    server.stop();
 }
 
 // ---------------------------------------------------------------- track layouts

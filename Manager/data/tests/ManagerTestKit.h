@@ -6,9 +6,14 @@
 #include "Manager/data/SappControl.h"
 #include "Manager/data/TDataB.h"
 
+#include "Common/db/DatabaseSetup.h"
+#include "Common/db/LocalSession.h"
+#include "Common/db/remote/EngineServer.h"
+#include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
+#include <QHostAddress>
 #include <QStringList>
 
 #include <memory>
@@ -44,5 +49,32 @@ inline std::unique_ptr<TDataB> StartDataB(QStringList* shown) {
     kvl::SetLanguage(kvl::LangEnglish);
     return dataB;
 }
+
+// The database of another PC, served by an engine server on a free port of this machine: the
+// database of the folder "server" of the test's KORVALIN_HOME.
+class ServedDatabase {
+public:
+    ServedDatabase() {
+        kvl::LocalSession::Options local;
+        local.configFolder = kvl::Paths::dataDir() + "/server";
+        session = std::make_shared<kvl::LocalSession>(local);
+        kvl::InstallSchemaScripts(kvl::Paths::dataDir());
+        kvl::CreateDatabase(*session, kvl::Paths::dataDir());
+        kvl::EngineServerOptions options;
+        options.address = QHostAddress::LocalHost;
+        options.port = 0;
+        options.session = session;
+        server = std::make_unique<kvl::EngineServer>(options);
+        server->start();
+    }
+    ~ServedDatabase() { server->stop(); }
+    ServedDatabase(const ServedDatabase&) = delete;
+    ServedDatabase& operator=(const ServedDatabase&) = delete;
+
+    quint16 port() const { return server->serverPort(); }
+
+    std::shared_ptr<kvl::LocalSession> session;
+    std::unique_ptr<kvl::EngineServer> server;
+};
 
 } // namespace kvlmanager::test

@@ -14,6 +14,7 @@
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
+#include "Common/testmain/ModelTester.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TimeConv.h"
@@ -361,6 +362,7 @@ protected:
 
 TEST_F(Points, ANewScaleIsQuestionMarkAndItsStatusPointsMayBeEmpty) {
     ScaleListModel scales(*dataB);
+    const auto scalesTester = kvl::test::WatchModel(&scales);
     scales.Reload();
     QSignalSpy refused(&scales, &RowTableModel::refused);
     scales.AppendPending();
@@ -382,10 +384,12 @@ TEST_F(Points, ANewScaleIsQuestionMarkAndItsStatusPointsMayBeEmpty) {
 
 TEST_F(Points, ASeriesReplacesThePointsOfItsScaleOnly) {
     ScaleListModel scales(*dataB);
+    const auto scalesTester = kvl::test::WatchModel(&scales);
     scales.Reload();
     const QString f1 = addScale(scales, "F1", {10, 9, 8, 7});
     const QString other = addScale(scales, "Other", {1});
     PointListModel list(*dataB);
+    const auto listTester = kvl::test::WatchModel(&list);
     list.SetScale(f1);
     ASSERT_EQ(list.rowCount(), 4);
     QSignalSpy refused(&list, &RowTableModel::refused);
@@ -408,9 +412,11 @@ TEST_F(Points, ASeriesReplacesThePointsOfItsScaleOnly) {
 
 TEST_F(Points, NewPointRowsTakeTheNextPositionOfTheirScale) {
     ScaleListModel scales(*dataB);
+    const auto scalesTester = kvl::test::WatchModel(&scales);
     scales.Reload();
     const QString f1 = addScale(scales, "F1", {10});
     PointListModel list(*dataB);
+    const auto listTester = kvl::test::WatchModel(&list);
     EXPECT_EQ(list.AppendPending(), -1); // no scale
     list.SetScale(f1);
     const int row = list.AppendPending();
@@ -432,6 +438,7 @@ TEST_F(Points, NewPointRowsTakeTheNextPositionOfTheirScale) {
 
 TEST_F(Points, DuplicatesCopyOrHalveToTwoDecimals) {
     ScaleListModel scales(*dataB);
+    const auto scalesTester = kvl::test::WatchModel(&scales);
     scales.Reload();
     const QString src = addScale(scales, "Kart", {25, 18, 15, 0.25});
     exec("UPDATE impostaPuntiT SET puntiDNS = NULL, puntiDNF = 3, puntiDNQ = 0.25, puntiDSQ = 1, "
@@ -456,6 +463,7 @@ TEST_F(Points, DuplicatesCopyOrHalveToTwoDecimals) {
 
 TEST_F(Points, DirectionFollowsTheFirstTwoPoints) {
     ScaleListModel scales(*dataB);
+    const auto scalesTester = kvl::test::WatchModel(&scales);
     scales.Reload();
     const QString up = addScale(scales, "Up", {1, 2, 3});
     const QString down = addScale(scales, "Down", {10, 8, 6});
@@ -510,6 +518,7 @@ protected:
 
 TEST_F(Transponders, EditsAreCheckedAndARefusedRowKeepsItsValues) {
     TransponderListModel list(*dataB);
+    const auto listTester = kvl::test::WatchModel(&list);
     list.Reload();
     QSignalSpy refused(&list, &RowTableModel::refused);
     for (const auto& [code, number] : {std::pair{"A", "1001"}, {"B", "1002"}}) {
@@ -536,6 +545,7 @@ TEST_F(Transponders, EditsAreCheckedAndARefusedRowKeepsItsValues) {
 
 TEST_F(Transponders, CsvImportAddsAllRowsOrNone) {
     TransponderListModel list(*dataB);
+    const auto listTester = kvl::test::WatchModel(&list);
     exec("INSERT INTO transp (transp, rapido, descriz) VALUES (1001, 'A', 'old')");
     list.Reload();
     QString error;
@@ -579,12 +589,14 @@ protected:
         for (int i = 1; i <= 5; ++i)
             exec(QString("INSERT INTO impena (ordProg, titolo) VALUES (%1, 'P%1')").arg(i));
         list = std::make_unique<PenaltyListModel>(*dataB);
+        tester = kvl::test::WatchModel(list.get());
         list->Reload();
     }
     QStringList order() {
         return column("SELECT ordProg || ':' || IFNULL(titolo, '') FROM impena ORDER BY ordProg");
     }
     std::unique_ptr<PenaltyListModel> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(Penalties, NewRowsGoInFrontOfTheCurrentOneOrAtTheEnd) {
@@ -697,6 +709,7 @@ TEST_F(Penalties, DeletingAskedOnlyForRowsWithATitleOrText) {
 TEST(Outputs, CellsTakeListIndexesOrTextsAndDurationsUpTo99) {
     kvl::SetLanguage(kvl::LangItalian);
     OutputListModel grid;
+    const auto tester = kvl::test::WatchModel(&grid);
     QSignalSpy edited(&grid, &OutputListModel::edited);
     EXPECT_EQ(grid.data(grid.index(0, OutputListModel::colCommand)).toString(), "1- Ultimo giro");
     EXPECT_EQ(grid.data(grid.index(8, OutputListModel::colCommand)).toString(), "");

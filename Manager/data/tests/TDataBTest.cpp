@@ -1,12 +1,12 @@
 #include "Manager/data/TDataB.h"
 #include "Manager/data/StartFailure.h"
+#include "Manager/data/tests/ManagerTestKit.h"
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
 #include "Common/db/SettingsTable.h"
-#include "Common/db/remote/EngineServer.h"
 #include "Common/util/Error.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
@@ -405,26 +405,14 @@ TEST(StartFailure, RemoteAsksForAnotherAddressLocalShowsTheError) {
 
 TEST(DataBStart, RemoteDatabaseThroughAnEngineServer) {
     // The server's PC: its own database, served on a free port of this machine.
-    kvl::LocalSession::Options local;
-    local.configFolder = kvl::Paths::dataDir() + "/server";
-    auto served = std::make_shared<kvl::LocalSession>(local);
-    kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-    kvl::CreateDatabase(*served, kvl::Paths::dataDir());
-    kvl::EngineServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    options.session = served;
-    kvl::EngineServer server(options);
-    server.start();
-
+    test::ServedDatabase served;
     TDataB dataB;
     dataB.INI_common().writeBool("abDBServer", true);
-    dataB.INI_dati().writeString("dbServer", QString("LOCALHOST:%1").arg(server.serverPort()));
+    dataB.INI_dati().writeString("dbServer", QString("LOCALHOST:%1").arg(served.port()));
     dataB.DataBCreate();
     EXPECT_TRUE(dataB.sessionIsRemote());
     EXPECT_FALSE(dataB.databaseOnOtherHost);
     ASSERT_TRUE(dataB.SetSetting("evnTitolo", "Served"));
-    EXPECT_EQ(kvl::GetSetting(served->database(), "EVNTITOLO"), "Served");
+    EXPECT_EQ(kvl::GetSetting(served.session->database(), "EVNTITOLO"), "Served");
     dataB.DataBDestroy();
-    server.stop();
 }

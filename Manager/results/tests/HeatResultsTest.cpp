@@ -17,7 +17,7 @@ constexpr double kTol = 1e-6; // seconds
 
 class HeatResults : public ResultsTest {
 protected:
-    // The heat of the issue: no grid start, two laps averaged, grid A, B, C.
+    // A heat without a grid start, of two laps averaged, on the grid A, B, C.
     void MakeHeat() {
         a = data->Competitor("A");
         b = data->Competitor("B");

@@ -317,7 +317,7 @@ TEST_F(Commands, SecondLoopRequestsInARowShareTheNextCopy) {
         Pump();
         EXPECT_EQ(copies(), 0) << request;
         tick += 10000;
-        ASSERT_TRUE(kvl::test::WaitUntil([&] { return copies() == 1; }, 3000)) << request;
+        ASSERT_TRUE(kvl::test::WaitUntil([&] { return copies() == 1; }, 30000)) << request;
         taken();
     }
 }

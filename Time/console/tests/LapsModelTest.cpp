@@ -7,6 +7,7 @@
 
 #include "Time/engine/tests/EngineFixture.h"
 
+#include "Common/testmain/ModelTester.h"
 #include "Common/util/Translation.h"
 
 #include <QSignalSpy>
@@ -30,10 +31,12 @@ protected:
         EngineFixture::SetUp();
         SetLanguage(LangEnglish);
         laps = std::make_unique<LapsModel>(rec(), db);
+        tester = kvl::test::WatchModel(laps.get());
         m().setObserver(laps.get());
     }
     void TearDown() override {
         m().setObserver(nullptr);
+        tester.reset();
         laps.reset();
         EngineFixture::TearDown();
     }
@@ -68,6 +71,7 @@ protected:
     }
 
     std::unique_ptr<LapsModel> laps;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(Laps, FilterConditionsOfTheBar) {
@@ -310,6 +314,9 @@ TEST_F(Laps, RowsOfTheEngineArriveOneByOneUnlessFrozen) {
 // look, not kept empty.
 TEST_F(Laps, AFailedReadOfRowsIsSaidOnceAndNotKept) {
     TwoDrivers();
+    // The model tester reads every row at each change: the rows must still be unread here.
+    tester.reset();
+    laps->Reload();
     QSignalSpy failures(laps.get(), &LapsModel::readFailed);
     Exec(QStringLiteral("ALTER TABLE giri RENAME TO giri_away"));
     for (int column = 0; column < LapsModel::ColumnCount; ++column)

@@ -6,6 +6,7 @@
 #include "Time/link/RaceCommand.h"
 
 #include "Common/db/Script.h"
+#include "Common/testmain/ModelTester.h"
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -15,6 +16,14 @@ namespace {
 
 class Loading : public ConsoleFixture {
 protected:
+    void SetUp() override {
+        ConsoleFixture::SetUp();
+        treeTester = kvl::test::WatchModel(&core->raceTree());
+    }
+    void TearDown() override {
+        treeTester.reset();
+        ConsoleFixture::TearDown();
+    }
     // A heat written as the management program writes it; returns its id.
     QString Heat(const QString& descriz, int tipoG, int opzioniDecoded, int gDurata,
                  int64_t tDurataMs, const QString& group = QString(), int nMedia = 0,
@@ -54,6 +63,8 @@ protected:
         return out;
     }
     int Slot(int idNome) { return m().FindEntry(idNome); }
+
+    std::unique_ptr<QAbstractItemModelTester> treeTester;
 };
 
 TEST_F(Loading, RaceTreeGroupsAndColumns) {

@@ -8,6 +8,7 @@
 
 #include "Time/engine/tests/EngineFixture.h"
 
+#include "Common/testmain/ModelTester.h"
 #include "Common/util/Translation.h"
 
 #include <QSignalSpy>
@@ -61,6 +62,7 @@ TEST_F(Pages, PassingsTextsAndColours) {
                "hits, strength, volt, temp, batLow, tempo|8, 85, 3.5, 0, TRUE, " +
                    QString::number(45296.789 / 86400, 'g', 17));
     PassingsModel pass(rec(), db);
+    const auto passTester = kvl::test::WatchModel(&pass);
     pass.Reload();
     ASSERT_EQ(pass.rowCount(), 4);
     using P = PassingsModel;
@@ -97,6 +99,7 @@ TEST_F(Pages, PassingsAreReadInBlocksAndNewOnesAdded) {
         begin.exec(QStringLiteral("COMMIT"));
     }
     PassingsModel pass(rec(), db);
+    const auto passTester = kvl::test::WatchModel(&pass);
     pass.Reload();
     ASSERT_EQ(pass.rowCount(), 1000);
     for (int row : {0, 255, 256, 511, 700, 999})
@@ -123,6 +126,11 @@ TEST_F(Pages, AFailedReadOfPassingsIsSaidOnce) {
     AddPassing(101, 1 * kSec);
     AddPassing(102, 2 * kSec);
     PassingsModel pass(rec(), db);
+    // Watched up to the failure only: the model tester reads every row at each change, and the
+    // rows must still be unread when the table goes away.
+    auto passTester = kvl::test::WatchModel(&pass);
+    pass.Reload();
+    passTester.reset();
     pass.Reload();
     QSignalSpy failures(&pass, &PassingsModel::readFailed);
     Exec(QStringLiteral("ALTER TABLE passaggi RENAME TO passaggi_away"));
@@ -194,6 +202,8 @@ TEST_F(PitPage, OneRowPerPassageWithTheSpeedsColoured) {
     Speed(other, 10, 50.0);
 
     PitSpeedModel pit(rec(), db);
+
+    const auto pitTester = kvl::test::WatchModel(&pit);
     ASSERT_TRUE(pit.Load()) << pit.lastError().toStdString();
     pit.LoadPitSpeedPage(0, true);
     ASSERT_EQ(pit.groupCount(), 2);
@@ -241,6 +251,7 @@ TEST_F(PitPage, PassagesOfOneLapSplitAtANewPitEntry) {
     Speed(second, 10, 41);
     Speed(second, 11, 42);
     PitSpeedModel pit(rec(), db);
+    const auto pitTester = kvl::test::WatchModel(&pit);
     ASSERT_TRUE(pit.Load()) << pit.lastError().toStdString();
     pit.LoadPitSpeedPage(0, false);
     ASSERT_EQ(pit.groupCount(), 1);

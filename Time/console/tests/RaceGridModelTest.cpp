@@ -7,6 +7,7 @@
 
 #include "Time/engine/tests/EngineFixture.h"
 
+#include "Common/testmain/ModelTester.h"
 #include "Common/util/Translation.h"
 
 #include <QSignalSpy>
@@ -29,8 +30,10 @@ protected:
         EngineFixture::SetUp();
         SetLanguage(LangEnglish);
         grid = std::make_unique<RaceGridModel>(rec());
+        tester = kvl::test::WatchModel(grid.get());
     }
     void TearDown() override {
+        tester.reset();
         grid.reset();
         EngineFixture::TearDown();
     }
@@ -51,6 +54,7 @@ protected:
     }
 
     std::unique_ptr<RaceGridModel> grid;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(RaceGrid, InfoShowsTheStateOrWhatIsLeftOfTheBestLap) {
@@ -260,7 +264,11 @@ TEST_F(RaceGrid, RowsAreKeptAndReusedUntilSortRaceGridRemovesThem) {
     g().entries[size_t(slot)] = type_pilota{};
     grid->Refresh(false);
     EXPECT_EQ(grid->rowCount(), 3);
+    // The first column is the row's running number, which Qt's model tester takes for the row's
+    // own data moving with it: it is not watched across the removal.
+    tester.reset();
     grid->SortRaceGrid();
+    tester = kvl::test::WatchModel(grid.get());
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->rowOfId(ids[1]), -1);
     // A placeholder entry takes a new row at the end, then the sort places it.

@@ -56,6 +56,10 @@ PanDecoder::PanDecoder(ConsoleCore& core, QWidget* parent) : QFrame(parent), cor
     IMG_gps1->setObjectName(QStringLiteral("IMG_gps1"));
     IMG_gps1->setStyleSheet(QStringLiteral("QLabel { color: #00c000; font-weight: bold; }"));
     IMG_gps1->hide();
+    LAB_failures1 = new QLabel(this);
+    LAB_failures1->setObjectName(QStringLiteral("LAB_failures1"));
+    LAB_failures1->setStyleSheet(QStringLiteral("QLabel { color: #ff4040; font-weight: bold; }"));
+    LAB_failures1->hide();
 
     h->addWidget(SPB_decoderDown);
     h->addWidget(LAB_decoder);
@@ -67,6 +71,7 @@ PanDecoder::PanDecoder(ConsoleCore& core, QWidget* parent) : QFrame(parent), cor
         h->addWidget(label);
     }
     h->addWidget(IMG_gps1);
+    h->addWidget(LAB_failures1);
 
     POP_decoder = new QMenu(this);
     POP_decoder->setObjectName(QStringLiteral("POP_decoder"));
@@ -128,6 +133,14 @@ void PanDecoder::Show() {
             : QStringLiteral("QLabel { background: %1; color: #000000; }").arg(p.noiseColor));
     IMG_gps1->setVisible(p.gpsVisible);
     IMG_gps1->setToolTip(p.gpsHint);
+    // Failures the message log tells: seen on the panel until the program ends.
+    LAB_failures1->setVisible(p.readFailures + p.intakeFailures > 0);
+    //% "Errors: %1"
+    LAB_failures1->setText(qtTrId("timedev.failures").arg(p.readFailures + p.intakeFailures));
+    //% "Failed reading passes of this decoder: %1\nFailures while showing what the decoders sent:
+    //%2\nThe message log tells each kind."
+    LAB_failures1->setToolTip(
+        qtTrId("timedev.failuresHint").arg(p.readFailures).arg(p.intakeFailures));
     // Maroon from the first disconnection until the decoders start again.
     setStyleSheet(p.disconnected ? QStringLiteral("#PAN_decoder { background: #800000; }")
                                  : QString());

@@ -31,6 +31,7 @@ public:
     QLabel* LAB_transp1 = nullptr;
     QLabel* LAB_input1 = nullptr;
     QLabel* LAB_noise1 = nullptr;
+    QLabel* LAB_failures1 = nullptr;
     QLabel* IMG_gps1 = nullptr;
     QMenu* POP_decoder = nullptr;
     QAction* Sen1 = nullptr;

@@ -138,7 +138,13 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
 }
 
 TFormMain::~TFormMain() {
+    // The event filters of the editing menus and of the race page read this form's widgets (the
+    // menus' also the race page's): they go first, in that order, before the widgets whose
+    // destruction still sends them events.
     delete editing_;
+    editing_ = nullptr;
+    delete raceControls_;
+    raceControls_ = nullptr;
     core_.RemoveRaceObserver(laps_);
     core_.SetViews(nullptr);
     core_.SetPrompts(nullptr);

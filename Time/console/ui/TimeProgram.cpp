@@ -6,12 +6,11 @@
 #include "Time/link/TDataNet.h"
 
 #include "Common/settings/Registry.h"
-#include "Common/ui/CarbonStyle.h"
+#include "Common/ui/ProgramStart.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TickCount.h"
-#include "Common/util/Translation.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -58,19 +57,11 @@ int RunTimeProgram(int& argc, char** argv, ConsoleRole role) {
     QApplication app(argc, argv);
     const QString name =
         role == ConsoleRole::Loop2 ? QStringLiteral("KVL2nd") : QStringLiteral("KVLTime");
-    app.setApplicationName(name);
-    app.setOrganizationName(QStringLiteral("Tarnwick"));
-    kvl::SetLanguage(kvl::LangItalian);
-    if (!kvl::ui::SetCarbonStyle(app))
-        qWarning("The visual style Carbon could not be set; the default style is used.");
+    kvl::ui::StartWindowedProgram(app, name);
     app.setApplicationDisplayName(TDataB::ApplicationTitle());
-
     kvl::SingleInstance instance(name);
-    if (!instance.tryAcquire()) {
-        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(),
-                             instance.refusal(TDataB::ApplicationTitle()));
+    if (!kvl::ui::AcquireOnlyCopy(instance, TDataB::ApplicationTitle()))
         return kvl::kExitNotStarted;
-    }
 
     const quint32 started = kvl::TickCount();
     auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());

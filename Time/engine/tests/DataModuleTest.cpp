@@ -79,15 +79,13 @@ TEST_F(DataModule, PenaltyTexts) {
 
 TEST_F(DataModule, LinkLogLines) {
     TDataB& d = replay->dataB();
+    // A moment before midnight: the line and its file are of the same day.
+    d.now = [] { return QDateTime(QDate(2026, 5, 1), QTime(23, 59, 59, 999)); };
     d.AppendLinkLog(QStringLiteral("12- caricamento gara"));
-    const QString file =
-        QDir(d.logFolder())
-            .filePath(QStringLiteral("L2%1.txt")
-                          .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
-    QFile f(file);
+    QFile f(QDir(d.logFolder()).filePath(QStringLiteral("L201052026.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.endsWith(QStringLiteral(") 12- caricamento gara\n")));
+    EXPECT_EQ(text, QStringLiteral("(23:59:59.999) 12- caricamento gara\n"));
     f.close();
     d.noLogL2 = true;
     d.AppendLinkLog(QStringLiteral("more"));

@@ -4,7 +4,12 @@
 
 #include "Common/settings/Registry.h"
 #include "Common/util/MessageLog.h"
+#include "Common/util/TickCount.h"
 #include "Common/util/Translation.h"
+
+#include <QScopeGuard>
+
+#include <stdexcept>
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -515,6 +520,39 @@ TEST_F(LapEngine, FailedPassingLeavesNoRowIsLoggedAndReplaysLater) {
     EXPECT_LT(rows[0].idNome, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi WHERE transp = 777")), 1);
     EXPECT_TRUE(m().unstoredPassings().isEmpty());
+}
+
+// A view that throws while it shows a record does not stop the passing, nor passes unseen: it is
+// counted and told in the message log once a minute for each kind, with the count of the minute.
+TEST_F(LapEngine, AFailingViewIsCountedAndLoggedOnceAMinuteAndThePassingIsStored) {
+    struct Throwing : ConsoleViews {
+        void ShowLastTransponder(int, int) override { throw std::runtime_error("panel gone"); }
+        void ShowDecoderStatus(const TDatiDecoder&) override { throw 7; }
+    } views;
+    quint32 now = 1000;
+    kvl::SetTickSource([&] { return now; });
+    const auto restore = qScopeGuard([] { kvl::SetTickSource({}); });
+    MessageLog log(QStringLiteral("engine_"));
+    m().setMessageLog(&log);
+    replay->intake().setViews(&views);
+    Race(Grid(), 1);
+    Green(0);
+    Pass(101, 60 * kSec);
+    Pass(101, 120 * kSec);
+    replay->intake().HandleRecord(kvl::decoders::dkStatus, TDatiDecoder{});
+    EXPECT_EQ(slotOf(1).laps, 2);
+    EXPECT_EQ(replay->intake().failures(), 3);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("panel gone")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("unknown exception")).size(), 1);
+
+    now += 60000;
+    Pass(101, 180 * kSec);
+    EXPECT_EQ(replay->intake().failures(), 4);
+    const QStringList told = log.lines().filter(QStringLiteral("panel gone"));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("(2 times in the last minute)")))
+        << told.first().toStdString();
+    replay->intake().setViews(nullptr);
 }
 
 // A passing the database refuses for a while (another program holding the write lock, a full

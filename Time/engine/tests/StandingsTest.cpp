@@ -211,10 +211,8 @@ TEST_F(Standings, MissedPassingLogOnlyWhenEnabled) {
     e.nome = QStringLiteral("Neri Ugo");
     e.bestLap = Sec(60);
     e.lastLap = Sec(121);
-    const QString file =
-        QDir(replay->dataB().logFolder())
-            .filePath(QStringLiteral("doppi_%1.txt")
-                          .arg(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
+    replay->dataB().now = [] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); };
+    const QString file = QDir(replay->dataB().logFolder()).filePath("doppi_01052026.txt");
     m().CheckDoubleLap(0);
     EXPECT_FALSE(QFile::exists(file));
     replay->dataB().abLogRx = true;

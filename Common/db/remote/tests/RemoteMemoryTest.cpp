@@ -149,15 +149,17 @@ TEST(RemoteMemory, EightLargestRequestsAtOnceStayWithinTheBound) {
               << " MiB)\n";
     EXPECT_EQ(answered, kPeers / 2);
     EXPECT_EQ(tooLong, kPeers / 2);
-    if (measured) {
-        EXPECT_LT(growth, o.maxRequestMemory + qint64(64) * 1024 * 1024) << growth;
-    }
     // The server goes on.
     {
         QSqlDatabase db = served.openRemote(QStringLiteral("after"));
         EXPECT_TRUE(QSqlQuery(db).exec("SELECT 1"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("after"));
+    if (!kMemoryMeasurable)
+        GTEST_SKIP() << kMemoryNotMeasurable;
+    if (measured) {
+        EXPECT_LT(growth, o.maxRequestMemory + qint64(64) * 1024 * 1024) << growth;
+    }
 }
 
 // A large request waits while another holds the request memory, and is refused with the reason

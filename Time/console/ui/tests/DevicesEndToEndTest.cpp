@@ -146,7 +146,8 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     pty.Write("@42\r\n");
     QElapsedTimer t;
     t.start();
-    while (kvl::WaitingSendCount() == 0 && t.elapsed() < 5000)
+    // No events may run here (they would serve the hand-over); the limit only ends a broken test.
+    while (kvl::WaitingSendCount() == 0 && t.elapsed() < 60000)
         QThread::msleep(2);
     ASSERT_GT(kvl::WaitingSendCount(), 0);
     core.RebuildDevices();

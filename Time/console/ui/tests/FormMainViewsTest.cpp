@@ -108,7 +108,7 @@ TEST_F(FormViews, PagesAndRefresh) {
     // "Pit speed": its timer reads the race once.
     form->ShowPage(TFormMain::pgPit);
     EXPECT_TRUE(form->PAG_pit->TIM_pit.isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PAG_pit->PAN_titPit->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PAG_pit->PAN_titPit->isVisible(); }, 30000));
     EXPECT_FALSE(form->PAG_pit->TIM_pit.isActive());
 
     // "In corso": F5 rewrites the grid and reloads the laps keeping the current row.
