@@ -6,7 +6,10 @@
 #include "Common/util/Translation.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace kvl::ui {
 
@@ -18,11 +21,38 @@ void StartWindowedProgram(QApplication& app, const QString& name) {
         qWarning("The visual style Carbon could not be set; the default style is used.");
 }
 
-bool AcquireOnlyCopy(SingleInstance& instance, const QString& title) {
+bool AcquireOnlyCopy(SingleInstance& instance, const QString& title, bool alsoOnTerminal) {
     if (instance.tryAcquire())
         return true;
+    if (alsoOnTerminal)
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
+                     instance.refusal(title).toLocal8Bit().constData());
     QMessageBox::warning(nullptr, title, instance.refusal(title));
     return false;
+}
+
+void ShowErrorAside(const QString& title, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+    auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+bool ReadPortOption(const QCommandLineParser& cli, const QString& option, uint lowest,
+                    const QString& program, quint16& port) {
+    if (!cli.isSet(option))
+        return true;
+    bool ok = false;
+    const uint p = cli.value(option).toUInt(&ok);
+    if (!ok || p < lowest || p > 65535) {
+        std::fprintf(stderr, "%s: a port is a number from %u to 65535 (see --help)\n",
+                     program.toLocal8Bit().constData(), lowest);
+        return false;
+    }
+    port = quint16(p);
+    return true;
 }
 
 } // namespace kvl::ui

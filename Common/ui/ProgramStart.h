@@ -9,6 +9,7 @@
 #include <QString>
 
 class QApplication;
+class QCommandLineParser;
 
 namespace kvl::ui {
 
@@ -17,7 +18,16 @@ namespace kvl::ui {
 void StartWindowedProgram(QApplication& app, const QString& name);
 
 // True when this is the only running copy of the program; otherwise a box titled `title` says why
-// the program ends.
-bool AcquireOnlyCopy(SingleInstance& instance, const QString& title);
+// the program ends (with `alsoOnTerminal` standard error too, after "`title`: ").
+bool AcquireOnlyCopy(SingleInstance& instance, const QString& title, bool alsoOnTerminal = false);
+
+// An error box that never stops the program (its servers keep serving while it is open), titled
+// `title`; a terminal that started the program reads the text too, after "`title`: ".
+void ShowErrorAside(const QString& title, const QString& text);
+
+// The port option `option` into `port` when it is set. A value that is no number from `lowest` to
+// 65535 is false, said on standard error after "`program`: ".
+bool ReadPortOption(const QCommandLineParser& cli, const QString& option, uint lowest,
+                    const QString& program, quint16& port);
 
 } // namespace kvl::ui

@@ -1,11 +1,17 @@
 #include "TrayWindow.h"
 
+#include "Common/settings/Registry.h"
+
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 namespace kvl::ui {
@@ -112,6 +118,73 @@ void TrayWindow::AddTrayActions(const QList<QAction*>& actions) {
 void TrayWindow::HideTrayIcon() {
     if (trayIcon_)
         trayIcon_->hide();
+}
+
+void TrayWindow::PlaceWindow(const QString& section, const QString& geometryKey) {
+    geometrySection_ = section;
+    geometryKey_ = geometryKey;
+    const QByteArray geometry = kvl::Registry(section).readBinary(geometryKey);
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        CenterWindow();
+}
+
+void TrayWindow::CenterWindow() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TrayWindow::AddStatusPanels(std::span<QLabel*> panels, std::span<const int> widths) {
+    for (size_t i = 0; i < panels.size() && i < widths.size(); ++i) {
+        panels[i] = new QLabel(statusBar());
+        panels[i]->setFixedWidth(widths[i]);
+        statusBar()->addWidget(panels[i]);
+    }
+}
+
+void TrayWindow::PlaceStatusLeds(QWidget* led1, QWidget* led2) {
+    const int right = statusBar()->width();
+    const int y = (statusBar()->height() - led1->height()) / 2;
+    led1->move(right - 50, y);
+    led2->move(right - 32, y);
+    led1->raise();
+    led2->raise();
+}
+
+void TrayWindow::ShowBox(QMessageBox::Icon icon, const QString& text) {
+    switch (icon) {
+    case QMessageBox::Critical:
+        QMessageBox::critical(this, windowTitle(), text, QMessageBox::Ok);
+        return;
+    case QMessageBox::Warning:
+        QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
+        return;
+    default:
+        QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+        return;
+    }
+}
+
+bool TrayWindow::ConfirmBox(const QString& text) {
+    return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void TrayWindow::closeEvent(QCloseEvent* e) {
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    if (!CloseQuery()) {
+        e->ignore();
+        return;
+    }
+    closed_ = true;
+    if (!geometryKey_.isEmpty())
+        kvl::Registry(geometrySection_).writeBinary(geometryKey_, saveGeometry());
+    CloseWindow();
+    HideTrayIcon();
+    e->accept();
+    emit closed();
 }
 
 void TrayWindow::HideToTray() {

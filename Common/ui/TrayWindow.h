@@ -8,7 +8,10 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
+
+#include <span>
 
 class QAction;
 class QFrame;
@@ -51,11 +54,37 @@ public:
     // Hides the tray icon (the program is ending).
     void HideTrayIcon();
 
+    // Puts the window where the settings section `section` kept it under `geometryKey`, or in the
+    // middle of the screen; the close keeps the place there again.
+    void PlaceWindow(const QString& section, const QString& geometryKey);
+    // Puts the window in the middle of the screen.
+    void CenterWindow();
+    // The status bar's panels, left to right, of the widths given.
+    void AddStatusPanels(std::span<QLabel*> panels, std::span<const int> widths);
+    // The two activity lights at the right end of the status bar, 50 and 32 pixels from its edge.
+    void PlaceStatusLeds(QWidget* led1, QWidget* led2);
+
+    // The window's boxes, titled as the window, with an OK button.
+    void ShowBox(QMessageBox::Icon icon, const QString& text);
+    // A warning with OK and Cancel (Cancel the default): true for OK.
+    bool ConfirmBox(const QString& text);
+
     QAction* ACT_exit = nullptr; // closes the window; Alt+F4
     QAction* ACT_show = nullptr; // also the tray icon's double click
 
+signals:
+    // The window closed: the program ends.
+    void closed();
+
 protected:
     void changeEvent(QEvent* e) override;
+    // Closes once: asks CloseQuery(), keeps the window's place, lets CloseWindow() end the
+    // program's part, hides the tray icon and says closed().
+    void closeEvent(QCloseEvent* e) override;
+    // The question before the close; false keeps the window open.
+    virtual bool CloseQuery() { return true; }
+    // The program's part of the close, done once.
+    virtual void CloseWindow() {}
 
     QTimer TimerHide;
 
@@ -63,6 +92,9 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QAction* trayExitSeparator_ = nullptr;
+    QString geometrySection_;
+    QString geometryKey_;
+    bool closed_ = false;
 };
 
 } // namespace kvl::ui

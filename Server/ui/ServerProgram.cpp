@@ -7,13 +7,13 @@
 #include "Server/ui/TFormMain.h"
 #include "Server/ui/TFormSetup.h"
 
+#include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TerminationSignal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -25,16 +25,6 @@ namespace kvlserver {
 namespace {
 
 const QString Title = QStringLiteral("KVLServer");
-
-// Boxes of the data modules never stop the program: the servers keep serving while one is open.
-// A terminal that started the program sees the text too.
-void showBox(const QString& text) {
-    std::fprintf(stderr, "KVLServer: %s\n", text.toLocal8Bit().constData());
-    auto* box = new QMessageBox(QMessageBox::Critical, Title, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
 
 // The window's prompts, with the file dialogs answered by the line read on standard input and
 // the boxes written to standard output.
@@ -84,28 +74,17 @@ int RunServerProgram(int& argc, char** argv) {
     cli.process(app);
     quint16 port = kvl::LinkPortStation;
     quint16 stationPort = kvl::station::kStationPort;
-    for (const auto& [option, value] : {std::pair{QStringLiteral("notice-port"), &port},
-                                        std::pair{QStringLiteral("station-port"), &stationPort}}) {
-        if (!cli.isSet(option))
-            continue;
-        bool ok = false;
-        const uint p = cli.value(option).toUInt(&ok);
-        if (!ok || p > 65535) {
-            std::fputs("KVLServer: a port is a number from 0 to 65535 (see --help)\n", stderr);
-            return 2;
-        }
-        *value = quint16(p);
-    }
+    if (!kvl::ui::ReadPortOption(cli, QStringLiteral("notice-port"), 0, Title, port) ||
+        !kvl::ui::ReadPortOption(cli, QStringLiteral("station-port"), 0, Title, stationPort))
+        return 2;
 
     kvl::SingleInstance instance(Title);
-    if (!instance.tryAcquire()) {
-        std::fprintf(stderr, "KVLServer: %s\n", instance.refusal(Title).toLocal8Bit().constData());
-        QMessageBox::warning(nullptr, Title, instance.refusal(Title));
+    if (!kvl::ui::AcquireOnlyCopy(instance, Title, true))
         return kvl::kExitNotStarted;
-    }
 
     TDataB dataB;
-    dataB.SetErrorPresenter(showBox);
+    // Boxes of the data modules never stop the program: the servers keep serving while one is open.
+    dataB.SetErrorPresenter([](const QString& text) { kvl::ui::ShowErrorAside(Title, text); });
     dataB.DataBCreate();
     TFormSetup setup(dataB);
     TFormMain form(dataB, setup);

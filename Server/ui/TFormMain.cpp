@@ -3,20 +3,14 @@
 #include "Server/core/TDataB.h"
 #include "Server/ui/TFormSetup.h"
 
-#include "Common/settings/Registry.h"
-
 #include <QAction>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -71,11 +65,7 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     setCentralWidget(central);
 
     const int widths[3] = {80, 150, 50};
-    for (int i = 0; i < 3; ++i) {
-        statusPanels[i] = new QLabel(statusBar());
-        statusPanels[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(statusPanels[i]);
-    }
+    AddStatusPanels(statusPanels, widths);
 
     ACT_setup = new QAction(QStringLiteral("Setup"), this);
     ACT_deleteList = new QAction(QStringLiteral("Delete List"), this);
@@ -99,11 +89,7 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(640, 300 + menuHeight);
     resize(695, 361 + menuHeight);
-    const QByteArray geometry = kvl::Registry(QStringLiteral("Server")).readBinary(GeometryKey);
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    PlaceWindow(QStringLiteral("Server"), GeometryKey);
 }
 
 TFormMain::~TFormMain() = default;
@@ -133,22 +119,13 @@ void TFormMain::changeEvent(QEvent* e) {
         TimerHide.start();
 }
 
-void TFormMain::closeEvent(QCloseEvent* e) {
-    if (closed_) {
-        e->accept();
-        return;
-    }
-    if (logic_ && !logic_->FormCloseQuery()) {
-        e->ignore();
-        return;
-    }
-    closed_ = true;
-    kvl::Registry(QStringLiteral("Server")).writeBinary(GeometryKey, saveGeometry());
+bool TFormMain::CloseQuery() {
+    return !logic_ || logic_->FormCloseQuery();
+}
+
+void TFormMain::CloseWindow() {
     if (logic_)
         logic_->FormClose();
-    HideTrayIcon();
-    e->accept();
-    emit closed();
 }
 
 void TFormMain::refresh() {
@@ -195,16 +172,15 @@ QString TFormMain::SaveFileName(const QString& title, const QString& filter,
 }
 
 void TFormMain::Information(const QString& text) {
-    QMessageBox::information(this, Title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, text);
 }
 
 void TFormMain::Error(const QString& text) {
-    QMessageBox::critical(this, Title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Critical, text);
 }
 
 bool TFormMain::ConfirmShutdown(const QString& text) {
-    return QMessageBox::warning(this, Title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Cancel) == QMessageBox::Ok;
+    return ConfirmBox(text);
 }
 
 bool TFormMain::RunSetup() {
@@ -213,7 +189,7 @@ bool TFormMain::RunSetup() {
 }
 
 void TFormMain::Warning(const QString& text) {
-    QMessageBox::warning(this, Title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Warning, text);
 }
 
 } // namespace kvlserver

@@ -56,14 +56,11 @@ public:
     bool RunSetup() override;
     void Warning(const QString& text) override;
 
-signals:
-    // The window closed: the program ends.
-    void closed();
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool CloseQuery() override;
+    void CloseWindow() override;
 
 private:
     void refresh();
@@ -72,7 +69,6 @@ private:
     TDataB& dataB_;
     TFormSetup& setup_;
     MainLogic* logic_ = nullptr;
-    bool closed_ = false;
 };
 
 } // namespace kvlserver

@@ -3,13 +3,10 @@
 #include "ServerApp/core/TDataB.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -49,11 +46,7 @@ TFormMain::TFormMain(TDataB& dataB, MainLogic& logic, QWidget* parent)
     setCentralWidget(central);
 
     const int widths[4] = {100, 150, 150, 50};
-    for (int i = 0; i < 4; ++i) {
-        statusPanels[i] = new QLabel(statusBar());
-        statusPanels[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(statusPanels[i]);
-    }
+    AddStatusPanels(statusPanels, widths);
     AbLED1 = NewLamp(statusBar(), 12, 12);
     AbLED1->setToolTip(QStringLiteral("Race data"));
     AbLED2 = NewLamp(statusBar(), 12, 12);
@@ -70,8 +63,7 @@ TFormMain::TFormMain(TDataB& dataB, MainLogic& logic, QWidget* parent)
     connect(&dataB_.log(), &kvl::ProgramLog::changed, this, &TFormMain::refreshLog);
 
     setFixedSize(406, 291);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterWindow();
 
     logic_.FormCreate();
     refreshLog();
@@ -92,14 +84,8 @@ void TFormMain::showEvent(QShowEvent* e) {
     TimerHide.start();
 }
 
-void TFormMain::closeEvent(QCloseEvent* e) {
-    if (!closing_) {
-        closing_ = true;
-        logic_.FormClose();
-        HideTrayIcon();
-    }
-    e->accept();
-    emit closed();
+void TFormMain::CloseWindow() {
+    logic_.FormClose();
 }
 
 void TFormMain::resizeEvent(QResizeEvent* e) {
@@ -108,12 +94,7 @@ void TFormMain::resizeEvent(QResizeEvent* e) {
 }
 
 void TFormMain::placeLeds() {
-    const int right = statusBar()->width();
-    const int y = (statusBar()->height() - AbLED1->height()) / 2;
-    AbLED1->move(right - 50, y);
-    AbLED2->move(right - 32, y);
-    AbLED1->raise();
-    AbLED2->raise();
+    PlaceStatusLeds(AbLED1, AbLED2);
 }
 
 void TFormMain::refresh() {

@@ -34,14 +34,10 @@ public:
     QFrame* AbLED2 = nullptr;
     QLabel* statusPanels[4] = {};
 
-signals:
-    // The window closed: the program ends.
-    void closed();
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void CloseWindow() override;
 
 private:
     void refresh();
@@ -51,7 +47,6 @@ private:
     TDataB& dataB_;
     MainLogic& logic_;
     bool shown_ = false;
-    bool closing_ = false;
 };
 
 } // namespace kvlsapp

@@ -3,19 +3,13 @@
 #include "Web/data/TDataB.h"
 #include "Web/ui/TFormSetup.h"
 
-#include "Common/settings/Registry.h"
-
 #include <QAction>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -76,11 +70,7 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     setCentralWidget(central);
 
     const int widths[4] = {100, 150, 150, 50};
-    for (int i = 0; i < 4; ++i) {
-        statusPanels[i] = new QLabel(statusBar());
-        statusPanels[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(statusPanels[i]);
-    }
+    AddStatusPanels(statusPanels, widths);
     AbLED1 = new QFrame(statusBar());
     AbLED1->setToolTip(QStringLiteral("Race data"));
     AbLED2 = new QFrame(statusBar());
@@ -108,11 +98,7 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(640, 300 + menuHeight);
     resize(700, 360 + menuHeight);
-    const QByteArray geometry = kvl::Registry(Key).readBinary(GeometryKey);
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    PlaceWindow(Key, GeometryKey);
     ShowTrayIcon();
 }
 
@@ -153,32 +139,18 @@ void TFormMain::resizeEvent(QResizeEvent* e) {
 }
 
 void TFormMain::placeLeds() {
-    // At the right end of the status bar, 50 and 32 pixels from its edge.
-    const int y = (statusBar()->height() - AbLED1->height()) / 2;
-    AbLED1->move(statusBar()->width() - 50, y);
-    AbLED2->move(statusBar()->width() - 32, y);
-    AbLED1->raise();
-    AbLED2->raise();
+    PlaceStatusLeds(AbLED1, AbLED2);
 }
 
-void TFormMain::closeEvent(QCloseEvent* e) {
-    if (closed_) {
-        e->accept();
-        return;
-    }
-    if (logic_ && !logic_->FormCloseQuery()) {
-        e->ignore();
-        return;
-    }
-    closed_ = true;
+bool TFormMain::CloseQuery() {
+    return !logic_ || logic_->FormCloseQuery();
+}
+
+void TFormMain::CloseWindow() {
     TimerMain.stop();
     TIM_dataNet.stop();
-    kvl::Registry(Key).writeBinary(GeometryKey, saveGeometry());
     if (logic_)
         logic_->FormClose();
-    HideTrayIcon();
-    e->accept();
-    emit closed();
 }
 
 void TFormMain::refresh() {
@@ -209,8 +181,7 @@ void TFormMain::refreshLog() {
 }
 
 bool TFormMain::ConfirmShutdown(const QString& text) {
-    return QMessageBox::warning(this, Title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Cancel) == QMessageBox::Ok;
+    return ConfirmBox(text);
 }
 
 bool TFormMain::RunSetup() {
@@ -219,7 +190,7 @@ bool TFormMain::RunSetup() {
 }
 
 void TFormMain::Warning(const QString& text) {
-    QMessageBox::warning(this, Title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Warning, text);
 }
 
 } // namespace kvlweb

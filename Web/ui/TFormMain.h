@@ -51,14 +51,11 @@ public:
     bool RunSetup() override;
     void Warning(const QString& text) override;
 
-signals:
-    // The window closed: the program ends.
-    void closed();
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool CloseQuery() override;
+    void CloseWindow() override;
 
 private:
     void refresh();
@@ -68,7 +65,6 @@ private:
     TDataB& dataB_;
     TFormSetup& setup_;
     MainLogic* logic_ = nullptr;
-    bool closed_ = false;
     bool started_ = false; // the first show starts the timing link's timer
 };
 

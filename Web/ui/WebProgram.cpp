@@ -6,12 +6,12 @@
 #include "Web/ui/TFormMain.h"
 #include "Web/ui/TFormSetup.h"
 
+#include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TerminationSignal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -21,14 +21,6 @@ namespace kvlweb {
 namespace {
 
 const QString Title = QStringLiteral("KVLWeb");
-
-void showBox(const QString& text) {
-    std::fprintf(stderr, "KVLWeb: %s\n", text.toLocal8Bit().constData());
-    auto* box = new QMessageBox(QMessageBox::Critical, Title, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
 
 void print(const QString& line) {
     std::printf("KVLWeb %s\n", line.toLocal8Bit().constData());
@@ -69,25 +61,15 @@ int RunWebProgram(int& argc, char** argv) {
     });
     cli.process(app);
     quint16 port = TDataNet::DefaultPort;
-    if (cli.isSet(QStringLiteral("link-port"))) {
-        bool ok = false;
-        const uint p = cli.value(QStringLiteral("link-port")).toUInt(&ok);
-        if (!ok || p == 0 || p > 65535) {
-            std::fputs("KVLWeb: a port is a number from 1 to 65535 (see --help)\n", stderr);
-            return 2;
-        }
-        port = quint16(p);
-    }
+    if (!kvl::ui::ReadPortOption(cli, QStringLiteral("link-port"), 1, Title, port))
+        return 2;
 
     kvl::SingleInstance instance(Title);
-    if (!instance.tryAcquire()) {
-        std::fprintf(stderr, "KVLWeb: %s\n", instance.refusal(Title).toLocal8Bit().constData());
-        QMessageBox::warning(nullptr, Title, instance.refusal(Title));
+    if (!kvl::ui::AcquireOnlyCopy(instance, Title, true))
         return kvl::kExitNotStarted;
-    }
 
     TDataB dataB;
-    dataB.SetErrorPresenter(showBox);
+    dataB.SetErrorPresenter([](const QString& text) { kvl::ui::ShowErrorAside(Title, text); });
     dataB.DataBCreate();
     TDataNet dataNet(dataB, port);
     TFormSetup setup(dataB);
