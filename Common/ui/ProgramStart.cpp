@@ -1,24 +1,52 @@
 #include "ProgramStart.h"
 
 #include "CarbonStyle.h"
+#include "TrayWindow.h"
 
 #include "Common/util/RaceCodes.h"
+#include "Common/util/TerminationSignal.h"
 #include "Common/util/Translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QSessionManager>
 
 #include <cstdio>
 
 namespace kvl::ui {
 
-void StartWindowedProgram(QApplication& app, const QString& name) {
+namespace {
+
+void nameProgram(QApplication& app, const QString& name) {
     app.setApplicationName(name);
     app.setOrganizationName(QStringLiteral("Tarnwick"));
+}
+
+} // namespace
+
+void StartWindowedProgram(QApplication& app, const QString& name) {
+    nameProgram(app, name);
     SetLanguage(LangItalian);
     if (!SetCarbonStyle(app))
         qWarning("The visual style Carbon could not be set; the default style is used.");
+}
+
+void StartTrayProgram(QApplication& app, const QString& name) {
+    nameProgram(app, name);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void EndWithWindow(QApplication& app, TrayWindow& window, const std::function<void()>& endSession) {
+    QObject::connect(&window, &TrayWindow::closed, &app, &QCoreApplication::quit);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [endSession](QSessionManager&) { endSession(); });
+#endif
+    OnTerminationSignal([endSession, &window] {
+        endSession();
+        window.close();
+    });
 }
 
 bool AcquireOnlyCopy(SingleInstance& instance, const QString& title, bool alsoOnTerminal) {

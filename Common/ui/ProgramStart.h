@@ -8,14 +8,26 @@
 
 #include <QString>
 
+#include <functional>
+
 class QApplication;
 class QCommandLineParser;
 
 namespace kvl::ui {
 
+class TrayWindow;
+
 // Names the application `name` (of the organisation Tarnwick), sets the Italian texts and the
 // Carbon style (a program whose style cannot be set goes on with the platform's, saying so).
 void StartWindowedProgram(QApplication& app, const QString& name);
+
+// Names the tray program `name` (of the organisation Tarnwick); closing its last window does not
+// end it, for the window hides to the tray.
+void StartTrayProgram(QApplication& app, const QString& name);
+
+// The program ends when `window` closes. The desktop session's end calls `endSession` first, so
+// that the window closes without a question; SIGTERM (how a session ends a program) then closes it.
+void EndWithWindow(QApplication& app, TrayWindow& window, const std::function<void()>& endSession);
 
 // True when this is the only running copy of the program; otherwise a box titled `title` says why
 // the program ends (with `alsoOnTerminal` standard error too, after "`title`: ").

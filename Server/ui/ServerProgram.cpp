@@ -9,12 +9,10 @@
 
 #include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
-#include "Common/util/TerminationSignal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -55,10 +53,8 @@ private:
 
 int RunServerProgram(int& argc, char** argv) {
     QApplication app(argc, argv);
-    app.setApplicationName(Title);
-    app.setOrganizationName(QStringLiteral("Tarnwick"));
     // The window hides to the tray: only Exit and the session's end stop the program.
-    app.setQuitOnLastWindowClosed(false);
+    kvl::ui::StartTrayProgram(app, Title);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
@@ -95,17 +91,7 @@ int RunServerProgram(int& argc, char** argv) {
     MainLogic logic(dataB, dataNet, scripted ? static_cast<MainPrompts&>(scriptedPrompts) : form,
                     &link);
     form.SetLogic(&logic);
-    QObject::connect(&form, &TFormMain::closed, &app, &QCoreApplication::quit);
-    // The desktop session ends: the window closes without a question.
-#ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(&app, &QGuiApplication::commitDataRequest,
-                     [&](QSessionManager&) { logic.SetEndSession(); });
-#endif
-    // SIGTERM is how a desktop session ends a program: no question then.
-    kvl::OnTerminationSignal([&] {
-        logic.SetEndSession();
-        form.close();
-    });
+    kvl::ui::EndWithWindow(app, form, [&logic] { logic.SetEndSession(); });
 
     std::unique_ptr<QSocketNotifier> stdinNotifier;
     // The descriptor itself, unbuffered: a line left in a buffer would wait for the next one.

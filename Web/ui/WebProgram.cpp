@@ -8,11 +8,9 @@
 
 #include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
-#include "Common/util/TerminationSignal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSessionManager>
 
 #include <cstdio>
 
@@ -45,11 +43,9 @@ public:
 
 int RunWebProgram(int& argc, char** argv) {
     QApplication app(argc, argv);
-    app.setApplicationName(Title);
-    app.setOrganizationName(QStringLiteral("Tarnwick"));
     // Minimised the window hides in the tray: only Exit, a saved setup and the session's end stop
     // the program.
-    app.setQuitOnLastWindowClosed(false);
+    kvl::ui::StartTrayProgram(app, Title);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
@@ -79,16 +75,7 @@ int RunWebProgram(int& argc, char** argv) {
                                            ? std::make_unique<PrintingLogic>(dataB, dataNet, form)
                                            : std::make_unique<MainLogic>(dataB, dataNet, form);
     form.SetLogic(logic.get());
-    QObject::connect(&form, &TFormMain::closed, &app, &QCoreApplication::quit);
-#ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(&app, &QGuiApplication::commitDataRequest,
-                     [&](QSessionManager&) { logic->SetEndSession(); });
-#endif
-    // SIGTERM is how a desktop session ends a program: no question then.
-    kvl::OnTerminationSignal([&] {
-        logic->SetEndSession();
-        form.close();
-    });
+    kvl::ui::EndWithWindow(app, form, [&logic] { logic->SetEndSession(); });
 
     form.show();
     if (printing)
