@@ -63,7 +63,8 @@ bool ChargeMemory(Account* a, qint64 bytes) {
 // ---- the allocator: every block carries its account, so it is given back to the right one
 // whichever thread frees it.
 
-struct alignas(16) Header {
+// Eight-byte alignment is what the engine asks of its allocator (and what its own gives).
+struct Header {
     Account* account;
     sqlite3_int64 size;
 };
