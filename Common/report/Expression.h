@@ -95,7 +95,7 @@ bool ValueToNumber(const QVariant& value, double& out);
 
 // Text of a value as a template prints it: numbers without trailing zeros, dates as ISO text.
 QString ValueToText(const QVariant& value);
-// Delphi-like formats of the templates.
+// The number and date formats of the templates ("0.000", "#,##0", "dd/mm/yyyy hh:nn:ss").
 QString FormatFloatText(const QString& format, double value);
 QString FormatDateTimeText(const QString& format, const QVariant& value);
 
