@@ -68,7 +68,11 @@ int TotalHeight(const std::vector<Line>& lines) {
 
 void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                   const QColor& defaultColor, Qt::Alignment align) {
-    MiniHtmlDocument doc = ParseMiniHtml(text);
+    DrawMiniHtml(painter, rect, ParseMiniHtml(text), font, defaultColor, align);
+}
+
+void DrawMiniHtml(QPainter& painter, const QRect& rect, MiniHtmlDocument doc, const QFont& font,
+                  const QColor& defaultColor, Qt::Alignment align, const QColor& shadowColor) {
     std::vector<Line> lines = Layout(doc, font);
     if (TotalHeight(lines) > rect.height()) {
         // Larger type than the cell holds is drawn at the cell's own size, not cut off.
@@ -90,10 +94,17 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, con
         for (const MiniHtmlRun* r : l.runs) {
             const QFont f = RunFont(font, *r);
             painter.setFont(f);
+            if (r->indent >= 0)
+                x = rect.left() + r->indent;
             if (r->background.isValid())
                 painter.fillRect(
                     QRect(x, y, QFontMetrics(f).horizontalAdvance(r->text), l.height()),
                     r->background);
+            if (r->shadow && shadowColor.isValid()) {
+                const int off = std::max(1, QFontMetrics(f).height() / 16);
+                painter.setPen(shadowColor);
+                painter.drawText(QPoint(x + off, y + l.ascent + off), r->text);
+            }
             painter.setPen(r->color.isValid() ? r->color : defaultColor);
             painter.drawText(QPoint(x, y + l.ascent), r->text);
             x += QFontMetrics(f).horizontalAdvance(r->text);

@@ -21,6 +21,10 @@ namespace kvl::ui {
 // `align`), clipped to the rectangle.
 void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                   const QColor& defaultColor, Qt::Alignment align = Qt::AlignLeft);
+// The same for a parsed text; runs in <SHAD> get a shadow in `shadowColor` (none when invalid).
+void DrawMiniHtml(QPainter& painter, const QRect& rect, MiniHtmlDocument doc, const QFont& font,
+                  const QColor& defaultColor, Qt::Alignment align,
+                  const QColor& shadowColor = QColor());
 
 // Item delegate that draws the display text of every cell as mini-HTML (or, for grids of plain
 // texts, as it is), and shows a cell's tool tip (ToolTipRole, mini-HTML) as a hint. A model may

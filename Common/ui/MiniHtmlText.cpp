@@ -99,12 +99,13 @@ QColor MiniHtmlColor(const QString& name) {
     return it == NamedColors().constEnd() ? QColor() : QColor::fromRgb(*it);
 }
 
-MiniHtmlDocument ParseMiniHtml(const QString& text) {
+MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText) {
     MiniHtmlDocument doc;
     std::vector<Style> fonts; // open FONT tags
     Style base;
-    int bold = 0, italic = 0, underline = 0;
+    int bold = 0, italic = 0, underline = 0, shadow = 0;
     bool pendingBreak = false;
+    int pendingIndent = -1;
     const auto current = [&] {
         Style s = fonts.empty() ? base : fonts.back();
         s.bold = bold > 0;
@@ -126,7 +127,10 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
         r.pointSize = s.pointSize;
         r.face = s.face;
         r.lineBreak = pendingBreak;
+        r.shadow = shadow > 0;
+        r.indent = pendingIndent;
         pendingBreak = false;
+        pendingIndent = -1;
         doc.runs.push_back(r);
     };
     qsizetype i = 0;
@@ -153,6 +157,13 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
             italic += closing ? (italic > 0 ? -1 : 0) : 1;
         } else if (name == QLatin1String("U")) {
             underline += closing ? (underline > 0 ? -1 : 0) : 1;
+        } else if (name == QLatin1String("SHAD")) {
+            shadow += closing ? (shadow > 0 ? -1 : 0) : 1;
+        } else if (name == QLatin1String("IND") && !closing) {
+            bool ok = false;
+            const int x = Attributes(tag).value(QStringLiteral("x")).toInt(&ok);
+            if (ok)
+                pendingIndent = qBound(0, x, 100000);
         } else if (name == QLatin1String("BR")) {
             pendingBreak = true;
         } else if (name == QLatin1String("FONT")) {
@@ -186,6 +197,9 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
             doc.align = align == QLatin1String("center")  ? Qt::AlignHCenter
                         : align == QLatin1String("right") ? Qt::AlignRight
                                                           : Qt::AlignLeft;
+        } else if (unknownAsText && !(closing && name == QLatin1String("P"))) {
+            // Shown as typed: the text is not read as markup.
+            emitText(text.mid(open, close - open + 1));
         }
     }
     return doc;

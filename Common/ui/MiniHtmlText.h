@@ -2,6 +2,7 @@
 
 // The small HTML that grid cells, tree nodes, hints, status panels and printed texts of the
 // programs carry: <FONT color=.. bgcolor=.. size=.. face=..>, <B>, <I>, <U>, <P align=..>, <BR>
+// <SHAD> (shadowed text), <IND x=..> (the line goes on at x pixels)
 // and the entities &amp; &lt; &gt; &quot; &nbsp;. Colours are the classic names ("clLime",
 // "clSkyBlue", ...) or "#%x", a 24-bit number in red-green-blue order ("#0" is black, "#004000"
 // dark green). Unknown tags are ignored and a tag left open ends with the text, so a malformed
@@ -26,6 +27,8 @@ struct MiniHtmlRun {
     int pointSize = 0; // 0: the default size
     QString face;
     bool lineBreak = false; // a line break before the text
+    bool shadow = false;
+    int indent = -1; // x in pixels where the run begins; -1: after the previous one
 };
 
 struct MiniHtmlDocument {
@@ -35,7 +38,8 @@ struct MiniHtmlDocument {
     QString plainText() const;
 };
 
-MiniHtmlDocument ParseMiniHtml(const QString& text);
+// `unknownAsText`: a tag the format does not know shows as typed (texts from outside).
+MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText = false);
 // A colour name or "#%x"; invalid for an unknown name.
 QColor MiniHtmlColor(const QString& name);
 // The widget-free code of the programs escapes its texts too (Common/util/TextUtil.h).

@@ -1,0 +1,132 @@
+#pragma once
+
+// The board's main window: the title panel above the pages, the message strip along the bottom,
+// the immediate message dialog, and the handling of everything the timing link brings.
+
+#include "Net/board/BoardTexts.h"
+#include "Net/board/FieldText.h"
+#include "Net/board/PageRules.h"
+#include "Net/board/RaceRecord.h"
+#include "Net/net/TDataNet.h"
+#include "Net/ui/BoardPages.h"
+#include "Net/ui/BoardWidgets.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kvlnet {
+
+class TDataB;
+
+class TFormMain : public QWidget, public NetReceiver {
+public:
+    TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Start-up at the first showing; false when the program is to end (no usable `addrTime`).
+    bool FormShow();
+    // Asked when `addrTime` is unusable, after the error box: the settings (an address dialog).
+    std::function<void(const QString& text)> showError;
+    std::function<void()> openSettings;
+
+    void WMNetData(int code, const QStringList& lines) override;
+    void WMNetLink(int link, qintptr state) override;
+
+    void ShowBoardPage(PageRequest requested);
+    void RefreshBoard();
+    void ShowBlankPage();
+    void TIM_scrollTimer();
+    void action_sizeExecute();
+    void ShowTitlePanel(bool startup);
+    void TIM_orarioTimer();
+    void ResetMessageStrip();
+    void SetupRaceGrid();
+    void FillGrid();
+    void FillGridCells(const QString& text);
+    void LoadGridColumns();
+    void ACT_popupExecute();
+    void ACT_setupExecute();
+
+    // What the tests and the settings form read.
+    type_gara& gara() { return *gara_; }
+    BoardPage currentPage() const;
+    bool resizable() const { return resizable_; }
+    bool pitLaneBusy() const { return PitLaneBusy; }
+    int picturePageStart() const { return pageStartPictures_; }
+    int linePageStart() const { return pageStartLines_; }
+    const TitlePanel& titlePanel() const { return title_; }
+    QString raceName() const;
+    QString clockText() const;
+    ScrollStrip* strip() { return SCT_messaggio; }
+    MessageDialog* messageDialog() { return SMD_messaggio; }
+    GridModel* gridModel() { return gridModel_; }
+    QTableView* grid() { return STG_gara; }
+    QMenu* popupMenu() { return popupMain; }
+    double scale() const { return scale_; }
+    QTimer& scrollTimer() { return TIM_scroll; }
+    // The relay LED of the settings form: on, its colour number and its hint.
+    struct Led {
+        bool on = false;
+        qint64 color = 0;
+        QString hint;
+    };
+    const Led& connectionLed() const { return led_; }
+    void setPages(BoardPages* pages);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void buildTitlePanel(QWidget* panel);
+    void retranslate();
+    void scrollMessage(const QStringList& lines);
+    void showMessage(const QStringList& lines);
+    void logError(int code, const QString& message, const QString& heading);
+    PageSettings pageSettings() const;
+    FieldOptions fieldOptions() const;
+
+    TDataB& dataB_;
+    TDataNet& dataNet_;
+    BoardPages defaultPages_;
+    BoardPages* pages_ = &defaultPages_;
+    std::unique_ptr<type_gara> gara_;
+    std::vector<TDatiCol> columns_;
+    bool PitLaneBusy = false;
+    int pageStartPictures_ = 0;
+    int pageStartLines_ = 0;
+    bool resizable_ = false;
+    double scale_ = 1.0;
+    TitlePanel title_;
+    Led led_;
+
+    QWidget* PAN_titolo = nullptr;
+    HtmlLabel* ASL_gara = nullptr;
+    QLabel* LAB_resta = nullptr;
+    HtmlLabel* HAB_resta = nullptr;
+    QLabel* LAB_vsc = nullptr;
+    QLabel* IEV_stato = nullptr;
+    QLabel* LAB_wetRace = nullptr;
+    QLabel* Label1 = nullptr;
+    HtmlLabel* HAB_orario = nullptr;
+    QStackedWidget* PGC_tutte = nullptr;
+    QTableView* STG_gara = nullptr;
+    GridModel* gridModel_ = nullptr;
+    ScrollStrip* SCT_messaggio = nullptr;
+    MessageDialog* SMD_messaggio = nullptr;
+    QMenu* popupMain = nullptr;
+    QAction* ACT_setup = nullptr;
+    QAction* action_size = nullptr;
+    QAction* ACT_esci = nullptr;
+    QTimer TIM_orario, TIM_scroll, TIM_effetti, TIM_pallini;
+};
+
+} // namespace kvlnet
