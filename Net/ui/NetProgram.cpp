@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace kvlnet {
 
 namespace {
@@ -48,7 +50,10 @@ int RunNetProgram(int& argc, char** argv) {
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Results board: follows the live race through the relay."));
     cli.addHelpOption();
-    cli.addOptions({{"relay-port", "Port of the relay's timing link (default 5132).", "port"}});
+    cli.addOptions({
+        {"relay-port", "Port of the relay's timing link (default 5132).", "port"},
+        {"print-board", "Write what each link state and message changed to standard output."},
+    });
     cli.process(app);
     quint16 port = TDataNet::DefaultPort;
     if (!kvl::ui::ReadPortOption(cli, QStringLiteral("relay-port"), 1, Title, port))
@@ -80,6 +85,13 @@ int RunNetProgram(int& argc, char** argv) {
     TFormMain form(dataB, dataNet);
     form.showError = [&form](const QString& text) { QMessageBox::critical(&form, Title, text); };
     form.openSettings = [&form] { askRelayAddress(&form); };
+    if (cli.isSet(QStringLiteral("print-board"))) {
+        form.trace = [](const QString& line) {
+            std::printf("KVLNet %s\n", line.toUtf8().constData());
+            std::fflush(stdout);
+        };
+        form.trace(QStringLiteral("database connected"));
+    }
     kvl::OnTerminationSignal([&form] { form.close(); });
     if (QScreen* screen = app.primaryScreen())
         form.setGeometry(screen->geometry());

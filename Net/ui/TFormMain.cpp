@@ -322,6 +322,26 @@ void TFormMain::WMNetData(int code, const QStringList& lines) {
     default:
         break;
     }
+    if (trace)
+        traceData(code);
+}
+
+void TFormMain::traceData(int code) {
+    QString line = QStringLiteral("data %1").arg(code);
+    if (code == 1)
+        line += QStringLiteral(" title %1 | %2").arg(title_.raceName, title_.restaText);
+    if (code == 2 && gridModel_->rowCount() > 0) {
+        QStringList row;
+        for (int c = 0; c < gridModel_->columnCount(); ++c)
+            row << gridModel_->cell(0, c).trimmed();
+        line += QStringLiteral(" grid ") + row.join(u'|');
+    }
+    if (code == 9)
+        line += QStringLiteral(" strip ") + SCT_messaggio->lines().join(u'|');
+    if (code == 10)
+        line += QStringLiteral(" dialog ") + SMD_messaggio->caption() + u'|' +
+                SMD_messaggio->shownText().replace(u'\n', u'|');
+    trace(line);
 }
 
 void TFormMain::WMNetLink(int link, qintptr state) {
@@ -346,6 +366,8 @@ void TFormMain::WMNetLink(int link, qintptr state) {
         led_ = {true, 255, dataNet_.replyText()};
         break;
     }
+    if (trace)
+        trace(QStringLiteral("link %1 %2").arg(led_.color).arg(led_.hint));
 }
 
 void TFormMain::ShowBoardPage(PageRequest requested) {

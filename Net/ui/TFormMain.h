@@ -35,6 +35,8 @@ public:
     // Asked when `addrTime` is unusable, after the error box: the settings (an address dialog).
     std::function<void(const QString& text)> showError;
     std::function<void()> openSettings;
+    // Told what each message changed, in one line (for tests and scripted runs).
+    std::function<void(const QString& line)> trace;
 
     void WMNetData(int code, const QStringList& lines) override;
     void WMNetLink(int link, qintptr state) override;
@@ -91,6 +93,7 @@ private:
     void scrollMessage(const QStringList& lines);
     void showMessage(const QStringList& lines);
     void logError(int code, const QString& message, const QString& heading);
+    void traceData(int code);
     PageSettings pageSettings() const;
     FieldOptions fieldOptions() const;
 

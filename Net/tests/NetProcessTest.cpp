@@ -1,0 +1,169 @@
+// KVLNet as a process (offscreen, own KORVALIN_HOME, free ports): with racestream as its relay and
+// kvldb serving the race database, and against a relay stand-in that refuses the login, splits,
+// merges and breaks frames, vanishes and comes back.
+
+#include "Common/link/LinkProtocol.h"
+#include "Common/settings/Registry.h"
+#include "Common/testmain/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+using kvl::test::TestProcess;
+using kvl::test::WaitUntil;
+
+namespace {
+
+quint16 portAfter(TestProcess& p, const QString& text) {
+    if (!p.waitOut(text) || !WaitUntil([&] {
+            p.pump();
+            return p.out.section(text, 1).contains('\n');
+        }))
+        return 0;
+    return quint16(p.out.section(text, 1).section('\n', 0, 0).trimmed().toUInt());
+}
+
+// The race database served on a free port, named as the board's `addrServer`.
+struct ServedDatabase {
+    TestProcess db;
+    bool start() {
+        QProcess create;
+        create.start(KVLDB_PATH, {"create"});
+        if (!create.waitForFinished(60000) || create.exitCode() != 0)
+            return false;
+        db.start(KVLDB_PATH, {"serve", "127.0.0.1:0"});
+        const quint16 port = portAfter(db, " port ");
+        return port != 0 &&
+               kvl::Registry("Net").writeString("addrServer", QString("127.0.0.1:%1").arg(port));
+    }
+};
+
+void startBoard(TestProcess& board, quint16 relayPort) {
+    kvl::Registry net("Net");
+    net.writeInteger("gridGaraRig", 10);
+    net.writeInteger("gridGaraCol", 3);
+    kvl::Registry gara("Net\\Gara");
+    gara.writeInteger("colField_0", 2);
+    gara.writeInteger("colField_1", 1);
+    gara.writeInteger("colField_2", 3);
+    board.process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    board.start(KVLNET_PATH, {"--relay-port", QString::number(relayPort), "--print-board"});
+}
+
+QByteArray frame(const QString& name, const QStringList& body) {
+    return kvl::EncodeLinkLines(kvl::LinkMessageLines(name, body));
+}
+
+TEST(NetProcess, FollowsARaceFromTheRelay) {
+    ServedDatabase database;
+    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
+    TestProcess relay;
+    relay.start(RACESTREAM_PATH, {"--serve", "0", "--wait", "1", "--speed", "20"});
+    const quint16 linkPort = portAfter(relay, "serving on port ");
+    ASSERT_NE(linkPort, 0) << relay.err.toStdString();
+
+    TestProcess board;
+    startBoard(board, linkPort);
+    ASSERT_TRUE(board.waitOut("KVLNet database connected")) << board.err.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.out.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet link 65280 \n"));
+    ASSERT_TRUE(board.waitOut("KVLNet data 1 title "));
+    ASSERT_TRUE(board.waitOut("KVLNet data 2 grid 1|", 60000)) << board.out.toStdString();
+    EXPECT_EQ(board.end(), 0) << "SIGTERM closes the board";
+    relay.end();
+    database.db.end();
+}
+
+// A relay stand-in under the test's control: one connection at a time.
+class RawRelay {
+public:
+    RawRelay() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer.reset(server.nextPendingConnection());
+            QObject::connect(peer.get(), &QTcpSocket::readyRead,
+                             [this] { received += peer->readAll(); });
+            ++connections;
+        });
+    }
+    void write(const QByteArray& bytes) {
+        peer->write(bytes);
+        peer->flush();
+    }
+    QTcpServer server;
+    std::unique_ptr<QTcpSocket> peer;
+    QByteArray received;
+    int connections = 0;
+};
+
+TEST(NetProcess, LinkStatesFramesAndReconnection) {
+    ServedDatabase database;
+    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
+    RawRelay relay;
+    TestProcess board;
+    startBoard(board, relay.server.serverPort());
+    ASSERT_TRUE(WaitUntil([&] { return relay.received.endsWith('\x03'); }));
+    EXPECT_TRUE(relay.received.startsWith(
+        "<CLIENT_LOGIN>\r\n<client=\"NET\"><pcname=\"-\"><login="));
+    EXPECT_TRUE(relay.received.endsWith(">\r\n<END_CLIENT_LOGIN>\x03"))
+        << relay.received.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.err.toStdString();
+    relay.write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    ASSERT_TRUE(board.waitOut("KVLNet link 255 LOGIN ERRATO"));
+    relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    ASSERT_TRUE(board.waitOut("KVLNet link 65280 \n"));
+
+    const QByteArray race = frame("RACE_DATAJS", {R"({"racedata":{"descriz":"Heat A",)"
+                                                  R"("incorso":true,"tkresta":5000}})"});
+    relay.write(race.left(7)); // split
+    relay.write(race.mid(7) + frame("NEW_LAPJS", {R"({"drivers":[{"drv":"4","id":9,"ps":1,)"
+                                                   R"("ng":" 31","na":"Rossi"}]})"})); // merged
+    relay.write("<RACE_DATAJS>\r\n{}\r\n<END_NEW_LAPJS>\r\n\x03"); // mismatched
+    relay.write("<FINE_GARA>\r\n\x03");                          // one line
+    relay.write(frame("SHOW_MSG", {R"({"messaggio":{"titolo":"Info","durata":0,)"
+                                   R"("testo":"a < b <img src=\"x.png\">","sender":"MANAGER"}})"}));
+    ASSERT_TRUE(board.waitOut("KVLNet data 1 title Heat A | <SHAD>0:05</SHAD>"))
+        << board.out.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet data 2 grid 1|31|Rossi"));
+    ASSERT_TRUE(board.waitOut(QString::fromUtf8("KVLNet data 10 dialog Info|a\u00a0<\u00a0b\u00a0"
+                                                "<img\u00a0src=\"x.png\">")));
+    EXPECT_EQ(board.out.count("KVLNet data 1 "), 1) << "the mismatched frame is dropped";
+    EXPECT_FALSE(board.out.contains("KVLNet data 3")) << "a one-line frame is dropped";
+
+    // An endless frame: the link gives it up and the board goes on with the next connection.
+    relay.write(QByteArray(3 * 1024 * 1024, 'x'));
+    relay.peer->close();
+    ASSERT_TRUE(board.waitOut("KVLNet link 0 \n", 30000));
+    ASSERT_TRUE(WaitUntil([&] { return relay.connections == 2; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] {
+        board.pump();
+        return board.out.count("KVLNet link 65535 \n") == 2;
+    }));
+    EXPECT_EQ(board.end(), 0);
+    database.db.end();
+}
+
+TEST(NetProcess, StopsCleanlyWhileTheLinkWaitsForTheWindow) {
+    ServedDatabase database;
+    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
+    RawRelay relay;
+    TestProcess board;
+    startBoard(board, relay.server.serverPort());
+    ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.err.toStdString();
+    relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    QByteArray flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += frame("NEW_LAPJS", {QStringLiteral(R"({"drivers":[{"drv":"%1","id":1,"ps":1}]})")
+                                         .arg(i % 500)});
+    relay.write(flood);
+    ASSERT_TRUE(board.waitOut("KVLNet data 2 "));
+    EXPECT_EQ(board.end(), 0) << "ended while hand-overs wait";
+    database.db.end();
+}
+
+} // namespace
