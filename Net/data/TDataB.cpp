@@ -154,6 +154,11 @@ bool TDataB::SetSettingBlob(const QString& key, const QByteArray& value, QString
 
 bool TDataB::LoadTrackNames(QString* error) {
     QStringList names{QString()};
+    if (!session_) {
+        if (error)
+            *error = QStringLiteral("no database session");
+        return false;
+    }
     try {
         QSqlQuery q(database());
         if (!q.exec(Q_nomiPiste)) {

@@ -227,7 +227,7 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     dataNet_.StopTimeLink();
     kvl::Registry geometry(QStringLiteral("Net\\formMain"));
     if (!geometry.writeBinary(QStringLiteral("geometry"), saveGeometry()))
-        logError(101, geometry.lastError(), QStringLiteral("formMain"));
+        qWarning("KVLNet: window position not stored: %s", qUtf8Printable(geometry.lastError()));
     QWidget::closeEvent(e);
 }
 
