@@ -89,8 +89,10 @@ void ScrollStrip::step() {
 
 void ScrollStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Its own colours whatever the program's style says: black on silver.
+    p.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
     p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(Qt::black);
     const QFontMetrics m(font());
     const int lineHeight = m.height();
     int y = (height() - lineHeight * int(lines_.size())) / 2 + m.ascent();
@@ -112,7 +114,7 @@ MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent) {
     cf.setPixelSize(35);
     cf.setBold(true);
     caption_->setFont(cf);
-    caption_->setStyleSheet(QStringLiteral("color: #800000;"));
+    caption_->setStyleSheet(QStringLiteral("color: #800000; background: transparent;"));
     layout->addWidget(caption_);
     layout->addStretch(1);
     timeout_.setSingleShot(true);
@@ -163,9 +165,9 @@ QString MessageDialog::shownText() const {
     return out.join(u'\n');
 }
 
-void MessageDialog::paintEvent(QPaintEvent* e) {
-    QDialog::paintEvent(e);
+void MessageDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
     const QFont f = bodyFont();
     const int lineHeight = QFontMetrics(f).height();
     int y = caption_->geometry().bottom() + 12;

@@ -128,10 +128,9 @@ void TFormMain::setPages(BoardPages* pages) {
 }
 
 void TFormMain::buildTitlePanel(QWidget* panel) {
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    panel->setPalette(pal);
+    panel->setObjectName(QStringLiteral("PAN_titolo"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(QStringLiteral("#PAN_titolo, #PAN_titolo QWidget { background: black; }"));
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(4, 2, 4, 2);
     v->setSpacing(0);
