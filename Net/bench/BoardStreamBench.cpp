@@ -57,8 +57,8 @@ void BM_EnduranceStream(benchmark::State& state) {
 
         QProcess stream;
         stream.start(QStringLiteral(RACESTREAM_PATH),
-                     {QStringLiteral("--endurance"), QStringLiteral("70"), QStringLiteral("--hours"),
-                      QString::number(hours), QStringLiteral("--pipe")});
+                     {QStringLiteral("--endurance"), QStringLiteral("70"),
+                      QStringLiteral("--hours"), QString::number(hours), QStringLiteral("--pipe")});
         if (!stream.waitForStarted()) {
             state.SkipWithError("racestream did not start");
             return;

@@ -25,11 +25,11 @@ struct TitleTexts {
 struct TitlePanel {
     QString raceName;
     QString restaCaption;
-    QString restaText;    // the remaining text with its shadow tags
-    bool warmup = false;  // fuchsia on purple, else lime on green
+    QString restaText;   // the remaining text with its shadow tags
+    bool warmup = false; // fuchsia on purple, else lime on green
     bool wetRace = false;
-    QString flagText;     // " FCY ", " VSC ", " SC " or empty
-    QString flagPicture;  // "Bverde.png", "Brossa.png", "Bfine.png" or empty
+    QString flagText;    // " FCY ", " VSC ", " SC " or empty
+    QString flagPicture; // "Bverde.png", "Brossa.png", "Bfine.png" or empty
     bool flagTextVisible = false;
     bool flagPictureVisible = false;
 };

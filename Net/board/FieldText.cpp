@@ -150,9 +150,11 @@ QString FieldText(const type_gara& g, int slot, int code, const FieldOptions& o)
     case 16:
         return s.team;
     case 17:
-        return s.StintTime != 0
-                   ? QStringLiteral("%1.%2) %3").arg(s.StintP).arg(s.StintS).arg(clockText(s.StintTime))
-                   : QString();
+        return s.StintTime != 0 ? QStringLiteral("%1.%2) %3")
+                                      .arg(s.StintP)
+                                      .arg(s.StintS)
+                                      .arg(clockText(s.StintTime))
+                                : QString();
     case 18:
         return s.PitIn != 0 ? clockText(s.PitIn) : QString();
     case 19:
@@ -162,8 +164,9 @@ QString FieldText(const type_gara& g, int slot, int code, const FieldOptions& o)
             return QStringLiteral("O ") + clockText(s.PitOut);
         return s.PitIn != 0 ? QStringLiteral("I ") + clockText(s.PitIn) : QString();
     case 22:
-        return s.StintTime != 0 ? clockText(s.StintTime) + QLatin1Char(' ') + clockText(s.StintTotal)
-                                : QString();
+        return s.StintTime != 0
+                   ? clockText(s.StintTime) + QLatin1Char(' ') + clockText(s.StintTotal)
+                   : QString();
     case 23:
         return optionalTime(s.t1);
     case 24:

@@ -17,7 +17,7 @@ namespace kvlnet {
 QString TimeToText(double t, bool minutes, bool hundredths);
 
 struct FieldOptions {
-    bool nomimaiuscoli = false; // names in capitals
+    bool nomimaiuscoli = false;                 // names in capitals
     QString lapsGap = QStringLiteral("LP %2d"); // IDS33
 };
 

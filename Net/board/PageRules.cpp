@@ -11,8 +11,7 @@ std::optional<BoardPage> ChooseBoardPage(const PageSettings& s, PageRequest requ
         return BoardPage::Realtime;
     if (s.pitGridOpt == 2 || (s.pitGridOpt == 1 && s.pitLaneBusy))
         return BoardPage::Pit;
-    if (requested == PageRequest::Race ||
-        (requested == PageRequest::Pit && s.pitGridOpt == 1)) {
+    if (requested == PageRequest::Race || (requested == PageRequest::Pit && s.pitGridOpt == 1)) {
         if (s.customGrid)
             return BoardPage::Gara;
         return s.tipoGrafica != 0 ? BoardPage::Grafica2 : BoardPage::Grafica;

@@ -81,7 +81,8 @@ void take(const QJsonObject& o, const char* key, T& field, Read read) {
 QJsonObject firstOf(const QJsonValue& v, const char* key) {
     const QJsonArray a = v.toArray();
     if (a.isEmpty())
-        throw WrongValue(QStringLiteral("\"%1\" is empty").arg(QLatin1StringView(key)).toStdString());
+        throw WrongValue(
+            QStringLiteral("\"%1\" is empty").arg(QLatin1StringView(key)).toStdString());
     return a.at(0).toObject();
 }
 
@@ -112,11 +113,13 @@ void decodeDriver(const QJsonObject& d, type_pilota& s) {
         {"ps", &type_pilota::ps}, {"nm", &type_pilota::nm},
     };
     static constexpr std::pair<const char*, bool type_pilota::*> flags[] = {
-        {"fi", &type_pilota::fi}, {"sl", &type_pilota::sl},
-        {"gh", &type_pilota::gh}, {"ch", &type_pilota::ch},
+        {"fi", &type_pilota::fi},
+        {"sl", &type_pilota::sl},
+        {"gh", &type_pilota::gh},
+        {"ch", &type_pilota::ch},
     };
     static constexpr std::pair<const char*, double type_pilota::*> times[] = {
-        {"tt", &type_pilota::tt}, {"ts", &type_pilota::ts}, {"tl", &type_pilota::tl},
+        {"tt", &type_pilota::tt},       {"ts", &type_pilota::ts}, {"tl", &type_pilota::tl},
         {"tlInv", &type_pilota::tlInv}, {"tm", &type_pilota::tm}, {"tg", &type_pilota::tg},
         {"tr", &type_pilota::tr},
     };

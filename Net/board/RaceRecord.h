@@ -62,8 +62,8 @@ struct type_gara {
 
 // What the decoding tells the pages about a slot (the track page's dots).
 struct DriverHooks {
-    std::function<void(int slot)> resetDot; // the slot's lap caused the message
-    std::function<void(int slot)> hideDot;  // any other slot of the message
+    std::function<void(int slot)> resetDot;                  // the slot's lap caused the message
+    std::function<void(int slot)> hideDot;                   // any other slot of the message
     std::function<void(const QString& message)> decodeError; // logged with code 105
 };
 

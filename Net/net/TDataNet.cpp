@@ -19,9 +19,9 @@ kvl::LinkClientOptions linkOptions() {
 
 int LinkCodeOf(const QString& name) {
     static const std::pair<const char16_t*, int> codes[] = {
-        {u"RACE_DATAJS", 1}, {u"NEW_LAPJS", 2},   {u"FINE_GARA", 3},
+        {u"RACE_DATAJS", 1},  {u"NEW_LAPJS", 2},       {u"FINE_GARA", 3},
         {u"STATE_CHANGE", 4}, {u"EVENTI_GENERICI", 5}, {u"STATO_PIT", 6},
-        {u"TEMPI_PILOTI", 7}, {u"SCROLL_MSG", 9},  {u"SHOW_MSG", 10},
+        {u"TEMPI_PILOTI", 7}, {u"SCROLL_MSG", 9},      {u"SHOW_MSG", 10},
     };
     for (const auto& [n, code] : codes) {
         if (name == QStringView(n))

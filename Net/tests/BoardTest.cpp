@@ -343,9 +343,9 @@ TEST(BoardTexts, StripAndDialog) {
     EXPECT_TRUE(ScrollMessage(1, 0, QString()).visible);
     EXPECT_FALSE(ScrollMessage(0, 0, QStringLiteral("x")).visible);
 
-    const QStringList lines = ImmediateMessageLines(
-        QStringLiteral("Pit open\n<IND x=\"0\">Hello"), 1536,
-        [](const QString& t) { return int(t.size()) * 10; });
+    const QStringList lines =
+        ImmediateMessageLines(QStringLiteral("Pit open\n<IND x=\"0\">Hello"), 1536,
+                              [](const QString& t) { return int(t.size()) * 10; });
     EXPECT_EQ(lines.at(0), "Pit&nbsp;open");
     EXPECT_EQ(lines.at(1), "<IND x=\"743\">Hello");
     EXPECT_EQ(MessageDialogSize({1920, 1080}), QSize(1536, 756));

@@ -92,12 +92,14 @@ TEST(DataB, LogEntriesByteForByteAndByDay) {
     QFile first(dataB.logFolder + QStringLiteral("KVLNet16032026.txt"));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     const QByteArray bytes = first.readAll();
-    EXPECT_TRUE(bytes.startsWith("(23:59:58) 16/03/2026 23:59: 105: Decode error\n(citt\xc3\xa0)\r\n\r\n"))
+    EXPECT_TRUE(
+        bytes.startsWith("(23:59:58) 16/03/2026 23:59: 105: Decode error\n(citt\xc3\xa0)\r\n\r\n"))
         << bytes.toStdString();
     EXPECT_EQ(bytes.count("\r\n\r\n"), 2);
     QFile second(dataB.logFolder + QStringLiteral("KVLNet17032026.txt"));
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-    EXPECT_EQ(second.readAll(), QByteArray("(00:00:01) 17/03/2026 00:00: 100: Init Error\n(y)\r\n\r\n"));
+    EXPECT_EQ(second.readAll(),
+              QByteArray("(00:00:01) 17/03/2026 00:00: 100: Init Error\n(y)\r\n\r\n"));
 }
 
 TEST(DataB, TextToFloatIgnoresTheLocale) {

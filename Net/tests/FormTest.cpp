@@ -39,8 +39,9 @@ struct Board {
 QString drivers(int count) {
     QStringList items;
     for (int i = 0; i < count; ++i)
-        items << QStringLiteral(R"({"drv":"%1","id":"%2","ps":%3,"ng":"%4","na":"Driver %4","gt":3,)"
-                                R"("tl":0.0008,"tg":%5})")
+        items << QStringLiteral(
+                     R"({"drv":"%1","id":"%2","ps":%3,"ng":"%4","na":"Driver %4","gt":3,)"
+                     R"("tl":0.0008,"tg":%5})")
                      .arg(i)
                      .arg(i + 1)
                      .arg(count - i)
@@ -78,8 +79,9 @@ TEST(Form, GridFollowsTheLaps) {
 TEST(Form, TitlePanelFollowsTheRaceData) {
     Board b;
     EXPECT_EQ(b.form->raceName(), "<SHAD>-</SHAD>");
-    b.message(1, QStringLiteral(R"({"racedata":{"descriz":"Finale A","gruppo":"","incorso":true,)"
-                                R"("tkdurata":600000,"gdurata":0,"tkresta":272000,"stato":"22"}})"));
+    b.message(1,
+              QStringLiteral(R"({"racedata":{"descriz":"Finale A","gruppo":"","incorso":true,)"
+                             R"("tkdurata":600000,"gdurata":0,"tkresta":272000,"stato":"22"}})"));
     EXPECT_EQ(b.form->raceName(), "<SHAD>Finale A</SHAD>");
     EXPECT_EQ(b.form->titlePanel().restaText, "<SHAD>4:32</SHAD>");
     EXPECT_EQ(b.form->titlePanel().flagText, " FCY ");

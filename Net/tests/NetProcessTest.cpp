@@ -108,8 +108,8 @@ TEST(NetProcess, LinkStatesFramesAndReconnection) {
     TestProcess board;
     startBoard(board, relay.server.serverPort());
     ASSERT_TRUE(WaitUntil([&] { return relay.received.endsWith('\x03'); }));
-    EXPECT_TRUE(relay.received.startsWith(
-        "<CLIENT_LOGIN>\r\n<client=\"NET\"><pcname=\"-\"><login="));
+    EXPECT_TRUE(
+        relay.received.startsWith("<CLIENT_LOGIN>\r\n<client=\"NET\"><pcname=\"-\"><login="));
     EXPECT_TRUE(relay.received.endsWith(">\r\n<END_CLIENT_LOGIN>\x03"))
         << relay.received.toStdString();
     ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.err.toStdString();
@@ -122,9 +122,9 @@ TEST(NetProcess, LinkStatesFramesAndReconnection) {
                                                   R"("incorso":true,"tkresta":5000}})"});
     relay.write(race.left(7)); // split
     relay.write(race.mid(7) + frame("NEW_LAPJS", {R"({"drivers":[{"drv":"4","id":9,"ps":1,)"
-                                                   R"("ng":" 31","na":"Rossi"}]})"})); // merged
-    relay.write("<RACE_DATAJS>\r\n{}\r\n<END_NEW_LAPJS>\r\n\x03"); // mismatched
-    relay.write("<FINE_GARA>\r\n\x03");                          // one line
+                                                  R"("ng":" 31","na":"Rossi"}]})"})); // merged
+    relay.write("<RACE_DATAJS>\r\n{}\r\n<END_NEW_LAPJS>\r\n\x03");                    // mismatched
+    relay.write("<FINE_GARA>\r\n\x03");                                               // one line
     relay.write(frame("SHOW_MSG", {R"({"messaggio":{"titolo":"Info","durata":0,)"
                                    R"("testo":"a < b <img src=\"x.png\">","sender":"MANAGER"}})"}));
     ASSERT_TRUE(board.waitOut("KVLNet data 1 title Heat A | <SHAD>0:05</SHAD>"))
@@ -158,8 +158,9 @@ TEST(NetProcess, StopsCleanlyWhileTheLinkWaitsForTheWindow) {
     relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
     QByteArray flood;
     for (int i = 0; i < 2000; ++i)
-        flood += frame("NEW_LAPJS", {QStringLiteral(R"({"drivers":[{"drv":"%1","id":1,"ps":1}]})")
-                                         .arg(i % 500)});
+        flood +=
+            frame("NEW_LAPJS",
+                  {QStringLiteral(R"({"drivers":[{"drv":"%1","id":1,"ps":1}]})").arg(i % 500)});
     relay.write(flood);
     ASSERT_TRUE(board.waitOut("KVLNet data 2 "));
     EXPECT_EQ(board.end(), 0) << "ended while hand-overs wait";

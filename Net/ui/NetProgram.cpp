@@ -28,7 +28,8 @@ const QString Title = QStringLiteral("KVLNet");
 // The address of the relay, asked for until the settings form exists.
 void askRelayAddress(QWidget* parent) {
     bool ok = false;
-    const QString current = kvl::Registry(QStringLiteral("Net")).readString(QStringLiteral("addrTime"));
+    const QString current =
+        kvl::Registry(QStringLiteral("Net")).readString(QStringLiteral("addrTime"));
     const QString address = QInputDialog::getText(parent, Title, QStringLiteral("PC Manager"),
                                                   QLineEdit::Normal, current, &ok);
     if (!ok)
@@ -48,7 +49,8 @@ int RunNetProgram(int& argc, char** argv) {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Results board: follows the live race through the relay."));
+    cli.setApplicationDescription(
+        QStringLiteral("Results board: follows the live race through the relay."));
     cli.addHelpOption();
     cli.addOptions({
         {"relay-port", "Port of the relay's timing link (default 5132).", "port"},

@@ -70,11 +70,11 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     STG_gara->setEditTriggers(QAbstractItemView::NoEditTriggers);
     STG_gara->setFocusPolicy(Qt::NoFocus);
     STG_gara->verticalHeader()->hide();
-    STG_gara->setStyleSheet(QStringLiteral(
-        "QTableView { background: black; border: none; }"
-        "QHeaderView::section { background: black; color: silver; border: none; }"));
-    for (BoardPage page : {BoardPage::Gara, BoardPage::Grafica, BoardPage::Pit,
-                           BoardPage::Grafica2, BoardPage::Realtime, BoardPage::Blank}) {
+    STG_gara->setStyleSheet(
+        QStringLiteral("QTableView { background: black; border: none; }"
+                       "QHeaderView::section { background: black; color: silver; border: none; }"));
+    for (BoardPage page : {BoardPage::Gara, BoardPage::Grafica, BoardPage::Pit, BoardPage::Grafica2,
+                           BoardPage::Realtime, BoardPage::Blank}) {
         QWidget* w = page == BoardPage::Gara ? STG_gara : new QWidget;
         PGC_tutte->addWidget(w);
     }
@@ -146,7 +146,8 @@ void TFormMain::buildTitlePanel(QWidget* panel) {
     v->addWidget(ASL_gara);
     auto* row = new QHBoxLayout;
     v->addLayout(row, 1);
-    LAB_resta = label(panel, pixelFont(QStringLiteral("Tahoma"), 13), QStringLiteral("color: white;"));
+    LAB_resta =
+        label(panel, pixelFont(QStringLiteral("Tahoma"), 13), QStringLiteral("color: white;"));
     HAB_resta = new HtmlLabel(panel);
     HAB_resta->setFont(pixelFont(QStringLiteral("Lato"), 32));
     HAB_resta->setMinimumWidth(260);
@@ -412,7 +413,8 @@ void TFormMain::TIM_scrollTimer() {
             RefreshBoard();
         }
     } catch (const std::exception& e) {
-        logError(113, QStringLiteral("Error") + QString::fromUtf8(e.what()), QStringLiteral("Paging"));
+        logError(113, QStringLiteral("Error") + QString::fromUtf8(e.what()),
+                 QStringLiteral("Paging"));
     }
 }
 

@@ -72,7 +72,9 @@ bool PlayEndurance(const EnduranceOptions& o,
         const auto send = [&](qint64 at, const char* name, const QStringList& body) {
             out(at, kvl::LinkMessageLines(QString::fromLatin1(name), body));
         };
-        const auto header = [&](qint64 at) { return RaceHeaderOf(g, g.startTick + quint32(at), false); };
+        const auto header = [&](qint64 at) {
+            return RaceHeaderOf(g, g.startTick + quint32(at), false);
+        };
         send(0, kStateChange, StateChangeBody(heat, 1));
         replay.Flag(kvl::lkGreenFlag, 1000 * kUs);
         send(1000, kStateChange, StateChangeBody(heat, 2));
@@ -101,7 +103,8 @@ bool PlayEndurance(const EnduranceOptions& o,
                 std::vector<DriverValues> drivers;
                 for (int i = 0; i < kMaxEntries; ++i)
                     if (g.entries[i].used())
-                        drivers.push_back(DriverOf(g, i, i == slot, i == slot ? e.atMs / kDayMs : 0));
+                        drivers.push_back(
+                            DriverOf(g, i, i == slot, i == slot ? e.atMs / kDayMs : 0));
                 send(e.atMs, kNewLapsJs, {NewLapsJson(drivers, header(e.atMs))});
                 // A stop about every 40 laps, each entry at its own lap.
                 if ((lap + e.car) % 40 == 0)
@@ -122,7 +125,8 @@ bool PlayEndurance(const EnduranceOptions& o,
             if (e.loop == Loop::PitIn)
                 events.push({e.atMs + 75000, e.car, Loop::PitOut});
             else
-                events.push({e.atMs + lapMs(e.car, laps[size_t(e.car)]) - 20000, e.car, Loop::Line});
+                events.push(
+                    {e.atMs + lapMs(e.car, laps[size_t(e.car)]) - 20000, e.car, Loop::Line});
         }
         replay.Flag(kvl::lkFinishFlag, endMs * kUs);
         send(endMs, kRaceEnd, {});

@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
         {"speed", "Play N times faster (default 1).", "N"},
         {"record", "Write what is sent to this file, as a timeline.", "file"},
         {"wait", "Start playing once this many followers have logged in (default 0).", "N"},
-        {"endurance", "Play an endurance race of N entries through the lap engine, with pit "
-                      "stops, in place of a script.", "N"},
+        {"endurance",
+         "Play an endurance race of N entries through the lap engine, with pit "
+         "stops, in place of a script.",
+         "N"},
         {"hours", "Length of the endurance race (default 1).", "H"},
         {"pipe", "Write the stream's bytes to standard output as fast as they are made, in place "
                  "of serving them."},
