@@ -70,7 +70,7 @@ GridFill FillGridSlots(const type_gara& g, const std::vector<TDatiCol>& columns,
             }
             if (slot >= 0 && !g.piloti[size_t(slot)].inUse())
                 slot = -1;
-            fill.cells[size_t(r * fill.columns + col)] = slot;
+            fill.cells[size_t(r) * size_t(fill.columns) + size_t(col)] = slot;
         }
     }
     return fill;

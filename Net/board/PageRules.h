@@ -40,7 +40,9 @@ struct GridFill {
     int rows = 0;
     int columns = 0;
     std::vector<int> cells;
-    int slotAt(int row, int column) const { return cells[size_t(row * columns + column)]; }
+    int slotAt(int row, int column) const {
+        return cells[size_t(row) * size_t(columns) + size_t(column)];
+    }
 };
 GridFill FillGridSlots(const type_gara& g, const std::vector<TDatiCol>& columns, int rows);
 

@@ -196,7 +196,7 @@ bool DecodeDrivers(type_gara& g, const QString& body, const DriverHooks& hooks,
     if (drivers == root.constEnd())
         return true;
     const QJsonArray list = drivers->toArray();
-    for (const QJsonValue& element : list) {
+    for (const auto& element : list) {
         const QJsonObject d = element.toObject();
         int slot = -1;
         type_pilota decoded;

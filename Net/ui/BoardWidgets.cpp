@@ -203,7 +203,7 @@ void GridModel::fill(const type_gara& g, const FieldOptions& options) {
             const int slot = fill.slotAt(r, c);
             const int code = columns_[size_t(c)].field;
             // Code 12 is the slot's picture, which no message fills yet: the cell stays empty.
-            cells_[size_t(r * columnCount() + c)] =
+            cells_[size_t(r) * size_t(columnCount()) + size_t(c)] =
                 slot < 0 || code == 12 ? QString() : FieldText(g, slot, code, options);
         }
     }

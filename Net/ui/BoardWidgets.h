@@ -95,7 +95,9 @@ public:
     int columnCount(const QModelIndex& = {}) const override { return int(columns_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    QString cell(int row, int column) const { return cells_[size_t(row * columnCount() + column)]; }
+    QString cell(int row, int column) const {
+        return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
+    }
     std::vector<TDatiCol>& columns() { return columns_; }
     double scale = 1.0;
 
