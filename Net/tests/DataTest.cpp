@@ -160,14 +160,24 @@ QByteArray frame(const QString& name, const QStringList& body) {
     return kvl::EncodeLinkLines(kvl::LinkMessageLines(name, body));
 }
 
-TEST(DataNet, LogsInAndHandsOverKnownMessagesOnly) {
+// The link toward a relay stand-in of the test, connected.
+class DataNetLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
+        net = std::make_unique<TDataNet>(relay.serverPort());
+        net->StartTimeLink(QStringLiteral("127.0.0.1"), &window);
+        ASSERT_TRUE(WaitUntil([&] { return relay.hasPendingConnections(); }));
+        peer.reset(relay.nextPendingConnection());
+    }
+    void TearDown() override { net->StopTimeLink(); }
     QTcpServer relay;
-    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
-    TDataNet net(relay.serverPort());
+    std::unique_ptr<TDataNet> net;
     Window window;
-    net.StartTimeLink(QStringLiteral("127.0.0.1"), &window);
-    ASSERT_TRUE(WaitUntil([&] { return relay.hasPendingConnections(); }));
-    std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
+    std::unique_ptr<QTcpSocket> peer;
+};
+
+TEST_F(DataNetLink, LogsInAndHandsOverKnownMessagesOnly) {
     QByteArray login;
     ASSERT_TRUE(WaitUntil([&] {
         login += peer->readAll();
@@ -198,21 +208,12 @@ TEST(DataNet, LogsInAndHandsOverKnownMessagesOnly) {
 
     peer->close();
     ASSERT_TRUE(WaitUntil([&] { return window.states.contains(LinkDown); }));
-    net.StopTimeLink();
 }
 
-TEST(DataNet, RefusedLoginKeepsTheRelaysText) {
-    QTcpServer relay;
-    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
-    TDataNet net(relay.serverPort());
-    Window window;
-    net.StartTimeLink(QStringLiteral("127.0.0.1"), &window);
-    ASSERT_TRUE(WaitUntil([&] { return relay.hasPendingConnections(); }));
-    std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
+TEST_F(DataNetLink, RefusedLoginKeepsTheRelaysText) {
     peer->write(frame("CLIENT_LOGIN", {"<RO=101,\"LOGIN ERRATO\">"}));
     ASSERT_TRUE(WaitUntil([&] { return window.states.contains(LinkRefused); }));
-    EXPECT_EQ(net.replyText(), "LOGIN ERRATO");
-    net.StopTimeLink();
+    EXPECT_EQ(net->replyText(), "LOGIN ERRATO");
 }
 
 TEST(DataNet, LinkCodes) {

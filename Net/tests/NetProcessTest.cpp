@@ -101,12 +101,21 @@ public:
     int connections = 0;
 };
 
-TEST(NetProcess, LinkStatesFramesAndReconnection) {
+// The board with its database served and a raw relay, started.
+class BoardOnRawRelay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(database.start()) << database.db.err.toStdString();
+        startBoard(board, relay.server.serverPort());
+    }
+    void TearDown() override { database.db.end(); }
+    void accept() { relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03"); }
     ServedDatabase database;
-    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
     RawRelay relay;
     TestProcess board;
-    startBoard(board, relay.server.serverPort());
+};
+
+TEST_F(BoardOnRawRelay, LinkStatesFramesAndReconnection) {
     ASSERT_TRUE(WaitUntil([&] { return relay.received.endsWith('\x03'); }));
     EXPECT_TRUE(
         relay.received.startsWith("<CLIENT_LOGIN>\r\n<client=\"NET\"><pcname=\"-\"><login="));
@@ -115,7 +124,7 @@ TEST(NetProcess, LinkStatesFramesAndReconnection) {
     ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.err.toStdString();
     relay.write("<CLIENT_LOGIN>\r\n<RO=101,\"LOGIN ERRATO\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
     ASSERT_TRUE(board.waitOut("KVLNet link 255 LOGIN ERRATO"));
-    relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    accept();
     ASSERT_TRUE(board.waitOut("KVLNet link 65280 \n"));
 
     const QByteArray race = frame("RACE_DATAJS", {R"({"racedata":{"descriz":"Heat A",)"
@@ -145,17 +154,11 @@ TEST(NetProcess, LinkStatesFramesAndReconnection) {
         return board.out.count("KVLNet link 65535 \n") == 2;
     }));
     EXPECT_EQ(board.end(), 0);
-    database.db.end();
 }
 
-TEST(NetProcess, StopsCleanlyWhileTheLinkWaitsForTheWindow) {
-    ServedDatabase database;
-    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
-    RawRelay relay;
-    TestProcess board;
-    startBoard(board, relay.server.serverPort());
+TEST_F(BoardOnRawRelay, StopsCleanlyWhileTheLinkWaitsForTheWindow) {
     ASSERT_TRUE(board.waitOut("KVLNet link 65535 \n")) << board.err.toStdString();
-    relay.write("<CLIENT_LOGIN>\r\n<RO=0,\"OK\">\r\n<END_CLIENT_LOGIN>\r\n\x03");
+    accept();
     QByteArray flood;
     for (int i = 0; i < 2000; ++i)
         flood +=
@@ -164,7 +167,6 @@ TEST(NetProcess, StopsCleanlyWhileTheLinkWaitsForTheWindow) {
     relay.write(flood);
     ASSERT_TRUE(board.waitOut("KVLNet data 2 "));
     EXPECT_EQ(board.end(), 0) << "ended while hand-overs wait";
-    database.db.end();
 }
 
 } // namespace
