@@ -31,5 +31,9 @@
         <source>%d Lap</source>
         <translation>%d Runde</translation>
     </message>
+    <message id="net.IDS03">
+        <source>Check the server address in the Setup</source>
+        <translation>Überprüfen Sie die Serveradresse im Setup</translation>
+    </message>
 </context>
 </TS>

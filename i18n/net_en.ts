@@ -31,5 +31,9 @@
         <source>%d Lap</source>
         <translation>%d Lap</translation>
     </message>
+    <message id="net.IDS03">
+        <source>Check the server address in the Setup</source>
+        <translation>Check the server address in the Setup</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,9 @@
         <source>%d Lap</source>
         <translation>%d Lap</translation>
     </message>
+    <message id="net.IDS03">
+        <source>Check the server address in the Setup</source>
+        <translation>Verificare l&apos;indirizzo del server nel Setup</translation>
+    </message>
 </context>
 </TS>

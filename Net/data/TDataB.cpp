@@ -64,8 +64,8 @@ bool TDataB::DataBCreate(QString* error) {
     }
     QString settingsError;
     const bool ok = LoadSettings(&settingsError);
-    const QString full = QCoreApplication::applicationVersion();
-    version = full.count(u'.') >= 3 ? full.left(full.lastIndexOf(u'.')) : full;
+    const QString full = QStringLiteral(KVL_FILE_VERSION);
+    version = full.left(full.lastIndexOf(u'.'));
     if (!ok && error)
         *error = settingsError;
     return true;

@@ -196,6 +196,17 @@ void TFormMain::changeEvent(QEvent* e) {
 }
 
 bool TFormMain::FormShow() {
+    try {
+        return startUp();
+    } catch (const std::exception& e) {
+        // The board shows no box while it runs: the window stays with what was built.
+        //% "Check the server address in the Setup"
+        logError(101, QString::fromLocal8Bit(e.what()), qtTrId("net.IDS03"));
+        return true;
+    }
+}
+
+bool TFormMain::startUp() {
     const kvl::Registry geometry(QStringLiteral("Net\\formMain"));
     const QByteArray saved = geometry.readBinary(QStringLiteral("geometry"));
     if (!saved.isEmpty())

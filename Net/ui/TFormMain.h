@@ -88,6 +88,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    bool startUp();
     void buildTitlePanel(QWidget* panel);
     void retranslate();
     void scrollMessage(const QStringList& lines);
