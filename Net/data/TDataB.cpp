@@ -39,7 +39,10 @@ QByteArray LogEntryBytes(const QDateTime& now, int code, const QString& message,
         .toUtf8();
 }
 
-TDataB::TDataB() = default;
+TDataB::TDataB() {
+    const QString full = QStringLiteral(KVL_FILE_VERSION);
+    version = full.left(full.lastIndexOf(u'.'));
+}
 
 TDataB::~TDataB() {
     DataBDestroy();
@@ -64,8 +67,6 @@ bool TDataB::DataBCreate(QString* error) {
     }
     QString settingsError;
     const bool ok = LoadSettings(&settingsError);
-    const QString full = QStringLiteral(KVL_FILE_VERSION);
-    version = full.left(full.lastIndexOf(u'.'));
     if (!ok && error)
         *error = settingsError;
     return true;

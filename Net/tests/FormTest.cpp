@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QHeaderView>
+#include <QTest>
 
 using namespace kvlnet;
 
@@ -169,6 +172,30 @@ TEST(Form, ResizableModeKeepsThePage) {
     b.form->action_sizeExecute();
     EXPECT_EQ(b.form->gridModel()->cell(0, 0), "");
     EXPECT_EQ(b.form->currentPage(), BoardPage::Gara);
+}
+
+TEST(Form, MenuKeysAndBoardPictures) {
+    const QString bmp = QDir(qEnvironmentVariable("KORVALIN_HOME")).filePath("fine.bmp");
+    QImage(40, 20, QImage::Format_RGB32).save(bmp, "BMP");
+    kvl::Registry("Net\\bitmapPath").writeString("bitmapInfoLast", bmp);
+    Board b;
+    EXPECT_FALSE(b.form->boardPicture(TFormMain::PicInfoLast).isNull());
+    EXPECT_TRUE(b.form->boardPicture(TFormMain::PicGridFine).isNull()); // no gridFine.bmp
+    EXPECT_FALSE(b.form->SetBoardPicture(bmp + ".none"));
+    EXPECT_TRUE(b.form->SetBoardPicture(bmp));
+    EXPECT_EQ(kvl::Registry("Net\\bitmapPath").readString("bitmapGridFine"), bmp);
+    b.form->ResetBoardPicture();
+    EXPECT_TRUE(b.form->boardPicture(TFormMain::PicGridFine).isNull());
+    EXPECT_EQ(kvl::Registry("Net\\bitmapPath").readString("bitmapGridFine", "x"), "");
+
+    EXPECT_TRUE(b.form->popupMenu()->title().startsWith("Ver: 1."));
+    QApplication::setActiveWindow(b.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b.form.get()));
+    QTest::keyClick(b.form.get(), Qt::Key_F4);
+    EXPECT_TRUE(b.form->popupMenu()->isVisible());
+    b.form->popupMenu()->close();
+    QTest::keyClick(b.form.get(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(b.form->isVisible());
 }
 
 TEST(Form, NoRelayAddressEndsAfterTheSettings) {

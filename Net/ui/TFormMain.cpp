@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -119,6 +121,40 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     });
     pageStartPictures_ = FirstPageStart(dataB_.settings.garaPilota1);
     pageStartLines_ = pageStartPictures_;
+    LoadBoardPicture(PicGridFine, QStringLiteral("bitmapGridFine"), QStringLiteral("gridFine.bmp"));
+    LoadBoardPicture(PicInfoFine, QStringLiteral("bitmapInfoFine"), QString());
+    LoadBoardPicture(PicInfoLast, QStringLiteral("bitmapInfoLast"), QString());
+    LoadBoardPicture(PicInfoNorm, QStringLiteral("bitmapInfoNorm"), QString());
+}
+
+void TFormMain::LoadBoardPicture(BoardPicture which, const QString& valueName,
+                                 const QString& defaultFile) {
+    const QString name =
+        kvl::Registry(QStringLiteral("Net\\bitmapPath")).readString(valueName, defaultFile);
+    if (name.isEmpty())
+        return;
+    // A bare name is a file beside the program.
+    const QString path = QDir::isAbsolutePath(name) ? name : dataB_.programFolder + name;
+    QImage image;
+    if (QFileInfo::exists(path) && image.load(path))
+        pictures_[which] = image;
+}
+
+bool TFormMain::SetBoardPicture(const QString& file) {
+    QImage image;
+    if (!QFileInfo::exists(file) || !image.load(file))
+        return false;
+    kvl::Registry paths(QStringLiteral("Net\\bitmapPath"));
+    if (!paths.writeString(QStringLiteral("bitmapGridFine"), file))
+        return false;
+    pictures_[PicGridFine] = image;
+    return true;
+}
+
+void TFormMain::ResetBoardPicture() {
+    kvl::Registry(QStringLiteral("Net\\bitmapPath"))
+        .writeString(QStringLiteral("bitmapGridFine"), QString());
+    pictures_[PicGridFine] = QImage();
 }
 
 TFormMain::~TFormMain() = default;

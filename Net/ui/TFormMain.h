@@ -11,6 +11,7 @@
 #include "Net/ui/BoardPages.h"
 #include "Net/ui/BoardWidgets.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -55,6 +56,13 @@ public:
     void LoadGridColumns();
     void ACT_popupExecute();
     void ACT_setupExecute();
+    // The board pictures (section "bitmapPath"); no page draws them yet.
+    enum BoardPicture { PicGridFine, PicInfoFine, PicInfoLast, PicInfoNorm, PictureCount };
+    void LoadBoardPicture(BoardPicture which, const QString& valueName, const QString& defaultFile);
+    // The finish picture of the grid: a chosen file that exists becomes the setting.
+    bool SetBoardPicture(const QString& file);
+    void ResetBoardPicture();
+    const QImage& boardPicture(BoardPicture which) const { return pictures_[which]; }
 
     // What the tests and the settings form read.
     type_gara& gara() { return *gara_; }
@@ -111,6 +119,7 @@ private:
     double scale_ = 1.0;
     TitlePanel title_;
     Led led_;
+    QImage pictures_[PictureCount];
 
     QWidget* PAN_titolo = nullptr;
     HtmlLabel* ASL_gara = nullptr;
