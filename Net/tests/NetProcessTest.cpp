@@ -144,10 +144,23 @@ TEST_F(BoardOnRawRelay, LinkStatesFramesAndReconnection) {
     EXPECT_EQ(board.out.count("KVLNet data 1 "), 1) << "the mismatched frame is dropped";
     EXPECT_FALSE(board.out.contains("KVLNet data 3")) << "a one-line frame is dropped";
 
-    // An endless frame: the link gives it up and the board goes on with the next connection.
-    relay.write(QByteArray(3 * 1024 * 1024, 'x'));
+    // An endless frame is dropped up to its end; the next message counts again.
+    for (int i = 0; i < 9; ++i)
+        relay.write(QByteArray(1024 * 1024, 'x'));
+    relay.write("\x03" + frame("RACE_DATAJS", {R"({"racedata":{"descriz":"Heat B"}})"}));
+    ASSERT_TRUE(board.waitOut("KVLNet data 1 title Heat B", 30000));
+
+    // The relay restarts on its port: the board logs in again once it is back.
+    const quint16 port = relay.server.serverPort();
+    relay.server.close();
     relay.peer->close();
-    ASSERT_TRUE(board.waitOut("KVLNet link 0 \n", 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            board.pump();
+            return board.out.contains("KVLNet link 0 \n");
+        },
+        30000));
+    ASSERT_TRUE(relay.server.listen(QHostAddress::LocalHost, port));
     ASSERT_TRUE(WaitUntil([&] { return relay.connections == 2; }, 30000));
     ASSERT_TRUE(WaitUntil([&] {
         board.pump();
