@@ -19,9 +19,17 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// CPU time of this thread: what the board spent, without the waits a busy machine adds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
@@ -64,7 +72,7 @@ void BM_EnduranceStream(benchmark::State& state) {
             return;
         }
         kvl::LinkFrameReader reader;
-        std::vector<double> raceMs, lapMs;
+        std::vector<double> raceMs, lapMs, raceCpu, lapCpu;
         double rss1 = 0, rss12 = 0, rss24 = 0;
         int seconds = 0;
         for (;;) {
@@ -77,6 +85,7 @@ void BM_EnduranceStream(benchmark::State& state) {
             for (const QByteArray& frame : reader.feed(bytes, 0)) {
                 QElapsedTimer t;
                 t.start();
+                const double cpu0 = threadCpuMs();
                 const std::optional<kvl::LinkMessage> m = kvl::ParseLinkFrame(frame);
                 if (!m)
                     continue;
@@ -88,6 +97,7 @@ void BM_EnduranceStream(benchmark::State& state) {
                 benchmark::DoNotOptimize(shown);
                 const double ms = double(t.nsecsElapsed()) / 1e6;
                 (code == 1 ? raceMs : lapMs).push_back(ms);
+                (code == 1 ? raceCpu : lapCpu).push_back(threadCpuMs() - cpu0);
                 if (code == 1) {
                     ++seconds;
                     const double rss = double(kvl::test::ResidentBytes()) / 1048576.0;
@@ -107,6 +117,12 @@ void BM_EnduranceStream(benchmark::State& state) {
         state.counters["lap_median_ms"] = percentile(lapMs, 0.5);
         state.counters["lap_p99_ms"] = percentile(lapMs, 0.99);
         state.counters["lap_worst_ms"] = percentile(lapMs, 1.0);
+        state.counters["race_cpu_median_ms"] = percentile(raceCpu, 0.5);
+        state.counters["race_cpu_p99_ms"] = percentile(raceCpu, 0.99);
+        state.counters["race_cpu_worst_ms"] = percentile(raceCpu, 1.0);
+        state.counters["lap_cpu_median_ms"] = percentile(lapCpu, 0.5);
+        state.counters["lap_cpu_p99_ms"] = percentile(lapCpu, 0.99);
+        state.counters["lap_cpu_worst_ms"] = percentile(lapCpu, 1.0);
         state.counters["race_msgs"] = double(raceMs.size());
         state.counters["lap_msgs"] = double(lapMs.size());
         state.counters["rss_1h_MiB"] = rss1;
