@@ -1,5 +1,6 @@
 #include "AutoHeats.h"
 #include "HeatListFile.h"
+#include "RaceTree.h"
 
 #include "Common/db/DbError.h"
 #include "Common/util/Error.h"
@@ -113,6 +114,15 @@ QList<int> MatchingNomi(const QSqlDatabase& db, const QString& column, const QSt
     while (q.next())
         ids << q.value(0).toInt();
     return ids;
+}
+
+QList<QPair<QString, QString>> HeatNameList(const QSqlDatabase& db) {
+    QList<QPair<QString, QString>> heats;
+    QSqlQuery q = Q_batterie(db);
+    while (q.next())
+        heats.append({q.value(QStringLiteral("descriz")).toString(),
+                      q.value(QStringLiteral("idBatt")).toString()});
+    return heats;
 }
 
 QVariantMap ReadHeatTemplate(const QSqlDatabase& db, const QString& idBatt) {

@@ -50,6 +50,9 @@ QStringList NomiValues(const QSqlDatabase& db, const QString& column);
 int CountNomi(const QSqlDatabase& db, const QString& column, const QString& value);
 QList<int> MatchingNomi(const QSqlDatabase& db, const QString& column, const QString& value);
 
+// name, idBatt of every heat in race-tree order (Q_batterie): the template lists of the dialogs.
+QList<QPair<QString, QString>> HeatNameList(const QSqlDatabase& db);
+
 // --- a heat written from a template ---
 // The template's values for S_addBatt (its parameters, campoQ, the options without the merged
 // heat), read once. Throws kvl::Error when the heat does not exist.

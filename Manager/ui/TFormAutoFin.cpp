@@ -1,6 +1,5 @@
 #include "TFormAutoFin.h"
 
-#include "Manager/data/RaceTree.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/ui/GridCellEditors.h"
 #include "Manager/ui/TGridView.h"
@@ -212,10 +211,7 @@ void TFormAutoFin::FormShow() {
     HeatList.clear();
     CBX_paramGara->clear();
     try {
-        QSqlQuery q = Q_batterie(dataB_.database());
-        while (q.next())
-            HeatList.append({q.value(QStringLiteral("descriz")).toString(),
-                             q.value(QStringLiteral("idBatt")).toString()});
+        HeatList = HeatNameList(dataB_.database());
     } catch (const kvl::Error& e) {
         dataB_.LogError(0, e.message(), true, windowTitle());
     }

@@ -225,6 +225,21 @@ TEST_F(AutoCreate, AFailedHeatLeavesNothingAndStopsOnlyItsRow) {
     EXPECT_TRUE(out.failures[0].error.contains("copy refused"));
 }
 
+TEST_F(AutoCreate, TwoThousandCompetitorsInOneRowAreEachDrawnOnce) {
+    {
+        kvl::Transaction tx(db());
+        for (int i = 0; i < 2000; ++i)
+            data->Competitor(QStringLiteral("C%1").arg(i));
+        tx.commit();
+    }
+    templateHeat("T");
+    const AutoHeatsOutcome out = CreateHeats(db(), heatsInput({{"", "", 99, 1, "T", "H"}}));
+    EXPECT_EQ(out.created, 21);
+    EXPECT_EQ(kvl::Value(db(), "SELECT COUNT(DISTINCT idNome) FROM linkBatt").toInt(), 2000);
+    EXPECT_EQ(kvl::Value(db(), "SELECT COUNT(*) FROM linkBatt").toInt(), 2000);
+    EXPECT_EQ(kvl::Value(db(), "SELECT MAX(nPilota) FROM linkBatt").toInt(), 99);
+}
+
 TEST_F(AutoCreate, CompetitorColumnsComeOnlyFromNomi) {
     competitor("A", "classe", "X");
     competitor("B", "classe", "");
