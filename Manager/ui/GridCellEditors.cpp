@@ -1,8 +1,11 @@
 #include "GridCellEditors.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace kvlmanager {
 
@@ -69,6 +72,11 @@ void GridCellEditors::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text());
     }
+}
+
+void FitHeaderSections(QHeaderView* header) {
+    for (int i = 0; i < header->count(); ++i)
+        header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
 }
 
 } // namespace kvlmanager

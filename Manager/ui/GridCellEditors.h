@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QHeaderView;
+
 #include <functional>
 #include <map>
 
@@ -46,5 +48,8 @@ private:
     std::map<int, Editor> editors_;
     std::function<void(int, int)> listChosen_;
 };
+
+// Widens the sections narrower than their heading (after a language change).
+void FitHeaderSections(QHeaderView* header);
 
 } // namespace kvlmanager

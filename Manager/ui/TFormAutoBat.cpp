@@ -39,7 +39,7 @@ TFormAutoBat::TFormAutoBat(TDataB& dataB, QWidget* parent)
       dataB_(dataB), dialogs_(PageDialogs::Standard(this)),
       random_(SeededRandomIndex(quint64(QDateTime::currentMSecsSinceEpoch()))) {
     setObjectName(QStringLiteral("FormAutoBat"));
-    setFixedSize(760, 300);
+    setFixedSize(860, 300);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -56,6 +56,8 @@ TFormAutoBat::TFormAutoBat(TDataB& dataB, QWidget* parent)
     STG->setModel(model_);
     STG->setSelectionBehavior(QAbstractItemView::SelectItems);
     STG->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    for (int c : {colTotale, colOgniQuanti, colProve})
+        STG->horizontalHeader()->resizeSection(c, 70);
     auto* editors = new GridCellEditors(STG);
     editors->SetList(colCampo, [this](int row) { return STGGetEditorProp(row, colCampo); });
     editors->SetList(colValore, [this](int row) { return STGGetEditorProp(row, colValore); });
@@ -109,6 +111,7 @@ void TFormAutoBat::retranslate() {
         //% "Name"
         qtTrId("autobat.colNome"),
     });
+    FitHeaderSections(STG->horizontalHeader());
 }
 
 void TFormAutoBat::changeEvent(QEvent* e) {

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,14 +73,16 @@ TFormAutoFin::TFormAutoFin(TDataB& dataB, QWidget* parent)
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QGridLayout();
+    auto* param = new QHBoxLayout();
     LAB_param = new QLabel(this);
     LAB_param->setObjectName(QStringLiteral("LAB_param"));
     CBX_paramGara = new QComboBox(this);
     CBX_paramGara->setObjectName(QStringLiteral("CBX_paramGara"));
-    top->addWidget(LAB_param, 0, 0);
-    top->addWidget(CBX_paramGara, 1, 0);
+    param->addWidget(LAB_param);
+    param->addWidget(CBX_paramGara, 1);
+    layout->addLayout(param);
 
+    auto* kind = new QHBoxLayout();
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setFont(boldFont(RadioGroup1->font(), true));
@@ -97,17 +98,20 @@ TFormAutoFin::TFormAutoFin(TDataB& dataB, QWidget* parent)
         radios->addWidget(b);
     }
     RAB_normale->setChecked(true);
-    top->addWidget(RadioGroup1, 0, 1, 2, 1);
+    kind->addWidget(RadioGroup1, 1);
 
+    auto* split = new QVBoxLayout();
     LAB_split = new QLabel(this);
     LAB_split->setObjectName(QStringLiteral("LAB_split"));
     EDI_split = new QSpinBox(this);
     EDI_split->setObjectName(QStringLiteral("EDI_split"));
     EDI_split->setRange(1, 9);
     EDI_split->setValue(1);
-    top->addWidget(LAB_split, 0, 2);
-    top->addWidget(EDI_split, 1, 2);
-    layout->addLayout(top);
+    split->addStretch(1);
+    split->addWidget(LAB_split);
+    split->addWidget(EDI_split);
+    kind->addLayout(split);
+    layout->addLayout(kind);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -183,6 +187,7 @@ void TFormAutoFin::retranslate() {
     });
     for (int f = 0; f < FinalsCount; ++f)
         model_->item(f, colTipo)->setText(finalText(f));
+    FitHeaderSections(STG_finali->horizontalHeader());
 }
 
 void TFormAutoFin::changeEvent(QEvent* e) {

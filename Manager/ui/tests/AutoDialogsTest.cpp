@@ -11,11 +11,14 @@
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/Script.h"
+#include "Common/testmain/CutCaptions.h"
+#include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +28,12 @@
 #include <QTest>
 
 using namespace kvlmanager;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -198,6 +207,23 @@ TEST_F(AutoDialogs, HeatsCreateAsksThenNamesWhatItMadeAndWhatFailed) {
         << ui.informed[1].toStdString();
     EXPECT_TRUE(heatNames().isEmpty());
     EXPECT_TRUE(dataB->messageLog().lines().join('\n').contains("Row 1: "));
+}
+
+TEST_F(AutoDialogs, NothingIsCutInAnyLanguage) {
+    TFormAutoBat bat(*dataB);
+    TFormAutoFin fin(*dataB);
+    for (QDialog* d : {static_cast<QDialog*>(&bat), static_cast<QDialog*>(&fin)}) {
+        show(*d);
+        for (int language : {kvl::LangItalian, kvl::LangEnglish, kvl::LangGerman}) {
+            kvl::SetLanguage(language);
+            fin.RAB_split->click();
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(kvl::test::CutCaptions(d).join(" | "), QString()) << language;
+        }
+        d->hide();
+    }
+    kvl::SetLanguage(kvl::LangEnglish);
 }
 
 class AutoFinalsForm : public AutoDialogs {
