@@ -1,4 +1,5 @@
 #include "Common/ui/CarbonStyle.h"
+#include "Common/ui/ColorNumber.h"
 #include "Common/ui/MiniHtml.h"
 #include "Common/ui/TfStartApp.h"
 
@@ -70,4 +71,28 @@ TEST(MiniHtml, RunsColoursAndTheTextOfMalformedMarkup) {
               QStringLiteral("a<b>&c"));
     EXPECT_EQ(ParseMiniHtml(QStringLiteral("<P align=\"center\">x")).align, Qt::AlignHCenter);
     EXPECT_FALSE(MiniHtmlColor(QStringLiteral("clNoSuch")).isValid());
+}
+
+TEST(MiniHtml, ShadowsIndentsAndTagsShownAsTyped) {
+    const auto doc = ParseMiniHtml(QStringLiteral("<SHAD>4:32</SHAD> <IND x=\"500\">Hello"));
+    ASSERT_EQ(doc.runs.size(), 3u);
+    EXPECT_TRUE(doc.runs[0].shadow);
+    EXPECT_FALSE(doc.runs[1].shadow);
+    EXPECT_EQ(doc.runs[1].indent, -1);
+    EXPECT_EQ(doc.runs[2].indent, 500);
+    EXPECT_EQ(doc.runs[2].text, QStringLiteral("Hello"));
+    // Texts from outside: only the format's own tags are markup.
+    const QString outside =
+        QStringLiteral("<B>Pit</B>&nbsp;<img src=\"/etc/passwd\"><a href=x>y</a>");
+    EXPECT_EQ(ParseMiniHtml(outside).plainText(), QStringLiteral("Pit\u00a0y"));
+    EXPECT_EQ(ParseMiniHtml(outside, true).plainText(),
+              QStringLiteral("Pit\u00a0<img src=\"/etc/passwd\"><a href=x>y</a>"));
+}
+
+TEST(ColorNumber, RedInTheLowByteAndSystemColours) {
+    EXPECT_EQ(ColorFromNumber(255), QColor(255, 0, 0));
+    EXPECT_EQ(ColorFromNumber(65535), QColor(255, 255, 0));
+    EXPECT_EQ(ColorFromNumber(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(ColorToNumber(QColor(0, 255, 0)), 65280);
+    EXPECT_EQ(ColorFromNumber(-16777201), QApplication::palette().color(QPalette::Button)); // 15
 }
