@@ -1,0 +1,82 @@
+#include "TFRM_writeXML.h"
+
+#include "Web/data/TDataB.h"
+#include "Web/publish/PageFiles.h"
+#include "Web/publish/TFRM_time2Race.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kvlweb {
+
+TFRM_writeXML::TFRM_writeXML(TDataB& dataB, RaceModel& model, QObject* parent)
+    : QObject(parent), dataB_(dataB), model_(model) {}
+
+void TFRM_writeXML::FormCreate(const QString& templateFolder) {
+    const QString folder = templateFolder.isEmpty() ? dataB_.programFolder : templateFolder;
+    if (!page_.LoadFile(QDir(folder).filePath(QStringLiteral("Currentl.xml"))))
+        dataB_.ShowError(QStringLiteral("Error loading Currentl.xml"));
+    pageState_ = 0;
+    page_.header.trackLength = 0;
+    univoco_ = dataB_.univoco;
+    outXml_ = dataB_.outXml;
+}
+
+QString TFRM_writeXML::OutputPath(const QString& outXml, bool univoco, const QDateTime& now) {
+    if (outXml.isEmpty() || !univoco)
+        return outXml;
+    // A name without a folder stays in the working folder.
+    const QFileInfo info(outXml);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return QDir(info.path()).filePath(info.completeBaseName() +
+                                      now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix);
+}
+
+void TFRM_writeXML::SaveFile() {
+    const QString path = OutputPath(outXml_, univoco_, QDateTime::currentDateTime());
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (WriteWhole(path, page_.Serialize(), &error)) {
+        saveFailureLogged_ = false;
+    } else if (!saveFailureLogged_) {
+        saveFailureLogged_ = true;
+        dataB_.AddLog(910, QStringLiteral("Local XML file not written: ") + error);
+    }
+}
+
+void TFRM_writeXML::fillStatus() {
+    const TDatiGara& g = model_.gara;
+    if (page_.FillStatus(model_, QDateTime::currentDateTime()) && (g.incorso || g.inattesa))
+        SaveFile();
+}
+
+void TFRM_writeXML::RaceFeed(quintptr code, const QStringList*) {
+    if (code == FeedLapData) {
+        page_.FillResults(model_);
+        return;
+    }
+    if (code != FeedRaceData)
+        return;
+    const TDatiGara& g = model_.gara;
+    if (PageNeedsInit(g, pageState_, page_.header.idbatt)) {
+        pageState_ = 1;
+        page_.FillResults(model_);
+        ResultsPage::Header& h = page_.header;
+        h.trackLength = float(dataB_.ReadTrackLength());
+        h.trackName = dataB_.ReadTrackName();
+        h.eventTitle = dataB_.ReadEventTitle();
+        h.descriz = g.descriz;
+        h.idbatt = g.idbatt;
+        page_.FillHeader(model_, QDateTime::currentDateTime());
+    }
+    fillStatus();
+    if (!g.incorso && !g.inattesa && pageState_ == 1) {
+        page_.finisherSeen = false;
+        fillStatus();
+        SaveFile();
+        pageState_ = 2;
+    }
+}
+
+} // namespace kvlweb
