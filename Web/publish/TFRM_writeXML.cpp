@@ -28,8 +28,10 @@ QString TFRM_writeXML::OutputPath(const QString& outXml, bool univoco, const QDa
     // A name without a folder stays in the working folder.
     const QFileInfo info(outXml);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    return QDir(info.path()).filePath(info.completeBaseName() +
-                                      now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + suffix);
+    const QString folder =
+        outXml.contains(QLatin1Char('/')) ? info.path() + QLatin1Char('/') : QString();
+    return folder + info.completeBaseName() + now.toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+           suffix;
 }
 
 void TFRM_writeXML::SaveFile() {

@@ -141,6 +141,37 @@ TEST_F(FtpPage, NoRemoteNameWritesNothing) {
     EXPECT_EQ(dataB.log().LogCount(), 0);
 }
 
+TEST_F(FtpPage, AMissingOrBrokenTemplateUploadsNothingWhileRunning) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("<resultspage><label>")}) {
+        QFile::remove(dir.filePath("Current.xml"));
+        if (!content.isEmpty()) {
+            QFile t(dir.filePath("Current.xml"));
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(content);
+        }
+        QStringList boxes;
+        dataB.SetErrorPresenter([&](const QString& text) { boxes << text; });
+        TFRM_time2Race broken(dataB, net.model());
+        dataB.logFolder = dir.filePath("log") + "/";
+        broken.FormCreate(dir.path());
+        broken.SetRemoteName("page.xml");
+        net.SetReceivers(&broken, nullptr, nullptr);
+        EXPECT_EQ(boxes, QStringList{"Error loading Current.xml"});
+        after(0, true);
+        for (int i = 0; i < 8; ++i)
+            after(1000, true);
+        EXPECT_FALSE(QFile::exists(dir.filePath("log/Test.xml")));
+        after(1000, false);
+        after(4000, false);
+        EXPECT_EQ(broken.pageState(), 0);
+        QFile copy(dir.filePath("log/Test.xml"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << "the final attempt saves the empty page";
+        EXPECT_EQ(copy.size(), 0);
+        QFile::remove(dir.filePath("log/Test.xml"));
+        net.SetReceivers(nullptr, nullptr, nullptr);
+    }
+}
+
 TEST_F(FtpPage, AServerDownThenUpGetsTheNewestPage) {
     quint16 port = 0;
     {
