@@ -24,7 +24,8 @@ struct FtpTarget {
 
 struct FtpResult {
     bool ok = false;
-    // The server's reply code when it refused (e.g. 530, 550), else libcurl's error code; 0 when ok.
+    // The server's reply code when it refused (e.g. 530, 550), else libcurl's error code; 0 when
+    // ok.
     int code = 0;
     QString error;
     // This operation opened a new control connection, and whether its login went in clear.

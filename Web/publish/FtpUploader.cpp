@@ -66,9 +66,9 @@ void FtpUploader::run() {
             state_ = Busy;
         }
         const bool store = page.has_value();
-        const kvl::FtpResult result = page
-                                          ? session.store(target_, page->first, page->second, &stop_)
-                                          : session.connect(target_, &stop_);
+        const kvl::FtpResult result =
+            page ? session.store(target_, page->first, page->second, &stop_)
+                 : session.connect(target_, &stop_);
         {
             const std::lock_guard lock(mutex_);
             if (result.ok) {
@@ -86,8 +86,7 @@ void FtpUploader::run() {
         if (stop_)
             return;
         QMetaObject::invokeMethod(
-            context_, [done = done_, result, store] { done(result, store); },
-            Qt::QueuedConnection);
+            context_, [done = done_, result, store] { done(result, store); }, Qt::QueuedConnection);
     }
 }
 

@@ -25,8 +25,8 @@ const char* const FtpHeaderKeys[] = {"trackname", "tracklength", "eventname",
                                      "groupname", "runname",     "runtype"};
 const char* const LocalHeaderKeys[] = {"trackname", "tracklength", "eventname", "eventid",
                                        "groupname", "runname",     "runtype"};
-const char* const StatusKeys[] = {"timeofday", "flag",        "timetogo", "lapstogo",
-                                  "racetime",  "laps",        "bestlaptime", "bestlapby",
+const char* const StatusKeys[] = {"timeofday", "flag",         "timetogo",    "lapstogo",
+                                  "racetime",  "laps",         "bestlaptime", "bestlapby",
                                   "leader",    "leadermargin", "wetrace"};
 constexpr int FtpStatusCount = 10;
 constexpr int LocalStatusCount = 11;
@@ -81,7 +81,8 @@ QString flagText(const RaceModel& model, bool finisherSeen) {
 QString timeToGo(const TDatiGara& g) {
     if (!g.incorso)
         return QStringLiteral("-");
-    const qint32 left = qint32(std::clamp<qint64>(g.tkresta, 0, std::numeric_limits<qint32>::max()));
+    const qint32 left =
+        qint32(std::clamp<qint64>(g.tkresta, 0, std::numeric_limits<qint32>::max()));
     if (g.gdurata != 0 && g.tkdurata != 0) {
         if (g.lapsontime <= 0)
             return QStringLiteral("%1 +%2").arg(TimeToTextSec(left)).arg(g.gdurata);
@@ -123,8 +124,7 @@ bool ResultsPage::LoadBytes(const QByteArray& xml) {
         doc_.reset();
         return false;
     }
-    if (const pugi::xml_node decl = doc_.first_child();
-        decl.type() == pugi::node_declaration) {
+    if (const pugi::xml_node decl = doc_.first_child(); decl.type() == pugi::node_declaration) {
         declaration_ = true;
         const QString encoding = QString::fromUtf8(decl.attribute("encoding").value()).toLower();
         if (encoding == u"iso-8859-1" || encoding == u"latin1" || encoding == u"windows-1252")
@@ -297,9 +297,8 @@ void ResultsPage::FillResults(const RaceModel& model) {
             set("user1", s.usr1);
             set("user2", s.usr2);
         }
-        for (const char* name :
-             {"bestsection0", "bestsection1", "bestsection2", "bestsection3", "bestsection4",
-              "section4"})
+        for (const char* name : {"bestsection0", "bestsection1", "bestsection2", "bestsection3",
+                                 "bestsection4", "section4"})
             set(name, none);
         set("lasttimeline", QStringLiteral("Start/Finish"));
         for (const char* name :

@@ -39,8 +39,8 @@ QString ClockText(qint64 ms);
 QString ServiceHeatKey(const QString& idbatt);
 QString RunName(const ServiceHeader& header);
 
-nlohmann::ordered_json RaceDocument(const RaceModel& model, const ServiceHeader& header,
-                                    bool final, const QDateTime& now);
+nlohmann::ordered_json RaceDocument(const RaceModel& model, const ServiceHeader& header, bool final,
+                                    const QDateTime& now);
 nlohmann::ordered_json DriversDocument(const RaceModel& model, const ServiceHeader& header,
                                        const QDateTime& now);
 // A SCROLL_MSG or SHOW_MSG body; nullopt when it is not JSON, has no `messaggio` or `testo`, or

@@ -105,8 +105,7 @@ void TFRM_T2R2023::TIM_invioTimer() {
 }
 
 void TFRM_T2R2023::SendRaceData(bool final) {
-    send(UploadWorker::Race,
-         RaceDocument(model_, header_, final, QDateTime::currentDateTime()));
+    send(UploadWorker::Race, RaceDocument(model_, header_, final, QDateTime::currentDateTime()));
     lastWaiting_ = model_.gara.inattesa;
 }
 
@@ -127,7 +126,8 @@ void TFRM_T2R2023::send(UploadWorker::Resource resource, const nlohmann::ordered
         worker_->Send(resource, text);
 }
 
-void TFRM_T2R2023::replied(UploadWorker::Resource resource, qint64 ms, const kvl::HttpReply& reply) {
+void TFRM_T2R2023::replied(UploadWorker::Resource resource, qint64 ms,
+                           const kvl::HttpReply& reply) {
     if (resource == UploadWorker::Notices)
         return;
     if (onDuration)

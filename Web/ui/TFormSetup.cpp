@@ -79,9 +79,10 @@ TFormSetup::TFormSetup(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
                          QStringLiteral("Code of this installation at the live-timing service"));
     EDI_ftpHost = field(QStringLiteral("FTP host"),
                         QStringLiteral("Server of the results page (host or host:port)"));
-    EDI_ftpUser = field(QStringLiteral("FTP user name"), QStringLiteral("Account on the FTP server"));
-    EDI_ftpPassword = field(QStringLiteral("FTP password"),
-                            QStringLiteral("Empty keeps the password stored"));
+    EDI_ftpUser =
+        field(QStringLiteral("FTP user name"), QStringLiteral("Account on the FTP server"));
+    EDI_ftpPassword =
+        field(QStringLiteral("FTP password"), QStringLiteral("Empty keeps the password stored"));
     EDI_ftpPassword->setEchoMode(QLineEdit::Password);
     layout->addLayout(form);
 

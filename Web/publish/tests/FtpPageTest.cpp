@@ -202,8 +202,7 @@ TEST_F(FtpPage, AServerDownThenUpGetsTheNewestPage) {
     }
     after(4000, true, 3); // the server is gone again: a new series
     ASSERT_TRUE(WaitUntil([&] { return logged(903) == 2; }, 30000));
-    EXPECT_TRUE(page.uploader()->pagePending() ||
-                page.uploader()->state() == FtpUploader::Busy ||
+    EXPECT_TRUE(page.uploader()->pagePending() || page.uploader()->state() == FtpUploader::Busy ||
                 page.uploader()->state() == FtpUploader::NotConnected);
 }
 

@@ -97,7 +97,8 @@ TEST_F(LocalFile, UniqueNames) {
     const QStringList files = QDir(dir.path()).entryList({"live*.xml"});
     ASSERT_GE(files.size(), 1);
     for (const QString& f : files)
-        EXPECT_TRUE(QRegularExpression("^live\\d{17}\\.xml$").match(f).hasMatch()) << f.toStdString();
+        EXPECT_TRUE(QRegularExpression("^live\\d{17}\\.xml$").match(f).hasMatch())
+            << f.toStdString();
 }
 
 TEST_F(LocalFile, APollingReaderNeverSeesAPartialFile) {

@@ -20,13 +20,15 @@ using kvl::test::TestProcess;
 using kvl::test::WaitUntil;
 
 inline kvl::LinkMessage raceData(const QJsonObject& race) {
-    return {"RACE_DATAJS", {QString::fromUtf8(QJsonDocument(QJsonObject{{"racedata", race}})
-                                                  .toJson(QJsonDocument::Compact))}};
+    return {"RACE_DATAJS",
+            {QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"racedata", race}}).toJson(QJsonDocument::Compact))}};
 }
 
 inline kvl::LinkMessage lapData(const QJsonArray& drivers) {
-    return {"NEW_LAPJS", {QString::fromUtf8(QJsonDocument(QJsonObject{{"drivers", drivers}})
-                                                .toJson(QJsonDocument::Compact))}};
+    return {"NEW_LAPJS",
+            {QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"drivers", drivers}}).toJson(QJsonDocument::Compact))}};
 }
 
 // A helper process that prints "... port N" on standard error once it listens.

@@ -213,7 +213,8 @@ TEST_F(ResultsPageTest, ResultElements) {
                   local ? "regnumber,transponder,fullname,lastname,firstname,nickname,lasttime"
                         : "regnumber,transponder,fullname,lastname,firstname,lasttime,totaltime");
         EXPECT_EQ(names.last(), "marker");
-        EXPECT_EQ(names.indexOf("additional8") + 1, names.indexOf(local ? "user1" : "bestsection0"));
+        EXPECT_EQ(names.indexOf("additional8") + 1,
+                  names.indexOf(local ? "user1" : "bestsection0"));
         const pugi::xml_node r = rows[1];
         EXPECT_STREQ(r.attribute("regnumber").value(), "-3");
         EXPECT_STREQ(r.attribute("fullname").value(), "Nick");

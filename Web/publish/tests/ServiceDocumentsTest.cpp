@@ -76,8 +76,8 @@ TEST(ServiceDocuments, FlagTextToGoAndRunType) {
         {"no length at all", true, false, false, 21, 0, 0, 0, 0, 0, 0, 0, "G", "", "P"},
         {"armed", false, true, false, 0, 20, 0, 0, 12, 0, 0, 0, "W", "", "P"},
         {"stopped", false, false, false, 27, 20, 0, 0, 12, 0, 0, 0, "S", "", "P"},
-        {"final marker while running", true, false, true, 21, 20, 0, 0, 12, 0, 0, 0, "S",
-         "12 Laps", "P"},
+        {"final marker while running", true, false, true, 21, 20, 0, 0, 12, 0, 0, 0, "S", "12 Laps",
+         "P"},
     };
     for (const Case& c : cases) {
         RaceModel model;
@@ -145,13 +145,15 @@ TEST(ServiceDocuments, DriversDocument) {
 
 TEST(ServiceDocuments, Notices) {
     const auto doc = NoticesDocument(
-        R"({"messaggio":{"testo":"<IND x=12>Pit lane closed ","durata":5,"titolo":"x"}})",
-        "{K}", Now);
+        R"({"messaggio":{"testo":"<IND x=12>Pit lane closed ","durata":5,"titolo":"x"}})", "{K}",
+        Now);
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(DocumentText(*doc),
-              R"({"messages":[{"date":"10:00:07","img":0,"text":"Pit lane closed","idbatt":"K"}]})");
-    EXPECT_EQ((*NoticesDocument(R"({"messaggio":{"testo":"Hi"}})", "", Now))["messages"][0]["idbatt"],
-              "");
+    EXPECT_EQ(
+        DocumentText(*doc),
+        R"({"messages":[{"date":"10:00:07","img":0,"text":"Pit lane closed","idbatt":"K"}]})");
+    EXPECT_EQ(
+        (*NoticesDocument(R"({"messaggio":{"testo":"Hi"}})", "", Now))["messages"][0]["idbatt"],
+        "");
     for (const char* dropped : {R"({"messaggio":{"testo":""}})", R"({"messaggio":{}})",
                                 R"({"other":{"testo":"x"}})", "not json", ""})
         EXPECT_FALSE(NoticesDocument(dropped, "{K}", Now).has_value()) << dropped;

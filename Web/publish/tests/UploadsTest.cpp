@@ -36,8 +36,8 @@ struct Uploads {
 };
 
 QJsonObject race(const QString& key, bool running, bool waiting, int lapsresta = 5) {
-    return {{"idbatt", key},        {"descriz", "H1"},       {"gruppo", "A"},
-            {"incorso", running},   {"inattesa", waiting},   {"gdurata", 10},
+    return {{"idbatt", key},          {"descriz", "H1"},     {"gruppo", "A"},
+            {"incorso", running},     {"inattesa", waiting}, {"gdurata", 10},
             {"lapsresta", lapsresta}, {"stato", "21"}};
 }
 
