@@ -3,11 +3,15 @@
 // What the libcurl clients of this folder share: the one-time start of the library, a reply sink
 // with a size bound, and the cancel hook.
 
+#include "Common/net/HttpClient.h"
+
 #include <QByteArray>
+#include <QUrl>
 
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 
 namespace kvl::curl {
 
@@ -30,5 +34,21 @@ void SetCancel(CURL* curl, const std::atomic_bool* cancel);
 
 // The error buffer's text, or libcurl's text of `rc` when the buffer is empty.
 QByteArray ErrorText(const char* buffer, CURLcode rc);
+
+// Time-outs (connect and whole request) and certificate checks, against `caFile` when set.
+void SetBounds(CURL* curl, int timeoutMs, int connectTimeoutMs, const QByteArray& caFile);
+
+struct HttpBounds {
+    int timeoutMs = 0;
+    int connectTimeoutMs = 0;
+    QString caFile;
+    qsizetype maxReplyBytes = 0;
+};
+
+// One HTTP request on `curl`, a fresh or a kept handle: only http and https, the bounds, the
+// reply sink and the cancel hook, then `setup` for the request's own options. A reply outside
+// 2xx is a failure.
+HttpReply PerformHttp(CURL* curl, const QUrl& url, const HttpBounds& bounds,
+                      const std::atomic_bool* cancel, const std::function<void(CURL*)>& setup);
 
 } // namespace kvl::curl

@@ -7,7 +7,7 @@
 #include "Web/publish/ResultsPage.h"
 #include "Web/publish/ServiceDocuments.h"
 
-#include "Time/link/RaceDataMessages.h"
+#include "Web/bench/BenchField.h"
 
 #include <QTemporaryDir>
 
@@ -26,31 +26,8 @@ const char* const Template = R"(<?xml version="1.0" encoding="UTF-8"?>
 </resultspage>
 )";
 
-QString lapMessage(int drivers) {
-    std::vector<kvltime::DriverValues> field;
-    for (int i = 0; i < drivers; ++i) {
-        kvltime::DriverValues d;
-        d.drv = i;
-        d.id = 1000 + i;
-        d.na = QStringLiteral("Driver Name %1").arg(i);
-        d.nk = QStringLiteral("NICK%1").arg(i);
-        d.ng = QString::number(i + 1).rightJustified(4);
-        d.ps = i + 1;
-        d.gt = 12;
-        d.tt = 0.01 + i * 1e-6;
-        d.tm = 0.0007 + (i % 13) * 1e-6;
-        d.tl = 0.00072;
-        d.tg = i * 1e-6;
-        d.classe = QStringLiteral("Senior");
-        field.push_back(d);
-    }
-    kvltime::RaceHeaderValues header;
-    header.idbatt = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
-    return kvltime::NewLapsJson(field, header);
-}
-
 void BM_PublishOneSecond(benchmark::State& state) {
-    const QString laps = lapMessage(int(state.range(0)));
+    const QString laps = kvlweb::bench::LapMessage(int(state.range(0)));
     const QString race = QStringLiteral(
         R"({"racedata":{"idbatt":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","descriz":"Final",)"
         R"("gruppo":"Senior","gdurata":12,"lapsresta":4,"laps":8,"incorso":true,"stato":"21",)"
@@ -62,7 +39,7 @@ void BM_PublishOneSecond(benchmark::State& state) {
     kvlweb::ResultsPage page(kvlweb::PageKind::Local);
     ftp.LoadBytes(Template);
     page.LoadBytes(Template);
-    kvlweb::ServiceHeader header;
+    kvlweb::HeatHeader header;
     header.trackLength = 1200;
     header.idbatt = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
     const QDateTime now = QDateTime::currentDateTime();

@@ -1,7 +1,6 @@
 #include "ResultsPage.h"
 
 #include "Web/data/TDataB.h"
-#include "Web/publish/ServiceDocuments.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/RaceCodes.h"
@@ -103,6 +102,28 @@ QString timeToGo(const TDatiGara& g) {
 
 } // namespace
 
+bool PageNeedsInit(const TDatiGara& gara, int pageState, const QString& pageKey) {
+    return (gara.inattesa && !gara.incorso && pageState != 1) || (pageState == 0 && gara.incorso) ||
+           gara.idbatt != pageKey;
+}
+
+bool FollowRaceData(ResultsPage& page, TDataB& dataB, RaceModel& model, int& pageState,
+                    const std::function<void()>& save) {
+    const TDatiGara& g = model.gara;
+    if (PageNeedsInit(g, pageState, page.header.idbatt)) {
+        pageState = 1;
+        page.Initialise(dataB, model, QDateTime::currentDateTime());
+    }
+    if (page.FillStatus(model, QDateTime::currentDateTime()) && (g.incorso || g.inattesa))
+        save();
+    if (g.incorso || g.inattesa || pageState != 1)
+        return false;
+    page.finisherSeen = false;
+    page.FillStatus(model, QDateTime::currentDateTime());
+    pageState = 2;
+    return true;
+}
+
 ResultsPage::ResultsPage(PageKind kind) : kind_(kind) {}
 
 bool ResultsPage::LoadFile(const QString& path) {
@@ -164,6 +185,17 @@ void ResultsPage::fillLabels(const char* const* keys, int count, Value value) {
             }
         }
     }
+}
+
+void ResultsPage::Initialise(TDataB& dataB, RaceModel& model, const QDateTime& now) {
+    FillResults(model);
+    header = ReadHeatHeader(dataB, model.gara);
+    if (kind_ == PageKind::Ftp) {
+        model.bestLap = 0;
+        model.bestLapText.clear();
+        model.leaderText.clear();
+    }
+    FillHeader(model, now);
 }
 
 void ResultsPage::FillHeader(const RaceModel& model, const QDateTime& now) {

@@ -10,10 +10,13 @@
 // the page empty: no fill finds a root, and a save gives an empty file.
 
 #include "Web/data/RaceModel.h"
+#include "Web/publish/ServiceDocuments.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 #include <pugixml.hpp>
 
@@ -34,17 +37,13 @@ public:
     bool hasRoot() const;
 
     // The header's copies of the heat, renewed at each initialisation.
-    struct Header {
-        float trackLength = 0;
-        QString trackName;
-        QString eventTitle;
-        QString descriz;
-        QString gruppo;
-        QString idbatt;
-    } header;
+    HeatHeader header;
     bool finisherSeen = false;
 
     void FillHeader(const RaceModel& model, const QDateTime& now);
+    // The initialisation for a heat, the same on both pages: the results, the header's copies,
+    // the header. The FTP page also forgets the best lap and the leader of the heat before.
+    void Initialise(TDataB& dataB, RaceModel& model, const QDateTime& now);
     // False when the page has no root (nothing filled).
     bool FillStatus(const RaceModel& model, const QDateTime& now);
     void FillResults(const RaceModel& model);
@@ -63,5 +62,15 @@ private:
     pugi::xml_encoding encoding_ = pugi::encoding_utf8;
     bool declaration_ = false;
 };
+
+// When a page is initialised for a heat: a heat was armed, a race runs while the page is idle,
+// or the heat key changed.
+bool PageNeedsInit(const TDatiGara& gara, int pageState, const QString& pageKey);
+
+// What both pages do with a race-data message: initialise when due (state 1), refill the status
+// and `save` while a heat is armed or running. When the race has just stopped the status is
+// refilled once more ("Stop"), the state becomes 2 and the result is true.
+bool FollowRaceData(ResultsPage& page, TDataB& dataB, RaceModel& model, int& pageState,
+                    const std::function<void()>& save);
 
 } // namespace kvlweb

@@ -120,16 +120,27 @@ QString ClockText(qint64 ms) {
     return hms(t / 3600 % 24, t / 60 % 60, t % 60);
 }
 
+HeatHeader ReadHeatHeader(TDataB& dataB, const TDatiGara& gara) {
+    HeatHeader h;
+    h.trackLength = float(dataB.ReadTrackLength());
+    h.trackName = dataB.ReadTrackName();
+    h.eventTitle = dataB.ReadEventTitle();
+    h.descriz = gara.descriz;
+    h.gruppo = gara.gruppo;
+    h.idbatt = gara.idbatt;
+    return h;
+}
+
 QString ServiceHeatKey(const QString& idbatt) {
     return idbatt.size() >= 2 ? idbatt.mid(1, idbatt.size() - 2) : QString();
 }
 
-QString RunName(const ServiceHeader& header) {
+QString RunName(const HeatHeader& header) {
     return header.gruppo.isEmpty() ? header.descriz
                                    : header.gruppo + QStringLiteral(" / ") + header.descriz;
 }
 
-Json RaceDocument(const RaceModel& model, const ServiceHeader& header, bool final,
+Json RaceDocument(const RaceModel& model, const HeatHeader& header, bool final,
                   const QDateTime& now) {
     const TDatiGara& g = model.gara;
     Json race;
@@ -158,7 +169,7 @@ Json RaceDocument(const RaceModel& model, const ServiceHeader& header, bool fina
     return doc;
 }
 
-Json DriversDocument(const RaceModel& model, const ServiceHeader& header, const QDateTime& now) {
+Json DriversDocument(const RaceModel& model, const HeatHeader& header, const QDateTime& now) {
     const QString timeOfDay = dayTimeText(now);
     const QString zero = PreciseTimeText(0);
     Json drivers = Json::array();

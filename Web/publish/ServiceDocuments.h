@@ -17,16 +17,21 @@
 
 namespace kvlweb {
 
-// What the uploads keep of a heat from its last change.
-struct ServiceHeader {
+class TDataB;
+
+// What the outputs keep of a heat from its last change or initialisation.
+struct HeatHeader {
     float trackLength = 0;
     QString trackName;
     QString eventTitle;
     QString descriz;
     QString gruppo;
     QString idbatt;
-    kvl::HeatOptions options{};
+    kvl::HeatOptions options{}; // the uploads' only
 };
+
+// The track values from the settings table, the names and the key from the race record.
+HeatHeader ReadHeatHeader(TDataB& dataB, const TDatiGara& gara);
 
 // "hh:nn:ss" of a duration in milliseconds; hours count on past 24 ("25:00:00").
 QString DurationText(qint64 ms);
@@ -37,11 +42,11 @@ QString ClockText(qint64 ms);
 
 // The heat key without its braces.
 QString ServiceHeatKey(const QString& idbatt);
-QString RunName(const ServiceHeader& header);
+QString RunName(const HeatHeader& header);
 
-nlohmann::ordered_json RaceDocument(const RaceModel& model, const ServiceHeader& header, bool final,
+nlohmann::ordered_json RaceDocument(const RaceModel& model, const HeatHeader& header, bool final,
                                     const QDateTime& now);
-nlohmann::ordered_json DriversDocument(const RaceModel& model, const ServiceHeader& header,
+nlohmann::ordered_json DriversDocument(const RaceModel& model, const HeatHeader& header,
                                        const QDateTime& now);
 // A SCROLL_MSG or SHOW_MSG body; nullopt when it is not JSON, has no `messaggio` or `testo`, or
 // the text is empty.

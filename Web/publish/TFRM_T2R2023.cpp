@@ -66,12 +66,7 @@ void TFRM_T2R2023::RaceFeed(quintptr code, const QStringList* lines) {
         // The previous heat ends on the service as stopped, under its own names.
         if (lastWaiting_)
             SendRaceData(true);
-        header_.trackLength = float(dataB_.ReadTrackLength());
-        header_.trackName = dataB_.ReadTrackName();
-        header_.eventTitle = dataB_.ReadEventTitle();
-        header_.descriz = g.descriz;
-        header_.gruppo = g.gruppo;
-        header_.idbatt = g.idbatt;
+        header_ = ReadHeatHeader(dataB_, g);
         header_.options = dataB_.LoadRaceOptions(g.idbatt);
         if (!timerStarted_) {
             timerStarted_ = true;

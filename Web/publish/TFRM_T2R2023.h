@@ -42,7 +42,7 @@ public:
     QTimer TIM_invio;
     bool enabled() const { return enabled_; }
     QUrl base() const { return base_; }
-    const ServiceHeader& header() const { return header_; }
+    const HeatHeader& header() const { return header_; }
     int tickCounter() const { return tickCounter_; }
 
 private:
@@ -58,7 +58,7 @@ private:
     bool enabled_ = true;
     QString siteCode_;
     QUrl base_;
-    ServiceHeader header_;
+    HeatHeader header_;
     bool lastWaiting_ = false;
     bool timerStarted_ = false;
     std::unique_ptr<UploadWorker> worker_;

@@ -10,11 +10,6 @@
 
 namespace kvlweb {
 
-bool PageNeedsInit(const TDatiGara& gara, int pageState, const QString& pageKey) {
-    return (gara.inattesa && !gara.incorso && pageState != 1) || (pageState == 0 && gara.incorso) ||
-           gara.idbatt != pageKey;
-}
-
 TFRM_time2Race::TFRM_time2Race(TDataB& dataB, RaceModel& model, QObject* parent)
     : QObject(parent), dataB_(dataB), model_(model) {}
 
@@ -53,22 +48,6 @@ void TFRM_time2Race::SetRemoteName(const QString& name) {
     }
 }
 
-void TFRM_time2Race::initialise() {
-    pageState_ = 1;
-    page_.FillResults(model_);
-    ResultsPage::Header& h = page_.header;
-    h.trackLength = float(dataB_.ReadTrackLength());
-    h.trackName = dataB_.ReadTrackName();
-    h.eventTitle = dataB_.ReadEventTitle();
-    h.descriz = model_.gara.descriz;
-    h.gruppo = model_.gara.gruppo;
-    h.idbatt = model_.gara.idbatt;
-    model_.bestLap = 0;
-    model_.bestLapText.clear();
-    model_.leaderText.clear();
-    page_.FillHeader(model_, QDateTime::currentDateTime());
-}
-
 void TFRM_time2Race::RaceFeed(quintptr code, const QStringList*) {
     if (code == FeedLapData) {
         page_.FillResults(model_);
@@ -76,16 +55,7 @@ void TFRM_time2Race::RaceFeed(quintptr code, const QStringList*) {
     }
     if (code != FeedRaceData)
         return;
-    const TDatiGara& g = model_.gara;
-    if (PageNeedsInit(g, pageState_, page_.header.idbatt))
-        initialise();
-    if (page_.FillStatus(model_, QDateTime::currentDateTime()) && (g.incorso || g.inattesa))
-        SaveAndUpload();
-    if (!g.incorso && !g.inattesa && pageState_ == 1) {
-        page_.finisherSeen = false;
-        page_.FillStatus(model_, QDateTime::currentDateTime());
-        pageState_ = 2;
-    }
+    FollowRaceData(page_, dataB_, model_, pageState_, [this] { SaveAndUpload(); });
     if (pageState_ >= 2 && SaveAndUpload() && ++pageState_ >= 3)
         pageState_ = 0;
 }

@@ -18,10 +18,6 @@ namespace kvlweb {
 
 class TDataB;
 
-// When a page is initialised for a heat: a heat was armed, a race runs while the page is idle,
-// or the heat key changed. Both pages follow this rule.
-bool PageNeedsInit(const TDatiGara& gara, int pageState, const QString& pageKey);
-
 class TFRM_time2Race : public QObject, public RaceFeedReceiver {
     Q_OBJECT
 public:
@@ -52,7 +48,6 @@ public:
     FtpUploader* uploader() { return uploader_.get(); }
 
 private:
-    void initialise();
     void ftpDone(const kvl::FtpResult& result, bool store);
 
     TDataB& dataB_;

@@ -2,7 +2,6 @@
 
 #include "Web/data/TDataB.h"
 #include "Web/publish/PageFiles.h"
-#include "Web/publish/TFRM_time2Race.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,12 +46,6 @@ void TFRM_writeXML::SaveFile() {
     }
 }
 
-void TFRM_writeXML::fillStatus() {
-    const TDatiGara& g = model_.gara;
-    if (page_.FillStatus(model_, QDateTime::currentDateTime()) && (g.incorso || g.inattesa))
-        SaveFile();
-}
-
 void TFRM_writeXML::RaceFeed(quintptr code, const QStringList*) {
     if (code == FeedLapData) {
         page_.FillResults(model_);
@@ -60,25 +53,9 @@ void TFRM_writeXML::RaceFeed(quintptr code, const QStringList*) {
     }
     if (code != FeedRaceData)
         return;
-    const TDatiGara& g = model_.gara;
-    if (PageNeedsInit(g, pageState_, page_.header.idbatt)) {
-        pageState_ = 1;
-        page_.FillResults(model_);
-        ResultsPage::Header& h = page_.header;
-        h.trackLength = float(dataB_.ReadTrackLength());
-        h.trackName = dataB_.ReadTrackName();
-        h.eventTitle = dataB_.ReadEventTitle();
-        h.descriz = g.descriz;
-        h.idbatt = g.idbatt;
-        page_.FillHeader(model_, QDateTime::currentDateTime());
-    }
-    fillStatus();
-    if (!g.incorso && !g.inattesa && pageState_ == 1) {
-        page_.finisherSeen = false;
-        fillStatus();
+    // The local page is saved whole after the race stops, once.
+    if (FollowRaceData(page_, dataB_, model_, pageState_, [this] { SaveFile(); }))
         SaveFile();
-        pageState_ = 2;
-    }
 }
 
 } // namespace kvlweb

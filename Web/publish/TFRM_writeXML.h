@@ -31,8 +31,6 @@ public:
     ResultsPage& page() { return page_; }
 
 private:
-    void fillStatus();
-
     TDataB& dataB_;
     RaceModel& model_;
     ResultsPage page_{PageKind::Local};

@@ -13,8 +13,8 @@ namespace {
 
 const QDateTime Now({2026, 3, 5}, {10, 0, 7});
 
-ServiceHeader header() {
-    ServiceHeader h;
+HeatHeader header() {
+    HeatHeader h;
     h.trackLength = 1000;
     h.trackName = "Pista";
     h.eventTitle = "Trofeo";
@@ -91,7 +91,7 @@ TEST(ServiceDocuments, FlagTextToGoAndRunType) {
         g.lapsresta = c.lapsresta;
         g.lapsontime = c.lapsontime;
         g.tipog = c.tipog;
-        ServiceHeader h = header();
+        HeatHeader h = header();
         h.options = c.options;
         const auto doc = RaceDocument(model, h, c.final, Now)["racedata"];
         EXPECT_EQ(doc["flag"], c.flag) << c.what;
@@ -125,7 +125,7 @@ TEST(ServiceDocuments, DriversDocument) {
     s_piloti& hidden = model.slot(5);
     hidden.id = 18;
     hidden.gh = true;
-    ServiceHeader h = header();
+    HeatHeader h = header();
     const QByteArray text = DocumentText(DriversDocument(model, h, Now));
     EXPECT_EQ(text.toStdString(),
               R"({"drivers":[{"drv":"3","regnumber":17,"transp1":1001,"transp2":0,)"
