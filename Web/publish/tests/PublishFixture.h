@@ -32,7 +32,7 @@ inline kvl::LinkMessage lapData(const QJsonArray& drivers) {
 }
 
 // A helper process that prints "... port N" on standard error once it listens.
-inline quint16 startListening(TestProcess& p, const QString& script, QStringList args) {
+inline quint16 startListening(TestProcess& p, const QString& script, const QStringList& args) {
     p.process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
     if (!p.waitErr(QStringLiteral(" port "), 30000) || !WaitUntil([&] {
