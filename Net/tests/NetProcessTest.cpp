@@ -74,6 +74,11 @@ TEST(NetProcess, FollowsARaceFromTheRelay) {
     ASSERT_TRUE(board.waitOut("KVLNet link 65280 \n"));
     ASSERT_TRUE(board.waitOut("KVLNet data 1 title "));
     ASSERT_TRUE(board.waitOut("KVLNet data 2 grid 1|", 60000)) << board.out.toStdString();
+    ASSERT_TRUE(board.waitOut(
+        QString::fromUtf8(
+            "KVLNet data 10 dialog |Warm-up\u00a0over:\u00a0cars\u00a0to\u00a0the\u00a0grid"),
+        60000));
+    ASSERT_TRUE(board.waitOut("KVLNet data 9 strip Welcome to the sprint final", 60000));
     EXPECT_EQ(board.end(), 0) << "SIGTERM closes the board";
     relay.end();
     database.db.end();
