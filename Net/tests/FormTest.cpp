@@ -7,6 +7,7 @@
 
 #include "Common/settings/Registry.h"
 #include "Common/ui/MiniHtmlText.h"
+#include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,9 @@ TEST(Form, GridFollowsTheLaps) {
     ASSERT_EQ(grid->rowCount(), 35);
     ASSERT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(grid->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Pilota");
+    kvl::SetLanguage(2);
+    EXPECT_EQ(grid->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Driver");
+    kvl::SetLanguage(1);
     b.message(2, drivers(70));
     EXPECT_EQ(grid->cell(0, 0), " 1");
     EXPECT_EQ(grid->cell(0, 1), " Driver 169"); // slot 69 leads

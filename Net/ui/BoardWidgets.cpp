@@ -240,8 +240,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return titles_ ? GridColumnTitle(columns_[size_t(section)].field) : QString();
+    if (role == Qt::DisplayRole) {
+        if (!titles_)
+            return QString();
+        const int code = columns_[size_t(section)].field;
+        if (code <= 0 || code >= GridFieldCount)
+            return GridColumnTitle(code);
+        // The titles' texts by language (net_*.ts), the Italian list's when none is loaded.
+        const QByteArray id = "net.LST_titoli." + QByteArray::number(code);
+        const QString text = qtTrId(id.constData());
+        return text == QString::fromLatin1(id) ? GridColumnTitle(code) : text;
+    }
     if (role == Qt::FontRole) {
         QFont f(QStringLiteral("Tahoma"));
         f.setPixelSize(std::max(1, int(scale * 14)));

@@ -226,8 +226,10 @@ void TFormMain::retranslate() {
 }
 
 void TFormMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::LanguageChange)
+    if (e->type() == QEvent::LanguageChange) {
         retranslate();
+        emit gridModel_->headerDataChanged(Qt::Horizontal, 0, gridModel_->columnCount() - 1);
+    }
     QWidget::changeEvent(e);
 }
 
