@@ -30,8 +30,7 @@ protected:
     }
     // Lap time columns as whole seconds, empty when NULL.
     static QString Secs(const QString& days) {
-        return days.isEmpty() ? QString()
-                              : QString::number(std::lround(Seconds(days.toDouble())));
+        return days.isEmpty() ? QString() : QString::number(std::lround(Seconds(days.toDouble())));
     }
     static QStringList SecondsIn(QStringList rows, int column) {
         for (QString& r : rows) {
@@ -98,7 +97,7 @@ TEST_F(Datasets, DriverLapsOfOrdinaryHeatsOnly) {
         const char* oraFine; // empty: NULL
         int tpMerge;
     } heats[] = {
-        {"Finale", "", 0},                    // no end time: after every heat that has one
+        {"Finale", "", 0}, // no end time: after every heat that has one
         {"Prove", "2026-05-17T10:00:00.000", 0},
         {"Prove [L2]  ", "2026-05-17T10:05:00.000", 0}, // the second loop, blanks after
         {"[L2] Manche", "2026-05-17T11:00:00.000", 0},  // the mark in the middle counts
@@ -106,8 +105,9 @@ TEST_F(Datasets, DriverLapsOfOrdinaryHeatsOnly) {
     };
     for (const auto& h : heats) {
         const QString id = data->Heat(QString::fromUtf8(h.descriz), {a, b, c});
-        exec(QStringLiteral("UPDATE batt SET oraFine = NULLIF(?, ''), tpMerge = ? WHERE idBatt = ?"),
-             {QString::fromUtf8(h.oraFine), h.tpMerge, id});
+        exec(
+            QStringLiteral("UPDATE batt SET oraFine = NULLIF(?, ''), tpMerge = ? WHERE idBatt = ?"),
+            {QString::fromUtf8(h.oraFine), h.tpMerge, id});
         for (const int who : {a, b, c})
             data->Row(id, who, kvl::lkLap, 1, 60);
     }
@@ -116,8 +116,8 @@ TEST_F(Datasets, DriverLapsOfOrdinaryHeatsOnly) {
     two.bindings = {{QStringLiteral("n1"), a}, {QStringLiteral("n2"), b}};
     EXPECT_EQ(open(QStringLiteral("LapsDriver"), {},
                    {QStringLiteral("cognome"), QStringLiteral("descriz")}, two),
-              (QStringList{"Bianchi|Prove", "Bianchi|[L2] Manche", "Bianchi|Finale",
-                           "Rossi|Prove", "Rossi|[L2] Manche", "Rossi|Finale"}));
+              (QStringList{"Bianchi|Prove", "Bianchi|[L2] Manche", "Bianchi|Finale", "Rossi|Prove",
+                           "Rossi|[L2] Manche", "Rossi|Finale"}));
 }
 
 TEST_F(Datasets, BestLapsEveryEqualBestOfTheEvent) {
@@ -184,7 +184,8 @@ TEST_F(Datasets, PositionsAtTheYellowAndTheStartLine) {
 }
 
 TEST_F(Datasets, TeamMembersAndOneMember) {
-    const int team = data->Competitor(QStringLiteral("Squadra"), false, QStringLiteral("Blu"), true);
+    const int team =
+        data->Competitor(QStringLiteral("Squadra"), false, QStringLiteral("Blu"), true);
     const int a = data->Competitor(QStringLiteral("Rossi"), false, QStringLiteral("Blu"));
     const int b = data->Competitor(QStringLiteral("Bianchi"), false, QStringLiteral("Blu"));
     const int other = data->Competitor(QStringLiteral("Verdi"), false, QStringLiteral("Rossa"));
@@ -196,8 +197,7 @@ TEST_F(Datasets, TeamMembersAndOneMember) {
                     fields);
     };
     EXPECT_EQ(members(team, 0),
-              (QStringList{QStringLiteral("T%1|Bianchi").arg(b),
-                           QStringLiteral("T%1|Rossi").arg(a),
+              (QStringList{QStringLiteral("T%1|Bianchi").arg(b), QStringLiteral("T%1|Rossi").arg(a),
                            QStringLiteral("T%1|Squadra").arg(team)}));
     EXPECT_EQ(members(team, a), QStringList{QStringLiteral("T%1|Rossi").arg(a)});
     EXPECT_TRUE(members(team, other).isEmpty());
