@@ -138,7 +138,10 @@ QString Statement(const QString& lower, const StatementParts& p) {
                Where(QStringLiteral("B.idBatt = :idbatt"), p.conditions);
     if (lower == u"result")
         return QStringLiteral("SELECT R.*, L.nPilota, N.*, C.flag24, ") + kFirstTransp +
-               QStringLiteral(", ") + CambioColumns(p.cambio) +
+               QStringLiteral(", ") + CambioColumns(p.cambio) + QStringLiteral(", ") +
+               (p.extra.isEmpty() ? QStringLiteral("''")
+                                  : QStringLiteral("N.") + CheckedColumn(p.extra)) +
+               QStringLiteral(" AS altro") +
                QStringLiteral(" FROM gara R JOIN linkBatt L ON L.idBatt = R.idBatt AND L.idNome "
                               "= R.idNome LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country C "
                               "ON C.iso3 = N.naz") +
@@ -193,7 +196,11 @@ QString Statement(const QString& lower, const StatementParts& p) {
                               "G.idPilotaT WHERE G.idBatt = :idbatt AND G.tipo = :tipo AND "
                               "G.invalid = 0 AND G.invalidMan = 0 ORDER BY G.idNome, G.prog");
     if (lower == u"lapchart")
-        return QStringLiteral("SELECT * FROM stampa1");
+        // Each row also carries the race numbers of its lap in position order, for one line a lap.
+        return QStringLiteral(
+            "SELECT S.*, L.numeri FROM stampa1 S JOIN (SELECT giro, GROUP_CONCAT(TRIM(nGara), "
+            "'  ') AS numeri FROM (SELECT giro, nGara FROM stampa1 ORDER BY giro, posiz) GROUP BY "
+            "giro) L ON L.giro = S.giro ORDER BY S.giro, S.posiz");
     if (lower == u"best")
         return QStringLiteral("SELECT R.*, N.*, C.flag24, ") + kFirstTransp +
                QStringLiteral(" FROM gara R LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country "

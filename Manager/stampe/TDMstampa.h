@@ -35,6 +35,7 @@ struct StatementParts {
     QVariantMap bindings;
     QString order;
     bool startLine = false; // "PosYL": the start line in place of the yellow line
+    QString extra;          // "Result": the column of `nomi` shown as `altro`, empty for none
 };
 
 class TDMstampa {

@@ -144,8 +144,7 @@ TEST_F(Datasets, BestLapsEveryEqualBestOfTheEvent) {
 
     FieldSelection city{{caption(QStringLiteral("Citta")), true, QStringLiteral("L'Aquila"), true}};
     const FieldRule rule = BuildFieldRule(*dataB, city);
-    StatementParts parts{rule.cambio, rule.conditions, rule.bindings,
-                         rule.order(QStringLiteral("meglio"))};
+    const StatementParts parts = Parts(rule, QStringLiteral("meglio"));
     EXPECT_EQ(open(QStringLiteral("BestLaps"), {},
                    {QStringLiteral("cognome"), QStringLiteral("cambio1")}, parts),
               (QStringList{"Rossi|L'Aquila", "Rossi|L'Aquila"}));
