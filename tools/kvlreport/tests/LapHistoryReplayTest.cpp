@@ -61,8 +61,9 @@ protected:
                                                                     {101, 281}})
                 race.Passing(1, 0, t, int64_t(s * kSec));
         }
-        kvl::Exec(base.db, "UPDATE nomi SET citta = CASE idx WHEN :a THEN 'L''Aquila' ELSE 'Roma' "
-                           "END, flNoTempi = (idx = :g)",
+        kvl::Exec(base.db,
+                  "UPDATE nomi SET citta = CASE idx WHEN :a THEN 'L''Aquila' ELSE 'Roma' "
+                  "END, flNoTempi = (idx = :g)",
                   {{"a", rossi}, {"g", ghost}});
 
         dataB = test::StartDataB(&shown);
