@@ -109,3 +109,33 @@ TEST(Kvlreport, LapHistoryOfAHeatByThePrintItself) {
                 gone.err.contains(QLatin1String("RGiri.kvr")))
         << gone.err.toStdString();
 }
+
+TEST(Kvlreport, HeatPrintsByTheirCommands) {
+    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
+    const auto sql = [](const QString& statement) {
+        const Result r = Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("sql"), statement});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    };
+    sql(QStringLiteral(
+        "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (1, 'Anna', 'Rossi', '   7')"));
+    sql(QStringLiteral("INSERT INTO batt (idBatt, descriz) VALUES ('{h}', 'Finale')"));
+    sql(QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{h}', 1, 1)"));
+    sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo, posiz) VALUES "
+                       "(1, '{h}', 1, 1, 61.5 / 86400.0, 1)"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    for (const QStringList& command :
+         {QStringList{"results", "--with-laps"}, QStringList{"grid", "--right", "--per-row=3"},
+          QStringList{"grid-num"}, QStringList{"line", "start"}}) {
+        const Result r = Report(command + QStringList{QStringLiteral("{h}"), csv});
+        EXPECT_EQ(r.code, 0) << command.join(u' ').toStdString() << r.err.toStdString();
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("Rossi")) << command.join(u' ').toStdString();
+    }
+    EXPECT_EQ(Report({QStringLiteral("line"), QStringLiteral("{h}"), csv}).code, 2);
+    EXPECT_EQ(
+        Report({QStringLiteral("grid"), QStringLiteral("--per-row=0"), QStringLiteral("{h}"), csv})
+            .code,
+        2);
+}
