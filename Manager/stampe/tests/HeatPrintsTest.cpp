@@ -165,6 +165,17 @@ TEST_F(HeatPrints, LapChartOfAGridStart) {
     EXPECT_TRUE(rows(chart).isEmpty());
 }
 
+TEST_F(HeatPrints, LapChartEndsAtLap299) {
+    const int e = data->Competitor(QStringLiteral("Lungo"));
+    const QString endurance = data->Heat(QStringLiteral("Endurance"), {e}, kvl::hoGridStart);
+    data->Laps(endurance, e, QList<double>(305, 60));
+    exec(QStringLiteral("UPDATE giri SET posiz = 1 WHERE idBatt = ? AND giro > 0"), {endurance});
+    o.positions = true;
+    core->PrepareResults(endurance, 0, o);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MIN(giro), MAX(giro) FROM stampa1")),
+              QStringList{"299|1|299"});
+}
+
 TEST_F(HeatPrints, BestLapTieKeepsTheFirstRowAndNotesHide) {
     core->PrepareResults(heat, 0, o);
     const auto best = [&] {
@@ -302,6 +313,14 @@ TEST_F(HeatPrints, TemplatesReadBack) {
         kvl::report::test::ExpectGolden(pdfText(), QString::fromLatin1(p.golden));
     }
     EXPECT_TRUE(shown.isEmpty());
+
+    // The templates speak the program's language.
+    kvl::SetLanguage(kvl::LangItalian);
+    ASSERT_TRUE(core->PrintLinePositions(heat, 0, PrintLine::Yellow, o));
+    const QString italian = pdfText();
+    kvl::SetLanguage(kvl::LangEnglish);
+    EXPECT_TRUE(italian.contains(QLatin1String("Posizioni linea gialla"))) << italian.toStdString();
+    EXPECT_TRUE(italian.contains(QLatin1String("Pagina 1 / 1")));
 }
 
 TEST_F(HeatPrints, PoleSideAndGroupPages) {
