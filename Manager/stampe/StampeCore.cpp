@@ -542,7 +542,10 @@ bool StampeCore::PrintResults(const QString& heatId, int printKind, const PrintO
             const PrintVariableList variables = PrintVariables;
             PrintLapHistory(heatId, printKind, true, o);
             PrintVariables = variables;
-            TemplateChain << UserOr(o.useLapsFile, o.lapsFile, kLapsTemplate);
+            // A missing standard template was named by the lap history already.
+            const QString laps = UserOr(o.useLapsFile, o.lapsFile, kLapsTemplate);
+            if (laps != TemplatePath(kLapsTemplate) || QFileInfo(laps).isFile())
+                TemplateChain << laps;
         }
         ran = RunReportChain(TemplateChain, &PrintVariables, descriz, o.preview, o.dialog, printer);
     });

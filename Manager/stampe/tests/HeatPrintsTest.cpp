@@ -4,6 +4,7 @@
 #include "Manager/stampe/tests/StampeFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -332,6 +333,15 @@ TEST_F(HeatPrints, PoleSideAndGroupPages) {
     o.gridRight = true;
     ASSERT_TRUE(core->PrintGrid(heat, o));
     EXPECT_GT(leftOf(QStringLiteral("P1")), 250);
+
+    // The lap history behind the results, its template missing: named once, the results print.
+    QFile::remove(core->TemplatePath(QStringLiteral("RGiri.kvr")));
+    o.withLaps = true;
+    ASSERT_TRUE(core->PrintResults(heat, 0, o));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].endsWith(QLatin1String("RGiri.kvr\nPrint template not found!")));
+    EXPECT_EQ(output.previews.back().pageCount(), 1);
+    o.withLaps = false;
 
     // A page break on the city: Roma's competitors open page 2.
     o.showGhost = true;
