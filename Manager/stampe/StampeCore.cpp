@@ -356,17 +356,11 @@ bool StampeCore::PrintLapHistory(const QString& heatId, int printKind, bool appe
         PrepareLapHistory(heatId, o);
         if (appended)
             return;
-        const QString kind = QString::number(printKind);
         // The templates read these names without regard to case; both spellings are set.
-        PrintVariables = {{QStringLiteral("tipoStampa"), kind},
-                          {QStringLiteral("colonne"), o.columns},
-                          {QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps)},
-                          {QStringLiteral("nuovapagina"), Bool(o.pageBreakLaps)},
-                          {QStringLiteral("nMedia"), QStringLiteral("0")}};
-        const QString path =
-            o.useLapsFile && !o.lapsFile.isEmpty() ? o.lapsFile : TemplatePath(kLapsTemplate);
-        ran = RunReport(&PrintVariables, path, QStringLiteral("Laps_") + descriz, o.preview,
-                        o.dialog, printer);
+        PrintVariables = LapVariables(printKind, o, QStringLiteral("0"));
+        PrintVariables.append({QStringLiteral("nuovapagina"), Bool(o.pageBreakLaps)});
+        ran = RunReport(&PrintVariables, UserOr(o.useLapsFile, o.lapsFile, kLapsTemplate),
+                        QStringLiteral("Laps_") + descriz, o.preview, o.dialog, printer);
     });
     return framed && (appended || ran);
 }
@@ -553,33 +547,29 @@ bool StampeCore::PrintResults(const QString& heatId, int printKind, const PrintO
 }
 
 bool StampeCore::PrintGrid(const QString& heatId, const PrintOptions& o) {
-    const QString printer = reportPrinter();
-    bool ran = false;
-    const bool framed = HeatFrame(kGridTemplate, printer, o, [&] {
-        HeatDescription(heatId); // the heading; the report takes its name from the grid
-        StatementParts parts;
-        parts.order =
-            o.gridReverse ? QStringLiteral("L.nPilota DESC") : QStringLiteral("L.nPilota");
-        dm_.Build(QStringLiteral("PartenzaGara"), parts);
-        dm_.Open(QStringLiteral("PartenzaGara"), {{QStringLiteral("idbatt"), heatId}});
-        const auto& grid = dm_.Dataset(QStringLiteral("PartenzaGara"));
-        const QString descriz =
-            grid.eof() ? QString()
-                       : grid.value(grid.fieldIndex(QStringLiteral("descriz"))).toString();
-        PrintVariables = {{QStringLiteral("colonne"),
-                           QString::number(o.gridReverse ? -o.gridPerRow : o.gridPerRow)},
-                          {QStringLiteral("dx"), Bool(o.gridRight != o.gridReverse)}};
-        ran = RunReport(&PrintVariables, UserOr(o.useGridFile, o.gridFile, kGridTemplate),
-                        QStringLiteral("Grid_") + descriz, o.preview, o.dialog, printer);
-    });
-    return framed && ran;
+    return FramedReport(
+        kGridTemplate, UserOr(o.useGridFile, o.gridFile, kGridTemplate), QStringLiteral("Grid_"), o,
+        [&] {
+            HeatDescription(heatId); // the heading; the report takes its name from the grid
+            StatementParts parts;
+            parts.order =
+                o.gridReverse ? QStringLiteral("L.nPilota DESC") : QStringLiteral("L.nPilota");
+            dm_.Build(QStringLiteral("PartenzaGara"), parts);
+            dm_.Open(QStringLiteral("PartenzaGara"), {{QStringLiteral("idbatt"), heatId}});
+            const auto& grid = dm_.Dataset(QStringLiteral("PartenzaGara"));
+            PrintVariables = {{QStringLiteral("colonne"),
+                               QString::number(o.gridReverse ? -o.gridPerRow : o.gridPerRow)},
+                              {QStringLiteral("dx"), Bool(o.gridRight != o.gridReverse)}};
+            return grid.eof() ? QString()
+                              : grid.value(grid.fieldIndex(QStringLiteral("descriz"))).toString();
+        });
 }
 
 bool StampeCore::PrintGridList(const QString& heatId, const PrintOptions& o, bool byNumber) {
-    const QString printer = reportPrinter();
     const QString standard = byNumber ? kGridNumTemplate : kGridPosTemplate;
-    bool ran = false;
-    const bool framed = HeatFrame(standard, printer, o, [&] {
+    const QString path = byNumber ? UserOr(o.useGridNumFile, o.gridNumFile, standard)
+                                  : UserOr(o.useGridPosFile, o.gridPosFile, standard);
+    return FramedReport(standard, path, QStringLiteral("Grid_"), o, [&] {
         const QString descriz = HeatDescription(heatId);
         StatementParts parts;
         // Numbers are text: "   3" before "  12" before "A7"; none last.
@@ -587,12 +577,8 @@ bool StampeCore::PrintGridList(const QString& heatId, const PrintOptions& o, boo
         dm_.Build(QStringLiteral("PartenzaGara"), parts);
         dm_.Open(QStringLiteral("PartenzaGara"), {{QStringLiteral("idbatt"), heatId}});
         PrintVariables = {{QStringLiteral("colonne"), QString::number(o.gridPerRow)}};
-        const QString path = byNumber ? UserOr(o.useGridNumFile, o.gridNumFile, standard)
-                                      : UserOr(o.useGridPosFile, o.gridPosFile, standard);
-        ran = RunReport(&PrintVariables, path, QStringLiteral("Grid_") + descriz, o.preview,
-                        o.dialog, printer);
+        return descriz;
     });
-    return framed && ran;
 }
 
 bool StampeCore::PrintGridByPosition(const QString& heatId, const PrintOptions& o) {
@@ -614,23 +600,35 @@ QString StampeCore::PrepareLapAverages(const QString& heatId, int printKind,
     BuildByFields(QStringLiteral("MediaLaps"), heatId, o, {},
                   regularity ? QStringLiteral("R.posiz, R.idNome, G.prog")
                              : QStringLiteral("R.posiz, R.idNome, G.tempo, G.prog"));
-    PrintVariables << qMakePair(QStringLiteral("tipoStampa"), QString::number(printKind))
-                   << qMakePair(QStringLiteral("colonne"), o.columns)
-                   << qMakePair(QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps))
-                   << qMakePair(QStringLiteral("nMedia"),
-                                QString::number(EventValue(dm_, "nMedia").toInt()));
+    PrintVariables << LapVariables(printKind, o,
+                                   QString::number(EventValue(dm_, "nMedia").toInt()));
     return descriz;
 }
 
-bool StampeCore::PrintLapAverages(const QString& heatId, int printKind, const PrintOptions& o) {
+bool StampeCore::FramedReport(const QString& standard, const QString& path, const QString& name,
+                              const PrintOptions& o, const std::function<QString()>& prepare,
+                              const std::function<bool()>& check) {
     const QString printer = reportPrinter();
     bool ran = false;
-    const bool framed = HeatFrame(kAverageTemplate, printer, o, [&] {
-        const QString descriz = PrepareLapAverages(heatId, printKind, o);
-        ran = RunReport(&PrintVariables, UserOr(o.useAverageFile, o.averageFile, kAverageTemplate),
-                        QStringLiteral("Average_") + descriz, o.preview, o.dialog, printer);
+    const bool framed = HeatFrame(standard, printer, o, check, [&] {
+        const QString descriz = prepare();
+        ran = RunReport(&PrintVariables, path, name + descriz, o.preview, o.dialog, printer);
     });
     return framed && ran;
+}
+
+PrintVariableList StampeCore::LapVariables(int printKind, const PrintOptions& o,
+                                           const QString& nMedia) {
+    return {{QStringLiteral("tipoStampa"), QString::number(printKind)},
+            {QStringLiteral("colonne"), o.columns},
+            {QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps)},
+            {QStringLiteral("nMedia"), nMedia}};
+}
+
+bool StampeCore::PrintLapAverages(const QString& heatId, int printKind, const PrintOptions& o) {
+    return FramedReport(kAverageTemplate, UserOr(o.useAverageFile, o.averageFile, kAverageTemplate),
+                        QStringLiteral("Average_"), o,
+                        [&] { return PrepareLapAverages(heatId, printKind, o); });
 }
 
 QString StampeCore::PrepareBestLapsSum(const QString& heatId, int printKind,
@@ -641,47 +639,39 @@ QString StampeCore::PrepareBestLapsSum(const QString& heatId, int printKind,
     ResultsCheck(heatId);
     BuildByFields(QStringLiteral("SumLaps"), heatId, o, {},
                   QStringLiteral("R.posiz, G.idNome, G.tempo, G.prog"));
-    PrintVariables << qMakePair(QStringLiteral("tipoStampa"), QString::number(printKind))
-                   << qMakePair(QStringLiteral("colonne"), o.columns)
-                   << qMakePair(QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps))
-                   << qMakePair(QStringLiteral("nMedia"), QStringLiteral("0"));
+    PrintVariables << LapVariables(printKind, o, QStringLiteral("0"));
     return descriz;
 }
 
 bool StampeCore::PrintBestLapsSum(const QString& heatId, int printKind, const PrintOptions& o) {
-    const QString printer = reportPrinter();
-    bool ran = false;
-    const bool framed = HeatFrame(kSumTemplate, printer, o, [&] {
-        const QString descriz = PrepareBestLapsSum(heatId, printKind, o);
-        ran = RunReport(&PrintVariables, UserOr(o.useSumFile, o.sumFile, kSumTemplate),
-                        QStringLiteral("Sum_") + descriz, o.preview, o.dialog, printer);
-    });
-    return framed && ran;
+    return FramedReport(kSumTemplate, UserOr(o.useSumFile, o.sumFile, kSumTemplate),
+                        QStringLiteral("Sum_"), o,
+                        [&] { return PrepareBestLapsSum(heatId, printKind, o); });
 }
 
 bool StampeCore::PrintLinePositions(const QString& heatId, int printKind, PrintLine line,
                                     const PrintOptions& o) {
-    const QString printer = reportPrinter();
     const auto heatChosen = [&] {
         if (heatId.isEmpty())
             dataB_.ShowError(qtTrId("stampe.IDS06"));
         return !heatId.isEmpty();
     };
-    bool ran = false;
-    const bool framed = HeatFrame(kLineTemplate, printer, o, heatChosen, [&] {
-        const QString descriz = HeatData(heatId);
-        ResultsCheck(heatId);
-        StatementParts parts;
-        parts.startLine = line == PrintLine::Start;
-        dm_.Build(QStringLiteral("PosYL"), parts);
-        dm_.Open(QStringLiteral("PosYL"), {{QStringLiteral("idBatt"), heatId}});
-        PrintVariables = {{QStringLiteral("tipoStampa"), QString::number(printKind)},
-                          {QStringLiteral("nMedia"), QStringLiteral("0")},
-                          {QStringLiteral("linea"), QString::number(int(line))}};
-        ran = RunReport(&PrintVariables, UserOr(o.useLineFile, o.lineFile, kLineTemplate),
-                        QStringLiteral("YLine_") + descriz, o.preview, o.dialog, printer);
-    });
-    return framed && ran;
+    return FramedReport(
+        kLineTemplate, UserOr(o.useLineFile, o.lineFile, kLineTemplate), QStringLiteral("YLine_"),
+        o,
+        [&] {
+            const QString descriz = HeatData(heatId);
+            ResultsCheck(heatId);
+            StatementParts parts;
+            parts.startLine = line == PrintLine::Start;
+            dm_.Build(QStringLiteral("PosYL"), parts);
+            dm_.Open(QStringLiteral("PosYL"), {{QStringLiteral("idBatt"), heatId}});
+            PrintVariables = {{QStringLiteral("tipoStampa"), QString::number(printKind)},
+                              {QStringLiteral("nMedia"), QStringLiteral("0")},
+                              {QStringLiteral("linea"), QString::number(int(line))}};
+            return descriz;
+        },
+        heatChosen);
 }
 
 } // namespace kvlmanager

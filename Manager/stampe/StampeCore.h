@@ -179,6 +179,14 @@ private:
                        const QString& extra = QString());
     QString UserOr(bool use, const QString& file, const QString& standard) const;
     bool PrintGridList(const QString& heatId, const PrintOptions& o, bool byNumber);
+    // A heat print: the frame around `prepare` (its data steps, returning the heat's description),
+    // then the runner on `path` named `name` + description.
+    bool FramedReport(const QString& standard, const QString& path, const QString& name,
+                      const PrintOptions& o, const std::function<QString()>& prepare,
+                      const std::function<bool()>& check = {});
+    // The variables every lap print passes.
+    static PrintVariableList LapVariables(int printKind, const PrintOptions& o,
+                                          const QString& nMedia);
 
     bool run(const QStringList& paths, const PrintVariableList* variables, bool asReportVariables,
              const QString& name, bool preview, bool dialog, const QString& printer);

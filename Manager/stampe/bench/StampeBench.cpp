@@ -69,6 +69,14 @@ Race& TwentyFourHours() {
     return *race;
 }
 
+// Every row of a dataset read, as a template reads it.
+qint64 ReadAll(kvl::report::Dataset& ds) {
+    qint64 rows = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++rows;
+    return rows;
+}
+
 void BM_LapHistoryData(benchmark::State& state) {
     Race& r = TwentyFourHours();
     PrintOptions o;
@@ -77,10 +85,7 @@ void BM_LapHistoryData(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         r.core->PrepareLapHistory(r.heat, o);
-        auto& laps = r.dm->Dataset(QStringLiteral("Laps"));
-        rows = 0;
-        for (laps.first(); !laps.eof(); laps.next())
-            ++rows;
+        rows = ReadAll(r.dm->Dataset(QStringLiteral("Laps")));
     }
     state.counters["rows"] = double(rows);
     state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
@@ -108,14 +113,6 @@ void BM_LapHistoryPrintAndPdf(benchmark::State& state) {
     state.counters["pdf_MB"] = QFileInfo(pdf).size() / 1048576.0;
 }
 BENCHMARK(BM_LapHistoryPrintAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Every row of a dataset read, as a template reads it.
-qint64 ReadAll(kvl::report::Dataset& ds) {
-    qint64 rows = 0;
-    for (ds.first(); !ds.eof(); ds.next())
-        ++rows;
-    return rows;
-}
 
 void BM_ResultsDataWithLapChart(benchmark::State& state) {
     Race& r = TwentyFourHours();

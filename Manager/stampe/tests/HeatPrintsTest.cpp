@@ -78,15 +78,13 @@ protected:
         EXPECT_FALSE(output.previews.empty());
         if (output.previews.empty())
             return QString();
-        const QString pdf = QDir(dataB->tempFolder).filePath(QStringLiteral("print.pdf"));
-        kvl::report::ExportPdf(output.previews.back(), pdf);
         QStringList args = extra;
         if (page > 0)
             args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
                  << QString::number(page);
-        args << pdf << QStringLiteral("-");
-        QString text =
-            QString::fromUtf8(kvl::report::test::RunTool(QStringLiteral("pdftotext"), args));
+        QString text = kvl::report::test::PdfText(
+            output.previews.back(), QDir(dataB->tempFolder).filePath(QStringLiteral("print.pdf")),
+            args);
         text.replace(dataB->versionText, QStringLiteral("VERSION"));
         return text;
     }

@@ -136,10 +136,8 @@ TEST_F(LapHistory, PrintedDocumentReadBack) {
     o.lapsByPosition = true;
     ASSERT_TRUE(core->PrintLapHistory(heat, 0, false, o)) << shown.join(u'\n').toStdString();
     ASSERT_EQ(output.previews.size(), 1U);
-    const QString pdf = QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf"));
-    kvl::report::ExportPdf(output.previews[0], pdf);
-    QString text = QString::fromUtf8(kvl::report::test::RunTool(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QString text = kvl::report::test::PdfText(
+        output.previews[0], QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf")));
     text.replace(dataB->versionText, QStringLiteral("VERSION"));
     kvl::report::test::ExpectGolden(text, QStringLiteral("RGiri_laps.txt"));
     EXPECT_TRUE(shown.isEmpty());

@@ -174,10 +174,8 @@ TEST_F(ReplayedLapHistory, PrintedDocumentReadBack) {
     ASSERT_TRUE(core->PrintLapHistory(heat, 0, false, o)) << shown.join(u'\n').toStdString();
     ASSERT_TRUE(output.kept);
     EXPECT_EQ(output.kept->name(), QStringLiteral("Laps_Finale A"));
-    const QString pdf = QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf"));
-    kvl::report::ExportPdf(*output.kept, pdf);
-    QString text = QString::fromUtf8(kvl::report::test::RunTool(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QString text = kvl::report::test::PdfText(
+        *output.kept, QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf")));
     text.replace(dataB->versionText, QStringLiteral("VERSION"));
     kvl::report::test::ExpectGolden(text, QStringLiteral("RGiri_replay.txt"));
 }
