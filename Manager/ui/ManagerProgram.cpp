@@ -7,6 +7,7 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
+#include "Manager/ui/TFormNomi.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
@@ -145,6 +146,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     TFormMerge merge(dataB, &main);
     main.SetMergeDialog(&merge);
 
+    main.SetPage(TFormMain::pgNomi, new TFormNomi(dataB, main, &dataNet));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
