@@ -25,7 +25,7 @@ bool isFlag(const QString& field) {
 
 bool isCentred(const QString& field) {
     static const QStringList centred{str("numGara"), str("transp"), str("verificato"),
-                                     str("escluso"),  str("naz"),    str("natoil")};
+                                     str("escluso"), str("naz"),    str("natoil")};
     return centred.contains(field);
 }
 
@@ -74,16 +74,16 @@ QString ShortDateText(const QVariant& value) {
 }
 
 NomiGridModel::NomiGridModel(QSqlDatabase db, QObject* parent)
-    : QAbstractTableModel(parent), db_(std::move(db)),
-      userCaptions_{str("User1"), str("User2"), str("User3"), str("User4")} {}
+    : QAbstractTableModel(parent),
+      db_(std::move(db)), userCaptions_{str("User1"), str("User2"), str("User3"), str("User4")} {}
 
 const QStringList& NomiGridModel::Fields() {
     static const QStringList fields{
-        str("numGara"), str("nome"),     str("cognome"),  str("nick"),    str("team"),
-        str("transp"),  str("classe"),   str("categ"),    str("club"),    str("user1"),
-        str("user2"),   str("user3"),    str("user4"),    str("mezzo"),   str("verificato"),
-        str("escluso"), str("display"),  str("naz"),      str("email"),   str("licenza"),
-        str("natoil"),  str("natoa"),    str("telefono"), str("gruppo"),  str("docnum"),
+        str("numGara"), str("nome"),    str("cognome"),  str("nick"),   str("team"),
+        str("transp"),  str("classe"),  str("categ"),    str("club"),   str("user1"),
+        str("user2"),   str("user3"),   str("user4"),    str("mezzo"),  str("verificato"),
+        str("escluso"), str("display"), str("naz"),      str("email"),  str("licenza"),
+        str("natoil"),  str("natoa"),   str("telefono"), str("gruppo"), str("docnum"),
         str("note")};
     return fields;
 }
@@ -107,13 +107,13 @@ QList<NomiGridModel::Row> NomiGridModel::read(const QStringList& sort) const {
     for (const QString& f : Fields())
         if (f != QLatin1String("transp"))
             cols << str("n.") + f;
-    QSqlQuery q = kvl::Exec(
-        db_, str("SELECT n.idx, COALESCE(n.flTeam, 0), "
-                 "(SELECT t.transp FROM linkTransp t WHERE t.idNome = n.idx "
-                 "ORDER BY t.idNome, t.prog LIMIT 1) AS transp, "
-                 "(SELECT COUNT(*) FROM linkTransp t WHERE t.idNome = n.idx), %1 "
-                 "FROM nomi n ORDER BY %2")
-                 .arg(cols.join(str(", ")), order.join(str(", "))));
+    QSqlQuery q =
+        kvl::Exec(db_, str("SELECT n.idx, COALESCE(n.flTeam, 0), "
+                           "(SELECT t.transp FROM linkTransp t WHERE t.idNome = n.idx "
+                           "ORDER BY t.idNome, t.prog LIMIT 1) AS transp, "
+                           "(SELECT COUNT(*) FROM linkTransp t WHERE t.idNome = n.idx), %1 "
+                           "FROM nomi n ORDER BY %2")
+                           .arg(cols.join(str(", ")), order.join(str(", "))));
     QList<Row> rows;
     while (q.next()) {
         Row r;

@@ -61,11 +61,11 @@ std::optional<KnownTransp> FindShortCode(const QSqlDatabase& db, const QString& 
 }
 
 std::optional<KnownTransp> FindKnownTransp(const QSqlDatabase& db, qint64 transp) {
-    return knownRow(kvl::Exec(
-        db,
-        str("SELECT rapido, transp FROM transp WHERE transp = :t AND rapido IS NOT NULL "
-            "AND rapido <> '' ORDER BY idx LIMIT 1"),
-        {{str("t"), transp}}));
+    return knownRow(
+        kvl::Exec(db,
+                  str("SELECT rapido, transp FROM transp WHERE transp = :t AND rapido IS NOT NULL "
+                      "AND rapido <> '' ORDER BY idx LIMIT 1"),
+                  {{str("t"), transp}}));
 }
 
 QString SlotText(const QSqlDatabase& db, qint64 transp) {
@@ -92,12 +92,12 @@ SlotCheck CheckSlot(const QSqlDatabase& db, const QString& typed, int idNome, bo
         out = SlotCheck();
         return out;
     }
-    QSqlQuery q = kvl::Exec(
-        db,
-        str("SELECT n.cognome, n.nome FROM linkTransp t JOIN nomi n ON n.idx = t.idNome "
-            "WHERE t.transp = :t AND t.idNome > 0 AND t.idNome <> :id "
-            "AND COALESCE(n.flTeam, 0) = :team ORDER BY t.idNome LIMIT 1"),
-        {{str("t"), out.transp}, {str("id"), idNome}, {str("team"), flTeam ? 1 : 0}});
+    QSqlQuery q =
+        kvl::Exec(db,
+                  str("SELECT n.cognome, n.nome FROM linkTransp t JOIN nomi n ON n.idx = t.idNome "
+                      "WHERE t.transp = :t AND t.idNome > 0 AND t.idNome <> :id "
+                      "AND COALESCE(n.flTeam, 0) = :team ORDER BY t.idNome LIMIT 1"),
+                  {{str("t"), out.transp}, {str("id"), idNome}, {str("team"), flTeam ? 1 : 0}});
     if (q.next())
         out.duplicateName = textOf(q.value(0)) + QLatin1Char(' ') + textOf(q.value(1));
     return out;
@@ -132,20 +132,21 @@ SlotTexts LoadTransponders(const QSqlDatabase& db, int idNome) {
 
 const QStringList& EditableNomiColumns() {
     static const QStringList columns{
-        str("cognome"),   str("nome"),    str("nick"),      str("numGara"),    str("licenza"),
-        str("docnum"),    str("indirizzo"), str("citta"),   str("email"),      str("telefono"),
-        str("natoa"),     str("natoil"),  str("naz"),       str("display"),    str("note"),
-        str("gruppo"),    str("team"),    str("classe"),    str("gomme"),      str("categ"),
-        str("mezzo"),     str("club"),    str("user1"),     str("user2"),      str("user3"),
-        str("user4"),     str("flNoTempi"), str("verificato"), str("escluso"), str("flTeam")};
+        str("cognome"), str("nome"),      str("nick"),       str("numGara"), str("licenza"),
+        str("docnum"),  str("indirizzo"), str("citta"),      str("email"),   str("telefono"),
+        str("natoa"),   str("natoil"),    str("naz"),        str("display"), str("note"),
+        str("gruppo"),  str("team"),      str("classe"),     str("gomme"),   str("categ"),
+        str("mezzo"),   str("club"),      str("user1"),      str("user2"),   str("user3"),
+        str("user4"),   str("flNoTempi"), str("verificato"), str("escluso"), str("flTeam")};
     return columns;
 }
 
 QVariantMap LoadNome(const QSqlDatabase& db, int idNome) {
     QVariantMap row;
-    QSqlQuery q = kvl::Exec(db, str("SELECT idx, %1 FROM nomi WHERE idx = :id")
-                                    .arg(EditableNomiColumns().join(str(", "))),
-                            {{str("id"), idNome}});
+    QSqlQuery q = kvl::Exec(
+        db,
+        str("SELECT idx, %1 FROM nomi WHERE idx = :id").arg(EditableNomiColumns().join(str(", "))),
+        {{str("id"), idNome}});
     if (!q.next())
         return row;
     row.insert(str("idx"), q.value(0));
@@ -191,9 +192,9 @@ int SaveNome(const QSqlDatabase& db, int idNome, const QVariantMap& columns,
             sets.isEmpty() ? str("UPDATE nomi SET idx = idx WHERE idx = :idx_")
                            : str("UPDATE nomi SET %1 WHERE idx = :idx_").arg(sets.join(str(", ")));
         if (kvl::Exec(db, sql, values).numRowsAffected() < 1)
-            throw kvl::DbError(kvl::DbError::Kind::NotFound,
-                               QStringLiteral("The competitor %1 is no longer in the database.")
-                                   .arg(idNome));
+            throw kvl::DbError(
+                kvl::DbError::Kind::NotFound,
+                QStringLiteral("The competitor %1 is no longer in the database.").arg(idNome));
     }
     kvl::Exec(db, str("DELETE FROM linkTransp WHERE idNome = :id"), {{str("id"), id}});
     QSqlQuery insert(db);
@@ -231,13 +232,10 @@ const kvl::Script S_delNome(QStringLiteral("S_delNome"), [](kvl::ScriptRun& s) {
     s.exec(str("DELETE FROM linkBatt WHERE idNome = :id"), id);
     s.exec(str("DELETE FROM gara WHERE idNome = :id"), id);
     // What hangs on the laps goes with them, or it would stay bound to laps that are gone.
-    s.exec(str("DELETE FROM interm WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"),
+    s.exec(str("DELETE FROM interm WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"), id);
+    s.exec(str("DELETE FROM veloci WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"), id);
+    s.exec(str("DELETE FROM linkPosto WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"),
            id);
-    s.exec(str("DELETE FROM veloci WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"),
-           id);
-    s.exec(
-        str("DELETE FROM linkPosto WHERE idGiro IN (SELECT idx FROM giri WHERE idNome = :id)"),
-        id);
     s.exec(str("DELETE FROM giri WHERE idNome = :id"), id);
 });
 
@@ -307,8 +305,7 @@ void Q_delAllTransp(const QSqlDatabase& db) {
 }
 
 const kvl::Script S_updateImg(QStringLiteral("S_updateImg"), [](kvl::ScriptRun& s) {
-    const QVariantMap values{{str("id"), s.in(str("idNome"))},
-                             {str("img"), s.in(str("immagine"))}};
+    const QVariantMap values{{str("id"), s.in(str("idNome"))}, {str("img"), s.in(str("immagine"))}};
     if (s.exec(str("UPDATE nomiImg SET immagine = :img WHERE idNome = :id"), values)
             .numRowsAffected() < 1)
         s.exec(str("INSERT INTO nomiImg (idNome, immagine) VALUES (:id, :img)"), values);

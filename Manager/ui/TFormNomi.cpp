@@ -133,8 +133,7 @@ std::optional<SearchFields> searchDialog(QWidget* parent, int focus) {
     //% "Competitor search"
     dialog.setWindowTitle(qtTrId("nomi.FormTrova"));
     auto* form = new QFormLayout(&dialog);
-    QLineEdit* fields[3] = {new QLineEdit(&dialog), new QLineEdit(&dialog),
-                            new QLineEdit(&dialog)};
+    QLineEdit* fields[3] = {new QLineEdit(&dialog), new QLineEdit(&dialog), new QLineEdit(&dialog)};
     fields[1]->setMaxLength(4);
     //% "Surname"
     form->addRow(qtTrId("nomi.LAB_cognome"), fields[0]);
@@ -415,17 +414,28 @@ void TFormNomi::buildEditPanel(QWidget* parent) {
         QWidget* control;
     };
     const Field fields[] = {
-        {"nomi.LAB_cognome", EDI_cognome}, {"nomi.LAB_nome", EDI_nome},
-        {"nomi.LAB_nick", EDI_nick},       {"nomi.LAB_numGara", EDI_numGara},
-        {"nomi.LAB_licenza", EDI_licenza}, {"nomi.LAB_docnum", EDI_docnum},
-        {"nomi.LAB_indirizzo", EDI_indirizzo}, {"nomi.LAB_citta", EDI_citta},
-        {"nomi.LAB_email", EDI_email},     {"nomi.LAB_telefono", EDI_telefono},
-        {"nomi.LAB_natoa", EDI_natoa},     {"nomi.LAB_natoil", DTP_natoil},
-        {"nomi.LAB_naz", CBX_naz},         {"nomi.LAB_display", SPE_display},
-        {"nomi.LAB_gruppo", CBX_gruppo},   {"nomi.LAB_team", CBX_team},
-        {"nomi.LAB_classe", CBX_classe},   {"nomi.LAB_gomme", CBX_gomme},
-        {"nomi.LAB_categ", CBX_categ},     {"nomi.LAB_mezzo", CBX_mezzo},
-        {"nomi.LAB_club", CBX_club},       {"nomi.LAB_note", EDI_note},
+        {"nomi.LAB_cognome", EDI_cognome},
+        {"nomi.LAB_nome", EDI_nome},
+        {"nomi.LAB_nick", EDI_nick},
+        {"nomi.LAB_numGara", EDI_numGara},
+        {"nomi.LAB_licenza", EDI_licenza},
+        {"nomi.LAB_docnum", EDI_docnum},
+        {"nomi.LAB_indirizzo", EDI_indirizzo},
+        {"nomi.LAB_citta", EDI_citta},
+        {"nomi.LAB_email", EDI_email},
+        {"nomi.LAB_telefono", EDI_telefono},
+        {"nomi.LAB_natoa", EDI_natoa},
+        {"nomi.LAB_natoil", DTP_natoil},
+        {"nomi.LAB_naz", CBX_naz},
+        {"nomi.LAB_display", SPE_display},
+        {"nomi.LAB_gruppo", CBX_gruppo},
+        {"nomi.LAB_team", CBX_team},
+        {"nomi.LAB_classe", CBX_classe},
+        {"nomi.LAB_gomme", CBX_gomme},
+        {"nomi.LAB_categ", CBX_categ},
+        {"nomi.LAB_mezzo", CBX_mezzo},
+        {"nomi.LAB_club", CBX_club},
+        {"nomi.LAB_note", EDI_note},
     };
     int n = 0;
     for (const Field& f : fields) {
@@ -558,7 +568,8 @@ void TFormNomi::retranslate() {
     ACT_salva->setText(str("Ok"));
     //% "Normalise"
     texts(ACT_normalizza, qtTrId("nomi.ACT_normalizza"),
-          //% "Normalises name and surname with only the initial in capitals.\nWith Shift held they become upper case"
+          //% "Normalises name and surname with only the initial in capitals.\nWith Shift held they
+          //become upper case"
           qtTrId("nomi.ACT_normalizzaHint"));
     //% "Info"
     texts(ACT_info, qtTrId("nomi.ACT_info"),
@@ -673,15 +684,20 @@ void TFormNomi::FormShow() {
     model_->SetUserCaptions(captions);
     for (int i = 0; i < 4; ++i)
         LAB_user[i]->setText(captions[std::size_t(i)]);
-    const QStringList infoTitles{qtTrId("nomi.LAB_cognome"), qtTrId("nomi.LAB_nome"),
-                                 qtTrId("nomi.LAB_nick"),    qtTrId("nomi.LAB_licenza"),
-                                 qtTrId("nomi.LAB_gruppo"),  qtTrId("nomi.LAB_team"),
-                                 qtTrId("nomi.LAB_categ"),   qtTrId("nomi.LAB_classe"),
-                                 captions[0],                captions[1],
-                                 captions[2],                captions[3]};
-    auto* form = static_cast<QFormLayout*>(infoValues.first()->parentWidget()->layout()
-                                               ->itemAt(2)
-                                               ->layout());
+    const QStringList infoTitles{qtTrId("nomi.LAB_cognome"),
+                                 qtTrId("nomi.LAB_nome"),
+                                 qtTrId("nomi.LAB_nick"),
+                                 qtTrId("nomi.LAB_licenza"),
+                                 qtTrId("nomi.LAB_gruppo"),
+                                 qtTrId("nomi.LAB_team"),
+                                 qtTrId("nomi.LAB_categ"),
+                                 qtTrId("nomi.LAB_classe"),
+                                 captions[0],
+                                 captions[1],
+                                 captions[2],
+                                 captions[3]};
+    auto* form = static_cast<QFormLayout*>(
+        infoValues.first()->parentWidget()->layout()->itemAt(2)->layout());
     for (int i = 0; i < infoValues.size(); ++i)
         if (auto* label = qobject_cast<QLabel*>(form->labelForField(infoValues[i])))
             label->setText(infoTitles.value(i));
@@ -780,16 +796,14 @@ void TFormNomi::SaveColumnLayout() {
 }
 
 void TFormNomi::LoadColumnLayout() {
-    const QStringList hidden = dataB_.INI_dati()
-                                   .readString(str("nomiHidden"))
-                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList hidden =
+        dataB_.INI_dati().readString(str("nomiHidden")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int c = 0; c < model_->columnCount(); ++c)
         DBG_nomi->setColumnHidden(c, hidden.contains(NomiGridModel::Fields().at(c)));
     QStringList sort;
     // Only names of the grid's own columns are kept from the stored value.
-    for (const QString& f : dataB_.INI_dati()
-                                .readString(str("nomiSort"))
-                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& f :
+         dataB_.INI_dati().readString(str("nomiSort")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (NomiGridModel::Fields().contains(f))
             sort << f;
     try {
@@ -828,18 +842,18 @@ void TFormNomi::gridRowChanged() {
 
 void TFormNomi::selectionChanged() {
     //% "Selection:"
-    main_.SetStatusText(4, qtTrId("nomi.IDS11sel") + QLatin1Char(' ') +
-                               QString::number(SelectedRows().size()),
-                        QString());
+    main_.SetStatusText(
+        4, qtTrId("nomi.IDS11sel") + QLatin1Char(' ') + QString::number(SelectedRows().size()),
+        QString());
 }
 
 void TFormNomi::showTotal() {
     if (SelectedRows().size() > 1)
         return;
     //% "Total:"
-    main_.SetStatusText(4, qtTrId("nomi.IDS18") + QLatin1Char(' ') +
-                               QString::number(model_->rowCount()),
-                        QString());
+    main_.SetStatusText(
+        4, qtTrId("nomi.IDS18") + QLatin1Char(' ') + QString::number(model_->rowCount()),
+        QString());
 }
 
 // ---------------------------------------------------------------- the edit panel
@@ -1144,14 +1158,16 @@ void TFormNomi::ACT_eliminaExecute() {
     if (rows.size() == 1) {
         const int row = rows.first();
         //% "Confirm deletion?"
-        const QString text = QStringLiteral("%1 %2\n%3")
-                                 .arg(model_->CellText(row, NomiGridModel::ColumnOf(str("cognome"))),
-                                      model_->CellText(row, NomiGridModel::ColumnOf(str("nome"))),
-                                      qtTrId("nomi.IDS04"));
+        const QString text =
+            QStringLiteral("%1 %2\n%3")
+                .arg(model_->CellText(row, NomiGridModel::ColumnOf(str("cognome"))),
+                     model_->CellText(row, NomiGridModel::ColumnOf(str("nome"))),
+                     qtTrId("nomi.IDS04"));
         if (!dialogs_.askYesNoDefaultNo(text))
             return;
         try {
-            //% "Warning!\nThere are some laps recorded for this driver.\nBy continuing, the relative laps and results will be deleted.\nContinue?"
+            //% "Warning!\nThere are some laps recorded for this driver.\nBy continuing, the
+            //relative laps and results will be deleted.\nContinue?"
             if (Q_findNomeUso(dataB_.database(), model_->IdAt(row)) > 0 &&
                 !dialogs_.askYesNoDefaultNo(qtTrId("nomi.IDS05")))
                 return;
@@ -1287,8 +1303,8 @@ void TFormNomi::ACT_infoExecute() {
 
 void TFormNomi::updateInfo() {
     const int row = DBG_nomi->currentIndex().row();
-    const char* fields[] = {"cognome", "nome",  "nick",  "licenza", "gruppo", "team",
-                            "categ",   "classe", "user1", "user2",  "user3",  "user4"};
+    const char* fields[] = {"cognome", "nome",   "nick",  "licenza", "gruppo", "team",
+                            "categ",   "classe", "user1", "user2",   "user3",  "user4"};
     for (int i = 0; i < infoValues.size(); ++i)
         infoValues[i]->setText(
             model_->CellText(row, NomiGridModel::ColumnOf(QLatin1String(fields[i]))));
@@ -1305,8 +1321,8 @@ void TFormNomi::loadPhoto() {
     if (foto_.isNull())
         IMG_foto->clear();
     else
-        IMG_foto->setPixmap(QPixmap::fromImage(foto_).scaled(
-            IMG_foto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        IMG_foto->setPixmap(QPixmap::fromImage(foto_).scaled(IMG_foto->size(), Qt::KeepAspectRatio,
+                                                             Qt::SmoothTransformation));
     updateInfo();
 }
 
@@ -1337,9 +1353,9 @@ void TFormNomi::ACT_importaFotoExecute() {
     if (CurrentId() == 0)
         return;
     //% "Image"
-    const QString file = dialogs_.openFile(qtTrId("nomi.ACT_importaFoto"),
-                                           qtTrId("nomi.imageFilter") + str(" (*.bmp *.jpg *.png)"),
-                                           QString());
+    const QString file =
+        dialogs_.openFile(qtTrId("nomi.ACT_importaFoto"),
+                          qtTrId("nomi.imageFilter") + str(" (*.bmp *.jpg *.png)"), QString());
     if (file.isEmpty())
         return;
     QFile f(file);
@@ -1469,9 +1485,8 @@ void TFormNomi::LoadTeamMembers(int idTeam) {
         item->setData(0, NomeRole, m.data.idNome);
     }
     //% "Team:"
-    main_.SetStatusText(4, qtTrId("nomi.IDS21") + QLatin1Char(' ') +
-                               QString::number(members.size()),
-                        QString());
+    main_.SetStatusText(
+        4, qtTrId("nomi.IDS21") + QLatin1Char(' ') + QString::number(members.size()), QString());
 }
 
 void TFormNomi::ACT_stampaTeamA4Execute() {

@@ -2,8 +2,8 @@
 // the slotList, save and delete with their failures, search, normalisation, photos, team trees and
 // the export's exact bytes.
 
-#include "Manager/data/NomiGridModel.h"
 #include "Manager/data/NomiRegister.h"
+#include "Manager/data/NomiGridModel.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/tests/ManagerTestKit.h"
 
@@ -30,18 +30,17 @@ protected:
     int count(const QString& sql) { return kvl::Value(db(), sql).toInt(); }
     int add(const QString& cognome, const QString& nome = QString(), bool team = false,
             const QString& teamText = QString(), const SlotTexts& slotList = {}) {
-        return SaveNome(db(), 0,
-                        {{"cognome", cognome},
-                         {"nome", nome},
-                         {"flTeam", team ? 1 : 0},
-                         {"team", teamText}},
-                        slotList);
+        return SaveNome(
+            db(), 0,
+            {{"cognome", cognome}, {"nome", nome}, {"flTeam", team ? 1 : 0}, {"team", teamText}},
+            slotList);
     }
     // "transp/prog" of a competitor's rows.
     QStringList transponders(int id) {
         QStringList out;
-        QSqlQuery q = kvl::Exec(db(), "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
-                                      "ORDER BY prog",
+        QSqlQuery q = kvl::Exec(db(),
+                                "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
+                                "ORDER BY prog",
                                 {{"id", id}});
         while (q.next())
             out << q.value(0).toString() + "/" + q.value(1).toString();
@@ -56,9 +55,9 @@ TEST(NomiRules, RaceNumbers) {
     struct Case {
         const char* typed;
         const char* stored;
-    } cases[] = {{"7", "   7"},   {" 12 ", "  12"},  {"1234", "1234"}, {"12345", "12345"},
-                 {"A7", "A7"},    {"A-7", "A-7"},    {"-1", "-1"},     {"", ""},
-                 {"-5", "  -5"},  {"0", "   0"}};
+    } cases[] = {{"7", "   7"},  {" 12 ", "  12"}, {"1234", "1234"}, {"12345", "12345"},
+                 {"A7", "A7"},   {"A-7", "A-7"},   {"-1", "-1"},     {"", ""},
+                 {"-5", "  -5"}, {"0", "   0"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatNumGara(c.typed), c.stored) << c.typed;
     EXPECT_EQ(PadNumGara("A7"), "  A7");
@@ -70,9 +69,9 @@ TEST(NomiRules, SlotTextsGiveTheirTransponder) {
     struct Case {
         const char* text;
         qint64 transp;
-    } cases[] = {{"[12] 4567", 4567}, {"4567", 4567},      {"", 0},         {"0", 0},
-                 {"abc", 0},          {"-3", 0},           {"99999999", 99999999},
-                 {"[x]", 0},          {"2147483648", 0},   {"12a", 0}};
+    } cases[] = {
+        {"[12] 4567", 4567}, {"4567", 4567},         {"", 0},    {"0", 0},          {"abc", 0},
+        {"-3", 0},           {"99999999", 99999999}, {"[x]", 0}, {"2147483648", 0}, {"12a", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(SlotTransponder(c.text), c.transp) << c.text;
 }
@@ -157,14 +156,13 @@ TEST_F(Register, DeleteTakesEverythingOfTheCompetitorOrNothing) {
         kvl::Exec(db(), "INSERT INTO nomiImg (idNome, immagine) VALUES (:id, x'00')", v);
         kvl::Exec(db(), "INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('b', :id, 1)", v);
         kvl::Exec(db(), "INSERT INTO gara (idBatt, idNome) VALUES ('b', :id)", v);
-        kvl::Exec(db(), "INSERT INTO giri (idx, idBatt, idNome, tipo) VALUES (:g, 'b', :id, 0)",
-                  v);
+        kvl::Exec(db(), "INSERT INTO giri (idx, idBatt, idNome, tipo) VALUES (:g, 'b', :id, 0)", v);
         kvl::Exec(db(), "INSERT INTO interm (idGiro) VALUES (:g)", v);
         kvl::Exec(db(), "INSERT INTO veloci (idGiro) VALUES (:g)", v);
         kvl::Exec(db(), "INSERT INTO linkPosto (idPosto, idGiro) VALUES ('p', :g)", v);
     }
     EXPECT_EQ(Q_findNomeUso(db(), id), 1);
-    const QStringList tables{"nomiImg WHERE idNome", "linkTransp WHERE idNome",
+    const QStringList tables{"nomiImg WHERE idNome",  "linkTransp WHERE idNome",
                              "linkBatt WHERE idNome", "gara WHERE idNome",
                              "giri WHERE idNome",     "nomi WHERE idx"};
     const auto left = [&](int who) {
@@ -211,7 +209,7 @@ TEST_F(Register, SearchFindsPrefixesNumbersAndLicences) {
         {"èl", "", "", {elia}},
         {"", "A7", "", {elia}},
         {"", "", "it-55A", {rossi}},
-        {"", "0", "", {}},     // "0" takes no part
+        {"", "0", "", {}}, // "0" takes no part
         {"", "", "", {}},
         {"zz", "", "", {}},
         {"ro", "A7", "", {rossi, romano, elia}},
@@ -253,7 +251,8 @@ TEST_F(Register, PhotosAreWrittenClearedAndKeptOnFailure) {
                  kvl::DbError);
     EXPECT_EQ(Q_foto(db(), id), "two");
     exec("DROP TRIGGER fail");
-    S_updateImg.run(db(), {{"idNome", id}, {"immagine", QVariant(QMetaType(QMetaType::QByteArray))}});
+    S_updateImg.run(db(),
+                    {{"idNome", id}, {"immagine", QVariant(QMetaType(QMetaType::QByteArray))}});
     EXPECT_TRUE(Q_foto(db(), id).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomiImg"), 1);
 }
@@ -263,8 +262,13 @@ TEST_F(Register, ChoiceListsAndTeamTrees) {
     add("Lions", QString(), true, "Lions");
     SaveNome(db(), tigers, {{"numGara", "5"}}, {});
     SaveNome(db(), 0,
-             {{"cognome", "Rossi"}, {"nome", "Mario"}, {"nick", "Red"}, {"numGara", "12"},
-              {"team", "Tigers"}, {"club", "Kart Club"}, {"user2", "u2"}},
+             {{"cognome", "Rossi"},
+              {"nome", "Mario"},
+              {"nick", "Red"},
+              {"numGara", "12"},
+              {"team", "Tigers"},
+              {"club", "Kart Club"},
+              {"user2", "u2"}},
              {});
     add("Bianchi", "Ada", false, "Tigers");
     add("Verdi", "Luca", false, "Nobody");
@@ -292,8 +296,11 @@ TEST_F(Register, ChoiceListsAndTeamTrees) {
 
 TEST_F(Register, TheGridShowsItsCellTextsAndSortsOnlyByItsColumns) {
     const int a = SaveNome(db(), 0,
-                           {{"cognome", "Rossi"}, {"numGara", "7"}, {"natoil", "2001-02-03"},
-                            {"verificato", 1}, {"team", "T"}},
+                           {{"cognome", "Rossi"},
+                            {"numGara", "7"},
+                            {"natoil", "2001-02-03"},
+                            {"verificato", 1},
+                            {"team", "T"}},
                            {"11", "", "12"});
     const int b = SaveNome(db(), 0, {{"cognome", "Abate"}, {"flTeam", 1}, {"team", "T"}}, {"9"});
     NomiGridModel model(db());

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -79,8 +80,9 @@ protected:
     }
     QStringList transponders(int id) {
         QStringList out;
-        QSqlQuery q = kvl::Exec(db(), "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
-                                      "ORDER BY prog",
+        QSqlQuery q = kvl::Exec(db(),
+                                "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
+                                "ORDER BY prog",
                                 {{"id", id}});
         while (q.next())
             out << q.value(0).toString() + "/" + q.value(1).toString();
@@ -128,8 +130,8 @@ TEST_F(NomiForm, ThePageShowsTheRegisterWithItsMenuAndTotals) {
     for (QAction* a : page->POP_nomi->actions())
         menu << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(menu, (QStringList{"Find", "-", "Add", "Edit", "Delete", "-", "Export Photo",
-                                 "Import Photo", "Clear Photo", "New Photo", "-",
-                                 "Export Entrants", "Normalise", "-", "Info"}));
+                                 "Import Photo", "Clear Photo", "New Photo", "-", "Export Entrants",
+                                 "Normalise", "-", "Info"}));
 
     page->DBG_nomi->selectAll();
     EXPECT_EQ(main->StatusText(4), "Selection: 2");
@@ -171,6 +173,24 @@ TEST_F(NomiForm, ASaveReachesTheRelayAsNewNameAfterTheCommit) {
     }));
     EXPECT_EQ(frames[1], "<NEW_NAME>\r\n<idNome= \"42\">\r\n<END_NEW_NAME>\r\n");
     net.StopTimeLink();
+}
+
+TEST_F(NomiForm, TheCountryComboShowsCodeNameAndFlag) {
+    const int id = add("Rossi", "Mario", {}, {{"naz", "XXX"}}); // a code the list lacks
+    open();
+    const int ita = int(page->CountryCodes.indexOf("ITA"));
+    ASSERT_GE(ita, 0);
+    EXPECT_EQ(page->CBX_naz->itemText(ita), "ITA Italy");
+    EXPECT_FALSE(page->CBX_naz->itemIcon(ita).isNull());
+    page->ACT_modifica->trigger();
+    EXPECT_EQ(page->CBX_naz->currentIndex(), -1);
+    page->Save();
+    EXPECT_EQ(LoadNome(db(), id).value("naz"), "XXX"); // kept while nobody chose another
+    page->ACT_modifica->trigger();
+    page->ChooseCountry(ita);
+    page->Save();
+    EXPECT_EQ(LoadNome(db(), id).value("naz"), "ITA");
+    EXPECT_EQ(page->model().CellText(0, NomiGridModel::ColumnOf("naz")), "ITA");
 }
 
 TEST_F(NomiForm, AFailedSaveIsShownAndWritesNothing) {
