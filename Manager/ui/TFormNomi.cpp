@@ -569,7 +569,7 @@ void TFormNomi::retranslate() {
     //% "Normalise"
     texts(ACT_normalizza, qtTrId("nomi.ACT_normalizza"),
           //% "Normalises name and surname with only the initial in capitals.\nWith Shift held they
-          //become upper case"
+          // become upper case"
           qtTrId("nomi.ACT_normalizzaHint"));
     //% "Info"
     texts(ACT_info, qtTrId("nomi.ACT_info"),
@@ -1167,7 +1167,7 @@ void TFormNomi::ACT_eliminaExecute() {
             return;
         try {
             //% "Warning!\nThere are some laps recorded for this driver.\nBy continuing, the
-            //relative laps and results will be deleted.\nContinue?"
+            // relative laps and results will be deleted.\nContinue?"
             if (Q_findNomeUso(dataB_.database(), model_->IdAt(row)) > 0 &&
                 !dialogs_.askYesNoDefaultNo(qtTrId("nomi.IDS05")))
                 return;

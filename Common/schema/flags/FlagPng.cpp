@@ -6,8 +6,8 @@
 //
 // A missing folder or list gives a source without pictures: the countries then keep none.
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
     QMap<QString, QString> alpha2; // alpha-3 -> alpha-2
     QFile list(QString::fromLocal8Bit(argv[2]));
     if (list.open(QIODevice::ReadOnly)) {
-        const QJsonArray countries =
-            QJsonDocument::fromJson(list.readAll()).object().value(QStringLiteral("3166-1")).toArray();
+        const QJsonArray countries = QJsonDocument::fromJson(list.readAll())
+                                         .object()
+                                         .value(QStringLiteral("3166-1"))
+                                         .toArray();
         for (const QJsonValue& c : countries)
             alpha2.insert(c.toObject().value(QStringLiteral("alpha_3")).toString(),
                           c.toObject().value(QStringLiteral("alpha_2")).toString().toLower());
@@ -80,10 +82,10 @@ int main(int argc, char** argv) {
             continue;
         const QByteArray p16 = png(svg, 16);
         const QByteArray p24 = png(svg, 24);
-        data += "const unsigned char f" + QByteArray::number(n) + "_16[] = {" + literal(p16) +
-                "\n};\n";
-        data += "const unsigned char f" + QByteArray::number(n) + "_24[] = {" + literal(p24) +
-                "\n};\n";
+        data +=
+            "const unsigned char f" + QByteArray::number(n) + "_16[] = {" + literal(p16) + "\n};\n";
+        data +=
+            "const unsigned char f" + QByteArray::number(n) + "_24[] = {" + literal(p24) + "\n};\n";
         table += "    {\"" + it.key().toLatin1() + "\", f" + QByteArray::number(n) + "_16, " +
                  QByteArray::number(p16.size()) + ", f" + QByteArray::number(n) + "_24, " +
                  QByteArray::number(p24.size()) + "},\n";
@@ -101,8 +103,7 @@ int main(int argc, char** argv) {
     out.write("const CountryFlag flags[] = {\n");
     out.write(table.isEmpty() ? QByteArray("    {nullptr, nullptr, 0, nullptr, 0},\n") : table);
     out.write("};\n} // namespace\n\nstd::span<const CountryFlag> BuiltInFlags() {\n");
-    out.write(table.isEmpty() ? QByteArray("    return {};\n")
-                              : QByteArray("    return flags;\n"));
+    out.write(table.isEmpty() ? QByteArray("    return {};\n") : QByteArray("    return flags;\n"));
     out.write("}\n\n} // namespace kvl\n");
     if (!out.commit()) {
         std::fprintf(stderr, "kvl_flagpng: cannot write %s\n", argv[3]);
