@@ -19,11 +19,12 @@ QVariant nullIfEmpty(const QString& text) {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// Reads the text as a whole integer; nullopt when it is not one.
-std::optional<qint64> readInteger(const QString& text) {
+// The transponder number a text reads as; 0 for what is no number, not above 0, or past what a
+// transponder column holds.
+qint64 transponderNumber(const QString& text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return ok && n > 0 && n <= std::numeric_limits<qint32>::max() ? n : 0;
 }
 
 std::optional<KnownTransp> knownRow(QSqlQuery q) {
@@ -81,17 +82,14 @@ SlotCheck CheckSlot(const QSqlDatabase& db, const QString& typed, int idNome, bo
         out.transp = known->transp;
         out.text = QStringLiteral("[%1] %2").arg(known->rapido).arg(known->transp);
     } else {
-        const auto n = readInteger(text);
         // Only what fits a transponder number counts; anything else empties the slot.
-        if (!n || *n <= 0 || *n > std::numeric_limits<qint32>::max())
+        out.transp = transponderNumber(text);
+        if (out.transp == 0)
             return out;
-        out.transp = *n;
-        out.text = QString::number(*n);
+        out.text = QString::number(out.transp);
     }
-    if (out.transp <= 0) {
-        out = SlotCheck();
-        return out;
-    }
+    if (out.transp <= 0)
+        return SlotCheck();
     QSqlQuery q =
         kvl::Exec(db,
                   str("SELECT n.cognome, n.nome FROM linkTransp t JOIN nomi n ON n.idx = t.idNome "
@@ -108,10 +106,7 @@ qint64 SlotTransponder(const QString& text) {
     const qsizetype bracket = s.indexOf(QLatin1Char(']'));
     if (bracket > 0)
         s = s.mid(bracket + 1).trimmed();
-    const auto n = readInteger(s);
-    if (!n || *n <= 0 || *n > std::numeric_limits<qint32>::max())
-        return 0;
-    return *n;
+    return transponderNumber(s);
 }
 
 SlotTexts LoadTransponders(const QSqlDatabase& db, int idNome) {

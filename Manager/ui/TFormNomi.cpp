@@ -1031,30 +1031,22 @@ void TFormNomi::Cancel() {
 }
 
 void TFormNomi::Previous() {
-    KeepEditPanel = true;
-    if (postEdit()) {
-        const int id = editId_;
-        RefreshGrid();
-        GoToId(id);
-        const int row = DBG_nomi->currentIndex().row();
-        if (row > 0)
-            DBG_nomi->setCurrentIndex(model_->index(row - 1, 0));
-        openEditPanel(CurrentId());
-        if (LastEditControl && LastEditControl->isEnabled() && LastEditControl->isVisible())
-            LastEditControl->setFocus();
-    }
-    KeepEditPanel = false;
+    step(-1);
 }
 
 void TFormNomi::Next() {
+    step(1);
+}
+
+void TFormNomi::step(int delta) {
     KeepEditPanel = true;
     if (postEdit()) {
         const int id = editId_;
         RefreshGrid();
         GoToId(id);
-        const int row = DBG_nomi->currentIndex().row();
-        if (row + 1 < model_->rowCount())
-            DBG_nomi->setCurrentIndex(model_->index(row + 1, 0));
+        const int row = DBG_nomi->currentIndex().row() + delta;
+        if (row >= 0 && row < model_->rowCount())
+            DBG_nomi->setCurrentIndex(model_->index(row, 0));
         openEditPanel(CurrentId());
         if (LastEditControl && LastEditControl->isEnabled() && LastEditControl->isVisible())
             LastEditControl->setFocus();

@@ -246,6 +246,8 @@ private:
     // Step 1 of Save: false (shown and logged) when the write failed.
     bool postEdit();
     void hideEditPanel();
+    // "<" and ">": the edit is saved and the panel moves by `delta` rows.
+    void step(int delta);
     void gridRowChanged();
     void selectionChanged();
     void showTotal();

@@ -21,8 +21,8 @@ BenchDatabase& Register() {
     static BenchDatabase* base = [] {
         auto* b = new BenchDatabase;
         kvl::Transaction tx(b->db());
-        static const char* surnames[] = {"Rossi", "Romano", "Ferrari", "Esposito", "Bianchi",
-                                         "Colombo", "Ricci", "Marino", "Greco", "Bruno"};
+        static const char* surnames[] = {"Rossi",   "Romano", "Ferrari", "Esposito", "Bianchi",
+                                         "Colombo", "Ricci",  "Marino",  "Greco",    "Bruno"};
         for (int i = 0; i < Competitors; ++i) {
             kvl::Exec(b->db(),
                       "INSERT INTO nomi (cognome, nome, numGara, team, flTeam, licenza, natoil) "
@@ -35,7 +35,8 @@ BenchDatabase& Register() {
                        {"l", QStringLiteral("LIC%1").arg(i)}});
             const qint64 id = kvl::LastIdentity(b->db());
             for (int p = 1; p <= 2; ++p)
-                kvl::Exec(b->db(), "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, :t, :p)",
+                kvl::Exec(b->db(),
+                          "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, :t, :p)",
                           {{"i", id}, {"t", 100000 + id * 2 + p}, {"p", p}});
         }
         tx.commit();

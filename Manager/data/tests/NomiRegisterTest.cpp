@@ -35,17 +35,7 @@ protected:
             {{"cognome", cognome}, {"nome", nome}, {"flTeam", team ? 1 : 0}, {"team", teamText}},
             slotList);
     }
-    // "transp/prog" of a competitor's rows.
-    QStringList transponders(int id) {
-        QStringList out;
-        QSqlQuery q = kvl::Exec(db(),
-                                "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
-                                "ORDER BY prog",
-                                {{"id", id}});
-        while (q.next())
-            out << q.value(0).toString() + "/" + q.value(1).toString();
-        return out;
-    }
+    QStringList transponders(int id) { return test::Transponders(db(), id); }
 
     std::unique_ptr<TDataB> dataB;
     QStringList shown;

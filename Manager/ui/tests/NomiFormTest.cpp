@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -78,16 +79,7 @@ protected:
         main->ShowPage(TFormMain::pgNomi);
         page->RefreshGrid();
     }
-    QStringList transponders(int id) {
-        QStringList out;
-        QSqlQuery q = kvl::Exec(db(),
-                                "SELECT transp, prog FROM linkTransp WHERE idNome = :id "
-                                "ORDER BY prog",
-                                {{"id", id}});
-        while (q.next())
-            out << q.value(0).toString() + "/" + q.value(1).toString();
-        return out;
-    }
+    QStringList transponders(int id) { return test::Transponders(db(), id); }
     QString picture(const char* format) {
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -191,6 +183,26 @@ TEST_F(NomiForm, TheCountryComboShowsCodeNameAndFlag) {
     page->Save();
     EXPECT_EQ(LoadNome(db(), id).value("naz"), "ITA");
     EXPECT_EQ(page->model().CellText(0, NomiGridModel::ColumnOf("naz")), "ITA");
+}
+
+TEST_F(NomiForm, PreviousAndNextSaveAndKeepThePanelOpen) {
+    const int a = add("Anna", "A");
+    const int b = add("Bruno", "B");
+    open();
+    page->GoToId(a);
+    page->ACT_modifica->trigger();
+    page->EDI_nome->setText("Alba");
+    page->BBT_dopo->click();
+    EXPECT_TRUE(page->EditPanelShown());
+    EXPECT_EQ(page->EditId(), b);
+    EXPECT_EQ(page->EDI_cognome->text(), "Bruno");
+    EXPECT_EQ(LoadNome(db(), a).value("nome"), "Alba");
+    page->SwapNames();
+    page->BBT_prima->click();
+    EXPECT_EQ(page->EditId(), a);
+    EXPECT_EQ(LoadNome(db(), b).value("cognome"), "B");
+    page->Cancel();
+    EXPECT_FALSE(page->EditPanelShown());
 }
 
 TEST_F(NomiForm, AFailedSaveIsShownAndWritesNothing) {
