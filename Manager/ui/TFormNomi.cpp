@@ -34,11 +34,13 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,7 +82,11 @@ public:
                       const QModelIndex& index) const override {
         const bool enter = enter_;
         enter_ = false;
-        page_->EndSlotEdit(index.row(), static_cast<QLineEdit*>(editor)->text(), enter);
+        // The page may save, refill the grid and open the search: only once the editor is gone.
+        QTimer::singleShot(0, page_,
+                           [page = page_, row = index.row(),
+                            text = static_cast<QLineEdit*>(editor)->text(),
+                            enter] { page->EndSlotEdit(row, text, enter); });
     }
 
 protected:
@@ -308,23 +314,34 @@ void TFormNomi::buildInfoPanel(QWidget* parent) {
     PAN_info->setObjectName(str("PAN_info"));
     PAN_info->setFrameShape(QFrame::StyledPanel);
     PAN_info->setFixedWidth(260);
-    auto* layout = new QVBoxLayout(PAN_info);
-    auto* title = new QLabel(str("INFO"), PAN_info);
+    auto* outer = new QVBoxLayout(PAN_info);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // A short window scrolls the panel rather than piling its lines on the photo.
+    auto* scroll = new QScrollArea(PAN_info);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    auto* title = new QLabel(str("INFO"), content);
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
     layout->addWidget(title);
-    IMG_foto = new QLabel(PAN_info);
+    IMG_foto = new QLabel(content);
     IMG_foto->setObjectName(str("IMG_foto"));
-    IMG_foto->setFixedSize(240, 240);
+    IMG_foto->setFixedSize(220, 220);
     IMG_foto->setAlignment(Qt::AlignCenter);
     IMG_foto->setFrameShape(QFrame::Box);
     layout->addWidget(IMG_foto);
     auto* grid = new QFormLayout;
+    infoForm_ = grid;
     for (int i = 0; i < 12; ++i) {
-        auto* value = new QLabel(PAN_info);
+        auto* value = new QLabel(content);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addRow(new QLabel(PAN_info), value);
+        grid->addRow(new QLabel(content), value);
         infoValues << value;
     }
     layout->addLayout(grid);
@@ -466,6 +483,12 @@ void TFormNomi::buildEditPanel(QWidget* parent) {
         STG_transp->setItem(r, 0, new QTableWidgetItem);
     }
     STG_transp->setFixedWidth(170);
+    // The header and the eight slots in view at once.
+    const int rowHeight = STG_transp->fontMetrics().height() + 6;
+    STG_transp->verticalHeader()->setDefaultSectionSize(rowHeight);
+    STG_transp->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    STG_transp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    STG_transp->setMinimumHeight(rowHeight * (TranspSlots + 1) + 6);
     right->addWidget(STG_transp, 1);
     auto* buttons = new QHBoxLayout;
     BBT_prima = new QPushButton(str("<"), PAN_edit);
@@ -696,10 +719,8 @@ void TFormNomi::FormShow() {
                                  captions[1],
                                  captions[2],
                                  captions[3]};
-    auto* form = static_cast<QFormLayout*>(
-        infoValues.first()->parentWidget()->layout()->itemAt(2)->layout());
     for (int i = 0; i < infoValues.size(); ++i)
-        if (auto* label = qobject_cast<QLabel*>(form->labelForField(infoValues[i])))
+        if (auto* label = qobject_cast<QLabel*>(infoForm_->labelForField(infoValues[i])))
             label->setText(infoTitles.value(i));
     RefreshGrid();
 }
@@ -1250,6 +1271,13 @@ void TFormNomi::ACT_trovaExecute() {
         if (focusedSlot_ >= 0) {
             STG_transp->setCurrentCell(focusedSlot_, 0);
             STG_transp->setFocus();
+            // After the search dialog has given the focus back, the slot is ready for typing.
+            QTimer::singleShot(0, this, [this] {
+                if (focusedSlot_ < 0 || !PAN_edit->isVisible())
+                    return;
+                STG_transp->setFocus();
+                STG_transp->editItem(STG_transp->item(focusedSlot_, 0));
+            });
         }
     }
 }

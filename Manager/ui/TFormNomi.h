@@ -21,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -273,7 +274,7 @@ private:
     int focusedSlot_ = -1;
     bool loadingPanel_ = false;
     QImage foto_;
-    QList<QAction*> toolActions_;
+    QFormLayout* infoForm_ = nullptr;
 };
 
 } // namespace kvlmanager

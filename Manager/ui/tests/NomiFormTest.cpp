@@ -34,6 +34,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace kvlmanager;
@@ -288,9 +289,15 @@ TEST_F(NomiForm, OneMatchOpensTheFreeSlotAndEnterThereSavesAndSearchesAgain) {
     ASSERT_TRUE(page->EditPanelShown());
     EXPECT_TRUE(page->OpenedBySearch);
     EXPECT_EQ(page->FocusedSlot(), 1);
-    // Enter in the slot saves and opens the search again (cancelled here).
-    page->EndSlotEdit(1, "77", true);
-    EXPECT_FALSE(page->EditPanelShown());
+    // The slot opens for typing; Enter there saves and opens the search again (cancelled here).
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(kvl::test::WaitUntil([&] {
+        editor = page->STG_transp->viewport()->findChild<QLineEdit*>();
+        return editor && page->STG_transp->currentRow() == 1;
+    }));
+    QTest::keyClicks(editor, "77");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(kvl::test::WaitUntil([&] { return !page->EditPanelShown(); }));
     EXPECT_EQ(transponders(rossi), (QStringList{"11/1", "77/2"}));
     EXPECT_EQ(focuses, (QList<int>{-1, 2, 0, 0}));
 
