@@ -73,9 +73,9 @@ QString ShortDateText(const QVariant& value) {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-NomiGridModel::NomiGridModel(QSqlDatabase db, QObject* parent)
+NomiGridModel::NomiGridModel(const QSqlDatabase& db, QObject* parent)
     : QAbstractTableModel(parent),
-      db_(std::move(db)), userCaptions_{str("User1"), str("User2"), str("User3"), str("User4")} {}
+      db_(db), userCaptions_{str("User1"), str("User2"), str("User3"), str("User4")} {}
 
 const QStringList& NomiGridModel::Fields() {
     static const QStringList fields{

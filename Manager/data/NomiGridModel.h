@@ -16,7 +16,7 @@ namespace kvlmanager {
 class NomiGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit NomiGridModel(QSqlDatabase db, QObject* parent = nullptr);
+    explicit NomiGridModel(const QSqlDatabase& db, QObject* parent = nullptr);
 
     // The grid's columns in their order, by field name.
     static const QStringList& Fields();

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                                          .object()
                                          .value(QStringLiteral("3166-1"))
                                          .toArray();
-        for (const QJsonValue& c : countries)
+        for (const auto& c : countries)
             alpha2.insert(c.toObject().value(QStringLiteral("alpha_3")).toString(),
                           c.toObject().value(QStringLiteral("alpha_2")).toString().toLower());
     }
