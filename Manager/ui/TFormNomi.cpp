@@ -35,6 +35,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -680,7 +681,9 @@ void TFormNomi::changeEvent(QEvent* e) {
 
 void TFormNomi::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    FormShow();
+    // Only the page being shown: a window restored from the task bar keeps an open edit.
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void TFormNomi::SetPhotoCapture(std::function<std::optional<QByteArray>()> capture) {

@@ -357,7 +357,14 @@ TEST_F(NomiForm, PhotosAreImportedExportedAndCleared) {
     junk.close();
     page->ACT_importaFoto->trigger();
     EXPECT_EQ(ui.errors, QStringList{"Error in picture importing!"});
+    // A picture of 50 MB is refused before it is read.
+    ui.chosenFile = picture("PNG");
+    QFile huge(ui.chosenFile);
+    ASSERT_TRUE(huge.resize(50 * 1024 * 1024));
+    page->ACT_importaFoto->trigger();
+    EXPECT_EQ(ui.errors.size(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM nomiImg"), 0);
+    ui.errors.clear();
 
     ui.chosenFile = picture("PNG");
     page->ACT_importaFoto->trigger();
