@@ -143,18 +143,13 @@ QList<NomiGridModel::Row> NomiGridModel::read(const QStringList& sort) const {
 }
 
 void NomiGridModel::Reload() {
-    QList<Row> rows = read(sort_);
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    setRows(read(sort_));
 }
 
 void NomiGridModel::SetSort(const QStringList& fields) {
     QList<Row> rows = read(fields);
-    beginResetModel();
     sort_ = fields;
-    rows_ = std::move(rows);
-    endResetModel();
+    setRows(std::move(rows));
 }
 
 int NomiGridModel::IdAt(int row) const {
@@ -162,10 +157,17 @@ int NomiGridModel::IdAt(int row) const {
 }
 
 int NomiGridModel::RowOf(int idNome) const {
+    return rowOfId_.value(idNome, -1);
+}
+
+void NomiGridModel::setRows(QList<Row> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    rowOfId_.clear();
+    rowOfId_.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i)
-        if (rows_.at(i).idx == idNome)
-            return i;
-    return -1;
+        rowOfId_.insert(rows_.at(i).idx, i);
+    endResetModel();
 }
 
 bool NomiGridModel::IsTeam(int row) const {

@@ -4,6 +4,7 @@
 // cell texts, sorted by the columns the user chose (none: by `idx`).
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -57,9 +58,11 @@ private:
         QStringList cells;
     };
     QList<Row> read(const QStringList& sort) const;
+    void setRows(QList<Row> rows);
 
     QSqlDatabase db_;
     QList<Row> rows_;
+    QHash<int, int> rowOfId_; // idx -> row
     QStringList sort_;
     std::array<QString, 4> userCaptions_;
 };
