@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kvlmanager {
 
@@ -83,11 +84,7 @@ public:
                       const QModelIndex& index) const override {
         const bool enter = enter_;
         enter_ = false;
-        // The page may save, refill the grid and open the search: only once the editor is gone.
-        QTimer::singleShot(0, page_,
-                           [page = page_, row = index.row(),
-                            text = static_cast<QLineEdit*>(editor)->text(),
-                            enter] { page->EndSlotEdit(row, text, enter); });
+        page_->SlotCommitted(index.row(), static_cast<QLineEdit*>(editor)->text(), enter);
     }
 
 protected:
@@ -916,6 +913,7 @@ void TFormNomi::openEditPanel(int idNome) {
         if (row.isEmpty())
             return;
     }
+    pendingSlot_.reset();
     setSlots(LoadTransponders(dataB_.database(), idNome));
     loadedRow_ = row;
     fillEditPanel(row);
@@ -1018,6 +1016,11 @@ QString TFormNomi::SlotAt(int slot) const {
 bool TFormNomi::postEdit() {
     if (!editing_)
         return true;
+    // A slot typed into just before "Ok" was clicked counts, checked as any other.
+    if (pendingSlot_) {
+        pendingSlot_->enter = false;
+        flushPendingSlot();
+    }
     int id = 0;
     try {
         id = SaveNome(dataB_.database(), editId_, editedColumns(), slotTexts());
@@ -1050,6 +1053,7 @@ void TFormNomi::Save() {
 }
 
 void TFormNomi::Cancel() {
+    pendingSlot_.reset();
     hideEditPanel();
     OpenedBySearch = false;
 }
@@ -1086,6 +1090,17 @@ void TFormNomi::SwapNames() {
 
 void TFormNomi::ChooseCountry(int index) {
     CBX_naz->setCurrentIndex(index);
+}
+
+void TFormNomi::SlotCommitted(int slot, const QString& typed, bool enter) {
+    pendingSlot_ = PendingSlot{slot, typed, enter};
+    // Saving may refill the grid and open the search: only once the editor is gone.
+    QTimer::singleShot(0, this, [this] { flushPendingSlot(); });
+}
+
+void TFormNomi::flushPendingSlot() {
+    if (const std::optional<PendingSlot> p = std::exchange(pendingSlot_, std::nullopt))
+        EndSlotEdit(p->slot, p->typed, p->enter);
 }
 
 void TFormNomi::EndSlotEdit(int slot, const QString& typed, bool enter) {

@@ -116,6 +116,9 @@ public:
     // A slot's edit ended with `typed` (Enter: `enter`): validation, the duplicate question and
     // the save that Enter asks for.
     void EndSlotEdit(int slot, const QString& typed, bool enter);
+    // The slot's editor closed with `typed`: EndSlotEdit runs once the editor is gone, or at once
+    // when a save comes first.
+    void SlotCommitted(int slot, const QString& typed, bool enter);
     QString SlotAt(int slot) const;
     // The slot (0-based) that has the focus after a single match; -1 for none.
     int FocusedSlot() const { return focusedSlot_; }
@@ -247,6 +250,7 @@ private:
     // Step 1 of Save: false (shown and logged) when the write failed.
     bool postEdit();
     void hideEditPanel();
+    void flushPendingSlot();
     // "<" and ">": the edit is saved and the panel moves by `delta` rows.
     void step(int delta);
     void gridRowChanged();
@@ -271,6 +275,12 @@ private:
     bool editing_ = false;
     int editId_ = 0;
     QVariantMap loadedRow_; // the row as the panel opened it
+    struct PendingSlot {
+        int slot;
+        QString typed;
+        bool enter;
+    };
+    std::optional<PendingSlot> pendingSlot_;
     int focusedSlot_ = -1;
     bool loadingPanel_ = false;
     QImage foto_;

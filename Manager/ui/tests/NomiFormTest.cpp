@@ -206,6 +206,22 @@ TEST_F(NomiForm, PreviousAndNextSaveAndKeepThePanelOpen) {
     EXPECT_FALSE(page->EditPanelShown());
 }
 
+TEST_F(NomiForm, ASlotTypedJustBeforeOkIsSavedWithTheRest) {
+    const int id = add("Rossi", "Mario");
+    exec("INSERT INTO transp (transp, rapido) VALUES (4567, '12')");
+    open();
+    page->ACT_modifica->trigger();
+    page->STG_transp->editItem(page->STG_transp->item(0, 0));
+    auto* editor = page->STG_transp->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "12");
+    // The editor hands its text over as the focus moves to "Ok", whose click follows at once.
+    emit page->STG_transp->itemDelegate()->commitData(editor);
+    page->ACT_salva->trigger();
+    EXPECT_EQ(transponders(id), QStringList{"4567/1"});
+    EXPECT_FALSE(page->EditPanelShown());
+}
+
 TEST_F(NomiForm, AFailedSaveIsShownAndWritesNothing) {
     const int id = add("Rossi", "Mario", {"11"});
     open();
