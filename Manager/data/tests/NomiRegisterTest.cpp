@@ -292,7 +292,12 @@ TEST_F(Register, TheGridShowsItsCellTextsAndSortsOnlyByItsColumns) {
                             {"verificato", 1},
                             {"team", "T"}},
                            {"11", "", "12"});
-    const int b = SaveNome(db(), 0, {{"cognome", "Abate"}, {"flTeam", 1}, {"team", "T"}}, {"9"});
+    const int b = SaveNome(db(), 0,
+                           {{"cognome", "Abate"},
+                            {"flTeam", 1},
+                            {"team", "T"},
+                            {"natoil", "1899-12-30"}}, // the zero date: none
+                           {"9"});
     NomiGridModel model(db());
     model.Reload();
     ASSERT_EQ(model.rowCount(), 2);
@@ -305,6 +310,7 @@ TEST_F(Register, TheGridShowsItsCellTextsAndSortsOnlyByItsColumns) {
     EXPECT_EQ(cell(0, "verificato"), "Y");
     EXPECT_EQ(cell(0, "escluso"), "");
     EXPECT_EQ(cell(1, "transp"), "9");
+    EXPECT_EQ(cell(1, "natoil"), "");
     EXPECT_EQ(model.TranspHint(0), "Transponders:\n1. 11 \n2. 12 ");
     EXPECT_EQ(model.TranspHint(1), "");
     const QModelIndex team1 = model.index(1, NomiGridModel::ColumnOf("team"));
