@@ -589,8 +589,7 @@ void TFormNomi::retranslate() {
     ACT_salva->setText(str("Ok"));
     //% "Normalise"
     texts(ACT_normalizza, qtTrId("nomi.ACT_normalizza"),
-          //% "Normalises name and surname with only the initial in capitals.\nWith Shift held they
-          // become upper case"
+          // Two lines: the initial capitals, and upper case with Shift.
           qtTrId("nomi.ACT_normalizzaHint"));
     //% "Info"
     texts(ACT_info, qtTrId("nomi.ACT_info"),
@@ -1197,8 +1196,7 @@ void TFormNomi::ACT_eliminaExecute() {
         if (!dialogs_.askYesNoDefaultNo(text))
             return;
         try {
-            //% "Warning!\nThere are some laps recorded for this driver.\nBy continuing, the
-            // relative laps and results will be deleted.\nContinue?"
+            // "Warning!" and three lines on the laps that go with him.
             if (Q_findNomeUso(dataB_.database(), model_->IdAt(row)) > 0 &&
                 !dialogs_.askYesNoDefaultNo(qtTrId("nomi.IDS05")))
                 return;
