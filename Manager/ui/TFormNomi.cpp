@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -1424,7 +1425,10 @@ void TFormNomi::ACT_esportaFotoExecute() {
     if (!format)
         return;
     //% "Error in picture exporting!"
-    if (foto_.isNull() || !foto_.save(file, format)) {
+    // Whole or not at all: a failed write leaves no half picture behind.
+    QSaveFile out(file);
+    if (foto_.isNull() || !out.open(QIODevice::WriteOnly) || !foto_.save(&out, format) ||
+        !out.commit()) {
         dialogs_.error(qtTrId("nomi.IDS12"));
         return;
     }
