@@ -186,7 +186,7 @@ TEST_F(Register, SearchFindsPrefixesNumbersAndLicences) {
     withNumber("Ferro", "17", "");
     const int dAmico = withNumber("D'Amico", "", "");
     const int elia = withNumber("Èlia", "A7", "");
-    const int oneTwo = withNumber("Zeta", "0", "");
+    withNumber("Zeta", "0", ""); // race number "   0"
 
     struct Case {
         const char *cognome, *numero, *licenza;
@@ -207,7 +207,6 @@ TEST_F(Register, SearchFindsPrefixesNumbersAndLicences) {
     for (const Case& c : cases)
         EXPECT_EQ(Q_find(db(), c.cognome, c.numero, c.licenza), c.found)
             << c.cognome << "|" << c.numero << "|" << c.licenza;
-    (void)oneTwo;
 }
 
 TEST_F(Register, NormalisingLeavesTeamsAlone) {
