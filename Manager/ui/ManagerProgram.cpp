@@ -12,6 +12,7 @@
 #include "Manager/ui/TFormAutoFin.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
+#include "Manager/ui/TFormNomi.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
@@ -183,6 +184,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     CorePrintsPage printsPage(stampe);
     main.SetPrintsPage(&printsPage);
 
+    main.SetPage(TFormMain::pgNomi, new TFormNomi(dataB, main, &dataNet));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
