@@ -1,14 +1,20 @@
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/ColorNumber.h"
 #include "Common/ui/MiniHtml.h"
+#include "Common/ui/TFormChkColonne.h"
 #include "Common/ui/TfStartApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QPalette>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTableView>
+#include <QTimer>
 
 using namespace kvl::ui;
 
@@ -95,4 +101,33 @@ TEST(ColorNumber, RedInTheLowByteAndSystemColours) {
     EXPECT_EQ(ColorFromNumber(0xFF0000), QColor(0, 0, 255));
     EXPECT_EQ(ColorToNumber(QColor(0, 255, 0)), 65280);
     EXPECT_EQ(ColorFromNumber(-16777201), QApplication::palette().color(QPalette::Button)); // 15
+}
+
+TEST(ColumnChooser, GivesTheTickedSortColumnsInTheirOrder) {
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({"No.", "Name", "Surname", "Team"});
+    QTableView grid;
+    grid.setModel(&model);
+    TFormChkColonne dialog;
+    QList<int> sort{2};
+    QTimer::singleShot(0, &dialog, [&] {
+        QListWidget* list = dialog.LST_sort;
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(0)->text(), "Surname"); // the present sort comes first
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        list->item(3)->setCheckState(Qt::Checked); // Team, after Surname
+        dialog.CheckListBox1->item(1)->setCheckState(Qt::Unchecked);
+        dialog.Button1->click();
+    });
+    EXPECT_EQ(dialog.ExecuteWithSort(&grid, sort), QDialog::Accepted);
+    EXPECT_EQ(sort, (QList<int>{2, 3}));
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_FALSE(dialog.LST_sort->isVisible());
+
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.LST_sort->item(0)->setCheckState(Qt::Unchecked);
+        dialog.Button2->click(); // Cancel keeps the sort
+    });
+    EXPECT_EQ(dialog.ExecuteWithSort(&grid, sort), QDialog::Rejected);
+    EXPECT_EQ(sort, (QList<int>{2, 3}));
 }

@@ -8,12 +8,14 @@
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
+#include "Common/db/Script.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
 #include <QHostAddress>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <memory>
@@ -48,6 +50,17 @@ inline std::unique_ptr<TDataB> StartDataB(QStringList* shown) {
     dataB->DataBCreate();
     kvl::SetLanguage(kvl::LangEnglish);
     return dataB;
+}
+
+// A competitor's transponders as "transp/prog", in `prog` order.
+inline QStringList Transponders(const QSqlDatabase& db, int idNome) {
+    QStringList out;
+    QSqlQuery q = kvl::Exec(
+        db, QStringLiteral("SELECT transp, prog FROM linkTransp WHERE idNome = :id ORDER BY prog"),
+        {{QStringLiteral("id"), idNome}});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    return out;
 }
 
 // The database of another PC, served by an engine server on a free port of this machine: the
