@@ -84,10 +84,6 @@ const kvl::Script S_delGiroPosto(QStringLiteral("S_delGiroPosto"), [](kvl::Scrip
     }
 });
 
-QString Text(const char* id) {
-    return qtTrId(id);
-}
-
 } // namespace
 
 StageCommands::StageCommands(DatabaseSource db, CorrectionDialog& gt, Prompts prompts,
@@ -122,7 +118,7 @@ bool StageCommands::ACT_invalidExecute(const Cell& cell) {
     if (!cell.stageCell())
         return false;
     //% "Do you confirm the status change?"
-    if (!prompts_.askYesNo(Text("gara.IDS07")))
+    if (!prompts_.askYesNo(qtTrId("gara.IDS07")))
         return false;
     if (cell.cellKey.isEmpty())
         return false;
@@ -140,17 +136,17 @@ bool StageCommands::ACT_assegnaExecute(const QString& heatId, const Cell& cell) 
         return false;
     const int a = cell.key;
     //% "Driver already assigned!\nDo you want to continue to replace it?"
-    if (a > 0 && !prompts_.askYesNo(Text("gara.IDS12")))
+    if (a > 0 && !prompts_.askYesNo(qtTrId("gara.IDS12")))
         return false;
     //% "Driver selection"
-    if (gt_.ShowTranspDriver(Text("gara.IDS03"), -a) != CorrectionDialog::mrOk)
+    if (gt_.ShowTranspDriver(qtTrId("gara.IDS03"), -a) != CorrectionDialog::mrOk)
         return false;
     const int c = gt_.idNome;
     if (c > 0 && a <= 0) {
         for (const StageResults::RaceEntry& e : StageResults(db_()).PilotiGare())
             if (e.idNome == c) {
                 //% "Driver already in the race"
-                prompts_.warn(Text("gara.IDS04"));
+                prompts_.warn(qtTrId("gara.IDS04"));
                 return false;
             }
     }
@@ -179,13 +175,13 @@ bool StageCommands::ACT_corrTExecute(const Cell& cell) {
     }
     gt_.tempo = corrT;
     //% "Lap time correction"
-    if (gt_.ShowTime(Text("gara.IDS05"), cell.nameText) != CorrectionDialog::mrOk)
+    if (gt_.ShowTime(qtTrId("gara.IDS05"), cell.nameText) != CorrectionDialog::mrOk)
         return false;
     const double x = gt_.tempo;
     // What will be written: a lap's time without the correction it had, plus the new one.
     if (tempo - corrT + x < 0) {
         //% "Value too low!"
-        prompts_.error(Text("gara.IDS06"));
+        prompts_.error(qtTrId("gara.IDS06"));
         return false;
     }
     if (lap)
@@ -214,11 +210,11 @@ bool StageCommands::ACT_giriTempoExecute(const QString& heatId, const Cell& cell
     gt_.tempo = corr.tempo;
     gt_.nota.clear();
     //% "Total laps / time correction"
-    if (gt_.ShowTimeLaps(Text("gara.IDS09"), cell.nameText) != CorrectionDialog::mrOk)
+    if (gt_.ShowTimeLaps(qtTrId("gara.IDS09"), cell.nameText) != CorrectionDialog::mrOk)
         return false;
     // The totals hold the old correction, which the new one replaces.
     if (resTempo - corr.tempo + gt_.tempo < 0 || resGiri - corr.giri + gt_.giri < 0) {
-        prompts_.error(Text("gara.IDS06"));
+        prompts_.error(qtTrId("gara.IDS06"));
         return false;
     }
     S_addCorr.run(db, {{"idBatt", heatId},
@@ -236,10 +232,10 @@ bool StageCommands::ACT_addLapExecute(const Cell& cell) {
     gt_.nota.clear();
     gt_.tempo = 0;
     //% "Insert new lap"
-    if (gt_.ShowTime(Text("gara.IDS08"), cell.nameText) != CorrectionDialog::mrOk)
+    if (gt_.ShowTime(qtTrId("gara.IDS08"), cell.nameText) != CorrectionDialog::mrOk)
         return false;
     if (gt_.tempo < 0) {
-        prompts_.error(Text("gara.IDS06"));
+        prompts_.error(qtTrId("gara.IDS06"));
         return false;
     }
     // The lap takes the clicked cell's sector, so it lands where it was asked for.
@@ -265,11 +261,11 @@ bool StageCommands::ACT_delGiroExecute(const Cell& cell) {
         return false;
     if (!manu.toBool()) {
         //% "It is not possible to delete a normal passage"
-        prompts_.error(Text("gara.IDS10"));
+        prompts_.error(qtTrId("gara.IDS10"));
         return false;
     }
     //% "Do you confirm the cancellation of the passage?"
-    if (!prompts_.askYesNo(Text("gara.IDS11")))
+    if (!prompts_.askYesNo(qtTrId("gara.IDS11")))
         return false;
     delGiroPosto(cell.cellKey);
     return true;
@@ -286,9 +282,9 @@ bool StageCommands::ACT_invalidPostoExecute(const QStringList& keys) {
         return false;
     const QString question = keys.size() == 1
                                  //% "Do you confirm the status change of the selected progressive?"
-                                 ? Text("gara.IDS13")
+                                 ? qtTrId("gara.IDS13")
                                  //% "Do you confirm the status change of the selected progressives?"
-                                 : Text("gara.IDS13A");
+                                 : qtTrId("gara.IDS13A");
     if (!prompts_.askYesNo(question))
         return false;
     const QSqlDatabase db = db_();
@@ -320,13 +316,13 @@ bool StageCommands::ACT_assDisPostoExecute(const QStringList& keys) {
         if (transp > 3)
             return false;
         //% "Confirm the disassociation of the manual lap from the driver:"
-        if (!prompts_.askYesNo(Text("gara.IDS15") + QLatin1Char('\n') +
+        if (!prompts_.askYesNo(qtTrId("gara.IDS15") + QLatin1Char('\n') +
                                (known ? name : QString())))
             return false;
     } else {
         gt_.idNome = -1;
         //% "Lap assignment"
-        if (gt_.ShowDriver(Text("gara.IDS14"), QString()) != CorrectionDialog::mrOk ||
+        if (gt_.ShowDriver(qtTrId("gara.IDS14"), QString()) != CorrectionDialog::mrOk ||
             gt_.idNome < 1)
             return false;
         newId = gt_.idNome;
@@ -356,15 +352,15 @@ bool StageCommands::ACT_addPostoExecute() {
     gt_.nota.clear();
     gt_.tempo = 0;
     //% "Insert new passing"
-    if (gt_.ShowAddPassing(Text("gara.IDS17")) != CorrectionDialog::mrOk)
+    if (gt_.ShowAddPassing(qtTrId("gara.IDS17")) != CorrectionDialog::mrOk)
         return false;
     if (gt_.tempo < 0) {
-        prompts_.error(Text("gara.IDS06"));
+        prompts_.error(qtTrId("gara.IDS06"));
         return false;
     }
     if (gt_.idNome <= 0 || gt_.tipoPosto < 0 || gt_.idBatt.isEmpty()) {
         //% "Values not all filled in!"
-        prompts_.error(Text("gara.IDS16"));
+        prompts_.error(qtTrId("gara.IDS16"));
         return false;
     }
     // Dated like the heat's own passings: a passing entered the day after still pairs with them.
@@ -391,14 +387,14 @@ bool StageCommands::ACT_delPassoExecute(const QStringList& keys) {
     };
     if (keys.size() == 1) {
         if (!manual(keys.first())) {
-            prompts_.error(Text("gara.IDS10"));
+            prompts_.error(qtTrId("gara.IDS10"));
             return false;
         }
-        if (!prompts_.askYesNo(Text("gara.IDS11")))
+        if (!prompts_.askYesNo(qtTrId("gara.IDS11")))
             return false;
     } else {
         //% "Do you confirm the deletion of the selected passages?"
-        if (!prompts_.askYesNo(Text("gara.IDS11A")))
+        if (!prompts_.askYesNo(qtTrId("gara.IDS11A")))
             return false;
     }
     for (const QString& k : keys)

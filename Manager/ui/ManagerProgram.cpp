@@ -5,6 +5,8 @@
 #include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
+#include "Manager/ui/TFormGT.h"
+#include "Manager/ui/TFormGara.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormSetup.h"
@@ -145,6 +147,8 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     TFormMerge merge(dataB, &main);
     main.SetMergeDialog(&merge);
 
+    TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
+    main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
