@@ -275,22 +275,27 @@ void StageResults::RankHeats(const QStringList& heats) {
              "WHERE g.idBatt = gara.idBatt AND g.idNome = gara.idNome AND g.tipo = 0)",
              h);
         // Q_giri and S_gara: valid stage laps only (a correction row or an invalid lap is no
-        // stage run).
+        // stage run); only the rows whose totals changed are written.
         QSqlQuery agg = Exec(
             db_,
-            "SELECT idNome, COUNT(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN 1 END), "
-            "IFNULL(SUM(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN tempo END), 0), "
-            "IFNULL(MIN(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN tempo END), 0) "
-            "FROM giri WHERE idBatt = :idBatt AND idNome > 0 AND tipo = 0 GROUP BY idNome",
+            "SELECT a.idNome, a.giri, a.tempo, a.meglio, r.idNome IS NULL FROM (SELECT idNome, "
+            "COUNT(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN 1 END) AS giri, "
+            "IFNULL(SUM(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN tempo END), 0) AS "
+            "tempo, IFNULL(MIN(CASE WHEN IFNULL(invalid, 0) = 0 AND tempo <> 0 THEN tempo END), 0) "
+            "AS meglio FROM giri WHERE idBatt = :idBatt AND idNome > 0 AND tipo = 0 GROUP BY "
+            "idNome) a LEFT JOIN gara r ON r.idBatt = :idBatt AND r.idNome = a.idNome WHERE "
+            "r.idNome IS NULL OR r.giri IS NOT a.giri OR r.tempo IS NOT a.tempo OR r.meglio IS NOT "
+            "a.meglio",
             h);
         struct Sum {
             int idNome, giri;
             double tempo, meglio;
+            bool missing;
         };
         QList<Sum> sums;
         while (agg.next())
             sums.append({agg.value(0).toInt(), agg.value(1).toInt(), agg.value(2).toDouble(),
-                         agg.value(3).toDouble()});
+                         agg.value(3).toDouble(), agg.value(4).toBool()});
         agg.finish();
         for (const Sum& s : sums) {
             const QVariantMap v{{"idBatt", heat},
@@ -298,16 +303,15 @@ void StageResults::RankHeats(const QStringList& heats) {
                                 {"giri", s.giri},
                                 {"tempo", s.tempo},
                                 {"meglio", s.meglio}};
-            const QSqlQuery up = Exec(db_,
-                                      "UPDATE gara SET giri = :giri, tempo = :tempo, meglio = "
-                                      ":meglio WHERE idBatt = :idBatt AND idNome = :idNome AND "
-                                      "(giri IS NOT :giri OR tempo IS NOT :tempo OR meglio IS NOT "
-                                      ":meglio)",
-                                      v);
-            if (up.numRowsAffected() == 0)
+            if (s.missing)
                 Exec(db_,
-                     "INSERT OR IGNORE INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, gap, "
-                     "primo) VALUES (:idBatt, :idNome, 0, :giri, :tempo, :meglio, 0, 0)",
+                     "INSERT INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, gap, primo) "
+                     "VALUES (:idBatt, :idNome, 0, :giri, :tempo, :meglio, 0, 0)",
+                     v);
+            else
+                Exec(db_,
+                     "UPDATE gara SET giri = :giri, tempo = :tempo, meglio = :meglio WHERE idBatt "
+                     "= :idBatt AND idNome = :idNome",
                      v);
         }
         Exec(db_,
@@ -361,45 +365,52 @@ void StageResults::RankHeats(const QStringList& heats) {
 // Overall classification
 
 QList<StageResults::RaceEntry> StageResults::PilotiGare() const {
-    QList<RaceEntry> list;
-    QSqlQuery a = Exec(
-        db_, QStringLiteral(
-                 "SELECT p.idNome, MAX(p.transp) FROM posto p JOIN batt b ON b.idBatt = p.idBatt "
-                 "AND b.tipoG = 4 WHERE p.idNome > 0 AND EXISTS (SELECT 1 FROM giri g JOIN batt "
-                 "b2 ON b2.idBatt = g.idBatt AND b2.tipoG = 4 WHERE g.idNome = p.idNome) GROUP "
-                 "BY p.idNome ORDER BY p.idNome"));
-    QSet<int> ids;
-    while (a.next()) {
-        list.append({a.value(0).toInt(), a.value(1).toInt()});
-        ids.insert(a.value(0).toInt());
+    // One pass over the competitor and transponder pairs of the stage race's passings, one over
+    // the competitors with laps: no lookup per passing.
+    QSet<int> withLaps;
+    QSqlQuery l = Exec(db_, "SELECT DISTINCT g.idNome FROM batt b JOIN giri g ON g.idBatt = "
+                            "b.idBatt WHERE b.tipoG = 4 AND g.idNome > 0");
+    while (l.next())
+        withLaps.insert(l.value(0).toInt());
+    l.finish();
+    QMap<int, int> competitors; // id -> its highest transponder
+    QSet<int> unassigned;
+    QSet<int> owned; // transponders of the competitors' passings
+    QSqlQuery p = Exec(db_, "SELECT IFNULL(p.idNome, 0), IFNULL(p.transp, 0) FROM batt b JOIN "
+                            "posto p ON p.idBatt = b.idBatt WHERE b.tipoG = 4 GROUP BY "
+                            "IFNULL(p.idNome, 0), IFNULL(p.transp, 0)");
+    QList<std::pair<int, int>> pairs;
+    while (p.next())
+        pairs.append({p.value(0).toInt(), p.value(1).toInt()});
+    p.finish();
+    for (const auto& [id, transp] : pairs) {
+        if (id > 0 && withLaps.contains(id)) {
+            competitors[id] = std::max(competitors.value(id, transp), transp);
+            owned.insert(transp);
+        } else if (id == 0 && transp > 3) {
+            unassigned.insert(transp);
+        }
     }
-    a.finish();
-    QSqlQuery t = Exec(
-        db_, "SELECT p.transp FROM posto p JOIN batt b ON b.idBatt = p.idBatt AND b.tipoG = 4 "
-             "WHERE IFNULL(p.idNome, 0) = 0 AND p.transp > 3 AND NOT EXISTS (SELECT 1 FROM posto "
-             "o JOIN batt ob ON ob.idBatt = o.idBatt AND ob.tipoG = 4 WHERE o.transp = p.transp "
-             "AND o.idNome > 0 AND EXISTS (SELECT 1 FROM giri g JOIN batt gb ON gb.idBatt = "
-             "g.idBatt AND gb.tipoG = 4 WHERE g.idNome = o.idNome)) GROUP BY p.transp ORDER BY "
-             "p.transp");
-    while (t.next())
-        list.append({0, t.value(0).toInt()});
+    QList<RaceEntry> list;
+    for (auto it = competitors.cbegin(); it != competitors.cend(); ++it)
+        list.append({it.key(), it.value()});
+    QList<int> transponders(unassigned.begin(), unassigned.end());
+    std::sort(transponders.begin(), transponders.end());
+    for (int t : transponders)
+        if (!owned.contains(t))
+            list.append({0, t});
     return list;
 }
 
-QList<StageResults::StageLap> StageResults::GiriPilota(const RaceEntry& e,
-                                                       const QString& summary) const {
-    const QString who = e.idNome > 0 ? QStringLiteral("g.idNome = :idNome")
-                                     : QStringLiteral("IFNULL(g.idNome, 0) = 0 AND g.transp = "
-                                                      ":transp");
+QHash<int, QList<StageResults::StageLap>> StageResults::GiriPiloti() const {
     QSqlQuery q = Exec(
         db_,
         QStringLiteral("SELECT g.idx, g.idBatt, g.giro, g.tempo, g.I1, IFNULL(g.corrT, 0), "
-                       "IFNULL(g.usRx, 0), IFNULL(g.invalid, 0), IFNULL(g.transp, 0) FROM giri g "
-                       "JOIN batt b ON b.idBatt = g.idBatt AND b.tipoG = 4 WHERE %1 AND g.tipo = 0 "
-                       "AND g.idBatt <> :summary ORDER BY g.usRx, g.prog")
-            .arg(who),
-        {{"idNome", e.idNome}, {"transp", e.transp}, {"summary", summary}});
-    QList<StageLap> laps;
+                       "IFNULL(g.usRx, 0), IFNULL(g.invalid, 0), IFNULL(g.transp, 0), "
+                       "IFNULL(g.idNome, 0) FROM batt b JOIN giri g ON g.idBatt = b.idBatt WHERE "
+                       "%1 AND g.tipo = 0 ORDER BY g.usRx, g.prog")
+            .arg(Stage()));
+    QHash<int, QList<StageLap>> laps;
     while (q.next()) {
         StageLap l;
         l.idx = q.value(0).toString();
@@ -411,40 +422,42 @@ QList<StageResults::StageLap> StageResults::GiriPilota(const RaceEntry& e,
         l.usRx = q.value(6).toLongLong();
         l.invalid = q.value(7).toBool();
         l.transp = q.value(8).toInt();
-        laps.append(l);
+        const int idNome = q.value(9).toInt();
+        laps[idNome > 0 ? idNome : -l.transp].append(l);
     }
     return laps;
 }
 
-// S_giri: the competitor's own stage laps into the summary heat, each once.
-void StageResults::CopyLaps(const QString& heatId, const RaceEntry& e,
-                            const QList<StageLap>& laps) {
-    struct Have {
-        QString idx;
-        bool invalid;
-        double tempo;
-    };
-    QMultiHash<qint64, Have> have;
+QHash<int, StageResults::Totals> StageResults::CorrPiloti(const QString& heatId) const {
     QSqlQuery q = Exec(db_,
-                       "SELECT idx, IFNULL(usRx, 0), IFNULL(invalid, 0), tempo FROM giri WHERE "
-                       "idBatt = :h AND idNome = :n AND tipo = 0",
-                       {{"h", heatId}, {"n", e.idNome}});
+                       "SELECT CASE WHEN idNome > 0 THEN idNome ELSE -IFNULL(transp, 0) END, "
+                       "IFNULL(SUM(giro), 0), IFNULL(SUM(tempo), 0), MAX(nota) FROM giri WHERE "
+                       "idBatt = :h AND tipo = :tipo GROUP BY 1",
+                       {{"h", heatId}, {"tipo", int(kvl::lkCorrection)}});
+    QHash<int, Totals> totals;
     while (q.next())
-        have.insert(q.value(1).toLongLong(),
-                    {q.value(0).toString(), q.value(2).toBool(), q.value(3).toDouble()});
-    q.finish();
+        totals.insert(q.value(0).toInt(),
+                      {q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toString()});
+    return totals;
+}
+
+// S_giri: the competitor's own stage laps into the summary heat, each once. `have`: the
+// competitor's laps of the summary heat by start (idx, invalid, tempo).
+void StageResults::CopyLaps(const QString& heatId, int idNome, const QList<StageLap>& laps,
+                            QMultiHash<qint64, std::pair<QString, std::pair<bool, double>>>& have) {
     int inserted = 0;
     for (const StageLap& l : laps) {
-        const QList<Have> same = have.values(l.usRx);
-        if (std::any_of(same.begin(), same.end(), [&](const Have& h) {
-                return h.invalid == l.invalid && h.tempo == l.tempo;
+        const auto same = have.values(l.usRx);
+        if (std::any_of(same.begin(), same.end(), [&](const auto& h) {
+                return h.second.first == l.invalid && h.second.second == l.tempo;
             }))
             continue;
         if (!same.isEmpty()) {
+            const QString idx = same.first().first;
             Exec(db_, "UPDATE giri SET tempo = :t, invalid = :i WHERE idx = :idx",
-                 {{"t", l.tempo}, {"i", l.invalid}, {"idx", same.first().idx}});
+                 {{"t", l.tempo}, {"i", l.invalid}, {"idx", idx}});
             have.remove(l.usRx);
-            have.insert(l.usRx, {same.first().idx, l.invalid, l.tempo});
+            have.insert(l.usRx, {idx, {l.invalid, l.tempo}});
             continue;
         }
         const QString idx = Value(db_, "SELECT CURRENT_GUID()").toString();
@@ -454,12 +467,12 @@ void StageResults::CopyLaps(const QString& heatId, const RaceEntry& e,
              {{"idx", idx},
               {"usRx", l.usRx},
               {"h", heatId},
-              {"n", e.idNome},
+              {"n", idNome},
               {"giro", ++inserted},
               {"t", l.tempo},
               {"i", l.invalid},
               {"transp", l.transp}});
-        have.insert(l.usRx, {idx, l.invalid, l.tempo});
+        have.insert(l.usRx, {idx, {l.invalid, l.tempo}});
     }
 }
 
@@ -484,50 +497,76 @@ void StageResults::BuildOverallResult(const QString& heatId) {
         return;
     kvl::Transaction tx(db_);
     Exec(db_, "DELETE FROM gara WHERE idBatt = :h", {{"h", heatId}});
+    const QHash<int, QList<StageLap>> laps = GiriPiloti();
+    const QHash<int, Totals> corrections = CorrPiloti(heatId);
+    using Have = QMultiHash<qint64, std::pair<QString, std::pair<bool, double>>>;
+    QHash<int, Have> copied;
+    {
+        QSqlQuery q = Exec(db_,
+                           "SELECT idNome, idx, IFNULL(usRx, 0), IFNULL(invalid, 0), tempo FROM "
+                           "giri WHERE idBatt = :h AND tipo = 0 AND idNome > 0",
+                           {{"h", heatId}});
+        while (q.next())
+            copied[q.value(0).toInt()].insert(
+                q.value(2).toLongLong(),
+                {q.value(1).toString(), {q.value(3).toBool(), q.value(4).toDouble()}});
+    }
+    QSet<int> listed;
+    {
+        QSqlQuery q = Exec(db_, "SELECT idNome FROM linkBatt WHERE idBatt = :h", {{"h", heatId}});
+        while (q.next())
+            listed.insert(q.value(0).toInt());
+    }
+    int nPilota = Value(db_, "SELECT IFNULL(MAX(nPilota), 0) FROM linkBatt WHERE idBatt = :h",
+                        {{"h", heatId}})
+                      .toInt();
     QList<StageStanding> rows;
     for (const RaceEntry& e : PilotiGare()) {
-        const QList<StageLap> laps = GiriPilota(e, heatId);
+        const QList<StageLap> mine = laps.value(e.key());
         if (e.idNome > 0)
-            CopyLaps(heatId, e, laps);
+            CopyLaps(heatId, e.idNome, mine, copied[e.idNome]);
         int count = 0;
         double sum = 0, best = 0;
-        for (const StageLap& l : laps) {
+        for (const StageLap& l : mine) {
             if (l.invalid || l.tempo == 0)
                 continue;
             ++count;
             sum += l.tempo;
             best = count == 1 ? l.tempo : std::min(best, l.tempo);
         }
-        const Totals corr = CorrPilota(heatId, e.idNome, e.transp);
-        const QVariantMap v{{"h", heatId},
-                            {"n", e.key()},
-                            {"giri", count + corr.giri},
-                            {"tempo", sum + corr.tempo},
-                            {"meglio", best}};
+        const Totals corr = corrections.value(e.key());
+        StageStanding s;
+        s.idNome = e.key();
+        s.giri = count + corr.giri;
+        s.tempo = sum + corr.tempo;
         Exec(db_,
              "INSERT INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, gap, primo) VALUES "
              "(:h, :n, 100000, :giri, :tempo, :meglio, 0, 0)",
-             v);
-        Exec(db_,
-             "INSERT INTO linkBatt (idBatt, idNome, nPilota) SELECT :h, :n, (SELECT "
-             "IFNULL(MAX(nPilota), 0) + 1 FROM linkBatt WHERE idBatt = :h) WHERE NOT EXISTS "
-             "(SELECT 1 FROM linkBatt WHERE idBatt = :h AND idNome = :n)",
-             v);
-    }
-    // Q_gara: the summary's rows ranked by the same rule as a stage.
-    QSqlQuery q = Exec(db_,
-                       "SELECT r.idNome, r.giri, r.tempo FROM gara r LEFT JOIN linkBatt l ON "
-                       "l.idBatt = r.idBatt AND l.idNome = r.idNome WHERE r.idBatt = :h ORDER BY "
-                       "r.giri DESC, r.tempo, l.nPilota, r.idNome",
-                       {{"h", heatId}});
-    while (q.next()) {
-        StageStanding s;
-        s.idNome = q.value(0).toInt();
-        s.giri = q.value(1).toInt();
-        s.tempo = q.value(2).toDouble();
+             {{"h", heatId}, {"n", s.idNome}, {"giri", s.giri}, {"tempo", s.tempo}, {"meglio", best}});
+        if (!listed.contains(s.idNome)) {
+            Exec(db_, "INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES (:h, :n, :p)",
+                 {{"h", heatId}, {"n", s.idNome}, {"p", ++nPilota}});
+            listed.insert(s.idNome);
+        }
         rows.append(s);
     }
-    q.finish();
+    // Q_gara: the summary's rows ranked by the same rule as a stage, ties in grid order.
+    QHash<int, int> order;
+    {
+        QSqlQuery q = Exec(db_, "SELECT idNome, nPilota FROM linkBatt WHERE idBatt = :h",
+                           {{"h", heatId}});
+        while (q.next())
+            order.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const StageStanding& x, const StageStanding& y) {
+        if (x.giri != y.giri)
+            return x.giri > y.giri;
+        if (x.tempo != y.tempo)
+            return x.tempo < y.tempo;
+        if (order.value(x.idNome) != order.value(y.idNome))
+            return order.value(x.idNome) < order.value(y.idNome);
+        return x.idNome < y.idNome;
+    });
     RankStandings(rows);
     for (const StageStanding& r : rows)
         Exec(db_,
@@ -594,9 +633,51 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
         return *it * grid.maxSectors + sector - 1;
     };
 
-    QHash<int, int> transpOf;
+    // Every stage lap, correction and waiting passing of the race in one read each.
+    const QHash<int, QList<StageLap>> laps = GiriPiloti();
+    const QHash<int, Totals> corrections = CorrPiloti(heatId);
+    QSet<QString> lapCells; // heat, key and lap number of every lap
+    for (auto it = laps.cbegin(); it != laps.cend(); ++it)
+        for (const StageLap& l : it.value())
+            lapCells.insert(l.idBatt + QLatin1Char('|') + QString::number(it.key()) +
+                            QLatin1Char('|') + QString::number(l.giro));
+    QHash<int, int> ownerOf; // transponder -> the competitor whose row shows its passings
     for (const RaceEntry& e : PilotiGare())
-        transpOf.insert(e.key(), e.transp);
+        if (e.idNome > 0 && e.transp > 3)
+            ownerOf.insert(e.transp, e.idNome);
+    struct Waiting {
+        QString idx, idBatt;
+        int settore, tipo;
+        qint64 usRx, corrUs;
+        bool invalid;
+    };
+    QHash<int, QList<Waiting>> waiting;
+    {
+        // Q_settoriPilota: a competitor's own passings are checked against his laps here; those
+        // without competitor, few, below.
+        QSqlQuery w = Exec(
+            db_, QStringLiteral(
+                     "SELECT p.idx, p.idBatt, p.settore, p.tipo, IFNULL(p.usRx, 0), "
+                     "IFNULL(p.corrT, 0), IFNULL(p.invalid, 0), IFNULL(p.idNome, 0), "
+                     "IFNULL(p.transp, 0) FROM batt b JOIN posto p ON p.idBatt = b.idBatt WHERE "
+                     "%1 AND p.tipo <= 2 AND ((p.idNome > 0 AND NOT EXISTS (SELECT 1 FROM giri g "
+                     "WHERE g.idBatt = p.idBatt AND g.idNome = p.idNome AND g.giro = p.settore "
+                     "AND g.tipo = 0)) OR (IFNULL(p.idNome, 0) = 0 AND p.transp > 3)) ORDER BY "
+                     "IFNULL(p.invalid, 0) DESC, p.usRx")
+                     .arg(Stage()));
+        while (w.next()) {
+            const int idNome = w.value(7).toInt();
+            const int transp = w.value(8).toInt();
+            const int key = idNome > 0 ? idNome : ownerOf.value(transp, -transp);
+            const Waiting p{w.value(0).toString(), w.value(1).toString(), w.value(2).toInt(),
+                            w.value(3).toInt(),    w.value(4).toLongLong(), w.value(5).toLongLong(),
+                            w.value(6).toBool()};
+            if (idNome == 0 && lapCells.contains(p.idBatt + QLatin1Char('|') + QString::number(key) +
+                                                 QLatin1Char('|') + QString::number(p.settore)))
+                continue;
+            waiting[key].append(p);
+        }
+    }
 
     QSqlQuery q = Exec(db_,
                        "SELECT r.idNome, r.giri, r.tempo, r.gap, r.primo, r.posiz, n.numGara, "
@@ -627,7 +708,6 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
         row.cells.resize(width);
         row.comments.resize(width);
         row.cellKeys.resize(stageColumns);
-        const RaceEntry e{l.key > 0 ? l.key : 0, l.key > 0 ? transpOf.value(l.key) : -l.key};
         row.cells[0] = QString::number(r);
         row.cells[1] = QString::number(l.key);
         row.cells[3] = QString::number(r);
@@ -650,14 +730,14 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
             row.cells[12] =
                 gap == QLatin1String(" / ") || gap == QLatin1String(" / -") ? QString() : gap;
         }
-        const Totals corr = CorrPilota(heatId, e.idNome, e.transp);
+        const Totals corr = corrections.value(l.key);
         if (corr.giri != 0)
             row.comments[6] = QString::number(corr.giri) + QLatin1Char('\n') + corr.nota;
         if (corr.tempo != 0)
             row.comments[7] = SignedTimeText(corr.tempo) + QLatin1Char('\n') + corr.nota;
 
         const int base = StageGrid::kFixedColumns;
-        for (const StageLap& lap : GiriPilota(e, heatId)) {
+        for (const StageLap& lap : laps.value(l.key)) {
             const int c = column(lap.idBatt, lap.giro);
             if (c < 0)
                 continue;
@@ -674,51 +754,31 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
             row.cellKeys[c] = lap.idx;
             row.comments[base + c] = lap.corrT == 0 ? QString() : SignedTimeText(lap.corrT);
         }
-        // Q_settoriPilota: passings still waiting for their partner.
-        const QString who =
-            e.idNome > 0
-                ? QStringLiteral("(p.idNome = :n OR (IFNULL(p.idNome, 0) = 0 AND :t > 3 AND "
-                                 "p.transp = :t))")
-                : QStringLiteral("IFNULL(p.idNome, 0) = 0 AND p.transp = :t");
-        QSqlQuery w = Exec(
-            db_,
-            QStringLiteral(
-                "SELECT p.idx, p.idBatt, p.settore, p.tipo, IFNULL(p.usRx, 0), IFNULL(p.corrT, "
-                "0), IFNULL(p.invalid, 0) FROM posto p JOIN batt b ON b.idBatt = p.idBatt AND %1 "
-                "WHERE %2 AND p.tipo <= 2 AND NOT EXISTS (SELECT 1 FROM giri g WHERE g.idBatt = "
-                "p.idBatt AND g.giro = p.settore AND g.tipo = 0 AND %3) ORDER BY "
-                "IFNULL(p.invalid, 0) DESC, p.usRx")
-                .arg(Stage(), who,
-                     e.idNome > 0 ? QStringLiteral("g.idNome = :n")
-                                  : QStringLiteral("IFNULL(g.idNome, 0) = 0 AND g.transp = :t")),
-            {{"n", e.idNome}, {"t", e.transp}});
-        while (w.next()) {
-            const int c = column(w.value(1).toString(), w.value(2).toInt());
+        for (const Waiting& w : waiting.value(l.key)) {
+            const int c = column(w.idBatt, w.settore);
             if (c < 0)
                 continue;
-            const qint64 corrUs = w.value(5).toLongLong();
-            const qint64 ms = (w.value(4).toLongLong() + corrUs) / 1000;
+            const qint64 ms = (w.usRx + w.corrUs) / 1000;
             if (ms == 0) {
                 row.cells[base + c].clear();
                 row.cellKeys[c].clear();
                 row.comments[base + c].clear();
                 continue;
             }
-            const int tipo = w.value(3).toInt();
             const QString time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())
                                      .time()
                                      .toString(QStringLiteral("HH:mm:ss"));
             const QString text = QStringLiteral("%1 %2")
-                                     .arg(tipo == kvl::ltFinish ? QLatin1Char('F') : QLatin1Char('S'))
+                                     .arg(w.tipo == kvl::ltFinish ? QLatin1Char('F') : QLatin1Char('S'))
                                      .arg(time);
             row.cells[base + c] =
-                w.value(6).toBool()
+                w.invalid
                     ? Struck(text, "center")
                     : QStringLiteral("<P align=\"left\"><FONT color=\"clGreen\">%1</FONT></P>")
                           .arg(text);
-            row.cellKeys[c] = w.value(0).toString();
+            row.cellKeys[c] = w.idx;
             row.comments[base + c] =
-                corrUs == 0 ? QString() : SignedTimeText(kvl::MsToDays(corrUs / 1000));
+                w.corrUs == 0 ? QString() : SignedTimeText(kvl::MsToDays(w.corrUs / 1000));
         }
         grid.rows.append(row);
     }

@@ -112,9 +112,13 @@ private:
         bool invalid = false;
         int transp = 0;
     };
-    // Q_giriPilota: the entry's laps in the stage heats, by id, else by transponder.
-    QList<StageLap> GiriPilota(const RaceEntry& e, const QString& summary) const;
-    void CopyLaps(const QString& heatId, const RaceEntry& e, const QList<StageLap>& laps);
+    // Q_giriPilota for every entry at once: the stage laps by competitor key (the id, or minus
+    // the transponder of a lap without competitor), each list in start order.
+    QHash<int, QList<StageLap>> GiriPiloti() const;
+    // The totals corrections of the summary heat by competitor key.
+    QHash<int, Totals> CorrPiloti(const QString& heatId) const;
+    void CopyLaps(const QString& heatId, int idNome, const QList<StageLap>& laps,
+                  QMultiHash<qint64, std::pair<QString, std::pair<bool, double>>>& have);
     void RankHeats(const QStringList& heats);
     void WalkGroup(const QString& idBatt, int idNome, int settore, int transp,
                    QSet<QString>& written);
