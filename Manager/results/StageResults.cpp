@@ -6,12 +6,14 @@
 #include "Common/util/TimeConv.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kvlmanager {
 
@@ -23,6 +25,7 @@ namespace {
 // A heat of type 4 other than the summary; `b` is the batt alias.
 constexpr char kStage[] = "b.tipoG = 4 AND LOWER(IFNULL(b.descriz, '')) <> 'result'";
 constexpr qint64 kDayMs = 86400000;
+constexpr qint64 kBatchMs = 50;
 
 QString Stage() {
     return QLatin1String(kStage);
@@ -179,8 +182,23 @@ QSet<QString> StageResults::ProcessPassings() {
         list.append({groups.value(0).toString(), groups.value(1).toInt(), groups.value(2).toInt(),
                      groups.value(3).toInt()});
     groups.finish();
-    for (const Group& g : list)
+    // Groups are committed together for up to kBatchMs: an upload of hundreds of passings is not
+    // hundreds of commits, and no other writer waits longer than that.
+    std::optional<kvl::Transaction> batch;
+    QElapsedTimer held;
+    for (const Group& g : list) {
+        if (!batch) {
+            batch.emplace(db_);
+            held.start();
+        }
         WalkGroup(g.idBatt, g.idNome, g.settore, g.transp, written);
+        if (held.elapsed() >= kBatchMs) {
+            batch->commit();
+            batch.reset();
+        }
+    }
+    if (batch)
+        batch->commit();
     return written;
 }
 
