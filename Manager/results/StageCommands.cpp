@@ -33,18 +33,21 @@ qint64 DaysToWholeMs(double days) {
 const kvl::Script S_setNomeId(QStringLiteral("S_setNomeId"), [](kvl::ScriptRun& s) {
     const QString in = StageHeatsIn();
     if (s.in("oldId").toInt() > 0) {
-        s.exec(QStringLiteral("UPDATE giri SET idNome = :newId WHERE idNome = :oldId AND idBatt IN %1")
-                   .arg(in),
-               s.inputs());
-        s.exec(QStringLiteral("UPDATE posto SET idNome = :newId WHERE idNome = :oldId AND idBatt IN "
-                              "%1")
-                   .arg(in),
-               s.inputs());
+        s.exec(
+            QStringLiteral("UPDATE giri SET idNome = :newId WHERE idNome = :oldId AND idBatt IN %1")
+                .arg(in),
+            s.inputs());
+        s.exec(
+            QStringLiteral("UPDATE posto SET idNome = :newId WHERE idNome = :oldId AND idBatt IN "
+                           "%1")
+                .arg(in),
+            s.inputs());
         // A result row of the new id in the same heat gives way: the ranking rebuilds it.
-        s.exec(QStringLiteral("UPDATE OR REPLACE gara SET idNome = :newId WHERE idNome = :oldId AND "
-                              "idBatt IN %1")
-                   .arg(in),
-               s.inputs());
+        s.exec(
+            QStringLiteral("UPDATE OR REPLACE gara SET idNome = :newId WHERE idNome = :oldId AND "
+                           "idBatt IN %1")
+                .arg(in),
+            s.inputs());
     } else {
         s.exec(QStringLiteral("UPDATE giri SET idNome = :newId WHERE IFNULL(idNome, 0) = 0 AND "
                               "transp = :transp AND idBatt IN %1")
@@ -123,8 +126,9 @@ bool StageCommands::ACT_invalidExecute(const Cell& cell) {
     if (cell.cellKey.isEmpty())
         return false;
     const QSqlDatabase db = db_();
-    const QSqlQuery lap = Exec(db, "UPDATE giri SET invalid = NOT IFNULL(invalid, 0) WHERE idx = :i",
-                               {{"i", cell.cellKey}});
+    const QSqlQuery lap =
+        Exec(db, "UPDATE giri SET invalid = NOT IFNULL(invalid, 0) WHERE idx = :i",
+             {{"i", cell.cellKey}});
     if (lap.numRowsAffected() == 0)
         Exec(db, "UPDATE posto SET invalid = NOT IFNULL(invalid, 0), toSend = TRUE WHERE idx = :i",
              {{"i", cell.cellKey}});
@@ -166,8 +170,9 @@ bool StageCommands::ACT_corrTExecute(const Cell& cell) {
         corrT = lap->corrT;
         gt_.nota = lap->nota;
     } else {
-        QSqlQuery q = Exec(db, "SELECT IFNULL(corrT, 0), IFNULL(nota, '') FROM posto WHERE idx = :i",
-                           {{"i", cell.cellKey}});
+        QSqlQuery q =
+            Exec(db, "SELECT IFNULL(corrT, 0), IFNULL(nota, '') FROM posto WHERE idx = :i",
+                 {{"i", cell.cellKey}});
         if (!q.next())
             return false;
         corrT = kvl::MsToDays(q.value(0).toLongLong() / 1000);
@@ -254,7 +259,8 @@ bool StageCommands::ACT_delGiroExecute(const Cell& cell) {
     if (!cell.stageCell() || cell.text.isEmpty() || cell.cellKey.isEmpty())
         return false;
     const QSqlDatabase db = db_();
-    QVariant manu = Value(db, "SELECT IFNULL(manu, 0) FROM giri WHERE idx = :i", {{"i", cell.cellKey}});
+    QVariant manu =
+        Value(db, "SELECT IFNULL(manu, 0) FROM giri WHERE idx = :i", {{"i", cell.cellKey}});
     if (manu.isNull())
         manu = Value(db, "SELECT IFNULL(manu, 0) FROM posto WHERE idx = :i", {{"i", cell.cellKey}});
     if (manu.isNull())
@@ -280,11 +286,12 @@ void StageCommands::delGiroPosto(const QString& idx) {
 bool StageCommands::ACT_invalidPostoExecute(const QStringList& keys) {
     if (keys.isEmpty())
         return false;
-    const QString question = keys.size() == 1
-                                 //% "Do you confirm the status change of the selected progressive?"
-                                 ? qtTrId("gara.IDS13")
-                                 //% "Do you confirm the status change of the selected progressives?"
-                                 : qtTrId("gara.IDS13A");
+    const QString question =
+        keys.size() == 1
+            //% "Do you confirm the status change of the selected progressive?"
+            ? qtTrId("gara.IDS13")
+            //% "Do you confirm the status change of the selected progressives?"
+            : qtTrId("gara.IDS13A");
     if (!prompts_.askYesNo(question))
         return false;
     const QSqlDatabase db = db_();

@@ -54,13 +54,13 @@ QList<PassingRow> StagePassings::Fetch(const QSqlDatabase& db, const PassingRow*
         "IFNULL(strength, 0), IFNULL(batLow, 0), IFNULL(invalid, 0), IFNULL(manu, 0), "
         "IFNULL(nota, '') FROM posto ");
     // Q_allPosto, from where the last page ended: (usRx, idx) descending through the index.
-    QSqlQuery q = last ? Exec(db,
-                              columns +
-                                  QStringLiteral("WHERE usRx < :u OR (usRx = :u AND idx < :i) "
-                                                 "ORDER BY usRx DESC, idx DESC LIMIT :n"),
-                              {{"u", last->usRx}, {"i", last->idx}, {"n", count}})
-                       : Exec(db, columns + QStringLiteral("ORDER BY usRx DESC, idx DESC LIMIT :n"),
-                              {{"n", count}});
+    QSqlQuery q = last
+                      ? Exec(db,
+                             columns + QStringLiteral("WHERE usRx < :u OR (usRx = :u AND idx < :i) "
+                                                      "ORDER BY usRx DESC, idx DESC LIMIT :n"),
+                             {{"u", last->usRx}, {"i", last->idx}, {"n", count}})
+                      : Exec(db, columns + QStringLiteral("ORDER BY usRx DESC, idx DESC LIMIT :n"),
+                             {{"n", count}});
     QList<PassingRow> rows;
     while (q.next()) {
         PassingRow r;
@@ -166,8 +166,7 @@ PassingLook StagePassings::Look(const PassingRow& r, int rowIndex, int column,
     }
     if (column == colHS && r.transp > 3) {
         const Thresholds& t = thresholds_;
-        if ((r.hits >= 1 && r.hits <= t.hits1) ||
-            (r.strength >= 1 && r.strength <= t.strength1)) {
+        if ((r.hits >= 1 && r.hits <= t.hits1) || (r.strength >= 1 && r.strength <= t.strength1)) {
             look.text = Qt::black;
             look.background = Qt::red;
             look.bold = true;

@@ -42,7 +42,19 @@ struct PassingLook {
 
 class StagePassings {
 public:
-    enum Column { colSettore, colTipo, colBatt, colNome, colTransp, colGiro, colOra, colHS, colBattery, colNota, ColumnCount };
+    enum Column {
+        colSettore,
+        colTipo,
+        colBatt,
+        colNome,
+        colTransp,
+        colGiro,
+        colOra,
+        colHS,
+        colBattery,
+        colNota,
+        ColumnCount
+    };
 
     struct Thresholds {
         int hits1 = 0, hits2 = 0, strength1 = 0, strength2 = 0;

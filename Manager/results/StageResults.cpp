@@ -35,11 +35,11 @@ QString Stage() {
 // runs newest first, so the run written last is the one the lap ends with.
 const kvl::Script S_aggGiri(QStringLiteral("S_aggGiri"), [](kvl::ScriptRun& s) {
     s.setOut("lastAdd", StageResults::ZeroGuid());
-    const QVariant found = s.value(
-        "SELECT idx FROM giri WHERE idBatt = :idBatt AND giro = :giro AND tipo = 0 AND "
-        "((:idNome > 0 AND idNome = :idNome) OR (:idNome = 0 AND IFNULL(idNome, 0) = 0 AND "
-        "transp = :transp)) LIMIT 1",
-        s.inputs());
+    const QVariant found =
+        s.value("SELECT idx FROM giri WHERE idBatt = :idBatt AND giro = :giro AND tipo = 0 AND "
+                "((:idNome > 0 AND idNome = :idNome) OR (:idNome = 0 AND IFNULL(idNome, 0) = 0 AND "
+                "transp = :transp)) LIMIT 1",
+                s.inputs());
     QString idx;
     if (found.isNull()) {
         idx = s.value("SELECT CURRENT_GUID()").toString();
@@ -63,8 +63,7 @@ const kvl::Script S_aggGiri(QStringLiteral("S_aggGiri"), [](kvl::ScriptRun& s) {
                     "(:finish, :start)",
                     v)
                 .toInt();
-        const int all =
-            s.value("SELECT COUNT(*) FROM linkPosto WHERE idGiro = :idx", v).toInt();
+        const int all = s.value("SELECT COUNT(*) FROM linkPosto WHERE idGiro = :idx", v).toInt();
         if (same == 2 && all == 2) {
             s.setOut("idx", idx);
             return;
@@ -421,13 +420,13 @@ QList<StageResults::RaceEntry> StageResults::PilotiGare() const {
 }
 
 QHash<int, QList<StageResults::StageLap>> StageResults::GiriPiloti() const {
-    QSqlQuery q = Exec(
-        db_,
-        QStringLiteral("SELECT g.idx, g.idBatt, g.giro, g.tempo, g.I1, IFNULL(g.corrT, 0), "
-                       "IFNULL(g.usRx, 0), IFNULL(g.invalid, 0), IFNULL(g.transp, 0), "
-                       "IFNULL(g.idNome, 0) FROM batt b JOIN giri g ON g.idBatt = b.idBatt WHERE "
-                       "%1 AND g.tipo = 0 ORDER BY g.usRx, g.prog")
-            .arg(Stage()));
+    QSqlQuery q =
+        Exec(db_, QStringLiteral(
+                      "SELECT g.idx, g.idBatt, g.giro, g.tempo, g.I1, IFNULL(g.corrT, 0), "
+                      "IFNULL(g.usRx, 0), IFNULL(g.invalid, 0), IFNULL(g.transp, 0), "
+                      "IFNULL(g.idNome, 0) FROM batt b JOIN giri g ON g.idBatt = b.idBatt WHERE "
+                      "%1 AND g.tipo = 0 ORDER BY g.usRx, g.prog")
+                      .arg(Stage()));
     QHash<int, QList<StageLap>> laps;
     while (q.next()) {
         StageLap l;
@@ -560,7 +559,11 @@ void StageResults::BuildOverallResult(const QString& heatId) {
         Exec(db_,
              "INSERT INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, gap, primo) VALUES "
              "(:h, :n, 100000, :giri, :tempo, :meglio, 0, 0)",
-             {{"h", heatId}, {"n", s.idNome}, {"giri", s.giri}, {"tempo", s.tempo}, {"meglio", best}});
+             {{"h", heatId},
+              {"n", s.idNome},
+              {"giri", s.giri},
+              {"tempo", s.tempo},
+              {"meglio", best}});
         if (!listed.contains(s.idNome)) {
             Exec(db_, "INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES (:h, :n, :p)",
                  {{"h", heatId}, {"n", s.idNome}, {"p", ++nPilota}});
@@ -571,8 +574,8 @@ void StageResults::BuildOverallResult(const QString& heatId) {
     // Q_gara: the summary's rows ranked by the same rule as a stage, ties in grid order.
     QHash<int, int> order;
     {
-        QSqlQuery q = Exec(db_, "SELECT idNome, nPilota FROM linkBatt WHERE idBatt = :h",
-                           {{"h", heatId}});
+        QSqlQuery q =
+            Exec(db_, "SELECT idNome, nPilota FROM linkBatt WHERE idBatt = :h", {{"h", heatId}});
         while (q.next())
             order.insert(q.value(0).toInt(), q.value(1).toInt());
     }
@@ -612,30 +615,29 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
     grid.stageHeats = StageHeats();
     QHash<QString, int> heatIndex;
     {
-        QSqlQuery d = Exec(db_, QStringLiteral("SELECT b.idBatt, b.descriz FROM batt b WHERE %1")
-                                    .arg(Stage()));
+        QSqlQuery d = Exec(
+            db_, QStringLiteral("SELECT b.idBatt, b.descriz FROM batt b WHERE %1").arg(Stage()));
         QHash<QString, QString> names;
         while (d.next())
             names.insert(d.value(0).toString(), d.value(1).toString());
-        grid.headers = QStringList{
-            //% "n."
-            qtTrId("gara.colN"), QString(), QString(),
-            //% "Pos."
-            qtTrId("gara.colPosiz"),
-            //% "Num"
-            qtTrId("gara.colNum"),
-            //% "Name"
-            qtTrId("gara.colNome"),
-            //% "Laps"
-            qtTrId("gara.colGiri"),
-            //% "Time"
-            qtTrId("gara.colTempo"),
-            //% "Class"
-            qtTrId("gara.colClasse"),
-            //% "Categ."
-            qtTrId("gara.colCateg"), user1, user2,
-            //% "Gap 1° / r."
-            qtTrId("gara.colGap")};
+        grid.headers = QStringList{//% "n."
+                                   qtTrId("gara.colN"), QString(), QString(),
+                                   //% "Pos."
+                                   qtTrId("gara.colPosiz"),
+                                   //% "Num"
+                                   qtTrId("gara.colNum"),
+                                   //% "Name"
+                                   qtTrId("gara.colNome"),
+                                   //% "Laps"
+                                   qtTrId("gara.colGiri"),
+                                   //% "Time"
+                                   qtTrId("gara.colTempo"),
+                                   //% "Class"
+                                   qtTrId("gara.colClasse"),
+                                   //% "Categ."
+                                   qtTrId("gara.colCateg"), user1, user2,
+                                   //% "Gap 1° / r."
+                                   qtTrId("gara.colGap")};
         for (int k = 0; k < grid.stageHeats.size(); ++k) {
             heatIndex.insert(grid.stageHeats[k], k);
             for (int s = 1; s <= grid.maxSectors; ++s)
@@ -687,11 +689,12 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
             const int idNome = w.value(7).toInt();
             const int transp = w.value(8).toInt();
             const int key = idNome > 0 ? idNome : ownerOf.value(transp, -transp);
-            const Waiting p{w.value(0).toString(), w.value(1).toString(), w.value(2).toInt(),
+            const Waiting p{w.value(0).toString(), w.value(1).toString(),   w.value(2).toInt(),
                             w.value(3).toInt(),    w.value(4).toLongLong(), w.value(5).toLongLong(),
                             w.value(6).toBool()};
-            if (idNome == 0 && lapCells.contains(p.idBatt + QLatin1Char('|') + QString::number(key) +
-                                                 QLatin1Char('|') + QString::number(p.settore)))
+            if (idNome == 0 &&
+                lapCells.contains(p.idBatt + QLatin1Char('|') + QString::number(key) +
+                                  QLatin1Char('|') + QString::number(p.settore)))
                 continue;
             waiting[key].append(p);
         }
@@ -730,9 +733,9 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
         row.cells[1] = QString::number(l.key);
         row.cells[3] = QString::number(r);
         row.cells[4] = l.num.trimmed();
-        row.cells[5] = kvl::EscapeMiniHtml(
-            l.key > 0 ? l.cognome + QLatin1Char(' ') + l.nome
-                      : QLatin1Char('[') + QString::number(-l.key) + QLatin1Char(']'));
+        row.cells[5] = kvl::EscapeMiniHtml(l.key > 0 ? l.cognome + QLatin1Char(' ') + l.nome
+                                                     : QLatin1Char('[') + QString::number(-l.key) +
+                                                           QLatin1Char(']'));
         row.cells[6] = l.giri == 0 ? QString() : QString::asprintf("%3d", l.giri);
         row.cells[7] = l.tempo == 0 ? QString() : TimeText(l.tempo);
         row.cells[8] = kvl::EscapeMiniHtml(l.classe);
@@ -786,9 +789,10 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
             const QString time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())
                                      .time()
                                      .toString(QStringLiteral("HH:mm:ss"));
-            const QString text = QStringLiteral("%1 %2")
-                                     .arg(w.tipo == kvl::ltFinish ? QLatin1Char('F') : QLatin1Char('S'))
-                                     .arg(time);
+            const QString text =
+                QStringLiteral("%1 %2")
+                    .arg(w.tipo == kvl::ltFinish ? QLatin1Char('F') : QLatin1Char('S'))
+                    .arg(time);
             row.cells[base + c] =
                 w.invalid
                     ? Struck(text, "center")
@@ -806,7 +810,8 @@ std::optional<StageGrid> StageResults::FillResultsGrid(const QString& heatId, co
 QString StageResults::Note(const QString& idx) const {
     if (idx.isEmpty())
         return QString();
-    const QVariant lap = Value(db_, "SELECT IFNULL(nota, '') FROM giri WHERE idx = :i", {{"i", idx}});
+    const QVariant lap =
+        Value(db_, "SELECT IFNULL(nota, '') FROM giri WHERE idx = :i", {{"i", idx}});
     if (!lap.isNull())
         return lap.toString();
     return Value(db_, "SELECT IFNULL(nota, '') FROM posto WHERE idx = :i", {{"i", idx}}).toString();

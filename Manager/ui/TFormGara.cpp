@@ -191,8 +191,9 @@ TFormGara::TFormGara(TDataB& dataB, TFormMain& main, CorrectionDialog& gt, QWidg
         [this] { RunStepsDirect(); });
     const ManagerSettings& s = dataB_.settings();
     passings_ = std::make_unique<StagePassings>(
-        dataB_.loopTypeNames, StagePassings::Thresholds{s.hitsThreshold1, s.hitsThreshold2,
-                                                        s.strengthThreshold1, s.strengthThreshold2});
+        dataB_.loopTypeNames,
+        StagePassings::Thresholds{s.hitsThreshold1, s.hitsThreshold2, s.strengthThreshold1,
+                                  s.strengthThreshold2});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,13 +202,14 @@ TFormGara::TFormGara(TDataB& dataB, TFormMain& main, CorrectionDialog& gt, QWidg
     layout->addWidget(LMDPanelFill1);
     PGC_gara = new QTabWidget(this);
     PGC_gara->setObjectName(QStringLiteral("PGC_gara"));
-    PGC_gara->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { color: yellow; }"));
+    PGC_gara->setStyleSheet(QStringLiteral("QTabBar::tab:selected { color: yellow; }"));
     layout->addWidget(PGC_gara, 1);
 
     STG_gara = grid(PGC_gara, "STG_gara");
     gridModel_ = new StageGridModel(this);
-    gridModel_->note = [this](const QString& key) { return StageResults(dataB_.database()).Note(key); };
+    gridModel_->note = [this](const QString& key) {
+        return StageResults(dataB_.database()).Note(key);
+    };
     STG_gara->setModel(gridModel_);
     kvl::ui::MiniHtmlDelegate::Roles roles;
     roles.comment = StageGridModel::CommentRole;
@@ -234,29 +236,37 @@ TFormGara::TFormGara(TDataB& dataB, TFormMain& main, CorrectionDialog& gt, QWidg
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    ACT_invalid = action([this] { gridCommand([this] { return commands_->ACT_invalidExecute(SelectedCell()); }); });
+    ACT_invalid = action(
+        [this] { gridCommand([this] { return commands_->ACT_invalidExecute(SelectedCell()); }); });
     ACT_assegna = action([this] {
         gridCommand([this] { return commands_->ACT_assegnaExecute(heatId, SelectedCell()); });
     });
-    ACT_corrT = action([this] { gridCommand([this] { return commands_->ACT_corrTExecute(SelectedCell()); }); });
+    ACT_corrT = action(
+        [this] { gridCommand([this] { return commands_->ACT_corrTExecute(SelectedCell()); }); });
     ACT_giriTempo = action([this] {
         gridCommand([this] { return commands_->ACT_giriTempoExecute(heatId, SelectedCell()); });
     });
-    ACT_addLap = action([this] { gridCommand([this] { return commands_->ACT_addLapExecute(SelectedCell()); }); });
-    ACT_delGiro = action([this] { gridCommand([this] { return commands_->ACT_delGiroExecute(SelectedCell()); }); });
+    ACT_addLap = action(
+        [this] { gridCommand([this] { return commands_->ACT_addLapExecute(SelectedCell()); }); });
+    ACT_delGiro = action(
+        [this] { gridCommand([this] { return commands_->ACT_delGiroExecute(SelectedCell()); }); });
     ACT_aggiorna = action([this] { ACT_aggiornaExecute(); });
     ACT_aggiorna->setShortcut(Qt::Key_F5);
     ACT_aggiorna->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(ACT_aggiorna);
     ACT_invalidPosto = action([this] {
-        passingCommand([this] { return commands_->ACT_invalidPostoExecute(SelectedPassings()); }, false);
+        passingCommand([this] { return commands_->ACT_invalidPostoExecute(SelectedPassings()); },
+                       false);
     });
     ACT_assDisPosto = action([this] {
-        passingCommand([this] { return commands_->ACT_assDisPostoExecute(SelectedPassings()); }, false);
+        passingCommand([this] { return commands_->ACT_assDisPostoExecute(SelectedPassings()); },
+                       false);
     });
-    ACT_addPosto = action([this] { passingCommand([this] { return commands_->ACT_addPostoExecute(); }, true); });
+    ACT_addPosto = action(
+        [this] { passingCommand([this] { return commands_->ACT_addPostoExecute(); }, true); });
     ACT_delPasso = action([this] {
-        passingCommand([this] { return commands_->ACT_delPassoExecute(SelectedPassings()); }, false);
+        passingCommand([this] { return commands_->ACT_delPassoExecute(SelectedPassings()); },
+                       false);
     });
     ACT_aggiornaPosto = action([this] { ACT_aggiornaExecute(); });
 
@@ -291,7 +301,7 @@ TFormGara::TFormGara(TDataB& dataB, TFormMain& main, CorrectionDialog& gt, QWidg
     main_.SetRaceViewHook([this](const QString& idBatt) { heatId = idBatt; });
 
     retranslate();
-    const int widths[] = {50, 0, 0, 50, 50, 150, 60, 100, 100, 100, 100, 100, 110};
+    const int widths[] = {50, 0, 0, 50, 50, 150, 60, 100, 100, 100, 100, 100, 140};
     gridModel_->SetGrid(StageGrid{});
     for (int c = 0; c < StageGrid::kFixedColumns; ++c)
         STG_gara->setColumnWidth(c, widths[c]);
@@ -384,7 +394,10 @@ void TFormGara::FillResultsGrid() {
         if (!grid)
             return; // no result rows: the grid keeps what it shows
         const int rows = int(grid->rows.size());
+        const int columns = grid->columnCount();
         gridModel_->SetGrid(std::move(*grid));
+        for (int c = StageGrid::kFixedColumns; c < columns; ++c)
+            STG_gara->setColumnWidth(c, 170); // a stage time with its intermediate
         STG_gara->setColumnHidden(1, true);
         STG_gara->setColumnHidden(2, true);
         //% "Rows: %1"

@@ -62,7 +62,9 @@ public:
         : QAbstractTableModel(parent), db_(std::move(db)), page_(page) {}
     // Reads the passings again from the newest.
     void Reopen();
-    const PassingRow* Row(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
+    const PassingRow* Row(int row) const {
+        return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -81,21 +81,22 @@ int run(QStringList args) {
     bool feed = args.removeAll(QStringLiteral("--feed")) > 0;
     int competitors = 20, stages = 4, sectors = 2, count = 250, intervalMs = 0;
     kvltools::SessionOptions options;
-    const bool go = kvltools::TakeLeadingOptions(args, options, [&](const QString& o, const QString& v) {
-        if (o == QLatin1String("--competitors"))
-            competitors = number(o, v, 1, 5000);
-        else if (o == QLatin1String("--stages"))
-            stages = number(o, v, 1, 200);
-        else if (o == QLatin1String("--sectors"))
-            sectors = number(o, v, 1, 20);
-        else if (o == QLatin1String("--count"))
-            count = number(o, v, 1, 10000000);
-        else if (o == QLatin1String("--interval-ms"))
-            intervalMs = number(o, v, 0, 3600000);
-        else
-            return false;
-        return true;
-    });
+    const bool go =
+        kvltools::TakeLeadingOptions(args, options, [&](const QString& o, const QString& v) {
+            if (o == QLatin1String("--competitors"))
+                competitors = number(o, v, 1, 5000);
+            else if (o == QLatin1String("--stages"))
+                stages = number(o, v, 1, 200);
+            else if (o == QLatin1String("--sectors"))
+                sectors = number(o, v, 1, 20);
+            else if (o == QLatin1String("--count"))
+                count = number(o, v, 1, 10000000);
+            else if (o == QLatin1String("--interval-ms"))
+                intervalMs = number(o, v, 0, 3600000);
+            else
+                return false;
+            return true;
+        });
     if (!go) {
         Out() << usageText();
         return 0;

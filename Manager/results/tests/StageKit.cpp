@@ -14,7 +14,8 @@ using kvl::Exec;
 using kvl::Value;
 
 qint64 UsAt(int h, int m, int s, int us) {
-    const qint64 day = QDateTime(QDate(2026, 12, 18), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const qint64 day =
+        QDateTime(QDate(2026, 12, 18), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     return (day + ((h * 60 + m) * 60 + s) * 1000LL) * 1000 + us;
 }
 
@@ -36,8 +37,7 @@ QString Insert(const QSqlDatabase& db, const Passing& p) {
 
 QString StageHeat(const QSqlDatabase& db, const QString& descriz, const QString& oraInizio) {
     const QString id = Value(db, "SELECT CURRENT_GUID()").toString();
-    Exec(db,
-         "INSERT INTO batt (idBatt, descriz, tipoG, oraInizio) VALUES (:id, :d, 4, :o)",
+    Exec(db, "INSERT INTO batt (idBatt, descriz, tipoG, oraInizio) VALUES (:id, :d, 4, :o)",
          {{"id", id}, {"d", descriz}, {"o", oraInizio.isEmpty() ? QVariant() : oraInizio}});
     return id;
 }
@@ -58,9 +58,9 @@ Event WriteEvent(const QSqlDatabase& db, int competitors, int stages, int sector
     e.sectors = sectors;
     kvl::Transaction tx(db);
     for (int k = 0; k < stages; ++k)
-        e.stages << StageHeat(db, QStringLiteral("Stage %1").arg(k + 1, 2, 10, QLatin1Char('0')),
-                              QStringLiteral("2026-12-18T%1:00:00.000")
-                                  .arg(k % 24, 2, 10, QLatin1Char('0')));
+        e.stages << StageHeat(
+            db, QStringLiteral("Stage %1").arg(k + 1, 2, 10, QLatin1Char('0')),
+            QStringLiteral("2026-12-18T%1:00:00.000").arg(k % 24, 2, 10, QLatin1Char('0')));
     e.summary = StageHeat(db, QStringLiteral("result"));
     for (int c = 0; c < competitors; ++c) {
         const int transp = 1001 + c;
@@ -77,11 +77,13 @@ QList<Passing> Plan(const Event& e) {
     QList<Passing> all;
     qint64 clock = UsAt(8, 0, 0);
     const qint64 second = 1000000;
-    for (const QString& stage : e.stages)
+    for (int k = 0; k < e.stages.size(); ++k) {
+        const QString& stage = e.stages[k];
         for (int s = 1; s <= e.sectors; ++s) {
             for (int c = 0; c < e.competitors.size(); ++c) {
                 const qint64 start = clock + c * 10 * second;
-                const qint64 run = (180 + (c * 7 + s * 13) % 60) * second + (c * 137) % 1000 * 1000;
+                const qint64 run = (180 + (c * 7 + s * 13 + k * 29) % 60) * second +
+                                   (c * 137 + k * 71) % 1000 * 1000;
                 Passing p{stage, e.competitors[c], e.transponders[c], kvl::ltStart, s, start};
                 all << p;
                 p.tipo = kvl::ltIntermediate;
@@ -93,6 +95,7 @@ QList<Passing> Plan(const Event& e) {
             }
             clock += (qint64(e.competitors.size()) * 10 + 300) * second;
         }
+    }
     std::stable_sort(all.begin(), all.end(),
                      [](const Passing& a, const Passing& b) { return a.usRx < b.usRx; });
     return all;

@@ -1,10 +1,10 @@
 // Stage races: passings paired into stage laps, the stages and the summary heat ranked, the grid's
 // texts, and the editing commands of the race view with the correction dialog scripted.
 
+#include "Manager/results/StageResults.h"
 #include "Manager/results/Corrections.h"
 #include "Manager/results/StageCommands.h"
 #include "Manager/results/StagePassings.h"
-#include "Manager/results/StageResults.h"
 #include "Manager/results/tests/ResultsFixture.h"
 #include "Manager/results/tests/StageKit.h"
 
@@ -70,20 +70,21 @@ protected:
         return Value(db(), "SELECT toSend FROM posto WHERE idx = :i", {{"i", idx}}).toBool();
     }
     // A stage lap written straight, as the passings step would have.
-    QString StageLap(const QString& heat, int idNome, int giro, double seconds, bool invalid = false,
-                     int tipo = 0) {
+    QString StageLap(const QString& heat, int idNome, int giro, double seconds,
+                     bool invalid = false, int tipo = 0) {
         const QString idx = Value(db(), "SELECT CURRENT_GUID()").toString();
-        Exec(db(),
-             "INSERT INTO giri (idx, prog, usRx, idBatt, idNome, tipo, giro, tempo, invalid) VALUES "
-             "(:i, 1, :u, :h, :n, :t, :g, :s, :inv)",
-             {{"i", idx},
-              {"u", UsAt(9, giro, 0) + idNome},
-              {"h", heat},
-              {"n", idNome},
-              {"t", tipo},
-              {"g", giro},
-              {"s", Days(seconds)},
-              {"inv", invalid}});
+        Exec(
+            db(),
+            "INSERT INTO giri (idx, prog, usRx, idBatt, idNome, tipo, giro, tempo, invalid) VALUES "
+            "(:i, 1, :u, :h, :n, :t, :g, :s, :inv)",
+            {{"i", idx},
+             {"u", UsAt(9, giro, 0) + idNome},
+             {"h", heat},
+             {"n", idNome},
+             {"t", tipo},
+             {"g", giro},
+             {"s", Days(seconds)},
+             {"inv", invalid}});
         return idx;
     }
     void Steps() {
@@ -140,18 +141,27 @@ TEST_F(Stages, WalksPairTheWayThePostsPassed) {
     const QList<Case> cases{
         {"intermediate",
          {P2{kvl::ltStart, 0}, P2{kvl::ltIntermediate, 12.5}, P2{kvl::ltFinish, 30}},
-         30, 12.5, {0, 2}},
+         30,
+         12.5,
+         {0, 2}},
         {"two finishes: the earlier",
-         {P2{kvl::ltStart, 0}, P2{kvl::ltFinish, 30}, P2{kvl::ltFinish, 41}}, 30, 0, {0, 1}},
+         {P2{kvl::ltStart, 0}, P2{kvl::ltFinish, 30}, P2{kvl::ltFinish, 41}},
+         30,
+         0,
+         {0, 1}},
         // Read newest first: 90 finishes 60, 31 finishes 0; the earlier run's time is kept.
         {"start/finish alternate",
          {P2{kvl::ltStartFinish, 0}, P2{kvl::ltStartFinish, 31}, P2{kvl::ltStartFinish, 60},
           P2{kvl::ltStartFinish, 90}},
-         31, 0, {0, 1}},
+         31,
+         0,
+         {0, 1}},
         {"two runs",
          {P2{kvl::ltStart, 0}, P2{kvl::ltFinish, 33}, P2{kvl::ltStart, 100},
           P2{kvl::ltFinish, 130}},
-         33, 0, {0, 1}},
+         33,
+         0,
+         {0, 1}},
         {"a lone start", {P2{kvl::ltStart, 0}}, -1, 0, {}},
     };
     int competitor = 10;
@@ -205,12 +215,12 @@ TEST_F(Stages, PassingsWithoutCompetitorPairByTransponder) {
 TEST_F(Stages, BadPassingsAreReadAndMakeNoLap) {
     const QString other = data->Heat("Practice", {});
     const QList<stagekit::Passing> bad{
-        {other, 5, 0, kvl::ltStart, 1, UsAt(10, 0, 0)},      // not a stage
+        {other, 5, 0, kvl::ltStart, 1, UsAt(10, 0, 0)}, // not a stage
         {other, 5, 0, kvl::ltFinish, 1, UsAt(10, 0, 30)},
         {"{GONE}", 5, 0, kvl::ltFinish, 1, UsAt(10, 0, 30)}, // heat gone
         {s1, 5, 0, kvl::ltStart, 0, UsAt(10, 0, 0)},         // sector 0
         {s1, 5, 0, kvl::ltFinish, 0, UsAt(10, 0, 30)},
-        {s1, 6, 0, kvl::ltStart, 1, 0},                      // no time of day
+        {s1, 6, 0, kvl::ltStart, 1, 0}, // no time of day
         {s1, 6, 0, kvl::ltFinish, 1, UsAt(10, 0, 30)},
         {s1, 8, 0, kvl::ltStart, 1, UsAt(10, 0, 0) - 86400000000LL}, // a day off
         {s1, 8, 0, kvl::ltFinish, 1, UsAt(10, 0, 30)},
@@ -239,8 +249,8 @@ TEST_F(Stages, AWalkedAgainLapKeepsItsCorrectionAndIsValidAgain) {
 }
 
 TEST(StageRanking, EveryRowItsOwnPlaceGapsInTimeOrLaps) {
-    QList<StageStanding> rows{{1, 4, Days(120.5)}, {3, 4, Days(125)}, {2, 3, Days(99)},
-                              {4, 3, Days(99)}};
+    QList<StageStanding> rows{
+        {1, 4, Days(120.5)}, {3, 4, Days(125)}, {2, 3, Days(99)}, {4, 3, Days(99)}};
     RankStandings(rows);
     EXPECT_EQ(rows[0].posiz, 1);
     EXPECT_EQ(rows[3].posiz, 4);
@@ -279,7 +289,10 @@ TEST_F(Stages, StagesAndTheSummaryAreRankedFromValidStageLaps) {
          {{"h", summary}});
     StageResults(db()).UpdateStageResults();
     // A worker's cycle leaves the summary alone.
-    EXPECT_EQ(Value(db(), "SELECT giri FROM gara WHERE idBatt = :h AND idNome = 77", {{"h", summary}}).toInt(), 9);
+    EXPECT_EQ(
+        Value(db(), "SELECT giri FROM gara WHERE idBatt = :h AND idNome = 77", {{"h", summary}})
+            .toInt(),
+        9);
     EXPECT_EQ(data->Get(s2, b).giri, 1);
     EXPECT_NEAR(data->Get(s2, b).tempo, 20, 1e-6);
     EXPECT_EQ(data->Order(s2), (QList<int>{a, c, b}));
@@ -343,7 +356,10 @@ TEST_F(Stages, TheGridShowsWaitingPassingsTransponderRowsAndCorrections) {
     EXPECT_EQ(rt->cells[5], "[4711]");
     EXPECT_EQ(rt->cells[13], "40.000");
     // The copy into the summary heat holds the competitor's own lap only.
-    EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM giri WHERE idBatt = :h AND tipo = 0", {{"h", summary}}).toInt(), 1);
+    EXPECT_EQ(
+        Value(db(), "SELECT COUNT(*) FROM giri WHERE idBatt = :h AND tipo = 0", {{"h", summary}})
+            .toInt(),
+        1);
 
     // A summary heat without rows keeps what the grid showed.
     Exec(db(), "DELETE FROM gara WHERE idBatt = :h", {{"h", summary}});
@@ -402,7 +418,8 @@ protected:
         return {};
     }
     double LapSeconds(const QString& idx) {
-        return Seconds(Value(db(), "SELECT tempo FROM giri WHERE idx = :i", {{"i", idx}}).toDouble());
+        return Seconds(
+            Value(db(), "SELECT tempo FROM giri WHERE idx = :i", {{"i", idx}}).toDouble());
     }
 
     ScriptedGT gt;
@@ -462,7 +479,8 @@ TEST_F(StageEdits, TotalsCorrectionsAreOneRowAndNeverNegative) {
     grid = Refresh();
     EXPECT_FALSE(commands->ACT_giriTempoExecute(summary, Cell(a, 6)));
     // Another competitor's correction is not a's.
-    Exec(db(), "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, transp) VALUES (0, :h, 55, 30, 7, 0)",
+    Exec(db(),
+         "INSERT INTO giri (prog, idBatt, idNome, tipo, giro, transp) VALUES (0, :h, 55, 30, 7, 0)",
          {{"h", summary}});
     EXPECT_EQ(StageResults(db()).CorrPilota(summary, a, 0).giri, 1);
 }

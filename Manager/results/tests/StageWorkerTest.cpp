@@ -181,11 +181,11 @@ TEST(StageWorkerRemote, AnEngineServerGivesTheRowsOfALocalRun) {
     // The same keys on both sides: the served database is a copy.
     for (const char* t : {"batt", "nomi", "linkTransp"})
         Exec(served->database(), QStringLiteral("DELETE FROM %1").arg(t));
-    Exec(plain->database(),
-         QStringLiteral("ATTACH DATABASE :f AS other")
-             .replace(":f", "'" + served->database().databaseName() + "'"));
+    Exec(plain->database(), QStringLiteral("ATTACH DATABASE :f AS other")
+                                .replace(":f", "'" + served->database().databaseName() + "'"));
     for (const char* t : {"batt", "nomi", "linkTransp"})
-        Exec(plain->database(), QStringLiteral("INSERT INTO other.%1 SELECT * FROM main.%1").arg(t));
+        Exec(plain->database(),
+             QStringLiteral("INSERT INTO other.%1 SELECT * FROM main.%1").arg(t));
     Exec(plain->database(), "DETACH DATABASE other");
     int n = 0;
     for (const stagekit::Passing& p : stagekit::Plan(ea)) {
@@ -194,8 +194,13 @@ TEST(StageWorkerRemote, AnEngineServerGivesTheRowsOfALocalRun) {
             Exec(s->database(),
                  "INSERT INTO posto (idx, idBatt, idNome, transp, tipo, settore, usRx, toSend) "
                  "VALUES (:i, :b, :n, :t, :tipo, :s, :u, 1)",
-                 {{"i", idx}, {"b", p.idBatt}, {"n", p.idNome}, {"t", p.transp}, {"tipo", p.tipo},
-                  {"s", p.settore}, {"u", p.usRx}});
+                 {{"i", idx},
+                  {"b", p.idBatt},
+                  {"n", p.idNome},
+                  {"t", p.transp},
+                  {"tipo", p.tipo},
+                  {"s", p.settore},
+                  {"u", p.usRx}});
     }
     const kvl::EngineLogin login{"Administrator", "test-secret"};
     kvl::EngineServerOptions so;

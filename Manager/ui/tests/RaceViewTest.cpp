@@ -211,8 +211,7 @@ TEST_F(RaceView, AStationNoticeGivesOneCycle) {
     probe.write("<TAB_POSTO>\n<END_TAB_POSTO>\n");
     ASSERT_TRUE(kvl::test::WaitUntil([&] { return cycles == 1 && !page->worker().Active(); }));
     EXPECT_EQ(toSend(), 0);
-    EXPECT_EQ(Value(dataB->database(), "SELECT COUNT(*) FROM gara WHERE idBatt = :h",
-                    {{"h", s1}})
+    EXPECT_EQ(Value(dataB->database(), "SELECT COUNT(*) FROM gara WHERE idBatt = :h", {{"h", s1}})
                   .toInt(),
               2);
     net.StopStationLink();
