@@ -8,6 +8,7 @@
 #include "Manager/results/tests/ResultsFixture.h"
 #include "Manager/results/tests/StageKit.h"
 
+#include "Common/db/Schema.h"
 #include "Common/db/Script.h"
 #include "Common/util/RaceCodes.h"
 
@@ -232,6 +233,22 @@ TEST_F(Stages, BadPassingsAreReadAndMakeNoLap) {
     EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM posto WHERE toSend").toInt(), 0);
 }
 
+TEST_F(Stages, TenThousandPassingsDueAtOnceAreAllPairedInOneStep) {
+    const stagekit::Event e = stagekit::WriteEvent(db(), 70, 12, 4);
+    const QList<stagekit::Passing> plan = stagekit::Plan(e);
+    ASSERT_GE(plan.size(), 10000);
+    {
+        kvl::Transaction tx(db());
+        for (const stagekit::Passing& p : plan)
+            stagekit::Insert(db(), p);
+        tx.commit();
+    }
+    StageResults(db()).ProcessPassings();
+    EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM posto WHERE toSend").toInt(), 0);
+    EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM giri WHERE I1 > 0").toInt(), 70 * 12 * 4);
+    EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM linkPosto").toInt(), 70 * 12 * 4 * 2);
+}
+
 TEST_F(Stages, AWalkedAgainLapKeepsItsCorrectionAndIsValidAgain) {
     P(s1, 7, 0, kvl::ltStart, 1, UsAt(10, 0, 0));
     const QString finish = P(s1, 7, 0, kvl::ltFinish, 1, UsAt(10, 0, 30));
@@ -246,6 +263,21 @@ TEST_F(Stages, AWalkedAgainLapKeepsItsCorrectionAndIsValidAgain) {
     EXPECT_NEAR(laps[0].tempo, 31, 1e-6);
     EXPECT_FALSE(laps[0].invalid);
     EXPECT_EQ(Links(lap).size(), 2);
+}
+
+TEST_F(Stages, AnOlderDatabaseGetsTheIndexOfTheDuePassings) {
+    Exec(db(), "DROP INDEX posto_toSend");
+    const QStringList statements = kvl::CompareWithScript(
+        db(), kvl::ReadScriptFile(kvl::Paths::dataDir() + "/" + kvl::SchemaScriptName()));
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].contains("posto_toSend")) << statements[0].toStdString();
+    // The step finds its passings through it, never by reading the whole table.
+    kvl::ExecStatements(db(), statements);
+    QSqlQuery plan = Exec(db(), "EXPLAIN QUERY PLAN SELECT idx FROM posto WHERE toSend = 1");
+    QString detail;
+    while (plan.next())
+        detail += plan.value(3).toString();
+    EXPECT_TRUE(detail.contains("posto_toSend")) << detail.toStdString();
 }
 
 TEST(StageRanking, EveryRowItsOwnPlaceGapsInTimeOrLaps) {
