@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -492,12 +493,17 @@ void TFormGara::passingCommand(const std::function<bool()>& command, bool refres
     } catch (const std::exception& e) {
         showError(e);
     }
-    // The grid is read again in any case.
+    // The grid is read again in any case, and stays where it was.
+    const int rows = passingsModel_->rowCount();
+    const int position = DBG_posto->verticalScrollBar()->value();
     try {
         passingsModel_->Reopen();
+        while (passingsModel_->rowCount() < rows && passingsModel_->canFetchMore({}))
+            passingsModel_->fetchMore({});
     } catch (const std::exception& e) {
         showError(e);
     }
+    DBG_posto->verticalScrollBar()->setValue(position);
 }
 
 } // namespace kvlmanager

@@ -150,6 +150,11 @@ TEST_F(RaceView, ThePassingsPageReadsAsItScrolls) {
         keys.insert(p->Row(r)->idx);
     EXPECT_EQ(keys.size(), 456);
     EXPECT_EQ(p->Row(455)->usRx, UsAt(10, 0, 0));
+    // A command keeps the rows read so far.
+    page->DBG_posto->selectRow(300);
+    ui.answer = false;
+    page->ACT_invalidPosto->trigger();
+    EXPECT_EQ(p->rowCount(), 456);
 }
 
 TEST_F(RaceView, MenuCommandsChangeTheGrid) {
