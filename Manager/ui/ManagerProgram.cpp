@@ -10,6 +10,8 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormAutoBat.h"
 #include "Manager/ui/TFormAutoFin.h"
+#include "Manager/ui/TFormGT.h"
+#include "Manager/ui/TFormGara.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormNomi.h"
@@ -185,6 +187,8 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     main.SetPrintsPage(&printsPage);
 
     main.SetPage(TFormMain::pgNomi, new TFormNomi(dataB, main, &dataNet));
+    TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
+    main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 
