@@ -69,7 +69,8 @@ QString TDataB::ProgramKey() const {
 }
 
 QString TDataB::ApplicationTitle(Role role) {
-    return role == Role::Secretary ? QStringLiteral("KVL Secretary") : QStringLiteral("KVL Manager");
+    return role == Role::Secretary ? QStringLiteral("KVL Secretary")
+                                   : QStringLiteral("KVL Manager");
 }
 
 QString TDataB::ConnectionName() {

@@ -66,9 +66,8 @@ TEST(SecretaryProcess, OpensOnTheServedDatabaseAndLogsInToTheRelayOfItsPC) {
 
     TestProcess secretary;
     secretary.process.setProcessEnvironment(homeOf(desk.path()));
-    secretary.start(KVLSECRETARY_PATH,
-                    {"--relay-port", QString::number(relay.serverPort()), "--station-port",
-                     QString::number(station.serverPort())});
+    secretary.start(KVLSECRETARY_PATH, {"--relay-port", QString::number(relay.serverPort()),
+                                        "--station-port", QString::number(station.serverPort())});
 
     // The relay link starts with the main window's first show, so the window is up.
     ASSERT_TRUE(WaitUntil([&] { return relay.waitForNewConnection(100); }, 60000))

@@ -48,9 +48,7 @@ struct Dialogs {
 
 struct FakeLinks : LinkControl {
     QStringList calls;
-    void StartTimeLink(const QString& host, kvl::MessagePort*) override {
-        calls << "time " + host;
-    }
+    void StartTimeLink(const QString& host, kvl::MessagePort*) override { calls << "time " + host; }
     void StartStationLink(const QString& host, kvl::MessagePort*) override {
         calls << "station " + host;
     }
@@ -158,8 +156,9 @@ TEST(Secretary, FirstStartAsksForTheServerAndEnds) {
         EXPECT_FALSE(dataB.sessionIsRemote());
         Dialogs seen{c.answer, {}, {}, {}};
         AskServerAddress(dataB, seen.ui());
-        EXPECT_EQ(seen.asked,
-                  QStringList{"Connection failed!  Insert new DB address|Name or IP server address"});
+        EXPECT_EQ(
+            seen.asked,
+            QStringList{"Connection failed!  Insert new DB address|Name or IP server address"});
         EXPECT_EQ(secretaryKey().valueExists("dbServer"), c.stored);
         EXPECT_EQ(secretaryKey().readString("dbServer", "unset"), c.answer.value_or("unset"));
         EXPECT_EQ(seen.warned, c.stored ? QStringList{"Application will close, please Restart."}
