@@ -12,9 +12,9 @@
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
+#include "Common/link/LinkProtocol.h"
 #include "Common/ui/ProgramStart.h"
 #include "Common/ui/TfStartApp.h"
-#include "Common/link/LinkProtocol.h"
 #include "Common/util/Error.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/SingleInstance.h"
