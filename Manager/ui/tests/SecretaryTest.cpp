@@ -222,23 +222,12 @@ TEST(Secretary, AFailedStartAsksForAnotherServerOrShowsTheErrorAndNeverGoesLocal
 }
 
 TEST(Secretary, AServerWithoutTheRaceTablesEndsTheStartAndGetsNone) {
-    kvl::LocalSession::Options local;
-    local.configFolder = kvl::Paths::dataDir() + "/empty";
-    QDir().mkpath(local.configFolder);
-    auto session = std::make_shared<kvl::LocalSession>(local);
-    kvl::EngineServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    options.session = session;
-    kvl::EngineServer server(options);
-    server.start();
-
-    secretaryKey().writeString("dbServer", QString("127.0.0.1:%1").arg(server.serverPort()));
+    test::ServedDatabase served(false);
+    secretaryKey().writeString("dbServer", QString("127.0.0.1:%1").arg(served.port()));
     TDataB dataB(Role::Secretary);
     EXPECT_THROW(dataB.DataBCreate(), kvl::Error);
     EXPECT_TRUE(dataB.sessionIsRemote()); // the remote path: another address is asked for
     dataB.DataBDestroy();
-    EXPECT_TRUE(kvl::UserTables(session->database()).isEmpty());
+    EXPECT_TRUE(kvl::UserTables(served.session->database()).isEmpty());
     EXPECT_TRUE(localDatabaseFiles().isEmpty());
-    server.stop();
 }
