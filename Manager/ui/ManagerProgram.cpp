@@ -2,6 +2,9 @@
 
 #include "Manager/data/SappControl.h"
 #include "Manager/data/StartFailure.h"
+#include "Manager/stampe/StampeCore.h"
+#include "Manager/stampe/TDMstampa.h"
+#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
@@ -13,6 +16,7 @@
 #include "Manager/ui/TFormTools.h"
 
 #include "Common/link/LinkProtocol.h"
+#include "Common/report/ui/WidgetReportOutput.h"
 #include "Common/ui/ProgramStart.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
@@ -177,6 +181,29 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     TFormAutoFin autoFin(dataB, &main);
     autoFin.SetHeatCopier(copyHeat);
     main.SetAutoFinalsDialog(&autoFin);
+
+    // The prints: their data module, the windows they show and the main window's results print.
+    try {
+        StampeCore::InstallTemplates(dataB.dataFolder);
+    } catch (const kvl::Error& e) {
+        dataB.LogError(4, e.message(), true, qtTrId("stampe.IDS11").arg(QString()));
+    }
+    TDMstampa dmStampa(dataB);
+    kvl::report::WidgetReportOutput reportOutput(&main);
+    StampeCore::Hooks printHooks;
+    printHooks.hourglass = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    printHooks.progress = [&main](int value) { main.SetProgress(value); };
+    printHooks.waitEventStatus = [&eventStatus](const QString& heat) {
+        return eventStatus.WaitEventStatus(heat);
+    };
+    StampeCore stampe(dataB, dmStampa, reportOutput, printHooks);
+    CorePrintsPage printsPage(stampe);
+    main.SetPrintsPage(&printsPage);
 
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
