@@ -9,7 +9,7 @@ namespace {
 struct Style {
     QColor color;
     QColor background;
-    bool bold = false, italic = false, underline = false;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
     int pointSize = 0;
     QString face;
 };
@@ -103,7 +103,7 @@ MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText) {
     MiniHtmlDocument doc;
     std::vector<Style> fonts; // open FONT tags
     Style base;
-    int bold = 0, italic = 0, underline = 0, shadow = 0;
+    int bold = 0, italic = 0, underline = 0, strikeOut = 0, shadow = 0;
     bool pendingBreak = false;
     int pendingIndent = -1;
     const auto current = [&] {
@@ -111,6 +111,7 @@ MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText) {
         s.bold = bold > 0;
         s.italic = italic > 0;
         s.underline = underline > 0;
+        s.strikeOut = strikeOut > 0;
         return s;
     };
     const auto emitText = [&](const QString& raw) {
@@ -124,6 +125,7 @@ MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText) {
         r.bold = s.bold;
         r.italic = s.italic;
         r.underline = s.underline;
+        r.strikeOut = s.strikeOut;
         r.pointSize = s.pointSize;
         r.face = s.face;
         r.lineBreak = pendingBreak;
@@ -164,6 +166,8 @@ MiniHtmlDocument ParseMiniHtml(const QString& text, bool unknownAsText) {
             const int x = Attributes(tag).value(QStringLiteral("x")).toInt(&ok);
             if (ok)
                 pendingIndent = qBound(0, x, 100000);
+        } else if (name == QLatin1String("S")) {
+            strikeOut += closing ? (strikeOut > 0 ? -1 : 0) : 1;
         } else if (name == QLatin1String("BR")) {
             pendingBreak = true;
         } else if (name == QLatin1String("FONT")) {
@@ -226,8 +230,11 @@ QString MiniHtmlToRichText(const QString& text) {
             style += QStringLiteral("font-weight:bold;");
         if (r.italic)
             style += QStringLiteral("font-style:italic;");
-        if (r.underline)
-            style += QStringLiteral("text-decoration:underline;");
+        if (r.underline || r.strikeOut)
+            style += QStringLiteral("text-decoration:%1;")
+                         .arg(r.underline && r.strikeOut ? QStringLiteral("underline line-through")
+                              : r.underline              ? QStringLiteral("underline")
+                                                         : QStringLiteral("line-through"));
         if (r.pointSize > 0)
             style += QStringLiteral("font-size:%1pt;").arg(r.pointSize);
         out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, r.text.toHtmlEscaped());

@@ -44,6 +44,12 @@ TEST(MiniHtml, RunsCarryTheirColoursAndBackgrounds) {
     EXPECT_EQ(doc.plainText(), " 15  / 60");
     // A name with markup characters, escaped, reads back as it was.
     EXPECT_EQ(ParseMiniHtml(EscapeMiniHtml(QStringLiteral("<B>A & B"))).plainText(), "<B>A & B");
+    // An invalid lap of the race view: grey and struck through.
+    const MiniHtmlDocument struck = ParseMiniHtml(
+        QStringLiteral("<P align=\"center\"><FONT color=\"clGray\"><S>30.250</S></FONT> x</P>"));
+    ASSERT_EQ(struck.runs.size(), 2u);
+    EXPECT_TRUE(struck.runs[0].strikeOut);
+    EXPECT_FALSE(struck.runs[1].strikeOut);
 }
 
 TEST(Splash, LeavesTheStartUpMessagesVisible) {

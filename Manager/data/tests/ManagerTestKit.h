@@ -64,15 +64,17 @@ inline QStringList Transponders(const QSqlDatabase& db, int idNome) {
 }
 
 // The database of another PC, served by an engine server on a free port of this machine: the
-// database of the folder "server" of the test's KORVALIN_HOME.
+// database of the folder "server" of the test's KORVALIN_HOME; without tables when not `created`.
 class ServedDatabase {
 public:
-    ServedDatabase() {
+    explicit ServedDatabase(bool created = true) {
         kvl::LocalSession::Options local;
         local.configFolder = kvl::Paths::dataDir() + "/server";
         session = std::make_shared<kvl::LocalSession>(local);
-        kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-        kvl::CreateDatabase(*session, kvl::Paths::dataDir());
+        if (created) {
+            kvl::InstallSchemaScripts(kvl::Paths::dataDir());
+            kvl::CreateDatabase(*session, kvl::Paths::dataDir());
+        }
         kvl::EngineServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
