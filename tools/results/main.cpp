@@ -26,6 +26,7 @@
 #include <cmath>
 
 using kvltools::UsageError;
+using kvltools::WholeNumberOption;
 
 namespace {
 
@@ -83,19 +84,6 @@ std::array<QString, 3> rule(const QString& text) {
     if (r[0].isEmpty() && r[1].isEmpty() && r[2].isEmpty())
         throw UsageError{QStringLiteral("a rule is COLUMN[=VALUE][:SCALE]")};
     return r;
-}
-
-// The value of a numeric option, within its range.
-int number(const QString& option, const QString& text, int min, int max) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < min || v > max)
-        throw UsageError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                             .arg(option)
-                             .arg(min)
-                             .arg(max)
-                             .arg(text)};
-    return v;
 }
 
 // The id of a heat or a points scale, from its id or its description.
@@ -233,13 +221,13 @@ int run(QStringList args) {
                 throw UsageError{a + QStringLiteral(" needs a value")};
             const QString v = args.takeFirst();
             if (a == QLatin1String("--count"))
-                def.nMedia = number(a, v, 0, 20);
+                def.nMedia = WholeNumberOption(a, v, 0, 20);
             else if (a == QLatin1String("--best"))
-                def.nBest = number(a, v, 0, 20);
+                def.nBest = WholeNumberOption(a, v, 0, 20);
             else if (a == QLatin1String("--split"))
-                def.split = number(a, v, 0, 4);
+                def.split = WholeNumberOption(a, v, 0, 4);
             else if (a == QLatin1String("--split2"))
-                def.split2 = number(a, v, 0, 3);
+                def.split2 = WholeNumberOption(a, v, 0, 3);
             else if (a == QLatin1String("--scale"))
                 scale = v;
             else if (a == QLatin1String("--pos-heat"))
@@ -265,7 +253,7 @@ int run(QStringList args) {
     } else if (cmd == QLatin1String("merge")) {
         if (positional.size() < 2)
             throw UsageError{QStringLiteral("merge takes a type and at least one heat")};
-        def.tpMerge = number(QStringLiteral("TYPE"), positional.takeFirst(), 1, 12);
+        def.tpMerge = WholeNumberOption(QStringLiteral("TYPE"), positional.takeFirst(), 1, 12);
     } else {
         throw UsageError{QStringLiteral("unknown command ") + cmd};
     }

@@ -19,6 +19,7 @@
 
 using kvltools::Out;
 using kvltools::UsageError;
+using kvltools::WholeNumberOption;
 namespace stagekit = kvlmanager::stagekit;
 
 namespace {
@@ -39,18 +40,6 @@ QString usageText() {
                "  --interval-ms MS     one passing every MS milliseconds (default 0: all at once,\n"
                "                       as one upload)\n"
                "  --sectors N          sectors of each stage (default 2)\n");
-}
-
-int number(const QString& option, const QString& text, int min, int max) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < min || v > max)
-        throw UsageError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                             .arg(option)
-                             .arg(min)
-                             .arg(max)
-                             .arg(text)};
-    return v;
 }
 
 // The race --generate wrote, read back.
@@ -84,15 +73,15 @@ int run(QStringList args) {
     const bool go =
         kvltools::TakeLeadingOptions(args, options, [&](const QString& o, const QString& v) {
             if (o == QLatin1String("--competitors"))
-                competitors = number(o, v, 1, 5000);
+                competitors = WholeNumberOption(o, v, 1, 5000);
             else if (o == QLatin1String("--stages"))
-                stages = number(o, v, 1, 200);
+                stages = WholeNumberOption(o, v, 1, 200);
             else if (o == QLatin1String("--sectors"))
-                sectors = number(o, v, 1, 20);
+                sectors = WholeNumberOption(o, v, 1, 20);
             else if (o == QLatin1String("--count"))
-                count = number(o, v, 1, 10000000);
+                count = WholeNumberOption(o, v, 1, 10000000);
             else if (o == QLatin1String("--interval-ms"))
-                intervalMs = number(o, v, 0, 3600000);
+                intervalMs = WholeNumberOption(o, v, 0, 3600000);
             else
                 return false;
             return true;

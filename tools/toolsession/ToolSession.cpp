@@ -7,6 +7,18 @@
 
 namespace kvltools {
 
+int WholeNumberOption(const QString& option, const QString& text, int min, int max) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < min || v > max)
+        throw UsageError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                             .arg(option)
+                             .arg(min)
+                             .arg(max)
+                             .arg(text)};
+    return v;
+}
+
 namespace {
 
 // A password never goes on the command line, where every user of the PC can read it.

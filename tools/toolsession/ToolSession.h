@@ -22,6 +22,9 @@ struct UsageError {
     QString message;
 };
 
+// The value of a numeric option, within its range. Throws UsageError.
+int WholeNumberOption(const QString& option, const QString& text, int min, int max);
+
 // The usage lines of the session options, as the tools print them.
 QString SessionUsage();
 
