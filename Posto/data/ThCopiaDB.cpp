@@ -351,6 +351,8 @@ QString ThCopiaDB::SendPassings() {
                 revs << q.value(int(columns.size())).toLongLong();
             }
         }
+        if (uploadHook_)
+            uploadHook_();
         const int idxColumn = int(columns.indexOf(QStringLiteral("idx")));
         for (qsizetype at = 0; at < rows.size(); at += kvl::station::kMaxRows) {
             const QList<Row> batch = rows.mid(at, kvl::station::kMaxRows);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace kvlposto {
@@ -54,8 +55,9 @@ public:
     // Message 1027 of the thread's queue: commands are taken in order, after the running step.
     void PostCommand(int command);
 
-    // The status texts of ShowStatus ("off" clears).
     int state() const { return state_.load(); }
+    // Tests: runs on the thread after the pending rows were read, before they travel.
+    void SetUploadHook(std::function<void()> hook) { uploadHook_ = std::move(hook); }
 
 protected:
     void run() override;
@@ -98,6 +100,7 @@ private:
     bool localConnected_ = false;
     bool localOpen_ = false;
     std::unique_ptr<kvl::station::Client> client_;
+    std::function<void()> uploadHook_;
 };
 
 } // namespace kvlposto
