@@ -64,8 +64,7 @@ std::unique_ptr<TThSeriale> CreateDecoderFamily(const DecoderArgs& a) {
         return std::make_unique<TThSerMyWer>(a.port, a.decoderNumber, options);
     }
     case dtX2:
-        return std::make_unique<TThSerX2>(a.host, a.decoderNumber, a.x2Loop, a.x2User,
-                                          a.x2Password,
+        return std::make_unique<TThSerX2>(a.host, a.decoderNumber, a.x2Loop, a.x2User, a.x2Password,
                                           a.post ? x2::Routes::PostSize : x2::Routes::Size);
     default:
         return std::make_unique<TThTastiera>();

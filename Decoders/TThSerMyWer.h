@@ -86,7 +86,9 @@ private:
     uint8_t ClockCommand() const {
         return options_.postDialect ? mywer::cmdPostClock : mywer::cmdClock;
     }
-    int ClockAnswerCode() const { return options_.postDialect ? mywer::rcPostClock : mywer::rcClock; }
+    int ClockAnswerCode() const {
+        return options_.postDialect ? mywer::rcPostClock : mywer::rcClock;
+    }
     void OpenDiscoverySocket();
     void CloseDiscoverySocket();
     void ReadDiscovery();

@@ -20,8 +20,7 @@ struct Counting {
 
 } // namespace
 
-int Routes::Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master,
-                int size) {
+int Routes::Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master, int size) {
     QMutexLocker lock(&mutex_);
     int slot = -1;
     if (master) {

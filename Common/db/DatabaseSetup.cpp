@@ -141,7 +141,6 @@ CreateReport CreateDatabase(Session& session, const QString& dataFolder,
     return report;
 }
 
-
 int UpgradeDatabase(Session& session, const QString& dataFolder, const QString& scriptName) {
     return UpgradeDatabase(session.database(), dataFolder, scriptName);
 }

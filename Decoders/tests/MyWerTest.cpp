@@ -447,8 +447,8 @@ TEST(MyWerDecoder, ThePostsDialectOnAPseudoTerminal) {
     EXPECT_EQ(deco.SetPhotocells(100, 100, false, 1), TThSerMyWer::NoAnswer);
     EXPECT_EQ(fake.Codes().back(), cmdPostClock);
     // The duplicate filter holds for the photocells too; garbage between records loses nothing.
-    peer.Send(PhotocellAt(passingMs, 1) + "\x07\x07" + PhotocellAt(passingMs + 500, 1) +
-              "xyz\r\n" + PhotocellAt(passingMs + 1500, 1) + PhotocellAt(passingMs + 1600, 4711));
+    peer.Send(PhotocellAt(passingMs, 1) + "\x07\x07" + PhotocellAt(passingMs + 500, 1) + "xyz\r\n" +
+              PhotocellAt(passingMs + 1500, 1) + PhotocellAt(passingMs + 1600, 4711));
     ASSERT_TRUE(owner.WaitFor(dkPassing, 3));
     Settle();
     const auto p = owner.Of(dkPassing);

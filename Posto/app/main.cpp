@@ -114,10 +114,11 @@ private:
         LAB_settore->setText(logic_.LAB_settore);
         const PostDecoders::Panel& p = logic_.decoders().panel();
         LAB_noise1->setText(p.noise);
-        LAB_noise1->setStyleSheet(
-            p.noiseColour == PostDecoders::NoiseColour::Red      ? QStringLiteral("background: #FF0000")
-            : p.noiseColour == PostDecoders::NoiseColour::Orange ? QStringLiteral("background: #FF8040")
-                                                                 : QString());
+        LAB_noise1->setStyleSheet(p.noiseColour == PostDecoders::NoiseColour::Red
+                                      ? QStringLiteral("background: #FF0000")
+                                  : p.noiseColour == PostDecoders::NoiseColour::Orange
+                                      ? QStringLiteral("background: #FF8040")
+                                      : QString());
         LAB_input1->setText(p.input);
         LAB_transp1->setText(p.transp);
         for (int i = 2; i <= 3; ++i)

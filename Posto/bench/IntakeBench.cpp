@@ -77,8 +77,10 @@ void BM_HandOverToCommittedRow(benchmark::State& state) {
         r.usRx = quint64(t += 150000);
         QElapsedTimer timer;
         timer.start();
-        logic.Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkPassing,
-                        reinterpret_cast<qintptr>(&r), {}});
+        logic.Dispatch({kvl::decoders::WM_DECODER_DATA,
+                        kvl::decoders::dkPassing,
+                        reinterpret_cast<qintptr>(&r),
+                        {}});
         us.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
     std::sort(us.begin(), us.end());

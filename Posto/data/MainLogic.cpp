@@ -151,7 +151,8 @@ void MainLogic::EventTitleCheck() {
         reg.writeString(QStringLiteral("evento"), title);
     } else if (!stored.isEmpty() && title != stored) {
         reg.writeString(QStringLiteral("evento"), title);
-        //% "WARNING!\nThe name of the event has changed.\nDo you want to completely delete the previously recorded laps?"
+        //% "WARNING!\nThe name of the event has changed.\n"
+        //% "Do you want to completely delete the previously recorded laps?"
         if (prompts_.confirm(qtTrId("posto.IDS20"))) {
             try {
                 dataB_.S_azzera();

@@ -246,7 +246,8 @@ void PostDecoders::ImpostaOrario1Click() {
     TThSeriale* d = decoder(1);
     if (!d)
         return;
-    //% "Warning!\nChanging the time on the receiver affects the timing of the next laps.\nContinue?"
+    //% "Warning!\nChanging the time on the receiver affects the timing of the next laps.\n"
+    //% "Continue?"
     if (!prompts_.confirm(qtTrId("posto.IDS58")))
         return;
     prompts_.busy(true);

@@ -52,8 +52,8 @@ void TDM_gara::CloseRace() {
     gara.waiting = false;
 }
 
-void TDM_gara::AppendPassing(const TDatiDecoder& r, int idNome, int transp, int giro,
-                             bool invalid, bool manual) {
+void TDM_gara::AppendPassing(const TDatiDecoder& r, int idNome, int transp, int giro, bool invalid,
+                             bool manual) {
     const QSqlDatabase d = db();
     // The row and its prog together: a passing is never stored without its place in the heat.
     kvl::Transaction tx(d);
@@ -115,8 +115,8 @@ PassingResult TDM_gara::ProcessPassing(const TDatiDecoder& r, bool manual) {
 
         // Laps count over the valid rows of the competitor (all his transponders), or of the
         // transponder when it belongs to nobody.
-        const QString who = competitor >= 1 ? QStringLiteral("idNome = :who")
-                                            : QStringLiteral("transp = :who");
+        const QString who =
+            competitor >= 1 ? QStringLiteral("idNome = :who") : QStringLiteral("transp = :who");
         const QVariantMap whoValues{{key("idBatt"), gara.heatId},
                                     {key("who"), competitor >= 1 ? competitor : transp}};
         const QVariant maxLap = kvl::Value(
@@ -179,7 +179,9 @@ QString TDM_gara::RxLogText(const QTime& now, const TDatiDecoder& r) {
 
 QString TDM_gara::RxLogFile(int decoder, const QDate& day) const {
     return QDir(dataB_.logFolder)
-        .filePath(QStringLiteral("rx%1_%2.txt").arg(decoder).arg(day.toString(QStringLiteral("ddMMyyyy"))));
+        .filePath(QStringLiteral("rx%1_%2.txt")
+                      .arg(decoder)
+                      .arg(day.toString(QStringLiteral("ddMMyyyy"))));
 }
 
 void TDM_gara::LogRx(const TDatiDecoder& r) {

@@ -80,7 +80,8 @@ void TDataB::DataBCreate() {
         // The post's engine folder lies beside the suite's, so that its database never meets the
         // race database of a management program on the same PC.
         if (engineFolder.isEmpty())
-            engineFolder = QDir::cleanPath(kvl::Paths::configDir() + QStringLiteral("/../KVLPosto"));
+            engineFolder =
+                QDir::cleanPath(kvl::Paths::configDir() + QStringLiteral("/../KVLPosto"));
         if (!QDir().mkpath(engineFolder))
             throw kvl::Error(QStringLiteral("Cannot make the folder %1").arg(engineFolder));
         abLogRx = reg.readBool(QStringLiteral("abLogRx"), false);
@@ -163,9 +164,10 @@ void TDataB::LoadSettings() {
     for (int n = 1; n <= 2; ++n)
         stdista[n - 1] = float(reg.readFloat(QStringLiteral("stdista%1").arg(n), 0));
     postName = reg.readString(QStringLiteral("postName"));
-    stationKey = kvl::station::KeyFromText(kvl::SecretStore::Read(Key(), QStringLiteral("stationKey")));
-    const int def = QLocale::system().language() == QLocale::Italian ? kvl::LangItalian
-                                                                     : kvl::LangEnglish;
+    stationKey =
+        kvl::station::KeyFromText(kvl::SecretStore::Read(Key(), QStringLiteral("stationKey")));
+    const int def =
+        QLocale::system().language() == QLocale::Italian ? kvl::LangItalian : kvl::LangEnglish;
     const int lang = reg.readInteger(QStringLiteral("language"), def);
     // The post speaks Italian and English only.
     if (lang >= kvl::LangItalian && lang <= kvl::LangEnglish) {
@@ -177,8 +179,9 @@ void TDataB::LoadSettings() {
 QString TDataB::GetSetting(const QString& key, const QString& def) {
     try {
         const QVariant v =
-            kvl::Value(database(), QStringLiteral("SELECT coalesce(valore, '') FROM imposta WHERE "
-                                                  "campo = :campo COLLATE NOCASE"),
+            kvl::Value(database(),
+                       QStringLiteral("SELECT coalesce(valore, '') FROM imposta WHERE "
+                                      "campo = :campo COLLATE NOCASE"),
                        values({{"campo", key}}));
         return v.isValid() ? v.toString() : def;
     } catch (const kvl::Error&) {
@@ -200,13 +203,14 @@ QString TDataB::ErrorLogLine(const QTime& time, int code, const QString& text) {
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString prefix =
         code > 0 ? QStringLiteral("[%1] ").arg(code, 3, 10, QLatin1Char('0')) : QString();
-    return QStringLiteral("(%1) %2%3").arg(time.toString(QStringLiteral("hh:mm:ss.zzz")), prefix,
-                                          flat);
+    return QStringLiteral("(%1) %2%3")
+        .arg(time.toString(QStringLiteral("hh:mm:ss.zzz")), prefix, flat);
 }
 
 QString TDataB::ErrorLogFile(const QDate& day) const {
     return QDir(logFolder.isEmpty() ? kvl::Paths::logDir() : logFolder)
-        .filePath(QStringLiteral("KVLPostoERR_%1.txt").arg(day.toString(QStringLiteral("ddMMyyyy"))));
+        .filePath(
+            QStringLiteral("KVLPostoERR_%1.txt").arg(day.toString(QStringLiteral("ddMMyyyy"))));
 }
 
 void TDataB::WriteErrorLog(int code, const QString& text) {

@@ -33,8 +33,10 @@ protected:
     // A passing of decoder 1 as its reader hands it over.
     void hand(int transp, qint64 us, int decoder = 1) {
         kvl::decoders::TDatiDecoder r = Passing(transp, us, decoder);
-        logic->Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkPassing,
-                         reinterpret_cast<qintptr>(&r), {}});
+        logic->Dispatch({kvl::decoders::WM_DECODER_DATA,
+                         kvl::decoders::dkPassing,
+                         reinterpret_cast<qintptr>(&r),
+                         {}});
     }
     RecordingPrompts prompts;
     std::unique_ptr<TDataB> dataB;
@@ -77,12 +79,12 @@ TEST_F(Link, OnlyAnnouncedKindsHearCountedPassingsOfAStartFinishPost) {
     EXPECT_EQ(late.loginAndWait("NET", 10 * 60 * 1000 + 1000), 101);
     EXPECT_TRUE(WaitUntil([&] { return logic->statusPanel(3) == "Nw: 4"; }));
 
-    hand(4711, 100000000);     // lap 1: announced
-    hand(4711, 101000000);     // too soon: invalid, not announced
-    hand(4711, 142000000, 2);  // decoder 2: shown only
-    hand(0, 150000000);        // transponder 0: not stored
-    hand(1, 151000000);        // photocell
-    hand(4711, 160000000);     // lap 2
+    hand(4711, 100000000);    // lap 1: announced
+    hand(4711, 101000000);    // too soon: invalid, not announced
+    hand(4711, 142000000, 2); // decoder 2: shown only
+    hand(0, 150000000);       // transponder 0: not stored
+    hand(1, 151000000);       // photocell
+    hand(4711, 160000000);    // lap 2
     ASSERT_TRUE(net.waitMessages(3));
     EXPECT_TRUE(net.messages[2].body[0].contains("\"time\":25569.00069444"));
     EXPECT_EQ(logic->decoders().panel().transp, "4711");

@@ -48,13 +48,13 @@ protected:
     void SetUp() override {
         dataB = StartDataB();
         logic = std::make_unique<MainLogic>(*dataB, prompts, MainLogic::Options{0, {}});
-        logic->decoders().SetFactory([this](const kvl::decoders::DecoderArgs& a,
-                                            kvl::MessagePort*) {
-            args.push_back(a);
-            auto d = std::make_unique<FakeDecoder>(a.decoderType);
-            fakes[a.decoderNumber - 1] = d.get();
-            return d;
-        });
+        logic->decoders().SetFactory(
+            [this](const kvl::decoders::DecoderArgs& a, kvl::MessagePort*) {
+                args.push_back(a);
+                auto d = std::make_unique<FakeDecoder>(a.decoderType);
+                fakes[a.decoderNumber - 1] = d.get();
+                return d;
+            });
     }
     PostDecoders& d() { return logic->decoders(); }
     void status(int decoder, int noise, float volt, float temp) {
@@ -63,8 +63,10 @@ protected:
         s.noise = noise;
         s.voltStatus = volt;
         s.tempStatus = temp;
-        logic->Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkStatus,
-                         reinterpret_cast<qintptr>(&s), {}});
+        logic->Dispatch({kvl::decoders::WM_DECODER_DATA,
+                         kvl::decoders::dkStatus,
+                         reinterpret_cast<qintptr>(&s),
+                         {}});
     }
     RecordingPrompts prompts;
     std::unique_ptr<TDataB> dataB;
@@ -114,8 +116,11 @@ TEST_F(Decoders, ThePanelOfTheSelectedDecoder) {
         int noise;
         QString text;
         C colour;
-    } cases[] = {{29, "29", C::None},    {30, " 30 ", C::Orange}, {99, " 99 ", C::Orange},
-                 {100, " 100 ", C::Red}, {-1, "-", C::None}};
+    } cases[] = {{29, "29", C::None},
+                 {30, " 30 ", C::Orange},
+                 {99, " 99 ", C::Orange},
+                 {100, " 100 ", C::Red},
+                 {-1, "-", C::None}};
     for (const auto& c : cases) {
         status(1, c.noise, 12.34f, -1);
         EXPECT_EQ(d().panel().noise, c.text) << c.noise;
@@ -157,10 +162,8 @@ int StoredAfterDecosim(TDataB& dataB, MainLogic& logic, int transp, const QStrin
     QTemporaryFile script;
     if (!script.open())
         return -1;
-    script.write(QStringLiteral("500 %1\n1500 %2\n2500 %1\n3500 %2\n")
-                     .arg(transp)
-                     .arg(transp + 1)
-                     .toUtf8());
+    script.write(
+        QStringLiteral("500 %1\n1500 %2\n2500 %1\n3500 %2\n").arg(transp).arg(transp + 1).toUtf8());
     script.flush();
     kvl::test::TestProcess sim;
     sim.start(DECOSIM_PATH, QStringList(simArgs) << "--script" << script.fileName() << "--loop");

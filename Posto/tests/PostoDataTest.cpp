@@ -116,8 +116,8 @@ TEST(PostDatabase, WithoutItsScriptTheStructureStaysAndTheLogSaysSo) {
     ASSERT_TRUE(QFile::remove(QDir(kvl::Paths::dataDir()).filePath("KVLPosto.sql")));
     EXPECT_FALSE(d->UpgradeDatabase());
     EXPECT_EQ(kvl::Value(d->database(), "SELECT count(*) FROM posto").toInt(), 0);
-    EXPECT_TRUE(readAll(d->ErrorLogFile(QDate::currentDate()))
-                    .contains("KVLPosto.sql is missing from"));
+    EXPECT_TRUE(
+        readAll(d->ErrorLogFile(QDate::currentDate())).contains("KVLPosto.sql is missing from"));
 }
 
 TEST_F(Intake, LapsValidityAndElapsedTime) {
@@ -161,7 +161,8 @@ TEST_F(Intake, PhotocellsWaitingUnknownAndClosed) {
 
     const auto r = rows(*dataB);
     ASSERT_EQ(r.size(), 5);
-    EXPECT_TRUE(r[0].transp == 1 && r[0].giro == 0 && r[0].invalid && !r[0].manu && r[0].idNome == 0);
+    EXPECT_TRUE(r[0].transp == 1 && r[0].giro == 0 && r[0].invalid && !r[0].manu &&
+                r[0].idNome == 0);
     EXPECT_TRUE(r[1].transp == 2 && r[1].giro == 0 && r[1].invalid && r[1].manu);
     EXPECT_TRUE(r[2].idNome == 0 && r[2].giro == 1 && !r[2].invalid);
     EXPECT_TRUE(r[3].idNome == 0 && r[3].giro == 2 && !r[3].invalid);

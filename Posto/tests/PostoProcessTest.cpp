@@ -32,8 +32,7 @@ quint16 FreePort() {
 }
 
 // Runs `fn` with KORVALIN_HOME at `home`, as a program of that installation would.
-template <typename F>
-auto InHome(const QString& home, F fn) {
+template <typename F> auto InHome(const QString& home, F fn) {
     const QByteArray before = qgetenv("KORVALIN_HOME");
     qputenv("KORVALIN_HOME", home.toLocal8Bit());
     struct Restore {
@@ -159,16 +158,16 @@ TEST_F(PostAndStation, CopiesComeAndPassingsGoThroughKillsOfEither) {
               0);
     startPost();
     // Competitors and settings come with the first connection.
-    ASSERT_TRUE(WaitUntil([&] {
-        return count(postFile(), "nomi") == 1 && count(postFile(), "imposta") == 1;
-    }, 60000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return count(postFile(), "nomi") == 1 && count(postFile(), "imposta") == 1; }, 60000))
         << post.err.toStdString();
 
     // 250 rows go, in calls of at most 101.
-    ASSERT_EQ(postSql({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "250) INSERT INTO posto (prog, idBatt, transp, giro, usRx) SELECT i, '{H1}', "
-                       "4711, i, i * 1000000 FROM n"}),
-              0)
+    ASSERT_EQ(
+        postSql({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                 "250) INSERT INTO posto (prog, idBatt, transp, giro, usRx) SELECT i, '{H1}', "
+                 "4711, i, i * 1000000 FROM n"}),
+        0)
         << lastKvldb.toStdString();
     ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 60000));
     EXPECT_EQ(rows(stationFile()), rows(postFile()));

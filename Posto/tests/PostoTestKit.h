@@ -41,9 +41,8 @@ inline const QString kHeat = QStringLiteral("{11111111-2222-3333-4444-5555555555
 
 // The post's data module, started as the program starts it.
 inline std::unique_ptr<TDataB> StartDataB() {
-    auto d = std::make_unique<TDataB>(TDataB::Ui{[](const QString& t) {
-        throw std::runtime_error(t.toStdString());
-    }, {}});
+    auto d = std::make_unique<TDataB>(
+        TDataB::Ui{[](const QString& t) { throw std::runtime_error(t.toStdString()); }, {}});
     d->DataBCreate();
     return d;
 }

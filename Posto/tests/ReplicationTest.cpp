@@ -69,7 +69,9 @@ protected:
         for (int i = 0; i < n; ++i)
             gara->ProcessPassing(Passing(3000 + i % 20, qint64(i + 1) * 1000000), false);
     }
-    int stationRows() { return kvl::Value(station->database(), "SELECT count(*) FROM posto").toInt(); }
+    int stationRows() {
+        return kvl::Value(station->database(), "SELECT count(*) FROM posto").toInt();
+    }
     int pending() {
         return kvl::Value(post->database(), "SELECT count(*) FROM posto WHERE toSend").toInt();
     }
@@ -153,14 +155,17 @@ TEST_F(Replication, PassingsGoInBatchesAndRejectedOrEditedRowsStayPending) {
     });
     ASSERT_TRUE(WaitUntil([&] { return stationRows() >= 249; }, 20000));
     ASSERT_TRUE(waitProgress(30));
-    EXPECT_EQ(kvl::Value(p, "SELECT group_concat(prog) FROM posto WHERE toSend").toString(), "7,100");
+    EXPECT_EQ(kvl::Value(p, "SELECT group_concat(prog) FROM posto WHERE toSend").toString(),
+              "7,100");
     ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
     EXPECT_TRUE(reports[0].startsWith("[404]  {") && reports[0].contains("nota is longer"));
     // The edit goes with the next upload.
-    ASSERT_TRUE(WaitUntil([&] {
-        return kvl::Value(station->database(), "SELECT nota FROM posto WHERE prog = 100")
-                   .toString() == "edited";
-    }, 20000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return kvl::Value(station->database(), "SELECT nota FROM posto WHERE prog = 100")
+                       .toString() == "edited";
+        },
+        20000));
     EXPECT_TRUE(WaitUntil([&] { return pending() == 1; }));
     // 101 + 101 + 48 rows: three calls before the second upload.
     EXPECT_EQ(appliedBeforeSecond.load(), 3);
