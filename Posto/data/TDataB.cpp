@@ -1,5 +1,6 @@
 #include "TDataB.h"
 
+#include "Common/db/Backup.h"
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
@@ -313,6 +314,56 @@ void TDataB::S_aggProgFC(const QString& idBatt, int idNome, int maxFC, const QSt
                                    {"maxFC", maxFC},
                                    {"idx", idx},
                                    {"invalid", invalid}}));
+}
+
+QString TDataB::S_bkPath(QStringList* backups) {
+    kvl::LocalSession& s = session();
+    const auto info = s.localStores().find(QStringLiteral("posto"));
+    if (!info || info->remote)
+        throw kvl::Error(QStringLiteral("The store posto does not exist"));
+    if (backups) {
+        backups->clear();
+        for (const kvl::BackupInfo& b : s.listBackups(QStringLiteral("posto")))
+            *backups << b.name;
+    }
+    return s.localStores().folderOf(*info);
+}
+
+void TDataB::Q_export() {
+    database();
+    session().exportTable(QStringLiteral("posto"), QStringLiteral("posto"),
+                          QStringLiteral("posto.txt"));
+}
+
+void TDataB::S_import() {
+    const QString file =
+        QDir(S_bkPath()).filePath(QStringLiteral("nomibatt") + kvl::BackupFileExtension());
+    if (!QFileInfo::exists(file))
+        throw kvl::Error(QStringLiteral("The store posto holds no backup nomibatt"));
+    importFile_ = file;
+}
+
+void TDataB::S_copia() {
+    if (importFile_.isEmpty())
+        throw kvl::Error(QStringLiteral("No backup to copy from"));
+    const QSqlDatabase db = database();
+    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS KorvalinBK"),
+              values({{"file", importFile_}}));
+    struct Detach {
+        QSqlDatabase db;
+        ~Detach() { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE KorvalinBK")); }
+    } detach{db};
+    kvl::Transaction tx(db);
+    for (const char* sql :
+         {"DELETE FROM batt", "DELETE FROM nomi", "DELETE FROM linkTransp",
+          "INSERT INTO batt (idBatt, descriz, tipoG, settore, orario) SELECT idBatt, descriz, "
+          "tipoG, settore, orario FROM KorvalinBK.batt",
+          "INSERT INTO nomi (idx, nome, cognome, nick, numGara) SELECT idx, nome, cognome, nick, "
+          "numGara FROM KorvalinBK.nomi",
+          "INSERT INTO linkTransp (idNome, transp, prog) SELECT idNome, transp, prog FROM "
+          "KorvalinBK.linkTransp"})
+        kvl::Exec(db, QString::fromLatin1(sql));
+    tx.commit();
 }
 
 } // namespace kvlposto

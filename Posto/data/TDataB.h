@@ -95,6 +95,17 @@ public:
     void S_aggProgFC(const QString& idBatt, int idNome, int maxFC, const QString& idx,
                      bool invalid);
 
+    // ---- exchange files with the station (store "posto") ----
+    // S_bkPath: the store's folder, and its backups (newest first) in `backups`.
+    QString S_bkPath(QStringList* backups = nullptr);
+    // Q_export: the passings into "posto.txt" of the store (the engine's XML).
+    void Q_export();
+    // S_import: the station's backup "nomibatt" of the store, to copy from.
+    void S_import();
+    // S_copia: heats, competitors and transponders replaced by those of that backup, in one
+    // transaction.
+    void S_copia();
+
     // Folders and settings.
     QString dataFolder;
     QString logFolder;
@@ -119,6 +130,7 @@ private:
     QSqlDatabase database_();
 
     Ui ui_;
+    QString importFile_;
     std::unique_ptr<kvl::LocalSession> session_;
     bool connected_ = false;
 };

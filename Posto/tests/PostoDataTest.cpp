@@ -2,7 +2,9 @@
 
 #include "PostoTestKit.h"
 
+#include "Common/db/Backup.h"
 #include "Common/db/Script.h"
+#include "Common/db/tests/RaceDatabaseKit.h"
 #include "Common/util/Paths.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +234,34 @@ TEST_F(Intake, TheRawLogLine) {
     const QString file = gara->RxLogFile(1, QDate::currentDate());
     EXPECT_TRUE(file.endsWith("rx1_" + QDate::currentDate().toString("ddMMyyyy") + ".txt"));
     EXPECT_TRUE(readAll(file).endsWith(", 77\r\n\r\n"));
+}
+
+TEST(ExchangeFiles, ThePassingsOutAndTheStationsBackupIn) {
+    auto d = StartDataB();
+    kvl::Exec(d->database(), "INSERT INTO posto (idBatt, idNome, transp) VALUES ('{H}', 0, 4711)");
+    kvl::Exec(d->database(), "INSERT INTO nomi (idx, nome) VALUES (99, 'gone')");
+    d->Q_export();
+    const QString folder = d->S_bkPath();
+    EXPECT_TRUE(readAll(QDir(folder).filePath("posto.txt")).contains("4711"));
+
+    // The station's backup "nomibatt", carried to the post's store.
+    auto station = kvl::test::CreateRaceDatabase();
+    kvl::Exec(station->database(), "INSERT INTO nomi (idx, nome, numGara) VALUES (12, 'Mario', "
+                                   "'  12')");
+    kvl::Exec(station->database(), "INSERT INTO linkTransp (idNome, transp) VALUES (12, 4711)");
+    kvl::Exec(station->database(), "INSERT INTO batt (idBatt, descriz) VALUES ('{H}', 'Stage')");
+    station->backupDatabase("posto", "nomibatt", "");
+    const QString backup = "nomibatt" + kvl::BackupFileExtension();
+    QFile::copy(QDir(station->localStores().folderOf(*station->localStores().find("posto")))
+                    .filePath(backup),
+                QDir(folder).filePath(backup));
+    QStringList backups;
+    d->S_bkPath(&backups);
+    EXPECT_EQ(backups, QStringList({"nomibatt"}));
+    d->S_import();
+    d->S_copia();
+    d->S_aggIdNome();
+    EXPECT_EQ(kvl::Value(d->database(), "SELECT group_concat(idx) FROM nomi").toString(), "12");
+    EXPECT_EQ(kvl::Value(d->database(), "SELECT descriz FROM batt").toString(), "Stage");
+    EXPECT_EQ(kvl::Value(d->database(), "SELECT idNome FROM posto").toInt(), 12);
 }
