@@ -427,18 +427,27 @@ TEST(MyWerPost, TheOlderClockAnswerAndTheRecordsThePostDoesNotKnow) {
     }
 }
 
+namespace {
+
+// Decoder 1 of a timing post, a MyWER on COM `port`.
+DecoderArgs PostMyWer(int port) {
+    DecoderArgs args;
+    args.port = port;
+    args.decoderType = dtMyWer;
+    args.decoderNumber = 1;
+    args.post = true;
+    return args;
+}
+
+} // namespace
+
 TEST(MyWerDecoder, ThePostsDialectOnAPseudoTerminal) {
     Pty pty(17);
     MyWerPeer fake;
     fake.clock = PcCalendarMs() + 3000; // within 4 s: left alone
     PtyPeer peer(pty.master, MyWerPeer::Answering(&fake, false));
     Recorder owner;
-    DecoderArgs args;
-    args.port = 17;
-    args.decoderType = dtMyWer;
-    args.decoderNumber = 1;
-    args.post = true;
-    TDecoder deco(&owner.port, args);
+    TDecoder deco(&owner.port, PostMyWer(17));
     EXPECT_TRUE(deco.IsReady());
     EXPECT_EQ(fake.Codes(), (std::vector<uint8_t>{cmdPostClock, cmdIdentify}));
     fake.clock = clockMs;
@@ -463,12 +472,7 @@ TEST(MyWerDecoder, APostClockAnswerOfNoDateIsNoAnswer) {
     fake.badMonth = true;
     PtyPeer peer(pty.master, MyWerPeer::Answering(&fake, false));
     Recorder owner;
-    DecoderArgs args;
-    args.port = 18;
-    args.decoderType = dtMyWer;
-    args.decoderNumber = 1;
-    args.post = true;
-    TDecoder deco(&owner.port, args);
+    TDecoder deco(&owner.port, PostMyWer(18));
     EXPECT_FALSE(deco.IsReady());
     // Two requests, then the start-up ends: no clock set, no version asked.
     EXPECT_EQ(fake.Codes(), (std::vector<uint8_t>{cmdPostClock, cmdPostClock}));

@@ -219,42 +219,14 @@ int ThCopiaDB::Step() {
             ShowStatus(QStringLiteral("off"));
             state_ = 1;
             return 0;
-        case 101: {
-            ShowStatus(QStringLiteral("batterie"));
-            state_ = 2;
-            const QString error = CopyHeats();
-            Post(WM_COPY_PROGRESS, 2, 0);
-            if (!error.isEmpty())
-                Report(411, error);
-            return 0;
-        }
-        case 102: {
-            ShowStatus(QStringLiteral("Concorrenti"));
-            state_ = 2;
-            const QString error = CopyDrivers();
-            Post(WM_COPY_PROGRESS, 1, 0);
-            if (!error.isEmpty())
-                Report(412, error);
-            return 0;
-        }
-        case 103: {
-            ShowStatus(QStringLiteral("Impostazioni"));
-            state_ = 2;
-            const QString error = CopySettings();
-            Post(WM_COPY_PROGRESS, 4, 0);
-            if (!error.isEmpty())
-                Report(413, error);
-            return 0;
-        }
-        case 110: {
-            ShowStatus(QStringLiteral("Passaggi"));
-            state_ = 2;
-            const QString error = SendPassings();
-            Post(WM_COPY_PROGRESS, 3, 0);
-            if (!error.isEmpty())
-                Report(410, error);
-            return 0;
-        }
+        case 101:
+            return RunStep(QStringLiteral("batterie"), &ThCopiaDB::CopyHeats, 2, 411);
+        case 102:
+            return RunStep(QStringLiteral("Concorrenti"), &ThCopiaDB::CopyDrivers, 1, 412);
+        case 103:
+            return RunStep(QStringLiteral("Impostazioni"), &ThCopiaDB::CopySettings, 4, 413);
+        case 110:
+            return RunStep(QStringLiteral("Passaggi"), &ThCopiaDB::SendPassings, 3, 410);
         default:
             state_ = state + 1;
             return 0;
@@ -266,6 +238,17 @@ int ThCopiaDB::Step() {
         state_ = 1;
         return 0;
     }
+}
+
+int ThCopiaDB::RunStep(const QString& status, QString (ThCopiaDB::*step)(), quintptr progress,
+                       int errorCode) {
+    ShowStatus(status);
+    state_ = 2;
+    const QString error = (this->*step)();
+    Post(WM_COPY_PROGRESS, progress, 0);
+    if (!error.isEmpty())
+        Report(errorCode, error);
+    return 0;
 }
 
 QString ThCopiaDB::CopyTables(const QList<QPair<QString, QString>>& tablesAndErrors,

@@ -64,6 +64,10 @@ protected:
 
 private:
     int Step();
+    // One copy or upload step: its status text, the step, then its progress code, and its error
+    // text to the log under `errorCode`.
+    int RunStep(const QString& status, QString (ThCopiaDB::*step)(), quintptr progress,
+                int errorCode);
     bool OpenLocal();
     void CloseLocal();
     bool ConnectServer(bool open);

@@ -32,11 +32,7 @@ protected:
     }
     // A passing of decoder 1 as its reader hands it over.
     void hand(int transp, qint64 us, int decoder = 1) {
-        kvl::decoders::TDatiDecoder r = Passing(transp, us, decoder);
-        logic->Dispatch({kvl::decoders::WM_DECODER_DATA,
-                         kvl::decoders::dkPassing,
-                         reinterpret_cast<qintptr>(&r),
-                         {}});
+        Hand(*logic, Passing(transp, us, decoder));
     }
     RecordingPrompts prompts;
     std::unique_ptr<TDataB> dataB;

@@ -63,10 +63,7 @@ protected:
         s.noise = noise;
         s.voltStatus = volt;
         s.tempStatus = temp;
-        logic->Dispatch({kvl::decoders::WM_DECODER_DATA,
-                         kvl::decoders::dkStatus,
-                         reinterpret_cast<qintptr>(&s),
-                         {}});
+        Hand(*logic, s, kvl::decoders::dkStatus);
     }
     RecordingPrompts prompts;
     std::unique_ptr<TDataB> dataB;

@@ -81,4 +81,12 @@ inline kvl::decoders::TDatiDecoder Passing(int transp, qint64 us, int decoder = 
     return r;
 }
 
+// A record handed to the main window as a decoder's reader hands it over.
+template <typename Window>
+qintptr Hand(Window& window, const kvl::decoders::TDatiDecoder& r,
+             int kind = kvl::decoders::dkPassing) {
+    return window.Dispatch(
+        {kvl::decoders::WM_DECODER_DATA, quintptr(kind), reinterpret_cast<qintptr>(&r), {}});
+}
+
 } // namespace kvlposto::test
