@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 namespace kvlposto {
 
@@ -169,7 +170,15 @@ int Run(int& argc, char** argv) {
     app.processEvents();
 
     BoxPrompts prompts;
-    TDataB dataB(TDataB::Ui{[&prompts](const QString& t) { prompts.error(t); }, {}});
+    // The passing notices of the database's creation stay a few seconds on their own.
+    auto notice = [](const QString& text) {
+        auto* box = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setStandardButtons(QMessageBox::NoButton);
+        box->show();
+        QTimer::singleShot(3000, box, &QWidget::close);
+    };
+    TDataB dataB(TDataB::Ui{[&prompts](const QString& t) { prompts.error(t); }, notice});
     dataB.DataBCreate();
     MainLogic logic(dataB, prompts, options);
     Frame frame(logic);
