@@ -279,6 +279,192 @@
         <source>Automatic Finals creation</source>
         <translation>Automatische Erstellung der Finals</translation>
     </message>
+    <message id="autobat.caption">
+        <source>Automatic creation of heats</source>
+        <translation>Automatische Erstellung der Läufe</translation>
+    </message>
+    <message id="autobat.Label1">
+        <source>Data for subdivision</source>
+        <translation>Daten für die Aufteilung</translation>
+    </message>
+    <message id="autobat.hint">
+        <source>Down arrow to add
+Ctrl-Del to delete</source>
+        <translation>Pfeil nach unten zum Hinzufügen
+Strg-Entf zum Löschen</translation>
+    </message>
+    <message id="autobat.Button1">
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message id="autobat.colCampo">
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message id="autobat.colValore">
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message id="autobat.colTotale">
+        <source>Count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message id="autobat.colOgniQuanti">
+        <source>Every many</source>
+        <translation>Je wie viele</translation>
+    </message>
+    <message id="autobat.colProve">
+        <source>Run n.</source>
+        <translation>Durchgänge</translation>
+    </message>
+    <message id="autobat.colCopia">
+        <source>Copy race parameters</source>
+        <translation>Rennparameter kopieren</translation>
+    </message>
+    <message id="autobat.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="autobat.IDS_batt">
+        <source>Heat</source>
+        <translation>Lauf</translation>
+    </message>
+    <message id="autobat.IDS01">
+        <source>Confirm the automatic creation of the heats?</source>
+        <translation>Automatische Erstellung der Läufe bestätigen?</translation>
+    </message>
+    <message id="autobat.IDS02">
+        <source>%1 heat created!</source>
+        <translation>%1 Läufe erstellt!</translation>
+    </message>
+    <message id="autobat.IDS03">
+        <source>Not all lines have the parameters set correctly!
+Do you confirm the creation anyway?</source>
+        <translation>Nicht alle Zeilen haben korrekt gesetzte Parameter!
+Erstellung trotzdem bestätigen?</translation>
+    </message>
+    <message id="autobat.failedRow">
+        <source>Row %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message id="autofin.caption">
+        <source>Automatic final creation</source>
+        <translation>Automatische Erstellung der Finalläufe</translation>
+    </message>
+    <message id="autofin.LAB_param">
+        <source>Copy race parameters from:</source>
+        <translation>Rennparameter kopieren von:</translation>
+    </message>
+    <message id="autofin.RadioGroup1">
+        <source>Subdivision type</source>
+        <translation>Art der Aufteilung</translation>
+    </message>
+    <message id="autofin.normale">
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message id="autofin.split">
+        <source>split</source>
+        <translation>split</translation>
+    </message>
+    <message id="autofin.cross">
+        <source>cross</source>
+        <translation>cross</translation>
+    </message>
+    <message id="autofin.LAB_split">
+        <source>Every how many</source>
+        <translation>Je wie viele</translation>
+    </message>
+    <message id="autofin.EDI_split.hint">
+        <source>Number of drivers for the subdivision every X finals</source>
+        <translation>Anzahl der Fahrer für die Aufteilung alle X Finalläufe</translation>
+    </message>
+    <message id="autofin.Label1">
+        <source>Data for subdivision</source>
+        <translation>Daten für die Aufteilung</translation>
+    </message>
+    <message id="autofin.Button1">
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message id="autofin.colTipo">
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message id="autofin.colPiloti">
+        <source>N. drivers</source>
+        <translation>Anz. Fahrer</translation>
+    </message>
+    <message id="autofin.colProve">
+        <source>N. run</source>
+        <translation>Anz. Durchgänge</translation>
+    </message>
+    <message id="autofin.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="autofin.IDS_finA">
+        <source>Final A</source>
+        <translation>Finale A</translation>
+    </message>
+    <message id="autofin.IDS_finB">
+        <source>Final B</source>
+        <translation>Finale B</translation>
+    </message>
+    <message id="autofin.IDS_finC">
+        <source>Final C</source>
+        <translation>Finale C</translation>
+    </message>
+    <message id="autofin.IDS_finD">
+        <source>Final D</source>
+        <translation>Finale D</translation>
+    </message>
+    <message id="autofin.IDS_finE">
+        <source>Final E</source>
+        <translation>Finale E</translation>
+    </message>
+    <message id="autofin.IDS_finF">
+        <source>Final F</source>
+        <translation>Finale F</translation>
+    </message>
+    <message id="autofin.IDS_finG">
+        <source>Final G</source>
+        <translation>Finale G</translation>
+    </message>
+    <message id="autofin.IDS_finH">
+        <source>Final H</source>
+        <translation>Finale H</translation>
+    </message>
+    <message id="autofin.IDS_finI">
+        <source>Final I</source>
+        <translation>Finale I</translation>
+    </message>
+    <message id="autofin.IDS01">
+        <source>Confirm the automatic creation of the finals?</source>
+        <translation>Automatische Erstellung der Finalläufe bestätigen?</translation>
+    </message>
+    <message id="autofin.IDS02">
+        <source>Select a race for the parameters!</source>
+        <translation>Ein Rennen für die Parameter wählen!</translation>
+    </message>
+    <message id="autofin.IDS03">
+        <source>Normal creation with the drivers inserted in sequence in the races with n. of valid drivers</source>
+        <translation>Normale Erstellung mit den Fahrern der Reihe nach in den Rennen mit gültiger Fahrerzahl</translation>
+    </message>
+    <message id="autofin.IDS04">
+        <source>Split creation of the drivers where the first goes to the final A, the second to the final B and so on up to the number of &quot;every how many&quot;</source>
+        <translation>Aufgeteilte Erstellung, bei der der Erste ins Finale A, der Zweite ins Finale B kommt und so weiter bis zur Zahl &quot;je wie viele&quot;</translation>
+    </message>
+    <message id="autofin.IDS05">
+        <source>Not all drivers were included in the final!</source>
+        <translation>Nicht alle Fahrer wurden in ein Finale aufgenommen!</translation>
+    </message>
+    <message id="autofin.IDS06">
+        <source>Races beyond 4 are not used!
+Continue?</source>
+        <translation>Rennen über 4 hinaus werden nicht verwendet!
+Fortfahren?</translation>
+    </message>
     <message id="main.ACT_stampaGara">
         <source>Print Results</source>
         <translation>Ergebnisse drucken</translation>

@@ -279,6 +279,192 @@
         <source>Automatic Finals creation</source>
         <translation>Automatic Finals creation</translation>
     </message>
+    <message id="autobat.caption">
+        <source>Automatic creation of heats</source>
+        <translation>Automatic creation of heats</translation>
+    </message>
+    <message id="autobat.Label1">
+        <source>Data for subdivision</source>
+        <translation>Data for subdivision</translation>
+    </message>
+    <message id="autobat.hint">
+        <source>Down arrow to add
+Ctrl-Del to delete</source>
+        <translation>Down arrow to add
+Ctrl-Del to delete</translation>
+    </message>
+    <message id="autobat.Button1">
+        <source>Create</source>
+        <translation>Create</translation>
+    </message>
+    <message id="autobat.colCampo">
+        <source>Field</source>
+        <translation>Field</translation>
+    </message>
+    <message id="autobat.colValore">
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message id="autobat.colTotale">
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message id="autobat.colOgniQuanti">
+        <source>Every many</source>
+        <translation>Every many</translation>
+    </message>
+    <message id="autobat.colProve">
+        <source>Run n.</source>
+        <translation>Run n.</translation>
+    </message>
+    <message id="autobat.colCopia">
+        <source>Copy race parameters</source>
+        <translation>Copy race parameters</translation>
+    </message>
+    <message id="autobat.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="autobat.IDS_batt">
+        <source>Heat</source>
+        <translation>Heat</translation>
+    </message>
+    <message id="autobat.IDS01">
+        <source>Confirm the automatic creation of the heats?</source>
+        <translation>Confirm the automatic creation of the heats?</translation>
+    </message>
+    <message id="autobat.IDS02">
+        <source>%1 heat created!</source>
+        <translation>%1 heat created!</translation>
+    </message>
+    <message id="autobat.IDS03">
+        <source>Not all lines have the parameters set correctly!
+Do you confirm the creation anyway?</source>
+        <translation>Not all lines have the parameters set correctly!
+Do you confirm the creation anyway?</translation>
+    </message>
+    <message id="autobat.failedRow">
+        <source>Row %1: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message id="autofin.caption">
+        <source>Automatic final creation</source>
+        <translation>Automatic final creation</translation>
+    </message>
+    <message id="autofin.LAB_param">
+        <source>Copy race parameters from:</source>
+        <translation>Copy race parameters from:</translation>
+    </message>
+    <message id="autofin.RadioGroup1">
+        <source>Subdivision type</source>
+        <translation>Subdivision type</translation>
+    </message>
+    <message id="autofin.normale">
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message id="autofin.split">
+        <source>split</source>
+        <translation>split</translation>
+    </message>
+    <message id="autofin.cross">
+        <source>cross</source>
+        <translation>cross</translation>
+    </message>
+    <message id="autofin.LAB_split">
+        <source>Every how many</source>
+        <translation>Every how many</translation>
+    </message>
+    <message id="autofin.EDI_split.hint">
+        <source>Number of drivers for the subdivision every X finals</source>
+        <translation>Number of drivers for the subdivision every X finals</translation>
+    </message>
+    <message id="autofin.Label1">
+        <source>Data for subdivision</source>
+        <translation>Data for subdivision</translation>
+    </message>
+    <message id="autofin.Button1">
+        <source>Create</source>
+        <translation>Create</translation>
+    </message>
+    <message id="autofin.colTipo">
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message id="autofin.colPiloti">
+        <source>N. drivers</source>
+        <translation>N. drivers</translation>
+    </message>
+    <message id="autofin.colProve">
+        <source>N. run</source>
+        <translation>N. run</translation>
+    </message>
+    <message id="autofin.colNome">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="autofin.IDS_finA">
+        <source>Final A</source>
+        <translation>Final A</translation>
+    </message>
+    <message id="autofin.IDS_finB">
+        <source>Final B</source>
+        <translation>Final B</translation>
+    </message>
+    <message id="autofin.IDS_finC">
+        <source>Final C</source>
+        <translation>Final C</translation>
+    </message>
+    <message id="autofin.IDS_finD">
+        <source>Final D</source>
+        <translation>Final D</translation>
+    </message>
+    <message id="autofin.IDS_finE">
+        <source>Final E</source>
+        <translation>Final E</translation>
+    </message>
+    <message id="autofin.IDS_finF">
+        <source>Final F</source>
+        <translation>Final F</translation>
+    </message>
+    <message id="autofin.IDS_finG">
+        <source>Final G</source>
+        <translation>Final G</translation>
+    </message>
+    <message id="autofin.IDS_finH">
+        <source>Final H</source>
+        <translation>Final H</translation>
+    </message>
+    <message id="autofin.IDS_finI">
+        <source>Final I</source>
+        <translation>Final I</translation>
+    </message>
+    <message id="autofin.IDS01">
+        <source>Confirm the automatic creation of the finals?</source>
+        <translation>Confirm the automatic creation of the finals?</translation>
+    </message>
+    <message id="autofin.IDS02">
+        <source>Select a race for the parameters!</source>
+        <translation>Select a race for the parameters!</translation>
+    </message>
+    <message id="autofin.IDS03">
+        <source>Normal creation with the drivers inserted in sequence in the races with n. of valid drivers</source>
+        <translation>Normal creation with the drivers inserted in sequence in the races with n. of valid drivers</translation>
+    </message>
+    <message id="autofin.IDS04">
+        <source>Split creation of the drivers where the first goes to the final A, the second to the final B and so on up to the number of &quot;every how many&quot;</source>
+        <translation>Split creation of the drivers where the first goes to the final A, the second to the final B and so on up to the number of &quot;every how many&quot;</translation>
+    </message>
+    <message id="autofin.IDS05">
+        <source>Not all drivers were included in the final!</source>
+        <translation>Not all drivers were included in the final!</translation>
+    </message>
+    <message id="autofin.IDS06">
+        <source>Races beyond 4 are not used!
+Continue?</source>
+        <translation>Races beyond 4 are not used!
+Continue?</translation>
+    </message>
     <message id="main.ACT_stampaGara">
         <source>Print Results</source>
         <translation>Print Results</translation>

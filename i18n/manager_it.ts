@@ -279,6 +279,192 @@
         <source>Automatic Finals creation</source>
         <translation>Creazione automatica Finali</translation>
     </message>
+    <message id="autobat.caption">
+        <source>Automatic creation of heats</source>
+        <translation>Creazione automatica batterie</translation>
+    </message>
+    <message id="autobat.Label1">
+        <source>Data for subdivision</source>
+        <translation>Dati suddivisione</translation>
+    </message>
+    <message id="autobat.hint">
+        <source>Down arrow to add
+Ctrl-Del to delete</source>
+        <translation>Freccia giù per aggiungere
+Ctrl-Del per eliminare</translation>
+    </message>
+    <message id="autobat.Button1">
+        <source>Create</source>
+        <translation>Crea</translation>
+    </message>
+    <message id="autobat.colCampo">
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message id="autobat.colValore">
+        <source>Value</source>
+        <translation>Valore</translation>
+    </message>
+    <message id="autobat.colTotale">
+        <source>Count</source>
+        <translation>Totale</translation>
+    </message>
+    <message id="autobat.colOgniQuanti">
+        <source>Every many</source>
+        <translation>Ogni quanti</translation>
+    </message>
+    <message id="autobat.colProve">
+        <source>Run n.</source>
+        <translation>Prove</translation>
+    </message>
+    <message id="autobat.colCopia">
+        <source>Copy race parameters</source>
+        <translation>Copia parametri gara</translation>
+    </message>
+    <message id="autobat.colNome">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="autobat.IDS_batt">
+        <source>Heat</source>
+        <translation>Batteria</translation>
+    </message>
+    <message id="autobat.IDS01">
+        <source>Confirm the automatic creation of the heats?</source>
+        <translation>Confermi la creazione automatica delle batterie?</translation>
+    </message>
+    <message id="autobat.IDS02">
+        <source>%1 heat created!</source>
+        <translation>%1 batterie create!</translation>
+    </message>
+    <message id="autobat.IDS03">
+        <source>Not all lines have the parameters set correctly!
+Do you confirm the creation anyway?</source>
+        <translation>Non tutte le righe hanno i parametri impostati correttamente!
+Confermi la creazione ugualmente?</translation>
+    </message>
+    <message id="autobat.failedRow">
+        <source>Row %1: %2</source>
+        <translation>Riga %1: %2</translation>
+    </message>
+    <message id="autofin.caption">
+        <source>Automatic final creation</source>
+        <translation>Creazione automatica finali</translation>
+    </message>
+    <message id="autofin.LAB_param">
+        <source>Copy race parameters from:</source>
+        <translation>Copia parametri gara da:</translation>
+    </message>
+    <message id="autofin.RadioGroup1">
+        <source>Subdivision type</source>
+        <translation>Tipo suddivisione</translation>
+    </message>
+    <message id="autofin.normale">
+        <source>normal</source>
+        <translation>normale</translation>
+    </message>
+    <message id="autofin.split">
+        <source>split</source>
+        <translation>split</translation>
+    </message>
+    <message id="autofin.cross">
+        <source>cross</source>
+        <translation>cross</translation>
+    </message>
+    <message id="autofin.LAB_split">
+        <source>Every how many</source>
+        <translation>Ogni quanti</translation>
+    </message>
+    <message id="autofin.EDI_split.hint">
+        <source>Number of drivers for the subdivision every X finals</source>
+        <translation>Numero di piloti per la suddivisione ogni X finali</translation>
+    </message>
+    <message id="autofin.Label1">
+        <source>Data for subdivision</source>
+        <translation>Dati suddivisione</translation>
+    </message>
+    <message id="autofin.Button1">
+        <source>Create</source>
+        <translation>Crea</translation>
+    </message>
+    <message id="autofin.colTipo">
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message id="autofin.colPiloti">
+        <source>N. drivers</source>
+        <translation>N. piloti</translation>
+    </message>
+    <message id="autofin.colProve">
+        <source>N. run</source>
+        <translation>N. prove</translation>
+    </message>
+    <message id="autofin.colNome">
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="autofin.IDS_finA">
+        <source>Final A</source>
+        <translation>Finale A</translation>
+    </message>
+    <message id="autofin.IDS_finB">
+        <source>Final B</source>
+        <translation>Finale B</translation>
+    </message>
+    <message id="autofin.IDS_finC">
+        <source>Final C</source>
+        <translation>Finale C</translation>
+    </message>
+    <message id="autofin.IDS_finD">
+        <source>Final D</source>
+        <translation>Finale D</translation>
+    </message>
+    <message id="autofin.IDS_finE">
+        <source>Final E</source>
+        <translation>Finale E</translation>
+    </message>
+    <message id="autofin.IDS_finF">
+        <source>Final F</source>
+        <translation>Finale F</translation>
+    </message>
+    <message id="autofin.IDS_finG">
+        <source>Final G</source>
+        <translation>Finale G</translation>
+    </message>
+    <message id="autofin.IDS_finH">
+        <source>Final H</source>
+        <translation>Finale H</translation>
+    </message>
+    <message id="autofin.IDS_finI">
+        <source>Final I</source>
+        <translation>Finale I</translation>
+    </message>
+    <message id="autofin.IDS01">
+        <source>Confirm the automatic creation of the finals?</source>
+        <translation>Confermi la creazione automatica delle finali?</translation>
+    </message>
+    <message id="autofin.IDS02">
+        <source>Select a race for the parameters!</source>
+        <translation>Selezionare una gara per i parametri!</translation>
+    </message>
+    <message id="autofin.IDS03">
+        <source>Normal creation with the drivers inserted in sequence in the races with n. of valid drivers</source>
+        <translation>Creazione normale con i piloti inseriti in sequenza nelle gare con n. di piloti valido</translation>
+    </message>
+    <message id="autofin.IDS04">
+        <source>Split creation of the drivers where the first goes to the final A, the second to the final B and so on up to the number of &quot;every how many&quot;</source>
+        <translation>Creazione splittata dei piloti dove il primo va nella finale A, il secondi nella finale B e così via fino al numero di &quot;ogni quanti&quot;</translation>
+    </message>
+    <message id="autofin.IDS05">
+        <source>Not all drivers were included in the final!</source>
+        <translation>Non tutti i piloti sono stati inseriti in finale!</translation>
+    </message>
+    <message id="autofin.IDS06">
+        <source>Races beyond 4 are not used!
+Continue?</source>
+        <translation>Non vengono utilizzate le gare oltre le 4!
+Continuare?</translation>
+    </message>
     <message id="main.ACT_stampaGara">
         <source>Print Results</source>
         <translation>Stampa Risultati</translation>

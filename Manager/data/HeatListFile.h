@@ -29,9 +29,9 @@ namespace kvlmanager {
 // gruppo -> idGruppo: the group of that name in any letter case, else a new one with `ordine`
 // one above the highest.
 extern const kvl::Script S_addGruppo;
-// The heat's 19 values (descriz, opzioni, nMedia, tipoG, tipoQ, valQ, vediQ, orario, note,
-// idGruppo, nFinale, settore, tMinimo, tWup, tDurata, tDurataDrv, gDurata, tMin, tMax) -> idBatt,
-// a new GUID.
+// The heat's values (descriz, opzioni, nMedia, tipoG, tipoQ, valQ, vediQ, orario, note,
+// idGruppo, nFinale, settore, tMinimo, tWup, tDurata, tDurataDrv, gDurata, tMin, tMax, campoQ;
+// one not given is NULL) -> idBatt, a new GUID.
 extern const kvl::Script S_addBatt;
 
 // The header line and the line of one heat, without the CR LF.

@@ -5,6 +5,8 @@
 #include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
+#include "Manager/ui/TFormAutoBat.h"
+#include "Manager/ui/TFormAutoFin.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormSetup.h"
@@ -144,6 +146,15 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     // The result dialogs, made once and reused: the members of each keep their values.
     TFormMerge merge(dataB, &main);
     main.SetMergeDialog(&merge);
+    const CopyHeatFn copyHeat = [&main](const QString& idBatt, const QString& newName) {
+        return main.CopyHeat(idBatt, newName);
+    };
+    TFormAutoBat autoBat(dataB, &main);
+    autoBat.SetHeatCopier(copyHeat);
+    main.SetAutoHeatsDialog(&autoBat);
+    TFormAutoFin autoFin(dataB, &main);
+    autoFin.SetHeatCopier(copyHeat);
+    main.SetAutoFinalsDialog(&autoFin);
 
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));

@@ -120,6 +120,9 @@ public:
     void SetAutoHeatsDialog(AutoHeatsDialog* dialog);
     void SetAutoFinalsDialog(AutoFinalsDialog* dialog);
     void SetPrintsPage(PrintsPage* page);
+    // The heat editor's copy of a heat (for the automatic heats and finals); throws kvl::Error
+    // while no editor is installed.
+    QString CopyHeat(const QString& idBatt, const QString& newName);
     // Page 8: the race view is handed the selected heat's id before it is shown.
     void SetRaceViewHook(std::function<void(const QString& idBatt)> hook);
     // The heat list file's two actions (row 2 of ToolBar2, end of the pop-up menu) stay disabled

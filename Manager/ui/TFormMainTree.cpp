@@ -529,8 +529,21 @@ void TFormMain::ACT_autoFinExecute() {
                 heats << d;
                 break;
             }
+    if (heats.isEmpty()) {
+        // A group alone gives no results to make finals from.
+        //% "No heat selected!"
+        dialogs_.error(qtTrId("main.IDS37"));
+        return;
+    }
     autoFinals_->Execute(heats);
     LoadRaceTree();
+}
+
+QString TFormMain::CopyHeat(const QString& idBatt, const QString& newName) {
+    if (!heatEditor_)
+        throw kvl::Error(
+            QStringLiteral("The heat editor is not available to copy %1").arg(newName));
+    return heatEditor_->CopyHeat(idBatt, newName);
 }
 
 void TFormMain::ACT_stampaGaraExecute() {

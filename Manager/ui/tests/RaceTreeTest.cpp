@@ -660,6 +660,12 @@ TEST_F(HeatActions, GroupsFinalsAndPrintsGoToTheirForms) {
     heat("q1", g);
     heat("q2", g, "2024-05-01T11:00:00.000");
     main->LoadRaceTree();
+    // A group node alone gives no qualifying heat: the dialog does not open.
+    click(tree()->topLevelItem(0));
+    main->ACT_autoFin->trigger();
+    EXPECT_TRUE(finals.got.isEmpty());
+    EXPECT_EQ(ui.errors, QStringList{"No heat selected!"});
+
     click(node("q2"));
     click(node("q1"), Qt::ControlModifier);
     main->ACT_autoFin->trigger();
