@@ -64,7 +64,9 @@ QString TDataNet::NewPostoJson(const PassingResult& r) {
     driver["drv"] = 0;
     driver["id"] = QString::number(r.competitor).toStdString();
     driver["name"] = CompetitorName(r.competitor).toStdString();
-    driver["time"] = kDaysTo1970 + double(r.elapsedUs / 1000) / 86400000.0;
+    // Whole milliseconds, as the post always sent them.
+    const qint64 ms = r.elapsedUs / 1000;
+    driver["time"] = kDaysTo1970 + double(ms) / 86400000.0;
     nlohmann::ordered_json doc;
     doc["drivers"] = nlohmann::ordered_json::array({driver});
     return QString::fromStdString(

@@ -18,7 +18,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <signal.h>
+#include <csignal>
 
 using kvl::test::TestProcess;
 using kvl::test::WaitUntil;

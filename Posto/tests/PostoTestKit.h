@@ -49,7 +49,7 @@ inline std::unique_ptr<TDataB> StartDataB() {
 
 // Competitor `id` with race number and name, and his transponders.
 inline void AddCompetitor(TDataB& d, int id, const QString& numGara, const QString& nome,
-                          const QString& cognome, QList<int> transponders) {
+                          const QString& cognome, const QList<int>& transponders) {
     kvl::Exec(d.database(),
               QStringLiteral("INSERT INTO nomi (idx, numGara, nome, cognome) VALUES (:i, :n, "
                              ":a, :b)"),

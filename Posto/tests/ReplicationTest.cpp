@@ -54,7 +54,7 @@ protected:
         server->start();
         stationPort = server->serverPort();
     }
-    void startCopy(QByteArray withKey = {}) {
+    void startCopy(const QByteArray& withKey = {}) {
         ThCopiaConfig c;
         c.stationPort = stationPort;
         c.periodMs = 200;
