@@ -161,15 +161,15 @@ TEST_F(PostAndStation, CopiesComeAndPassingsGoThroughKillsOfEither) {
         << post.err.toStdString();
     // 250 rows go, in calls of at most 101; the connection that takes them (or the first one at
     // the start) brings the competitors and the settings.
-    ASSERT_EQ(postSql({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "250) INSERT INTO posto (prog, idBatt, transp, giro, usRx) SELECT i, '{H1}', "
-                       "4711, i, i * 1000000 FROM n"}),
-              0)
+    ASSERT_EQ(
+        postSql({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                 "250) INSERT INTO posto (prog, idBatt, transp, giro, usRx) SELECT i, '{H1}', "
+                 "4711, i, i * 1000000 FROM n"}),
+        0)
         << lastKvldb.toStdString();
     ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 60000));
-    ASSERT_TRUE(WaitUntil([&] {
-        return count(postFile(), "nomi") == 1 && count(postFile(), "imposta") == 1;
-    }, 60000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return count(postFile(), "nomi") == 1 && count(postFile(), "imposta") == 1; }, 60000))
         << post.err.toStdString();
     EXPECT_EQ(rows(stationFile()), rows(postFile()));
 
