@@ -196,3 +196,35 @@ TEST_F(Replication, AWrongKeyIsLoggedOnceAndADownStationKeepsTheRows) {
     EXPECT_TRUE(WaitUntil([&] { return pending() == 0; }, 20000));
     EXPECT_EQ(stationRows(), 8);
 }
+
+TEST_F(Replication, AFailedCopyKeepsTheRowsItWouldHaveReplaced) {
+    const QSqlDatabase p = post->database();
+    kvl::Exec(p, "INSERT INTO batt (idBatt, descriz) VALUES ('{OLD}', 'old')");
+    kvl::Exec(p, "INSERT INTO linkBatt (idBatt, idNome) VALUES ('{OLD}', 1)");
+    // A column the station does not serve: its heats cannot be copied.
+    kvl::Exec(p, "ALTER TABLE batt ADD COLUMN onlyHere INTEGER");
+    startCopy();
+    ASSERT_TRUE(waitProgress(51));
+    copy->PostCommand(ThCopiaDB::CmdHeats);
+    ASSERT_TRUE(waitProgress(20));
+    ASSERT_TRUE(WaitUntil([&] { return reports.filter("[411]").size() == 1; }));
+    EXPECT_EQ(reports.filter("[405]").size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports.contains("[411] Copy Batt"));
+    EXPECT_EQ(kvl::Value(p, "SELECT count(*) FROM batt").toInt(), 1);
+    EXPECT_EQ(kvl::Value(p, "SELECT count(*) FROM linkBatt").toInt(), 1);
+}
+
+TEST_F(Replication, RecordedDeletionsReachTheStation) {
+    const QSqlDatabase p = post->database();
+    kvl::Exec(p, "INSERT INTO posto (idBatt, transp, manu) VALUES ('{H}', 0, TRUE), ('{H}', 4711, "
+                 "FALSE)");
+    startCopy();
+    ASSERT_TRUE(WaitUntil([&] { return stationRows() == 2 && pending() == 0; }, 20000));
+    // Both deleted at the post: only the manual one goes at the station too.
+    kvl::Exec(p, "INSERT INTO postoDel (idx) SELECT idx FROM posto");
+    kvl::Exec(p, "DELETE FROM posto");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return kvl::Value(p, "SELECT count(*) FROM postoDel").toInt() == 0; }, 20000));
+    EXPECT_EQ(kvl::Value(station->database(), "SELECT transp FROM posto").toInt(), 4711);
+    EXPECT_EQ(reports.filter("not a manual passing").size(), 1) << reports.join('\n').toStdString();
+}
