@@ -2,104 +2,29 @@
 
 #include <QThread>
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "Common/net/CurlEasy.h"
 
 namespace kvl {
 
-namespace {
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Sink {
-    QByteArray body;
-    qsizetype max = 0;
-    bool full = false;
-};
-
-size_t write(char* data, size_t size, size_t count, void* user) {
-    auto* sink = static_cast<Sink*>(user);
-    const size_t bytes = size * count;
-    const auto n = qsizetype(bytes);
-    const qsizetype room = sink->max - sink->body.size();
-    if (n > room) {
-        // The rest is not read: a reply longer than the bound ends the transfer.
-        sink->body.append(data, room);
-        sink->full = true;
-        return size_t(room);
-    }
-    sink->body.append(data, n);
-    return size_t(n);
-}
-
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* cancel = static_cast<const std::atomic_bool*>(user);
-    return cancel && cancel->load() ? 1 : 0;
-}
-
-} // namespace
-
 HttpReply HttpGet(const HttpRequest& request, const std::atomic_bool* cancel) {
-    globalInit();
-    HttpReply reply;
-    const QString scheme = request.url.scheme().toLower();
-    if (!request.url.isValid() || (scheme != u"http" && scheme != u"https")) {
-        reply.error = QStringLiteral("Not an http or https address: %1")
-                          .arg(request.url.toString(QUrl::RemoveUserInfo));
-        return reply;
-    }
+    curl::GlobalInit();
     CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = QStringLiteral("The HTTP client could not start");
-        return reply;
-    }
-    Sink sink;
-    sink.max = request.maxReplyBytes;
-    char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray url = request.url.toEncoded(QUrl::RemoveUserInfo);
     const QByteArray user = request.user.toUtf8();
     const QByteArray password = request.password.toUtf8();
-    const QByteArray caFile = request.caFile.toLocal8Bit();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(cancel));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_easy_cleanup(curl);
-    reply.body = sink.body;
-    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && sink.full)) {
-        reply.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
-        return reply;
-    }
-    if (reply.status < 200 || reply.status > 299) {
-        reply.error = QStringLiteral("HTTP status %1").arg(reply.status);
-        return reply;
-    }
-    reply.ok = true;
+    const HttpReply reply = curl::PerformHttp(
+        curl, request.url,
+        {request.timeoutMs, request.timeoutMs, request.caFile, request.maxReplyBytes}, cancel,
+        [&](CURL* c) {
+            curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+            if (!user.isEmpty()) {
+                curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+                curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+                curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+            }
+        });
+    if (curl)
+        curl_easy_cleanup(curl);
     return reply;
 }
 

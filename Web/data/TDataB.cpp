@@ -3,6 +3,7 @@
 #include "Common/db/DbError.h"
 #include "Common/db/remote/EngineLogin.h"
 #include "Common/settings/Registry.h"
+#include "Common/settings/SecretStore.h"
 #include "Common/util/Paths.h"
 
 #include <QCoreApplication>
@@ -212,6 +213,46 @@ bool TDataB::SaveSiteCode(const QString& code, QString* error) {
     if (!ok && error)
         *error = settings.lastError();
     return ok;
+}
+
+namespace {
+
+const QString FtpSection = QStringLiteral("Web\\time2race");
+const QString FtpPasswordName = QStringLiteral("time2racePassword");
+
+} // namespace
+
+TDataB::FtpAccount TDataB::ReadFtpAccount(QString* error) {
+    kvl::Registry section(FtpSection);
+    FtpAccount account;
+    account.host = section.readString(QStringLiteral("host")).trimmed();
+    account.username = section.readString(QStringLiteral("username"));
+    account.password = kvl::SecretStore::Read(Key, FtpPasswordName);
+    if (section.valueExists(QStringLiteral("password"))) {
+        const QString clear = section.readString(QStringLiteral("password"));
+        if (account.password.isEmpty())
+            account.password = clear;
+        QString why;
+        if (kvl::SecretStore::Write(Key, FtpPasswordName, account.password, &why)) {
+            if (!section.deleteValue(QStringLiteral("password")))
+                why = section.lastError();
+        }
+        if (!why.isEmpty() && error)
+            *error = why;
+    }
+    return account;
+}
+
+bool TDataB::SaveFtpAccount(const FtpAccount& account, QString* error) {
+    kvl::Registry section(FtpSection);
+    if (!section.writeString(QStringLiteral("host"), account.host) ||
+        !section.writeString(QStringLiteral("username"), account.username)) {
+        if (error)
+            *error = section.lastError();
+        return false;
+    }
+    return account.password.isEmpty() ||
+           kvl::SecretStore::Write(Key, FtpPasswordName, account.password, error);
 }
 
 QString TDataB::DayLogFileName(const QDate& day) const {

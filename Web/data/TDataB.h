@@ -60,6 +60,18 @@ public:
     static bool SaveRemoteXmlName(const QString& name, QString* error);
     static bool SaveSiteCode(const QString& code, QString* error);
 
+    // The FTP page's account: `host` and `username` in section `time2race`, the password in the
+    // secret store (key `Web`). A password still lying in clear in the section is read, then moved
+    // to the store; `error` tells when the move failed.
+    struct FtpAccount {
+        QString host;
+        QString username;
+        QString password;
+    };
+    static FtpAccount ReadFtpAccount(QString* error = nullptr);
+    // An empty password keeps the stored one.
+    static bool SaveFtpAccount(const FtpAccount& account, QString* error);
+
     // --- message log ---
     void AddLog(int code, const QString& text) { log_.AddLog(code, text); }
     void ClearLog() { log_.ClearLog(); }

@@ -62,6 +62,35 @@ TEST(FormSetup, SaveIsEnabledByAChangeAndWritesTheSettings) {
     EXPECT_EQ(TDataB::ReadSiteCode(), "TRK7");
 }
 
+// The FTP account: the password goes to the secret store, never back into a field, and an empty
+// field keeps it.
+TEST(FormSetup, FtpAccountWithThePasswordKeptAside) {
+    kvl::Registry("Web\\time2race").writeString("password", "old-clear");
+    TDataB dataB;
+    TFormSetup setup(dataB);
+    setup.ask = [](const QString&) { return true; };
+    setup.Prepare();
+    EXPECT_TRUE(setup.EDI_ftpPassword->text().isEmpty());
+    EXPECT_EQ(setup.EDI_ftpPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(kvl::Registry("Web\\time2race").valueExists("password")) << "moved on reading";
+    setup.EDI_ftpHost->setText(" ftp.example:2121 ");
+    setup.EDI_ftpUser->setText("web");
+    setup.BTN_save->setEnabled(true);
+    setup.BTN_save->click();
+    EXPECT_EQ(TDataB::ReadFtpAccount().password, "old-clear");
+    setup.Prepare();
+    setup.EDI_ftpPassword->setText("n3w");
+    setup.BTN_save->setEnabled(true);
+    setup.BTN_save->click();
+    const TDataB::FtpAccount account = TDataB::ReadFtpAccount();
+    EXPECT_EQ(account.host, "ftp.example:2121");
+    EXPECT_EQ(account.username, "web");
+    EXPECT_EQ(account.password, "n3w");
+    QFile ini(kvl::Registry::filePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("n3w")) << "never in the settings file";
+}
+
 TEST(FormSetup, RemoteNameOnTheRightButton) {
     TDataB dataB;
     TFormSetup setup(dataB);

@@ -59,6 +59,12 @@ TFormMain::TFormMain(TDataB& dataB, TFormSetup& setup, QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(t2r), static_cast<QWidget*>(PAN_T2R),
                        static_cast<QWidget*>(LAB_addrT2R)})
         w->hide();
+    LAB_raceUpload = new QLabel(top);
+    LAB_driversUpload = new QLabel(top);
+    grid->addWidget(LAB_raceUpload, 0, 9);
+    grid->addWidget(LAB_driversUpload, 0, 10);
+    LAB_raceUpload->hide();
+    LAB_driversUpload->hide();
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(5, 1);
     layout->addWidget(top);
@@ -151,6 +157,10 @@ void TFormMain::CloseWindow() {
     TIM_dataNet.stop();
     if (logic_)
         logic_->FormClose();
+}
+
+void TFormMain::SetUploadDuration(int which, const QString& text) {
+    (which == 0 ? LAB_raceUpload : LAB_driversUpload)->setText(text);
 }
 
 void TFormMain::refresh() {

@@ -39,12 +39,17 @@ public:
     QLabel* LAB_addrTime = nullptr;
     QLabel* LAB_addrDB = nullptr;
     QLabel* LAB_addrT2R = nullptr;
+    QLabel* LAB_raceUpload = nullptr; // hidden: the durations of the last uploads, in ms
+    QLabel* LAB_driversUpload = nullptr;
     QListWidget* listBoxMsg = nullptr;
     QLabel* statusPanels[4] = {};
     QFrame* AbLED1 = nullptr;
     QFrame* AbLED2 = nullptr;
     QTimer TimerMain;
     QTimer TIM_dataNet;
+
+    // 0 race, 1 drivers.
+    void SetUploadDuration(int which, const QString& text);
 
     // MainPrompts
     bool ConfirmShutdown(const QString& text) override;

@@ -77,6 +77,13 @@ TFormSetup::TFormSetup(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_
     form->addRow(new QLabel(QStringLiteral("XML output file"), this), fileRow);
     EDI_siteCode = field(QStringLiteral("Site code"),
                          QStringLiteral("Code of this installation at the live-timing service"));
+    EDI_ftpHost = field(QStringLiteral("FTP host"),
+                        QStringLiteral("Server of the results page (host or host:port)"));
+    EDI_ftpUser =
+        field(QStringLiteral("FTP user name"), QStringLiteral("Account on the FTP server"));
+    EDI_ftpPassword =
+        field(QStringLiteral("FTP password"), QStringLiteral("Empty keeps the password stored"));
+    EDI_ftpPassword->setEchoMode(QLineEdit::Password);
     layout->addLayout(form);
 
     auto* names = new QGroupBox(QStringLiteral("Fullname field use"), this);
@@ -119,6 +126,10 @@ void TFormSetup::Prepare() {
     EDI_addrT2R->setText(dataB_.addrT2R);
     EDI_outFile->setText(dataB_.outXml);
     EDI_siteCode->setText(TDataB::ReadSiteCode());
+    const TDataB::FtpAccount account = TDataB::ReadFtpAccount();
+    EDI_ftpHost->setText(account.host);
+    EDI_ftpUser->setText(account.username);
+    EDI_ftpPassword->clear();
     (dataB_.usanomi ? RB_name : RB_nick)->setChecked(true);
     CHK_unique->setChecked(dataB_.univoco);
     if (QAbstractButton* b = RG_webconf->button(dataB_.webconf))
@@ -144,7 +155,10 @@ void TFormSetup::ACT_saveExecute() {
     dataB_.webconf = qMax(0, RG_webconf->checkedId());
     QString error;
     if (!dataB_.SaveSetup(&error) ||
-        !TDataB::SaveSiteCode(EDI_siteCode->text().trimmed(), &error)) {
+        !TDataB::SaveSiteCode(EDI_siteCode->text().trimmed(), &error) ||
+        !TDataB::SaveFtpAccount(
+            {EDI_ftpHost->text().trimmed(), EDI_ftpUser->text(), EDI_ftpPassword->text()},
+            &error)) {
         QMessageBox::critical(this, windowTitle(), QStringLiteral("Error! \n") + error);
         return;
     }

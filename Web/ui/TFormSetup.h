@@ -43,6 +43,9 @@ public:
     QLineEdit* EDI_addrT2R = nullptr;
     QLineEdit* EDI_outFile = nullptr;
     QLineEdit* EDI_siteCode = nullptr;
+    QLineEdit* EDI_ftpHost = nullptr;
+    QLineEdit* EDI_ftpUser = nullptr;
+    QLineEdit* EDI_ftpPassword = nullptr; // never filled: empty keeps the stored password
     QRadioButton* RB_name = nullptr;
     QRadioButton* RB_nick = nullptr;
     QCheckBox* CHK_unique = nullptr;

@@ -3,6 +3,9 @@
 #include "Web/data/MainLogic.h"
 #include "Web/data/TDataB.h"
 #include "Web/data/TDataNet.h"
+#include "Web/publish/TFRM_T2R2023.h"
+#include "Web/publish/TFRM_time2Race.h"
+#include "Web/publish/TFRM_writeXML.h"
 #include "Web/ui/TFormMain.h"
 #include "Web/ui/TFormSetup.h"
 
@@ -75,6 +78,20 @@ int RunWebProgram(int& argc, char** argv) {
                                            ? std::make_unique<PrintingLogic>(dataB, dataNet, form)
                                            : std::make_unique<MainLogic>(dataB, dataNet, form);
     form.SetLogic(logic.get());
+
+    // The hidden forms, in the order of the start: the FTP page, the local page, the uploads.
+    TFRM_time2Race time2Race(dataB, dataNet.model());
+    time2Race.window = logic.get();
+    time2Race.FormCreate();
+    setup.onRemoteName = [&time2Race](const QString& name) { time2Race.SetRemoteName(name); };
+    TFRM_writeXML writeXML(dataB, dataNet.model());
+    writeXML.FormCreate();
+    TFRM_T2R2023 t2r(dataB, dataNet.model());
+    t2r.onDuration = [&form](int which, const QString& text) {
+        form.SetUploadDuration(which, text);
+    };
+    t2r.FormCreate();
+    dataNet.SetReceivers(&time2Race, &writeXML, &t2r);
     kvl::ui::EndWithWindow(app, form, [&logic] { logic->SetEndSession(); });
 
     form.show();
@@ -83,6 +100,7 @@ int RunWebProgram(int& argc, char** argv) {
                                         : QStringLiteral("database not connected"));
     const int rc = app.exec();
     dataNet.StopTimeLink();
+    dataNet.SetReceivers(nullptr, nullptr, nullptr);
     dataB.DataBDestroy();
     return rc;
 }

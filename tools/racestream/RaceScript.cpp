@@ -59,7 +59,10 @@ public:
         out.append({at, kvl::LinkMessageLines(QString::fromLatin1(name), body)});
     }
     void text(qint64 at, const char* name, const QString& text) {
-        const QJsonObject o{{QStringLiteral("messaggio"), text}};
+        // As the management program writes them: the text inside the object "messaggio".
+        const QJsonObject o{
+            {QStringLiteral("messaggio"),
+             QJsonObject{{QStringLiteral("testo"), text}, {QStringLiteral("sender"), "MANAGER"}}}};
         message(at, name, {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
     }
     void raceData(qint64 at, const kvltime::RaceHeaderValues& h,
