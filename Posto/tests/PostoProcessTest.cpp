@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -25,10 +26,15 @@ using kvl::test::WaitUntil;
 
 namespace {
 
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+// A free port below the system's ephemeral range: the servers of the tests that run beside this
+// one take theirs from that range, and the station must find its port again at each restart.
+quint16 StationPort() {
+    for (;;) {
+        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, port))
+            return port;
+    }
 }
 
 // Runs `fn` with KORVALIN_HOME at `home`, as a program of that installation would.
@@ -47,7 +53,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(stationHome.isValid() && postHome.isValid());
         ASSERT_EQ(kvldb(stationHome.path(), {"create"}), 0);
-        stationPort = FreePort();
+        stationPort = StationPort();
         ASSERT_TRUE(startStation());
         const QByteArray key = InHome(stationHome.path(), [] {
             return kvl::station::KeyFromText(kvl::SecretStore::Read("Server", "stationKey"));
@@ -92,8 +98,8 @@ protected:
     }
     bool startStation() {
         inHome(station, stationHome.path());
-        station.start(KVLSERVER_PATH, {"--notice-port", QString::number(FreePort()),
-                                       "--station-port", QString::number(stationPort)});
+        station.start(KVLSERVER_PATH,
+                      {"--notice-port", "0", "--station-port", QString::number(stationPort)});
         return station.waitOut("KVLServer station port: ");
     }
     void startPost() {
@@ -132,6 +138,22 @@ protected:
             return -1;
         }
     }
+    // The post's error log and what both programs wrote, for a failure's message.
+    std::string logs() {
+        post.pump();
+        station.pump();
+        QString text;
+        for (const QString& name : QDir(postHome.filePath("log")).entryList(QDir::Files)) {
+            QFile f(postHome.filePath("log/" + name));
+            if (f.open(QIODevice::ReadOnly))
+                text += f.readAll();
+        }
+        return (text + post.err + station.err +
+                QStringLiteral("\npost %1, station %2")
+                    .arg(int(post.process.state()))
+                    .arg(int(station.process.state())))
+            .toStdString();
+    }
     int pending() {
         kvl::PrivateConnection c(postFile());
         return kvl::Value(c.db(), "SELECT count(*) FROM posto WHERE toSend").toInt();
@@ -167,7 +189,7 @@ TEST_F(PostAndStation, CopiesComeAndPassingsGoThroughKillsOfEither) {
                  "4711, i, i * 1000000 FROM n"}),
         0)
         << lastKvldb.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 60000)) << logs();
     ASSERT_TRUE(WaitUntil(
         [&] { return count(postFile(), "nomi") == 1 && count(postFile(), "imposta") == 1; }, 60000))
         << post.err.toStdString();
@@ -194,7 +216,7 @@ TEST_F(PostAndStation, CopiesComeAndPassingsGoThroughKillsOfEither) {
             ASSERT_TRUE(startStation());
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return pending() == 0; }, 120000)) << logs();
     // Every row once, with its last values.
     const QStringList atStation = rows(stationFile());
     EXPECT_EQ(atStation.size(), next - 1);
