@@ -7,6 +7,10 @@
         <source>If empty, will restart with the local configuration</source>
         <translation>Wenn leer, startet das Programm mit der lokalen Konfiguration</translation>
     </message>
+    <message id="datab.DLG_server.secretaryPrompt">
+        <source>Name or IP server address</source>
+        <translation>Name or IP server address</translation>
+    </message>
     <message id="datab.DLG_server.title">
         <source>Connection failed!  Insert new DB address</source>
         <translation>Verbindung fehlgeschlagen!  Neue DB-Adresse eingeben</translation>
@@ -14,6 +18,10 @@
     <message id="datab.IDS01A">
         <source>Application will close, please Restart.</source>
         <translation>Die Anwendung wird geschlossen, bitte neu starten.</translation>
+    </message>
+    <message id="datab.IDS04">
+        <source>KVL Secretary</source>
+        <translation>KVL-Sekretariat</translation>
     </message>
     <message id="datab.IDS05">
         <source>Loading boot parameters error!</source>

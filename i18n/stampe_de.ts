@@ -3,6 +3,10 @@
 <TS version="2.1" language="de_DE">
 <context>
     <name></name>
+    <message id="stampe.IDS06">
+        <source>No heat selected!</source>
+        <translation>Kein Lauf ausgewählt!</translation>
+    </message>
     <message id="stampe.IDS07">
         <source>Print template not found!</source>
         <translation>Druckvorlage nicht gefunden!</translation>

@@ -3,6 +3,10 @@
 <TS version="2.1" language="en_GB">
 <context>
     <name></name>
+    <message id="stampe.IDS06">
+        <source>No heat selected!</source>
+        <translation>No heat selected!</translation>
+    </message>
     <message id="stampe.IDS07">
         <source>Print template not found!</source>
         <translation>Print template not found!</translation>

@@ -3,6 +3,10 @@
 <TS version="2.1" language="it_IT">
 <context>
     <name></name>
+    <message id="stampe.IDS06">
+        <source>No heat selected!</source>
+        <translation>Nessuna batteria selezionata!</translation>
+    </message>
     <message id="stampe.IDS07">
         <source>Print template not found!</source>
         <translation>Modello di stampa non trovato!</translation>

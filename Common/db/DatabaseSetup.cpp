@@ -1,5 +1,7 @@
 #include "DatabaseSetup.h"
 
+#include "CountryFlags.h"
+
 #include "DbError.h"
 #include "Schema.h"
 #include "Script.h"
@@ -134,6 +136,7 @@ CreateReport CreateDatabase(Session& session, const QString& dataFolder,
     EnsureEngineTables(db);
     ExecSqlText(db, schema);
     ExecSqlText(db, countries);
+    StoreCountryFlags(db);
     tx.commit();
     report.created = true;
     if (passingMessage)
@@ -177,8 +180,11 @@ int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder, const QSt
     if (QFileInfo::exists(scriptPath))
         statements = CompareWithScript(db, ReadScriptFile(scriptPath));
     const bool migrate = scriptName == SchemaScriptName() && version < 1.09;
-    if (statements.isEmpty() && !migrate)
+    if (statements.isEmpty() && !migrate) {
+        // Databases made before the flags were carried get them now.
+        StoreCountryFlags(db);
         return 1;
+    }
     // Structure and migration commit together: the new version numbers are never recorded
     // without the migration, so a migration that failed runs again at the next start.
     Transaction tx(db);
@@ -195,6 +201,7 @@ int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder, const QSt
             throw DbError(e.kind(), QStringLiteral("S_upgrade1_09: ") + e.message());
         }
     }
+    StoreCountryFlags(db);
     tx.commit();
     return 1;
 }

@@ -610,7 +610,9 @@ private:
         const int baseStyle = styleIndex(o.style);
         std::vector<Piece> list = pieces(o, text);
         const double width = box.width() * 10.0;
-        std::vector<TextLine> lines = breakLines(list, width, o.wrap, baseStyle);
+        // An empty text needs no room: a stretching one of height 0 then takes none.
+        std::vector<TextLine> lines =
+            text.isEmpty() ? std::vector<TextLine>() : breakLines(list, width, o.wrap, baseStyle);
         double textHeight = 0;
         for (const TextLine& l : lines)
             textHeight += l.height;

@@ -268,6 +268,11 @@ CREATE TABLE posto (
 );
 CREATE INDEX posto_indOrd ON posto (idBatt, usRx);
 CREATE INDEX posto_nome ON posto (idBatt, idNome, giro);
+-- The race view reads the passings still due, every heat's highest sector and all passings
+-- newest first, each without a scan of the table.
+CREATE INDEX posto_toSend ON posto (toSend);
+CREATE INDEX posto_settore ON posto (idBatt, settore);
+CREATE INDEX posto_usRx ON posto (usRx, idx);
 
 -- Landing table of a passings import from the posts: the columns of posto.
 CREATE TABLE ImportPosto (

@@ -20,6 +20,7 @@ QFont RunFont(const QFont& base, const MiniHtmlRun& run) {
     f.setBold(run.bold || base.bold());
     f.setItalic(run.italic || base.italic());
     f.setUnderline(run.underline || base.underline());
+    f.setStrikeOut(run.strikeOut || base.strikeOut());
     if (run.pointSize > 0)
         f.setPointSize(run.pointSize);
     if (!run.face.isEmpty())
@@ -125,6 +126,8 @@ QStyleOptionViewItem MiniHtmlDelegate::cellOption(const QStyleOptionViewItem& op
             o.font.setBold(false);
         if ((bits & 4) || ((bits & 8) && (o.state & QStyle::State_Selected)))
             o.font.setUnderline(true);
+        if ((bits & 16) && (o.state & QStyle::State_Selected))
+            o.font.setStrikeOut(true);
     }
     return o;
 }

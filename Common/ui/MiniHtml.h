@@ -25,7 +25,8 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& text, con
 // Item delegate that draws the display text of every cell as mini-HTML (or, for grids of plain
 // texts, as it is), and shows a cell's tool tip (ToolTipRole, mini-HTML) as a hint. A model may
 // give in roles of its own, per cell: the default text colour and the background as 0xRRGGBB, the
-// font style (bits: 1 bold, 2 not bold, 4 underlined, 8 underlined while selected) and a comment,
+// font style (bits: 1 bold, 2 not bold, 4 underlined, 8 underlined while selected, 16 struck
+// through while selected) and a comment,
 // marked by a small triangle in the cell's top right corner.
 class MiniHtmlDelegate : public QStyledItemDelegate {
 public:

@@ -9,7 +9,7 @@ namespace {
 struct Style {
     QColor color;
     QColor background;
-    bool bold = false, italic = false, underline = false;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
     int pointSize = 0;
     QString face;
 };
@@ -103,13 +103,14 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
     MiniHtmlDocument doc;
     std::vector<Style> fonts; // open FONT tags
     Style base;
-    int bold = 0, italic = 0, underline = 0;
+    int bold = 0, italic = 0, underline = 0, strikeOut = 0;
     bool pendingBreak = false;
     const auto current = [&] {
         Style s = fonts.empty() ? base : fonts.back();
         s.bold = bold > 0;
         s.italic = italic > 0;
         s.underline = underline > 0;
+        s.strikeOut = strikeOut > 0;
         return s;
     };
     const auto emitText = [&](const QString& raw) {
@@ -123,6 +124,7 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
         r.bold = s.bold;
         r.italic = s.italic;
         r.underline = s.underline;
+        r.strikeOut = s.strikeOut;
         r.pointSize = s.pointSize;
         r.face = s.face;
         r.lineBreak = pendingBreak;
@@ -153,6 +155,8 @@ MiniHtmlDocument ParseMiniHtml(const QString& text) {
             italic += closing ? (italic > 0 ? -1 : 0) : 1;
         } else if (name == QLatin1String("U")) {
             underline += closing ? (underline > 0 ? -1 : 0) : 1;
+        } else if (name == QLatin1String("S")) {
+            strikeOut += closing ? (strikeOut > 0 ? -1 : 0) : 1;
         } else if (name == QLatin1String("BR")) {
             pendingBreak = true;
         } else if (name == QLatin1String("FONT")) {
@@ -212,8 +216,11 @@ QString MiniHtmlToRichText(const QString& text) {
             style += QStringLiteral("font-weight:bold;");
         if (r.italic)
             style += QStringLiteral("font-style:italic;");
-        if (r.underline)
-            style += QStringLiteral("text-decoration:underline;");
+        if (r.underline || r.strikeOut)
+            style += QStringLiteral("text-decoration:%1;")
+                         .arg(r.underline && r.strikeOut ? QStringLiteral("underline line-through")
+                              : r.underline              ? QStringLiteral("underline")
+                                                         : QStringLiteral("line-through"));
         if (r.pointSize > 0)
             style += QStringLiteral("font-size:%1pt;").arg(r.pointSize);
         out += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, r.text.toHtmlEscaped());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The small HTML that grid cells, tree nodes, hints, status panels and printed texts of the
-// programs carry: <FONT color=.. bgcolor=.. size=.. face=..>, <B>, <I>, <U>, <P align=..>, <BR>
+// programs carry: <FONT color=.. bgcolor=.. size=.. face=..>, <B>, <I>, <U>, <S> (struck
+// through), <P align=..>, <BR>
 // and the entities &amp; &lt; &gt; &quot; &nbsp;. Colours are the classic names ("clLime",
 // "clSkyBlue", ...) or "#%x", a 24-bit number in red-green-blue order ("#0" is black, "#004000"
 // dark green). Unknown tags are ignored and a tag left open ends with the text, so a malformed
@@ -23,6 +24,7 @@ struct MiniHtmlRun {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strikeOut = false;
     int pointSize = 0; // 0: the default size
     QString face;
     bool lineBreak = false; // a line break before the text

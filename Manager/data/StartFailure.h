@@ -1,8 +1,9 @@
 #pragma once
 
 // What the management program does when its data module cannot start: on a remote database it
-// asks for another server address (empty = the local database next time), otherwise it shows the
-// error. The program then ends.
+// asks for another server address (empty = the local database next time; at the secretary's desk
+// the prompt is empty, for there is no local database), otherwise it shows the error. The program
+// then ends.
 
 #include <QString>
 
@@ -23,5 +24,9 @@ struct StartFailureUi {
 };
 
 void HandleStartFailure(TDataB& dataB, const QString& message, const StartFailureUi& ui);
+
+// The secretary's first start, without a server address: asks for one and stores it (an empty
+// one too); the program then ends and the next start uses it.
+void AskServerAddress(TDataB& dataB, const StartFailureUi& ui);
 
 } // namespace kvlmanager

@@ -56,7 +56,7 @@ TDataB::TDataB(Role role, QObject* parent)
       iniSecre_(std::make_unique<kvl::Registry>(QStringLiteral("Secretary"))),
       messageLog_(std::make_unique<kvl::MessageLog>(
           role == Role::Secretary ? QStringLiteral("secretary") : QStringLiteral("manager"))) {
-    productName = ApplicationTitle();
+    productName = ApplicationTitle(role);
     companyName = QStringLiteral("Tarnwick");
 }
 
@@ -68,15 +68,16 @@ QString TDataB::ProgramKey() const {
     return role_ == Role::Secretary ? QStringLiteral("Secretary") : QStringLiteral("Manager");
 }
 
-QString TDataB::ApplicationTitle() {
-    return QStringLiteral("KVL Manager");
+QString TDataB::ApplicationTitle(Role role) {
+    return role == Role::Secretary ? QStringLiteral("KVL Secretary")
+                                   : QStringLiteral("KVL Manager");
 }
 
 QString TDataB::ConnectionName() {
     return QStringLiteral("Korvalin");
 }
 
-void TDataB::DataBCreate() {
+void TDataB::startFolders() {
     // Time and date texts are written by kvl::TimeToText with ':' and dd/MM/yyyy whatever the
     // locale, so no format settings are kept here. The version comes from the build.
     const FileVersion v = SplitFileVersion(QStringLiteral(KVL_FILE_VERSION));
@@ -103,19 +104,26 @@ void TDataB::DataBCreate() {
     dbConfigFolder = withSlash(dbConfigFolder);
     if (!QDir().mkpath(dbConfigFolder))
         throw kvl::Error(QStringLiteral("Cannot create the folder %1").arg(dbConfigFolder));
+}
 
+void TDataB::DataBCreate() {
+    startFolders();
     closeSession();
-    settings_.dbServer = INI_dati().readString(QStringLiteral("dbServer"));
-    settings_.abDBServer = INI_common().readBool(QStringLiteral("abDBServer"), false);
-    const SessionChoice choice = ChooseSession(settings_.dbServer, settings_.abDBServer);
-    settings_.dbServer = choice.dbServer;
-    databaseOnOtherHost = choice.databaseOnOtherHost;
-    sessionIsRemote_ = choice.remote;
-    openSession(choice);
+    if (role_ == Role::Secretary) {
+        startSecretarySession();
+    } else {
+        settings_.dbServer = INI_dati().readString(QStringLiteral("dbServer"));
+        settings_.abDBServer = INI_common().readBool(QStringLiteral("abDBServer"), false);
+        const SessionChoice choice = ChooseSession(settings_.dbServer, settings_.abDBServer);
+        settings_.dbServer = choice.dbServer;
+        databaseOnOtherHost = choice.databaseOnOtherHost;
+        sessionIsRemote_ = choice.remote;
+        openSession(choice);
 
-    // Creation reports its own errors; the upgrade and the temporary tables end the start.
-    createDatabase();
-    upgradeDatabase();
+        // Creation reports its own errors; the upgrade and the temporary tables end the start.
+        createDatabase();
+        upgradeDatabase();
+    }
 
     const int language =
         kvl::ResolveLanguage(GetSetting(QStringLiteral("language"), QStringLiteral("1")),
@@ -126,7 +134,10 @@ void TDataB::DataBCreate() {
     LoadSettings();
     BuildNomiFieldList();
 
-    // Nothing starts here: the tile menu starts KVLTime, the main window KVLSapp.
+    // The secretary's desk starts no program. Elsewhere nothing starts here either: the tile menu
+    // starts KVLTime, the main window KVLSapp.
+    if (role_ == Role::Secretary)
+        return;
     LMDStarter1 = Launcher(programFolder + QStringLiteral("KVLTime"), programFolder);
     LMDStarter2 = Launcher(programFolder + QStringLiteral("KVLSapp"), programFolder);
 }
@@ -234,9 +245,12 @@ void TDataB::LoadSettings() {
 // ---------------------------------------------------------------- services
 
 QString TDataB::MainCaption() const {
-    return settings_.eventTitle.isEmpty()
-               ? ApplicationTitle()
-               : ApplicationTitle() + QStringLiteral(" - ") + settings_.eventTitle;
+    const QString title = role_ == Role::Secretary
+                              //% "KVL Secretary"
+                              ? qtTrId("datab.IDS04")
+                              : ApplicationTitle();
+    return settings_.eventTitle.isEmpty() ? title
+                                          : title + QStringLiteral(" - ") + settings_.eventTitle;
 }
 
 void TDataB::SetMainCaption() {

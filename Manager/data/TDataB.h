@@ -9,6 +9,7 @@
 #include "Manager/data/StartupRules.h"
 
 #include "Common/settings/Registry.h"
+#include "Common/util/Error.h"
 #include "Common/util/MessageLog.h"
 
 #include <QObject>
@@ -30,6 +31,13 @@ namespace kvlmanager {
 // The same program serves the track office and the race secretary's desk.
 enum class Role { Manager, Secretary };
 
+// The secretary's desk has no server address yet: the operator is asked for one and the program
+// starts again. Not a failure.
+class ServerAddressMissing : public kvl::Error {
+public:
+    using kvl::Error::Error;
+};
+
 class TDataB : public QObject {
     Q_OBJECT
 public:
@@ -42,13 +50,14 @@ public:
     Role role() const { return role_; }
     // This program's registry key: "Manager", or "Secretary" at the secretary's desk.
     QString ProgramKey() const;
-    // "KVL Manager", the application's title.
-    static QString ApplicationTitle();
+    // "KVL Manager", the application's title ("KVL Secretary" at the secretary's desk).
+    static QString ApplicationTitle(Role role = Role::Manager);
     // The connection name of the main thread's session.
     static QString ConnectionName();
 
     // Start-up in its fixed order. Throws kvl::Error when the program cannot go on; then
-    // `sessionIsRemote()` tells the caller which failure path applies.
+    // `sessionIsRemote()` tells the caller which failure path applies. At the secretary's desk it
+    // only ever opens the database of a server, and throws ServerAddressMissing when none is set.
     void DataBCreate();
     void DataBDestroy();
     bool sessionIsRemote() const { return sessionIsRemote_; }
@@ -142,6 +151,8 @@ private:
     QString readSetting(const QString& key, const QString& def);
     // Runs a write; false, with the reason kept and logged, when it throws.
     bool settingWritten(const QString& key, const std::function<void()>& write);
+    void startFolders();
+    void startSecretarySession();
     void openSession(const SessionChoice& choice);
     void closeSession();
     void createDatabase();

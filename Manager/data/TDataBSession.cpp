@@ -2,6 +2,7 @@
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/DbError.h"
+#include "Common/db/Schema.h"
 #include "Common/util/Error.h"
 
 namespace kvlmanager {
@@ -9,6 +10,27 @@ namespace kvlmanager {
 void TDataB::openSession(const SessionChoice& choice) {
     session_ = kvl::MakeChosenSession(choice, ConnectionName(), dbConfigFolder, busyTimeoutMs_);
     session_->database(ConnectionName()); // connects now, so that a failure ends the start here
+}
+
+void TDataB::startSecretarySession() {
+    // The secretary's desk works only on the track office's database: the common switch
+    // abDBServer is not read, and nothing here creates, upgrades or falls back to a local file.
+    settings_.dbServer = INI_dati().readString(QStringLiteral("dbServer"));
+    const SessionChoice choice = ChooseSession(settings_.dbServer, true);
+    if (!choice.remote)
+        throw ServerAddressMissing(QStringLiteral("No database server address"));
+    settings_.dbServer = choice.dbServer;
+    databaseOnOtherHost = choice.databaseOnOtherHost;
+    sessionIsRemote_ = true;
+    session_ = kvl::MakeChosenSession(choice, ConnectionName(), QString());
+    const QSqlDatabase db = session_->database(ConnectionName());
+    // A server whose database was never made would leave every page empty; creating it is the
+    // track office's job.
+    for (const char* table : {"imposta", "nomi", "batt"})
+        if (!kvl::IsUserTable(db, QLatin1String(table), nullptr))
+            throw kvl::Error(
+                QStringLiteral("The database on %1 has no table %2").arg(choice.dbServer, table));
+    kvl::CreateManagerTempTables(db);
 }
 
 void TDataB::closeSession() {

@@ -12,18 +12,22 @@ QString FieldRule::order(const QString& last) const {
     return keys.join(QStringLiteral(", "));
 }
 
-FieldRule BuildFieldRule(const TDataB& dataB, const FieldSelection& selection) {
+QString NomiColumn(const TDataB& dataB, const QString& caption) {
     // Only a caption of the field list, turned into a column the table really has, reaches SQL.
     const QSqlRecord nomi = dataB.database().record(QStringLiteral("nomi"));
+    const QString field = dataB.CaptionToField(caption);
+    const int index = field.isEmpty() ? -1 : nomi.indexOf(field);
+    return index < 0 ? QString() : nomi.fieldName(index);
+}
+
+FieldRule BuildFieldRule(const TDataB& dataB, const FieldSelection& selection) {
     FieldRule rule;
     int k = 0;
     for (const FieldEntry& e : selection) {
         ++k;
-        const QString field = dataB.CaptionToField(e.caption);
-        const int index = field.isEmpty() ? -1 : nomi.indexOf(field);
-        if (index < 0)
+        const QString column = NomiColumn(dataB, e.caption);
+        if (column.isEmpty())
             throw FieldSelectionError(qtTrId("stampe.unknownField").arg(e.caption));
-        const QString column = nomi.fieldName(index);
         rule.columns << column;
         rule.sortKeys << QStringLiteral("N.") + column;
         rule.saltop.append({QStringLiteral("saltop%1").arg(k),

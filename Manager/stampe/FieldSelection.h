@@ -42,6 +42,9 @@ struct FieldRule {
     QString order(const QString& last) const;
 };
 
+// The column of `nomi` that a caption of the field list stands for; empty when there is none.
+QString NomiColumn(const TDataB& dataB, const QString& caption);
+
 // Throws FieldSelectionError naming the caption when a caption gives no column of `nomi`.
 FieldRule BuildFieldRule(const TDataB& dataB, const FieldSelection& selection);
 

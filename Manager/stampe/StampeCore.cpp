@@ -5,6 +5,7 @@
 #include "Manager/results/ResultsEngine.h"
 #include "Manager/stampe/TDMstampa.h"
 
+#include "Common/db/Script.h"
 #include "Common/report/Report.h"
 #include "Common/report/ReportError.h"
 #include "Common/report/ReportOutput.h"
@@ -15,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -57,6 +62,22 @@ QString Message(const std::exception& e) {
 
 QString Bool(bool b) {
     return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+const QString kResultsTemplate = QStringLiteral("RGara.kvr");
+const QString kGridTemplate = QStringLiteral("RGriglia.kvr");
+const QString kGridPosTemplate = QStringLiteral("RGrigliaPos.kvr");
+const QString kGridNumTemplate = QStringLiteral("RGrigliaNum.kvr");
+const QString kAverageTemplate = QStringLiteral("RGiriMedia.kvr");
+const QString kSumTemplate = QStringLiteral("RGiriSomma.kvr");
+const QString kLineTemplate = QStringLiteral("RLineaG.kvr");
+
+// A competitor's hidden times are printed only with "Vedi tempi nascosti".
+const QString kNoGhosts = QStringLiteral("N.flNoTempi = 0 OR N.flNoTempi IS NULL");
+
+QVariant EventValue(TDMstampa& dm, const char* field) {
+    const auto& ev = dm.Dataset(QStringLiteral("Event"));
+    return ev.value(ev.fieldIndex(QString::fromLatin1(field)));
 }
 
 } // namespace
@@ -257,9 +278,17 @@ QStringList StampeCore::FillFieldCombos() const {
 
 bool StampeCore::HeatFrame(const QString& templateName, const QString& printer,
                            const PrintOptions& o, const std::function<void()>& steps) {
+    return HeatFrame(templateName, printer, o, {}, steps);
+}
+
+bool StampeCore::HeatFrame(const QString& templateName, const QString& printer,
+                           const PrintOptions& o, const std::function<bool()>& check,
+                           const std::function<void()>& steps) {
     if (!CheckTemplateFile(TemplatePath(templateName)))
         return false;
     if (printer.isEmpty() && !o.preview && !o.dialog)
+        return false;
+    if (check && !check())
         return false;
     const Busy busy(hooks_.hourglass);
     try {
@@ -271,14 +300,20 @@ bool StampeCore::HeatFrame(const QString& templateName, const QString& printer,
     return true;
 }
 
-QString StampeCore::HeatData(const QString& heatId) {
+QString StampeCore::HeatDescription(const QString& heatId) {
     dm_.Build(QStringLiteral("Event"));
     dm_.Open(QStringLiteral("Event"), {{QStringLiteral("idbatt"), heatId}});
-    auto& ev = dm_.Dataset(QStringLiteral("Event"));
+    const auto& ev = dm_.Dataset(QStringLiteral("Event"));
     if (ev.eof())
         throw kvl::Error(qtTrId("stampe.noHeat"));
-    dm_.SaveWeatherPicture(ev.value(ev.fieldIndex(QStringLiteral("meteo"))).toString());
     return ev.value(ev.fieldIndex(QStringLiteral("descriz"))).toString();
+}
+
+QString StampeCore::HeatData(const QString& heatId) {
+    const QString descriz = HeatDescription(heatId);
+    const auto& ev = dm_.Dataset(QStringLiteral("Event"));
+    dm_.SaveWeatherPicture(ev.value(ev.fieldIndex(QStringLiteral("meteo"))).toString());
+    return descriz;
 }
 
 void StampeCore::ResultsCheck(const QString& heatId) {
@@ -321,19 +356,322 @@ bool StampeCore::PrintLapHistory(const QString& heatId, int printKind, bool appe
         PrepareLapHistory(heatId, o);
         if (appended)
             return;
-        const QString kind = QString::number(printKind);
         // The templates read these names without regard to case; both spellings are set.
-        PrintVariables = {{QStringLiteral("tipoStampa"), kind},
-                          {QStringLiteral("colonne"), o.columns},
-                          {QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps)},
-                          {QStringLiteral("nuovapagina"), Bool(o.pageBreakLaps)},
-                          {QStringLiteral("nMedia"), QStringLiteral("0")}};
-        const QString path =
-            o.useLapsFile && !o.lapsFile.isEmpty() ? o.lapsFile : TemplatePath(kLapsTemplate);
-        ran = RunReport(&PrintVariables, path, QStringLiteral("Laps_") + descriz, o.preview,
-                        o.dialog, printer);
+        PrintVariables = LapVariables(printKind, o, QStringLiteral("0"));
+        PrintVariables.append({QStringLiteral("nuovapagina"), Bool(o.pageBreakLaps)});
+        ran = RunReport(&PrintVariables, UserOr(o.useLapsFile, o.lapsFile, kLapsTemplate),
+                        QStringLiteral("Laps_") + descriz, o.preview, o.dialog, printer);
     });
     return framed && (appended || ran);
+}
+
+QString StampeCore::UserOr(bool use, const QString& file, const QString& standard) const {
+    return use && !file.isEmpty() ? file : TemplatePath(standard);
+}
+
+void StampeCore::OpenNotes(const QString& heatId, bool hide) {
+    dm_.Build(QStringLiteral("Note"));
+    // Hidden notes: an empty dataset, not a missing one.
+    dm_.Open(QStringLiteral("Note"), {{QStringLiteral("idBatt"), hide ? QString() : heatId},
+                                      {QStringLiteral("tipoDa"), kvl::lkCorrection},
+                                      {QStringLiteral("tipoA"), kvl::lkPositionCorrection}});
+}
+
+void StampeCore::BuildByFields(const QString& dataset, const QString& heatId, const PrintOptions& o,
+                               QStringList conditions, const QString& order, const QString& extra) {
+    const FieldRule rule = BuildFieldRule(dataB_, o.fields);
+    StatementParts parts;
+    parts.extra = extra;
+    parts.cambio = rule.cambio;
+    parts.conditions = std::move(conditions);
+    parts.conditions << rule.conditions;
+    parts.bindings = rule.bindings;
+    parts.order = rule.order(order);
+    for (const auto& saltop : rule.saltop)
+        PrintVariables.append(saltop);
+    dm_.Build(dataset, parts);
+    dm_.Open(dataset, {{QStringLiteral("idbatt"), heatId}});
+}
+
+void StampeCore::FillLapChart(const QString& heatId, bool positions, kvl::HeatOptions options) {
+    const QSqlDatabase db = dataB_.database();
+    // Only the connection's own temporary table is written: no write lock on the race database,
+    // one commit for all the rows.
+    kvl::Transaction tx(db, kvl::Transaction::Read);
+    kvl::Exec(db, QStringLiteral("DELETE FROM stampa1"));
+    if (!positions || (options & kvl::hoGridStart) == 0 ||
+        (options & (kvl::hoOrderByBestLap | kvl::hoOrderByAverage)) != 0) {
+        tx.commit();
+        return;
+    }
+    struct Lap {
+        int giro;
+        double tempo;
+        int posiz;
+    };
+    struct Entry {
+        QString nGara, nome;
+        std::vector<Lap> laps; // by lap number, then as written
+        size_t counted = 0;    // laps within 1..i
+        double total = 0;
+    };
+    std::vector<Entry> entries;
+    {
+        QSqlQuery q = kvl::Exec(
+            db,
+            QStringLiteral("SELECT G.idNome, G.giro, G.tempo + G.corrT, G.posiz, N.numGara, "
+                           "N.cognome, N.nome FROM giri G LEFT JOIN nomi N ON N.idx = G.idNome "
+                           "WHERE G.idBatt = :b AND G.giro BETWEEN 1 AND 299 AND G.tempo > 0 AND "
+                           "G.invalid = 0 AND G.invalidMan = 0 ORDER BY G.idNome, G.giro, G.prog"),
+            {{QStringLiteral("b"), heatId}});
+        QVariant current;
+        while (q.next()) {
+            if (entries.empty() || q.value(0) != current) {
+                current = q.value(0);
+                entries.push_back({q.value(4).toString(),
+                                   q.value(5).toString() + u' ' + q.value(6).toString(),
+                                   {}});
+            }
+            entries.back().laps.push_back(
+                {q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toInt()});
+        }
+    }
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO stampa1 (giro, posiz, nGara, nome) VALUES "
+                                       "(:giro, :posiz, :nGara, :nome)")))
+        throw kvl::Error(insert.lastError().text());
+    std::vector<Entry*> order;
+    for (int lap = 1; lap <= 299; ++lap) {
+        order.clear();
+        for (Entry& e : entries) {
+            while (e.counted < e.laps.size() && e.laps[e.counted].giro <= lap)
+                e.total += e.laps[e.counted++].tempo;
+            if (e.counted > 0)
+                order.push_back(&e);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+            return a->counted != b->counted ? a->counted > b->counted : a->total < b->total;
+        });
+        // The chart ends at the first lap that nobody completed.
+        if (order.empty() || order.front()->counted < size_t(lap))
+            break;
+        for (const Entry* e : order) {
+            if (e->counted < size_t(lap))
+                break;
+            // Lap and position as the competitor's last lap within 1..lap stored them.
+            const Lap& last = e->laps[e->counted - 1];
+            if (last.posiz <= 0)
+                continue;
+            insert.bindValue(QStringLiteral(":giro"), last.giro);
+            insert.bindValue(QStringLiteral(":posiz"), last.posiz);
+            insert.bindValue(QStringLiteral(":nGara"), e->nGara);
+            insert.bindValue(QStringLiteral(":nome"), e->nome);
+            if (!insert.exec())
+                throw kvl::Error(insert.lastError().text());
+        }
+    }
+    tx.commit();
+}
+
+QString StampeCore::PrepareResults(const QString& heatId, int printKind, const PrintOptions& o) {
+    PrintVariables.clear();
+    ResultsCheck(heatId);
+    OpenNotes(heatId, o.hideNotes);
+    const QString descriz = HeatData(heatId);
+    const kvl::HeatOptions options = kvl::DecodeHeatOptions(EventValue(dm_, "opzioni").toInt());
+    // The extra column: a caption of the field list whose column the table really has.
+    const QString column = o.extraField.isEmpty() ? QString() : NomiColumn(dataB_, o.extraField);
+    BuildByFields(QStringLiteral("Result"), heatId, o,
+                  o.showGhost ? QStringList() : QStringList{kNoGhosts}, QStringLiteral("R.posiz"),
+                  column);
+
+    // Driver changes only in a team race; otherwise an empty dataset the template may still read.
+    dm_.Build(QStringLiteral("Cambi"));
+    dm_.Open(QStringLiteral("Cambi"),
+             {{QStringLiteral("idbatt"), (options & kvl::hoTeamRace) != 0 ? heatId : QString()},
+              {QStringLiteral("tipo"), kvl::lkChangeDriver}});
+
+    FillLapChart(heatId, o.positions, options);
+    dm_.Build(QStringLiteral("Lapchart"));
+
+    // The best lap: the first result row with the smallest best lap that has its lap number.
+    auto& result = dm_.Dataset(QStringLiteral("Result"));
+    const int meglio = result.fieldIndex(QStringLiteral("meglio"));
+    const int nMeglio = result.fieldIndex(QStringLiteral("nMeglio"));
+    const int idNome = result.fieldIndex(QStringLiteral("idNome"));
+    double best = 10;
+    QVariant bestId = 0;
+    for (result.first(); !result.eof(); result.next()) {
+        const double m = result.value(meglio).toDouble();
+        if (m != 0 && m < best && result.value(nMeglio).toInt() != 0) {
+            best = m;
+            bestId = result.value(idNome);
+        }
+    }
+    result.first();
+    dm_.Build(QStringLiteral("Best"));
+    dm_.Open(QStringLiteral("Best"),
+             {{QStringLiteral("idbatt"), heatId}, {QStringLiteral("idnome"), bestId}});
+
+    const bool extra = !column.isEmpty();
+    PrintVariables << qMakePair(QStringLiteral("tipostampa"), QString::number(printKind))
+                   << qMakePair(QStringLiteral("colonne"), o.columns)
+                   << qMakePair(QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps))
+                   << qMakePair(QStringLiteral("hideDxx"), Bool(o.hideDxx))
+                   << qMakePair(QStringLiteral("nMedia"), QStringLiteral("0"))
+                   << qMakePair(QStringLiteral("definitiva"), Bool(o.definitive))
+                   << qMakePair(QStringLiteral("titoloAltro"), extra ? o.extraField : QString())
+                   << qMakePair(QStringLiteral("campoAltro"), extra ? column : QString());
+    return descriz;
+}
+
+bool StampeCore::PrintResults(const QString& heatId, int printKind, const PrintOptions& o) {
+    const QString printer = reportPrinter();
+    bool ran = false;
+    const bool framed = HeatFrame(kResultsTemplate, printer, o, [&] {
+        const QString descriz = PrepareResults(heatId, printKind, o);
+        TemplateChain = {UserOr(o.useResultsFile, o.resultsFile, kResultsTemplate)};
+        if (o.withLaps) {
+            // The lap history's own failures are reported by it; the results print all the same.
+            const PrintVariableList variables = PrintVariables;
+            PrintLapHistory(heatId, printKind, true, o);
+            PrintVariables = variables;
+            // A missing standard template was named by the lap history already.
+            const QString laps = UserOr(o.useLapsFile, o.lapsFile, kLapsTemplate);
+            if (laps != TemplatePath(kLapsTemplate) || QFileInfo(laps).isFile())
+                TemplateChain << laps;
+        }
+        ran = RunReportChain(TemplateChain, &PrintVariables, descriz, o.preview, o.dialog, printer);
+    });
+    return framed && ran;
+}
+
+bool StampeCore::PrintGrid(const QString& heatId, const PrintOptions& o) {
+    return FramedReport(
+        kGridTemplate, UserOr(o.useGridFile, o.gridFile, kGridTemplate), QStringLiteral("Grid_"), o,
+        [&] {
+            HeatDescription(heatId); // the heading; the report takes its name from the grid
+            StatementParts parts;
+            parts.order =
+                o.gridReverse ? QStringLiteral("L.nPilota DESC") : QStringLiteral("L.nPilota");
+            dm_.Build(QStringLiteral("PartenzaGara"), parts);
+            dm_.Open(QStringLiteral("PartenzaGara"), {{QStringLiteral("idbatt"), heatId}});
+            const auto& grid = dm_.Dataset(QStringLiteral("PartenzaGara"));
+            PrintVariables = {{QStringLiteral("colonne"),
+                               QString::number(o.gridReverse ? -o.gridPerRow : o.gridPerRow)},
+                              {QStringLiteral("dx"), Bool(o.gridRight != o.gridReverse)}};
+            return grid.eof() ? QString()
+                              : grid.value(grid.fieldIndex(QStringLiteral("descriz"))).toString();
+        });
+}
+
+bool StampeCore::PrintGridList(const QString& heatId, const PrintOptions& o, bool byNumber) {
+    const QString standard = byNumber ? kGridNumTemplate : kGridPosTemplate;
+    const QString path = byNumber ? UserOr(o.useGridNumFile, o.gridNumFile, standard)
+                                  : UserOr(o.useGridPosFile, o.gridPosFile, standard);
+    return FramedReport(standard, path, QStringLiteral("Grid_"), o, [&] {
+        const QString descriz = HeatDescription(heatId);
+        StatementParts parts;
+        // Numbers are text: "   3" before "  12" before "A7"; none last.
+        parts.order = byNumber ? QStringLiteral("nnn, L.nPilota") : QStringLiteral("L.nPilota");
+        dm_.Build(QStringLiteral("PartenzaGara"), parts);
+        dm_.Open(QStringLiteral("PartenzaGara"), {{QStringLiteral("idbatt"), heatId}});
+        PrintVariables = {{QStringLiteral("colonne"), QString::number(o.gridPerRow)}};
+        return descriz;
+    });
+}
+
+bool StampeCore::PrintGridByPosition(const QString& heatId, const PrintOptions& o) {
+    return PrintGridList(heatId, o, false);
+}
+
+bool StampeCore::PrintGridByNumber(const QString& heatId, const PrintOptions& o) {
+    return PrintGridList(heatId, o, true);
+}
+
+QString StampeCore::PrepareLapAverages(const QString& heatId, int printKind,
+                                       const PrintOptions& o) {
+    OpenNotes(heatId, o.hideNotesAverage);
+    const QString descriz = HeatData(heatId);
+    ResultsCheck(heatId);
+    PrintVariables.clear();
+    // A regularity heat lists each competitor's laps in driving order, any other fastest first.
+    const bool regularity = EventValue(dm_, "tpMerge").toInt() == kvl::mtRegularity;
+    BuildByFields(QStringLiteral("MediaLaps"), heatId, o, {},
+                  regularity ? QStringLiteral("R.posiz, R.idNome, G.prog")
+                             : QStringLiteral("R.posiz, R.idNome, G.tempo, G.prog"));
+    PrintVariables << LapVariables(printKind, o,
+                                   QString::number(EventValue(dm_, "nMedia").toInt()));
+    return descriz;
+}
+
+bool StampeCore::FramedReport(const QString& standard, const QString& path, const QString& name,
+                              const PrintOptions& o, const std::function<QString()>& prepare,
+                              const std::function<bool()>& check) {
+    const QString printer = reportPrinter();
+    bool ran = false;
+    const bool framed = HeatFrame(standard, printer, o, check, [&] {
+        const QString descriz = prepare();
+        ran = RunReport(&PrintVariables, path, name + descriz, o.preview, o.dialog, printer);
+    });
+    return framed && ran;
+}
+
+PrintVariableList StampeCore::LapVariables(int printKind, const PrintOptions& o,
+                                           const QString& nMedia) {
+    return {{QStringLiteral("tipoStampa"), QString::number(printKind)},
+            {QStringLiteral("colonne"), o.columns},
+            {QStringLiteral("nuovapaginagiri"), Bool(o.pageBreakLaps)},
+            {QStringLiteral("nMedia"), nMedia}};
+}
+
+bool StampeCore::PrintLapAverages(const QString& heatId, int printKind, const PrintOptions& o) {
+    return FramedReport(kAverageTemplate, UserOr(o.useAverageFile, o.averageFile, kAverageTemplate),
+                        QStringLiteral("Average_"), o,
+                        [&] { return PrepareLapAverages(heatId, printKind, o); });
+}
+
+QString StampeCore::PrepareBestLapsSum(const QString& heatId, int printKind,
+                                       const PrintOptions& o) {
+    PrintVariables.clear();
+    OpenNotes(heatId, o.hideNotesSum);
+    const QString descriz = HeatData(heatId);
+    ResultsCheck(heatId);
+    BuildByFields(QStringLiteral("SumLaps"), heatId, o, {},
+                  QStringLiteral("R.posiz, G.idNome, G.tempo, G.prog"));
+    PrintVariables << LapVariables(printKind, o, QStringLiteral("0"));
+    return descriz;
+}
+
+bool StampeCore::PrintBestLapsSum(const QString& heatId, int printKind, const PrintOptions& o) {
+    return FramedReport(kSumTemplate, UserOr(o.useSumFile, o.sumFile, kSumTemplate),
+                        QStringLiteral("Sum_"), o,
+                        [&] { return PrepareBestLapsSum(heatId, printKind, o); });
+}
+
+bool StampeCore::PrintLinePositions(const QString& heatId, int printKind, PrintLine line,
+                                    const PrintOptions& o) {
+    const auto heatChosen = [&] {
+        if (heatId.isEmpty())
+            dataB_.ShowError(qtTrId("stampe.IDS06"));
+        return !heatId.isEmpty();
+    };
+    return FramedReport(
+        kLineTemplate, UserOr(o.useLineFile, o.lineFile, kLineTemplate), QStringLiteral("YLine_"),
+        o,
+        [&] {
+            const QString descriz = HeatData(heatId);
+            ResultsCheck(heatId);
+            StatementParts parts;
+            parts.startLine = line == PrintLine::Start;
+            dm_.Build(QStringLiteral("PosYL"), parts);
+            dm_.Open(QStringLiteral("PosYL"), {{QStringLiteral("idBatt"), heatId}});
+            PrintVariables = {{QStringLiteral("tipoStampa"), QString::number(printKind)},
+                              {QStringLiteral("nMedia"), QStringLiteral("0")},
+                              {QStringLiteral("linea"), QString::number(int(line))}};
+            return descriz;
+        },
+        heatChosen);
 }
 
 } // namespace kvlmanager

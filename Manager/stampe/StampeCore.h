@@ -8,6 +8,8 @@
 
 #include "Manager/stampe/FieldSelection.h"
 
+#include "Common/util/RaceCodes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -41,7 +43,40 @@ struct PrintOptions {
     bool useLapsFile = false;   // user template of the lap history
     QString lapsFile;
     FieldSelection fields; // the Results field tree
+
+    // The heat results.
+    bool hideNotes = false;  // "Nascondi note"
+    bool positions = false;  // "Posizioni": the lap chart
+    bool withLaps = false;   // "Con storico giri"
+    bool hideDxx = false;    // "Nascondi attributi"
+    bool definitive = false; // "Definitiva"
+    QString extraField;      // "Stampa campo aggiuntivo": a caption, empty for none
+    bool useResultsFile = false;
+    QString resultsFile;
+    // The lap averages and the best-laps sum, each with its own "Nascondi note".
+    bool hideNotesAverage = false;
+    bool useAverageFile = false;
+    QString averageFile;
+    bool hideNotesSum = false;
+    bool useSumFile = false;
+    QString sumFile;
+    // The starting grids.
+    bool gridReverse = false; // "Vista inversa"
+    bool gridRight = false;   // "Partenza destra"
+    int gridPerRow = 2;       // "Piloti per fila"
+    bool useGridFile = false;
+    QString gridFile;
+    bool useGridPosFile = false;
+    QString gridPosFile;
+    bool useGridNumFile = false;
+    QString gridNumFile;
+    // The line positions.
+    bool useLineFile = false;
+    QString lineFile;
 };
+
+// The line of the line position print.
+enum class PrintLine { Start = 0, Yellow = 10 };
 
 // What the prints page shows for the selected race-tree node.
 struct HeatSelection {
@@ -92,6 +127,9 @@ public:
     // error the steps throw is reported with kind 3. False when it stopped or failed.
     bool HeatFrame(const QString& templateName, const QString& printer, const PrintOptions& o,
                    const std::function<void()>& steps);
+    // With a check of the print's own between the printer guard and the hourglass; false stops.
+    bool HeatFrame(const QString& templateName, const QString& printer, const PrintOptions& o,
+                   const std::function<bool()>& check, const std::function<void()>& steps);
     // Opens "Event" on the heat and writes its weather picture; throws when the heat is gone.
     QString HeatData(const QString& heatId);
     // Recalculates the heat when it has no results or the timing program holds it, unless the
@@ -103,6 +141,24 @@ public:
                          const PrintOptions& o);
     void PrepareLapHistory(const QString& heatId, const PrintOptions& o);
 
+    // The heat results, with the lap history behind them when asked.
+    bool PrintResults(const QString& heatId, int printKind, const PrintOptions& o);
+    // Its data steps alone: the datasets, the lap chart and the variables; returns the report name.
+    QString PrepareResults(const QString& heatId, int printKind, const PrintOptions& o);
+    // Empties stampa1 and, for a grid start ordered by laps and time, fills it with the position of
+    // each competitor on each lap, from one read of the heat's laps.
+    void FillLapChart(const QString& heatId, bool positions, kvl::HeatOptions options);
+
+    bool PrintGrid(const QString& heatId, const PrintOptions& o);
+    bool PrintGridByPosition(const QString& heatId, const PrintOptions& o);
+    bool PrintGridByNumber(const QString& heatId, const PrintOptions& o);
+    bool PrintLapAverages(const QString& heatId, int printKind, const PrintOptions& o);
+    QString PrepareLapAverages(const QString& heatId, int printKind, const PrintOptions& o);
+    bool PrintBestLapsSum(const QString& heatId, int printKind, const PrintOptions& o);
+    QString PrepareBestLapsSum(const QString& heatId, int printKind, const PrintOptions& o);
+    bool PrintLinePositions(const QString& heatId, int printKind, PrintLine line,
+                            const PrintOptions& o);
+
     // [Date] of the prints (tests fix it); invalid: the time of preparing.
     void setPrintDate(const QDateTime& date) { printDate_ = date; }
 
@@ -113,6 +169,25 @@ public:
     QStringList TemplateChain;
 
 private:
+    // The heat's description, with "Event" open on it; throws when the heat is gone.
+    QString HeatDescription(const QString& heatId);
+    void OpenNotes(const QString& heatId, bool hide);
+    // The rows of "Result", "MediaLaps" or "SumLaps" by the Results field tree, the saltop
+    // variables going into PrintVariables.
+    void BuildByFields(const QString& dataset, const QString& heatId, const PrintOptions& o,
+                       QStringList conditions, const QString& order,
+                       const QString& extra = QString());
+    QString UserOr(bool use, const QString& file, const QString& standard) const;
+    bool PrintGridList(const QString& heatId, const PrintOptions& o, bool byNumber);
+    // A heat print: the frame around `prepare` (its data steps, returning the heat's description),
+    // then the runner on `path` named `name` + description.
+    bool FramedReport(const QString& standard, const QString& path, const QString& name,
+                      const PrintOptions& o, const std::function<QString()>& prepare,
+                      const std::function<bool()>& check = {});
+    // The variables every lap print passes.
+    static PrintVariableList LapVariables(int printKind, const PrintOptions& o,
+                                          const QString& nMedia);
+
     bool run(const QStringList& paths, const PrintVariableList* variables, bool asReportVariables,
              const QString& name, bool preview, bool dialog, const QString& printer);
     void reportWarnings(const QStringList& warnings);

@@ -100,6 +100,37 @@ QString OrderBy(const QString& chosen, const QString& fallback) {
 const QString kLapKinds = QStringLiteral(
     "G.tipo IN (0, 1) AND G.invalidMan = 0 AND G.giro > 0 AND (G.transp > 9 OR G.idNome > 0)");
 
+// A heat whose laps the event-wide prints read: no combined heat, no heat of the second timing
+// loop (its description ends with " [L2]", trailing blanks and control characters left aside).
+const QString kSecondLoop = QStringLiteral(" [L2]");
+const QString kOrdinaryHeat =
+    QStringLiteral("COALESCE(%1.tpMerge, 0) = 0 AND SUBSTR(RTRIM(COALESCE(%1.descriz, ''), ' ' || "
+                   "CHAR(9, 10, 13)), -LENGTH(:L2)) <> :L2");
+
+// A lap that counts for the best laps of the event, in an ordinary heat.
+const QString kBestLap =
+    QStringLiteral("G.tipo <= :tipoG AND G.invalid = 0 AND G.invalidMan = 0 AND G.noTime = 0 AND "
+                   "G.giro > 0 AND G.tempo > 0 AND ") +
+    kOrdinaryHeat.arg(QStringLiteral("B"));
+
+const QString kFirstTransp1 = QStringLiteral("(SELECT T.transp FROM linkTransp T WHERE T.idNome = "
+                                             "L.idNome ORDER BY T.prog LIMIT 1) AS transp1");
+
+// The time of day of the competitor's pit row of that kind nearest in decoder time to the lap
+// (the first of equally near ones). SQLite resolves no outer column in a subquery's ORDER BY, so
+// the nearest distance is found first.
+QString PitTime(const QString& kind) {
+    const QString pitRows =
+        QStringLiteral("FROM giri %2 WHERE %2.idBatt = G.idBatt AND %2.idNome = G.idNome AND "
+                       "(G.idNome > 0 OR %2.transp = G.transp) AND %2.tipo = :%1 AND %2.invalid = "
+                       "0 AND %2.invalidMan = 0 AND (%2.transp > 9 OR %2.idNome > 0)")
+            .arg(kind);
+    return QStringLiteral("(SELECT P.orario FROM passaggi P WHERE P.idx = (SELECT PI.idPass ") +
+           pitRows.arg(QStringLiteral("PI")) +
+           QStringLiteral(" AND ABS(PI.usRx - G.usRx) = (SELECT MIN(ABS(PN.usRx - G.usRx)) ") +
+           pitRows.arg(QStringLiteral("PN")) + QStringLiteral(") ORDER BY PI.prog LIMIT 1))");
+}
+
 QString Statement(const QString& lower, const StatementParts& p) {
     if (lower == u"event")
         return QStringLiteral("SELECT B.*, COALESCE(G.gruppo, '') AS gruppo FROM batt B "
@@ -107,7 +138,10 @@ QString Statement(const QString& lower, const StatementParts& p) {
                Where(QStringLiteral("B.idBatt = :idbatt"), p.conditions);
     if (lower == u"result")
         return QStringLiteral("SELECT R.*, L.nPilota, N.*, C.flag24, ") + kFirstTransp +
-               QStringLiteral(", ") + CambioColumns(p.cambio) +
+               QStringLiteral(", ") + CambioColumns(p.cambio) + QStringLiteral(", ") +
+               (p.extra.isEmpty() ? QStringLiteral("''")
+                                  : QStringLiteral("N.") + CheckedColumn(p.extra)) +
+               QStringLiteral(" AS altro") +
                QStringLiteral(" FROM gara R JOIN linkBatt L ON L.idBatt = R.idBatt AND L.idNome "
                               "= R.idNome LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country C "
                               "ON C.iso3 = N.naz") +
@@ -162,7 +196,11 @@ QString Statement(const QString& lower, const StatementParts& p) {
                               "G.idPilotaT WHERE G.idBatt = :idbatt AND G.tipo = :tipo AND "
                               "G.invalid = 0 AND G.invalidMan = 0 ORDER BY G.idNome, G.prog");
     if (lower == u"lapchart")
-        return QStringLiteral("SELECT * FROM stampa1");
+        // Each row also carries the race numbers of its lap in position order, for one line a lap.
+        return QStringLiteral(
+            "SELECT S.*, L.numeri FROM stampa1 S JOIN (SELECT giro, GROUP_CONCAT(TRIM(nGara), "
+            "'  ') AS numeri FROM (SELECT giro, nGara FROM stampa1 ORDER BY giro, posiz) GROUP BY "
+            "giro) L ON L.giro = S.giro ORDER BY S.giro, S.posiz");
     if (lower == u"best")
         return QStringLiteral("SELECT R.*, N.*, C.flag24, ") + kFirstTransp +
                QStringLiteral(" FROM gara R LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN country "
@@ -176,8 +214,109 @@ QString Statement(const QString& lower, const StatementParts& p) {
     if (lower == u"driverdata")
         return QStringLiteral("SELECT G.*, N.* FROM giri G JOIN nomi N ON N.idx = G.idNome WHERE "
                               "G.idNome = :idNome ORDER BY G.orario");
-    // MediaLaps, SumLaps, LapsDriver, BestLaps, PosYL, Team, PitSpeed: built by their prints.
-    throw kvl::Error(QStringLiteral("The dataset %1 is built by its own print").arg(lower));
+    if (lower == u"medialaps")
+        // One row per lap with the competitor's result; a result without a valid lap still
+        // gives its row, with empty lap columns, so the lap conditions join rather than filter.
+        return QStringLiteral("SELECT R.*, N.*, G.*, G.idx AS idGiro, G.tempo AS tempoGiro, "
+                              "G.posiz AS posizGiro, ") +
+               CambioColumns(p.cambio) +
+               QStringLiteral(" FROM gara R LEFT JOIN nomi N ON N.idx = R.idNome LEFT JOIN giri G "
+                              "ON G.idBatt = R.idBatt AND G.idNome = R.idNome AND G.tipo IN (0, 1) "
+                              "AND G.invalid = 0 AND G.invalidMan = 0 AND G.giro > 0 AND "
+                              "(G.idNome > 0 OR G.transp > 9)") +
+               Where(QStringLiteral("R.idBatt = :idbatt"), p.conditions) +
+               OrderBy(p.order, QStringLiteral("R.posiz, R.idNome, G.tempo"));
+    if (lower == u"sumlaps")
+        // The laps lead: a competitor without laps gives no row. Each lap carries the heat its
+        // idPass names (for a combined heat, the heat the lap was taken from).
+        return QStringLiteral("SELECT G.*, N.*, R.*, B.*, R.posiz AS posizRis, R.tempo AS "
+                              "tempoRis, R.giri AS giriRis, B.descriz AS descBatt, ") +
+               CambioColumns(p.cambio) +
+               QStringLiteral(" FROM giri G LEFT JOIN nomi N ON N.idx = G.idNome LEFT JOIN gara R "
+                              "ON R.idBatt = G.idBatt AND R.idNome = G.idNome LEFT JOIN batt B ON "
+                              "B.idBatt = G.idPass") +
+               Where(QStringLiteral("G.idBatt = :idbatt AND G.tipo IN (0, 1) AND G.invalid = 0 "
+                                    "AND G.invalidMan = 0"),
+                     p.conditions) +
+               OrderBy(p.order, QStringLiteral("R.posiz, G.idNome, G.tempo"));
+    if (lower == u"lapsdriver")
+        // The competitors come in as a condition with bound ids.
+        return QStringLiteral("SELECT G.*, N.*, B.*, COALESCE(B.oraFine, '3000-12-31') AS ord "
+                              "FROM giri G JOIN nomi N ON N.idx = G.idNome JOIN batt B ON "
+                              "B.idBatt = G.idBatt") +
+               Where(
+                   QStringLiteral("G.tipo <= :tipoG AND G.invalid = 0 AND G.invalidMan = 0 AND ") +
+                       kOrdinaryHeat.arg(QStringLiteral("B")),
+                   p.conditions) +
+               QStringLiteral(" ORDER BY N.numGara, G.idNome, ord, G.prog");
+    if (lower == u"bestlaps")
+        // Every lap that equals its competitor's best: two equal best laps give two rows. The
+        // best is taken from the same heats as the rows, so a competitor whose fastest lap lies
+        // in a second-loop heat is listed with his best ordinary lap.
+        return QStringLiteral("SELECT G.tempo AS meglio, ") + kFirstTransp +
+               QStringLiteral(", G.*, B.*, N.*, ") + CambioColumns(p.cambio) +
+               QStringLiteral(" FROM giri G JOIN batt B ON B.idBatt = G.idBatt JOIN nomi N ON "
+                              "N.idx = G.idNome JOIN (SELECT G.idNome, MIN(G.tempo) AS best FROM "
+                              "giri G JOIN batt B ON B.idBatt = G.idBatt WHERE ") +
+               kBestLap +
+               QStringLiteral(" GROUP BY G.idNome) M ON M.idNome = G.idNome AND M.best = "
+                              "G.tempo") +
+               Where(kBestLap, p.conditions) + OrderBy(p.order, QStringLiteral("meglio"));
+    if (lower == u"posyl") {
+        if (p.startLine)
+            // Every competitor with his first counted lap; without it he comes last.
+            return QStringLiteral("SELECT L.*, N.*, S.*, CASE WHEN S.idx IS NULL THEN 1000000 ELSE "
+                                  "COALESCE(S.posiz, 1000000) END AS posStart, ") +
+                   kFirstTransp1 +
+                   QStringLiteral(
+                       " FROM linkBatt L LEFT JOIN nomi N ON N.idx = L.idNome LEFT JOIN giri S ON "
+                       "S.idx = (SELECT S2.idx FROM giri S2 WHERE S2.idBatt = L.idBatt AND "
+                       "S2.idNome = L.idNome AND S2.tipo <= 1 AND S2.invalid = 0 AND "
+                       "S2.invalidMan = 0 AND S2.giro = (SELECT MIN(S3.giro) FROM giri S3 WHERE "
+                       "S3.idBatt = L.idBatt AND S3.tipo <= 1 AND S3.invalid = 0 AND "
+                       "S3.invalidMan = 0 AND S3.giro >= :lap) ORDER BY S2.prog LIMIT 1) WHERE "
+                       "L.idBatt = :idBatt ORDER BY posStart, L.nPilota");
+        // Only the competitors with a row at the yellow line, on its last lap.
+        return QStringLiteral("SELECT L.*, N.*, Y.*, COALESCE(Y.posiz, 1000000) AS posStart, ") +
+               kFirstTransp1 +
+               QStringLiteral(
+                   " FROM linkBatt L LEFT JOIN nomi N ON N.idx = L.idNome JOIN giri Y ON Y.idx = "
+                   "(SELECT Y2.idx FROM giri Y2 WHERE Y2.idBatt = L.idBatt AND Y2.idNome = "
+                   "L.idNome AND Y2.tipo = :lineaG AND Y2.giro = (SELECT MAX(Y3.giro) FROM giri "
+                   "Y3 WHERE Y3.idBatt = L.idBatt AND Y3.tipo = :lineaG) ORDER BY Y2.prog LIMIT "
+                   "1) WHERE L.idBatt = :idBatt ORDER BY posStart, L.nPilota");
+    }
+    if (lower == u"team")
+        // A team id of 0 takes every team, a competitor id of 0 every member.
+        return QStringLiteral(
+            "SELECT 'T' || N.idx AS barcode, N.* FROM nomi N WHERE EXISTS (SELECT 1 FROM nomi T "
+            "WHERE T.team = N.team AND T.flTeam = 1 AND (:idTeam = 0 OR T.idx = :idTeam)) AND "
+            "(:idNome = 0 OR N.idx = :idNome) ORDER BY N.numGara, N.cognome, N.nome, N.idx");
+    if (lower == u"pitspeed")
+        return QStringLiteral("SELECT V.*, G.*, N.*, ") + PitTime(QStringLiteral("tipoPitIn")) +
+               QStringLiteral(" AS orarioPitIn, ") + PitTime(QStringLiteral("tipoPitOut")) +
+               QStringLiteral(" AS orarioPitOut FROM veloci V JOIN giri G ON G.idx = V.idGiro "
+                              "LEFT JOIN nomi N ON N.idx = G.idNome") +
+               Where(QStringLiteral("V.tipo >= :offsPit AND G.idBatt = :idbatt AND G.invalid = 0 "
+                                    "AND G.invalidMan = 0 AND (G.transp > 9 OR G.idNome > 0)"),
+                     p.conditions) +
+               QStringLiteral(" ORDER BY N.numGara, G.idNome, G.prog, V.tipo");
+    throw kvl::Error(QStringLiteral("No dataset %1").arg(lower));
+}
+
+// Values a dataset's statement always has, as the print data module gives them.
+QVariantMap FixedBindings(const QString& lower) {
+    if (lower == u"lapsdriver" || lower == u"bestlaps")
+        return {{QStringLiteral("tipoG"), kvl::lkPitLap}, {QStringLiteral("L2"), kSecondLoop}};
+    if (lower == u"pitspeed")
+        return {{QStringLiteral("offsPit"), kvl::lkYellowLine},
+                {QStringLiteral("tipoPitIn"), kvl::lkPitIn},
+                {QStringLiteral("tipoPitOut"), kvl::lkPitOut}};
+    if (lower == u"posyl")
+        return {{QStringLiteral("lineaG"), kvl::lkYellowLine}, {QStringLiteral("lap"), 1}};
+    if (lower == u"team")
+        return {{QStringLiteral("idTeam"), 0}, {QStringLiteral("idNome"), 0}};
+    return {};
 }
 
 } // namespace
@@ -217,7 +356,11 @@ void TDMstampa::Build(const QString& name, const StatementParts& parts) {
     SqlDataset& ds = Dataset(name);
     ds.close();
     ds.clearBindings();
-    ds.setSql(Statement(name.toLower(), parts));
+    const QString lower = name.toLower();
+    ds.setSql(Statement(lower, parts));
+    const QVariantMap fixed = FixedBindings(lower);
+    for (auto it = fixed.begin(); it != fixed.end(); ++it)
+        ds.bindValue(it.key(), it.value());
     for (auto it = parts.bindings.begin(); it != parts.bindings.end(); ++it)
         ds.bindValue(it.key(), it.value());
 }

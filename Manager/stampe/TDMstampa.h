@@ -34,6 +34,8 @@ struct StatementParts {
     QStringList conditions;
     QVariantMap bindings;
     QString order;
+    bool startLine = false; // "PosYL": the start line in place of the yellow line
+    QString extra;          // "Result": the column of `nomi` shown as `altro`, empty for none
 };
 
 class TDMstampa {
@@ -48,8 +50,8 @@ public:
     // The dataset of that user name; throws kvl::Error for any other name.
     kvl::report::SqlDataset& Dataset(const QString& name);
     // Builds the dataset's statement anew from its fixed parts and the print's choices, closing
-    // it and dropping earlier bindings. Throws kvl::Error for a dataset that is built by its own
-    // print only.
+    // it and dropping earlier bindings; the parameters that never change (lap kinds, the second
+    // loop's mark, team and competitor 0) are bound already.
     void Build(const QString& name, const StatementParts& parts = {});
     // Closes, binds and opens; throws kvl::report::ReportError when the query fails.
     void Open(const QString& name, const QVariantMap& bindings);

@@ -2,16 +2,24 @@
 
 #include "Manager/data/SappControl.h"
 #include "Manager/data/StartFailure.h"
+#include "Manager/stampe/StampeCore.h"
+#include "Manager/stampe/TDMstampa.h"
+#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormAutoBat.h"
 #include "Manager/ui/TFormAutoFin.h"
+#include "Manager/ui/TFormGT.h"
+#include "Manager/ui/TFormGara.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
+#include "Manager/ui/TFormNomi.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
+#include "Common/link/LinkProtocol.h"
+#include "Common/report/ui/WidgetReportOutput.h"
 #include "Common/ui/ProgramStart.h"
 #include "Common/ui/TfStartApp.h"
 #include "Common/util/Error.h"
@@ -21,6 +29,7 @@
 #include "Common/util/Translation.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -40,22 +49,31 @@ namespace {
 constexpr quint32 SplashMinimumMs = 3000;
 constexpr int PassingMessageMs = 2500;
 
-StartFailureUi dialogs() {
+StartFailureUi dialogs(const QString& title) {
     StartFailureUi ui;
-    ui.ask = [](const QString& title, const QString& prompt,
+    ui.ask = [](const QString& caption, const QString& prompt,
                 const QString& text) -> std::optional<QString> {
         bool ok = false;
         const QString answer =
-            QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, text, &ok);
+            QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, text, &ok);
         return ok ? std::optional<QString>(answer) : std::nullopt;
     };
-    ui.warn = [](const QString& text) {
-        QMessageBox::warning(nullptr, TDataB::ApplicationTitle(), text);
-    };
-    ui.error = [](const QString& text) {
-        QMessageBox::critical(nullptr, TDataB::ApplicationTitle(), text);
-    };
+    ui.warn = [title](const QString& text) { QMessageBox::warning(nullptr, title, text); };
+    ui.error = [title](const QString& text) { QMessageBox::critical(nullptr, title, text); };
     return ui;
+}
+
+// The relay's and the station server's ports; tests run their own peers on free ports.
+bool ReadNetPorts(QApplication& app, const QString& programName, quint16& relay, quint16& station) {
+    QCommandLineParser cli;
+    cli.addHelpOption();
+    cli.addOptions({
+        {"relay-port", "Port of KVLSapp's relay on this PC (default 5132).", "port"},
+        {"station-port", "Port of KVLServer's station link (default 5134).", "port"},
+    });
+    cli.process(app);
+    return kvl::ui::ReadPortOption(cli, QStringLiteral("relay-port"), 1, programName, relay) &&
+           kvl::ui::ReadPortOption(cli, QStringLiteral("station-port"), 1, programName, station);
 }
 
 // The main window starts and stops the network data module's links.
@@ -81,13 +99,18 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     QApplication app(argc, argv);
     const QString programName =
         role == Role::Secretary ? QStringLiteral("KVLSecretary") : QStringLiteral("KVLManager");
+    const QString title = TDataB::ApplicationTitle(role);
     kvl::ui::StartWindowedProgram(app, programName);
+    quint16 relayPort = kvl::LinkPortRelay;
+    quint16 stationPort = kvl::LinkPortStation;
+    if (!ReadNetPorts(app, programName, relayPort, stationPort))
+        return 2;
     kvl::SingleInstance instance(programName);
-    if (!kvl::ui::AcquireOnlyCopy(instance, TDataB::ApplicationTitle()))
+    if (!kvl::ui::AcquireOnlyCopy(instance, title))
         return kvl::kExitNotStarted;
 
     const quint32 started = kvl::TickCount();
-    auto* splash = new kvl::ui::TfStartApp(TDataB::ApplicationTitle());
+    auto* splash = new kvl::ui::TfStartApp(title);
     splash->show();
     splash->repaint();
     app.processEvents();
@@ -100,8 +123,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     QPointer<QMessageBox> passing;
     dataB.SetPassingMessage([&](const QString& text) {
         if (!passing) {
-            passing = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text,
-                                      QMessageBox::Ok);
+            passing = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
             passing->setAttribute(Qt::WA_DeleteOnClose);
             passing->setModal(false);
         }
@@ -113,17 +135,24 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     });
     try {
         dataB.DataBCreate();
+    } catch (const ServerAddressMissing&) {
+        // A planned restart, not a failure.
+        splash->hide();
+        AskServerAddress(dataB, dialogs(title));
+        splash->close();
+        return 0;
     } catch (const std::exception& e) {
         splash->hide();
         const auto* error = dynamic_cast<const kvl::Error*>(&e);
         HandleStartFailure(dataB, error ? error->message() : QString::fromUtf8(e.what()),
-                           dialogs());
+                           dialogs(title));
         splash->close();
         return kvl::kExitNotStarted;
     }
 
     TDataNet dataNet(role == Role::Secretary ? QStringLiteral("SECRETARY")
                                              : QStringLiteral("MANAGER"));
+    dataNet.setPorts(relayPort, stationPort);
     NetLinks links(dataNet);
 
     EventStatusWait eventStatus(dataNet);
@@ -156,6 +185,32 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     autoFin.SetHeatCopier(copyHeat);
     main.SetAutoFinalsDialog(&autoFin);
 
+    // The prints: their data module, the windows they show and the main window's results print.
+    try {
+        StampeCore::InstallTemplates(dataB.dataFolder);
+    } catch (const kvl::Error& e) {
+        dataB.LogError(4, e.message(), true, qtTrId("stampe.IDS11").arg(QString()));
+    }
+    TDMstampa dmStampa(dataB);
+    kvl::report::WidgetReportOutput reportOutput(&main);
+    StampeCore::Hooks printHooks;
+    printHooks.hourglass = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    printHooks.progress = [&main](int value) { main.SetProgress(value); };
+    printHooks.waitEventStatus = [&eventStatus](const QString& heat) {
+        return eventStatus.WaitEventStatus(heat);
+    };
+    StampeCore stampe(dataB, dmStampa, reportOutput, printHooks);
+    CorePrintsPage printsPage(stampe);
+    main.SetPrintsPage(&printsPage);
+
+    main.SetPage(TFormMain::pgNomi, new TFormNomi(dataB, main, &dataNet));
+    TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
+    main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
 

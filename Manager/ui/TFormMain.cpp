@@ -388,7 +388,9 @@ void TFormMain::FormShow() {
         if (links_) {
             // KVLSapp, started below, runs on this PC; addrTime is where it finds KVLTime.
             links_->StartTimeLink(QStringLiteral("127.0.0.1"), port_);
-            links_->StartStationLink(dataB_.settings().addrServerP, port_);
+            // The secretary's desk hears of station passings from nobody: it has no race view.
+            if (dataB_.role() != Role::Secretary)
+                links_->StartStationLink(dataB_.settings().addrServerP, port_);
         }
     } catch (const std::exception& e) {
         report(e);
@@ -400,8 +402,10 @@ void TFormMain::FormShow() {
     } catch (const std::exception& e) {
         report(e);
     }
-    // A relay that cannot be started is only a line in the message log.
-    dataB_.StartCompanion(dataB_.LMDStarter2);
+    // A relay that cannot be started is only a line in the message log. The secretary's desk
+    // starts nothing: its own relay is the operator's business.
+    if (dataB_.role() != Role::Secretary)
+        dataB_.StartCompanion(dataB_.LMDStarter2);
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {

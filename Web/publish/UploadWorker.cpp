@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace kvlweb {
 
 UploadWorker::UploadWorker(QObject* context, Done done)
@@ -38,10 +40,15 @@ void UploadWorker::Send(Resource resource, const QByteArray& json) {
     {
         const std::lock_guard lock(mutex_);
         if (resource == Notices) {
-            if (notices_.size() >= MaxNotices)
+            if (notices_.size() >= MaxNotices) {
                 notices_.pop_front(); // the oldest notice is the least worth showing late
+                line_.erase(std::find(line_.begin(), line_.end(), Notices));
+            }
             notices_.push_back(json);
+            line_.push_back(Notices);
         } else {
+            if (!waiting_[resource])
+                line_.push_back(resource);
             waiting_[resource] = json;
         }
     }
@@ -49,30 +56,22 @@ void UploadWorker::Send(Resource resource, const QByteArray& json) {
 }
 
 bool UploadWorker::hasWork() const {
-    return waiting_[Race] || waiting_[Drivers] || !notices_.empty();
+    return !line_.empty();
 }
 
 void UploadWorker::run() {
     kvl::HttpSession sessions[ResourceCount];
-    int next = 0;
     for (;;) {
-        Resource resource = Race;
         QByteArray json;
         QUrl url;
+        Resource resource = Race;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stop_ || hasWork(); });
             if (stop_)
                 return;
-            // Round the resources in turn, so a busy one never starves the others.
-            for (int i = 0; i < ResourceCount; ++i) {
-                const auto r = Resource((next + i) % ResourceCount);
-                if (r == Notices ? !notices_.empty() : waiting_[r].has_value()) {
-                    resource = r;
-                    break;
-                }
-            }
-            next = (resource + 1) % ResourceCount;
+            resource = line_.front();
+            line_.pop_front();
             if (resource == Notices) {
                 json = notices_.front();
                 notices_.pop_front();

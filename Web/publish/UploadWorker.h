@@ -2,8 +2,10 @@
 
 // The live-timing uploads' worker: one thread, one kept libcurl handle per resource, so no upload
 // ever holds up the main thread and with it the timing link. The race and the driver documents
-// each keep one waiting copy, a newer document replacing the waiting one (only the latest state
-// matters); notices queue in order, at most 50. Each result comes back to the owner's thread.
+// each keep one waiting copy, a newer document replacing the waiting one in its place in the line
+// (only the latest state matters); notices queue, at most 50. Requests go out in the order they
+// were first asked for, so a tick's race document precedes its drivers and nothing starves. Each
+// result comes back to the owner's thread.
 
 #include "Common/net/HttpSession.h"
 
@@ -50,6 +52,7 @@ private:
     std::condition_variable wake_;
     std::optional<QByteArray> waiting_[2];
     std::deque<QByteArray> notices_;
+    std::deque<Resource> line_; // what goes out next: one entry per waiting document or notice
     std::atomic_bool stop_{false};
     std::thread thread_;
 };

@@ -11,7 +11,7 @@
 #include "Common/report/ui/TemplateEditor.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
-#include "tools/kvlreport/LapsCommand.h"
+#include "tools/kvlreport/PrintCommand.h"
 #include "tools/toolsession/ToolSession.h"
 
 #include <QApplication>
@@ -33,9 +33,17 @@ QString usageText() {
                "       kvlreport [OPTIONS] --design TEMPLATE\n"
                "       kvlreport laps [--by-position] [--by-time] [--warmup] [--hidden] HEAT "
                "OUTPUT\n"
-               "       kvlreport laps [...] --preview HEAT\n"
-               "The lap history of a heat of the race database of KORVALIN_HOME, by the "
-               "management\nprogram's own print.\n\n") +
+               "       kvlreport results [--hidden] [--hide-notes] [--positions] [--with-laps]\n"
+               "                 [--hide-attributes] [--definitive] HEAT OUTPUT\n"
+               "       kvlreport grid [--reverse] [--right] [--per-row=N] HEAT OUTPUT\n"
+               "       kvlreport grid-pos|grid-num HEAT OUTPUT\n"
+               "       kvlreport average|sum [--hide-notes] HEAT OUTPUT\n"
+               "       kvlreport line yellow|start HEAT OUTPUT\n"
+               "       kvlreport PRINT [...] --preview HEAT\n"
+               "A print of a heat of the race database of KORVALIN_HOME, by the management "
+               "program's\nown print code: the lap history, the results, the starting grid "
+               "(drawn, by position,\nby number), the lap averages, the best-laps sum, the "
+               "positions at a line.\n\n") +
            kvltools::SessionUsage() +
            QStringLiteral(
                "  --var NAME=VALUE     a report variable (repeatable)\n"
@@ -88,8 +96,8 @@ int run(QApplication& app, QStringList args) {
             continue;
         args.removeAt(i);
     }
-    if (!args.isEmpty() && args[0] == QLatin1String("laps"))
-        return RunLapsCommand(app, args.mid(1), preview);
+    if (!args.isEmpty() && IsPrintCommand(args[0]))
+        return RunPrintCommand(app, args[0], args.mid(1), preview);
     Job job;
     if (!kvltools::TakeLeadingOptions(args, job.session,
                                       [&](const QString& option, const QString& value) {

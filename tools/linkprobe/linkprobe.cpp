@@ -97,8 +97,10 @@ void quitAfter(const QCommandLineParser& cli, QCoreApplication& app) {
 
 // The stand-in timing server: takes from its clients what the timing program takes, prints it,
 // and broadcasts the messages it is given (those of --send once the first client has logged in).
+// On the relay's port it takes what the relay takes from the management programs instead.
 int serve(QCoreApplication& app, const QCommandLineParser& cli, quint16 port, int count) {
-    LinkServerConfig config = LinkServerConfig::timing();
+    LinkServerConfig config =
+        port == LinkPortRelay ? LinkServerConfig::relay() : LinkServerConfig::timing();
     config.address = QHostAddress(cli.value("host"));
     config.port = port;
     LinkServer server(config);
@@ -156,7 +158,9 @@ int main(int argc, char** argv) {
     cli.addOptions({
         {"host", "Server address, or the address served (default 127.0.0.1).", "host", "127.0.0.1"},
         {"port", "Server port, e.g. 5133 timing, 5132 relay, 5134 station.", "port"},
-        {"serve", "Stand in for the timing program's server on this port (0: any free port).",
+        {"serve",
+         "Stand in for the timing program's server on this port (0: any free port); on 5132 "
+         "for the relay's.",
          "port"},
         {"kind", "Client kind to log in as, e.g. MANAGER, LOOP2, SAPP, NET, WEB.", "kind"},
         {"pcname", "Computer name sent with the login (default -).", "name", "-"},

@@ -105,6 +105,40 @@ TEST_F(SchemaTest, CreationMakesEveryTableColumnAndStore) {
     EXPECT_FALSE(CreateDatabase(*session, Paths::dataDir()).created);
 }
 
+// The width in an IHDR chunk; 0 for what is no PNG.
+int pngWidth(const QByteArray& png) {
+    if (!png.startsWith("\x89PNG\r\n\x1a\n") || png.size() < 24)
+        return 0;
+    return (quint8(png[16]) << 24) | (quint8(png[17]) << 16) | (quint8(png[18]) << 8) |
+           quint8(png[19]);
+}
+
+TEST_F(SchemaTest, CountriesCarryTheirFlagsFromCreationAndUpgrade) {
+    const auto flag = [&](const char* column) {
+        return Value(db(), QStringLiteral("SELECT %1 FROM country WHERE iso3 = 'ITA'")
+                               .arg(QLatin1String(column)))
+            .toByteArray();
+    };
+    EXPECT_EQ(pngWidth(flag("flag16")), 16);
+    EXPECT_EQ(pngWidth(flag("flag24")), 24);
+    // Every stored flag is a picture; a country without one keeps NULL.
+    QSqlQuery q = Exec(db(), "SELECT iso3, flag16, flag24 FROM country");
+    int withFlag = 0;
+    while (q.next()) {
+        if (q.value(1).isNull()) {
+            EXPECT_TRUE(q.value(2).isNull()) << q.value(0).toString().toStdString();
+            continue;
+        }
+        ++withFlag;
+        EXPECT_EQ(pngWidth(q.value(1).toByteArray()), 16) << q.value(0).toString().toStdString();
+    }
+    EXPECT_GT(withFlag, 200);
+
+    Exec(db(), "UPDATE country SET flag16 = NULL, flag24 = NULL WHERE iso3 = 'ITA'");
+    ASSERT_EQ(UpgradeDatabase(db(), Paths::dataDir()), 1);
+    EXPECT_EQ(pngWidth(flag("flag16")), 16);
+}
+
 TEST_F(SchemaTest, KeysAndDefaultsTheProgramsRelyOn) {
     // Settings keys ignore letter case and keep their first spelling.
     Exec(db(), "INSERT INTO imposta (campo, valore) VALUES ('percBest', '12')");

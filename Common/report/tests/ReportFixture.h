@@ -4,6 +4,7 @@
 
 #include "Common/report/PreparedReport.h"
 #include "Common/report/Report.h"
+#include "Common/report/ReportExport.h"
 #include "Common/report/SqlDataset.h"
 
 #include <QBuffer>
@@ -143,6 +144,15 @@ inline QByteArray RunTool(const QString& program, const QStringList& args) {
         ADD_FAILURE() << program.toStdString()
                       << " failed: " << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
+}
+
+// The text pdftotext reads from the document written as the PDF `pdf` (with `args` before the
+// file names, "-layout" unless given).
+inline QString PdfText(const PreparedReport& doc, const QString& pdf,
+                       const QStringList& args = {QStringLiteral("-layout")}) {
+    ExportPdf(doc, pdf);
+    return QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), QStringList(args) << pdf << QStringLiteral("-")));
 }
 
 // Compares with a golden file of tests/data; KVL_UPDATE_GOLDEN=1 writes it instead.

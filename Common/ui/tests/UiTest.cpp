@@ -1,13 +1,19 @@
 #include "Common/ui/CarbonStyle.h"
 #include "Common/ui/MiniHtml.h"
+#include "Common/ui/TFormChkColonne.h"
 #include "Common/ui/TfStartApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QPalette>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTableView>
+#include <QTimer>
 
 using namespace kvl::ui;
 
@@ -37,6 +43,12 @@ TEST(MiniHtml, RunsCarryTheirColoursAndBackgrounds) {
     EXPECT_EQ(doc.plainText(), " 15  / 60");
     // A name with markup characters, escaped, reads back as it was.
     EXPECT_EQ(ParseMiniHtml(EscapeMiniHtml(QStringLiteral("<B>A & B"))).plainText(), "<B>A & B");
+    // An invalid lap of the race view: grey and struck through.
+    const MiniHtmlDocument struck = ParseMiniHtml(
+        QStringLiteral("<P align=\"center\"><FONT color=\"clGray\"><S>30.250</S></FONT> x</P>"));
+    ASSERT_EQ(struck.runs.size(), 2u);
+    EXPECT_TRUE(struck.runs[0].strikeOut);
+    EXPECT_FALSE(struck.runs[1].strikeOut);
 }
 
 TEST(Splash, LeavesTheStartUpMessagesVisible) {
@@ -70,4 +82,33 @@ TEST(MiniHtml, RunsColoursAndTheTextOfMalformedMarkup) {
               QStringLiteral("a<b>&c"));
     EXPECT_EQ(ParseMiniHtml(QStringLiteral("<P align=\"center\">x")).align, Qt::AlignHCenter);
     EXPECT_FALSE(MiniHtmlColor(QStringLiteral("clNoSuch")).isValid());
+}
+
+TEST(ColumnChooser, GivesTheTickedSortColumnsInTheirOrder) {
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({"No.", "Name", "Surname", "Team"});
+    QTableView grid;
+    grid.setModel(&model);
+    TFormChkColonne dialog;
+    QList<int> sort{2};
+    QTimer::singleShot(0, &dialog, [&] {
+        QListWidget* list = dialog.LST_sort;
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(0)->text(), "Surname"); // the present sort comes first
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        list->item(3)->setCheckState(Qt::Checked); // Team, after Surname
+        dialog.CheckListBox1->item(1)->setCheckState(Qt::Unchecked);
+        dialog.Button1->click();
+    });
+    EXPECT_EQ(dialog.ExecuteWithSort(&grid, sort), QDialog::Accepted);
+    EXPECT_EQ(sort, (QList<int>{2, 3}));
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_FALSE(dialog.LST_sort->isVisible());
+
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.LST_sort->item(0)->setCheckState(Qt::Unchecked);
+        dialog.Button2->click(); // Cancel keeps the sort
+    });
+    EXPECT_EQ(dialog.ExecuteWithSort(&grid, sort), QDialog::Rejected);
+    EXPECT_EQ(sort, (QList<int>{2, 3}));
 }

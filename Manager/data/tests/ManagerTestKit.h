@@ -8,12 +8,14 @@
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
+#include "Common/db/Script.h"
 #include "Common/db/remote/EngineServer.h"
 #include "Common/util/Paths.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
 #include <QHostAddress>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <memory>
@@ -50,16 +52,29 @@ inline std::unique_ptr<TDataB> StartDataB(QStringList* shown) {
     return dataB;
 }
 
+// A competitor's transponders as "transp/prog", in `prog` order.
+inline QStringList Transponders(const QSqlDatabase& db, int idNome) {
+    QStringList out;
+    QSqlQuery q = kvl::Exec(
+        db, QStringLiteral("SELECT transp, prog FROM linkTransp WHERE idNome = :id ORDER BY prog"),
+        {{QStringLiteral("id"), idNome}});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    return out;
+}
+
 // The database of another PC, served by an engine server on a free port of this machine: the
-// database of the folder "server" of the test's KORVALIN_HOME.
+// database of the folder "server" of the test's KORVALIN_HOME; without tables when not `created`.
 class ServedDatabase {
 public:
-    ServedDatabase() {
+    explicit ServedDatabase(bool created = true) {
         kvl::LocalSession::Options local;
         local.configFolder = kvl::Paths::dataDir() + "/server";
         session = std::make_shared<kvl::LocalSession>(local);
-        kvl::InstallSchemaScripts(kvl::Paths::dataDir());
-        kvl::CreateDatabase(*session, kvl::Paths::dataDir());
+        if (created) {
+            kvl::InstallSchemaScripts(kvl::Paths::dataDir());
+            kvl::CreateDatabase(*session, kvl::Paths::dataDir());
+        }
         kvl::EngineServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;

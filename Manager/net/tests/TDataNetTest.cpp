@@ -94,6 +94,35 @@ TEST(TDataNet, WritesTheLoginAndEachMessageAsTheRelayExpects) {
     }
 }
 
+TEST(TDataNet, MessagesWaitForAStoppedRelayWithinTheirBoundAndLeaveOnceItStarts) {
+    QTcpServer relay;
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = relay.serverPort();
+    relay.close(); // the relay of this PC is not running yet
+    TDataNet net("SECRETARY");
+    net.setPorts(port, 1);
+    net.StartTimeLink("127.0.0.1", nullptr);
+    for (int i = 0; i < 401; ++i)
+        net.SendScrollMessage(QString::number(i), 1);
+
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, port));
+    ASSERT_TRUE(WaitUntil([&] { return relay.waitForNewConnection(100); }, 60000));
+    std::unique_ptr<QTcpSocket> peer(relay.nextPendingConnection());
+    LinkFrameReader reader;
+    QList<QByteArray> frames;
+    readFrames(*peer, reader, frames, 401);
+    ASSERT_EQ(frames.size(), 401); // the login, then the first 400 in their order
+    EXPECT_TRUE(frames[0].startsWith("<CLIENT_LOGIN>\r\n<client=\"SECRETARY\">"));
+    EXPECT_TRUE(frames[1].contains("\"testo\":\"0\""));
+    EXPECT_TRUE(frames[400].contains("\"testo\":\"399\""));
+    // The 401st was dropped: the next frame is the next message.
+    net.SendScrollMessage("next", 1);
+    readFrames(*peer, reader, frames, 402);
+    ASSERT_EQ(frames.size(), 402);
+    EXPECT_TRUE(frames[401].contains("\"testo\":\"next\"")) << frames[401].toStdString();
+    net.StopTimeLink();
+}
+
 TEST(TDataNet, HandsMessagesToTheWindowsAndKeepsAFlagPerLink) {
     LinkServer relay(local(LinkServerConfig::relay()));
     relay.start();

@@ -1,6 +1,7 @@
-// Speed and memory of the lap history of a 24-hour heat (70 entries, about 100,000 laps): the
-// data steps (statements built and every row read), and the whole print (data, layout) with its
-// PDF export. Peak memory is the most resident memory during a run.
+// Speed and memory of the prints of a 24-hour heat (70 entries, about 100,000 laps): the data steps
+// of the lap history, of the heat results with the lap chart and of the lap averages (statements
+// built, tables filled and every row read), and the whole lap history print (data, layout) with
+// its PDF export. Peak memory is the most resident memory during a run.
 
 #include "Manager/data/TDataB.h"
 #include "Manager/results/tests/ResultsTestKit.h"
@@ -39,7 +40,7 @@ struct Race {
                 ids.append(base.data->Competitor(QStringLiteral("Team %1").arg(i + 1)));
             tx.commit();
         }
-        heat = base.data->Heat(QStringLiteral("24 ore"), ids);
+        heat = base.data->Heat(QStringLiteral("24 ore"), ids, kvl::hoGridStart);
         for (int e = 0; e < ids.size(); ++e) {
             QList<double> laps;
             for (int l = 0; l < 1430; ++l)
@@ -47,6 +48,11 @@ struct Race {
             base.data->Laps(heat, ids[e], laps, e * 0.8);
             base.data->Result(heat, ids[e], Standing{});
         }
+        // Each lap stores a position, as the lap engine writes it, for the lap chart.
+        kvl::Exec(base.db(),
+                  QStringLiteral("UPDATE giri SET posiz = 1 + (idNome - :first) WHERE "
+                                 "giro > 0"),
+                  {{QStringLiteral("first"), ids.front()}});
         dataB = std::make_unique<TDataB>();
         dataB->SetErrorPresenter([](const QString&, const QString& text) {
             qFatal("print error: %s", qPrintable(text));
@@ -63,6 +69,14 @@ Race& TwentyFourHours() {
     return *race;
 }
 
+// Every row of a dataset read, as a template reads it.
+qint64 ReadAll(kvl::report::Dataset& ds) {
+    qint64 rows = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++rows;
+    return rows;
+}
+
 void BM_LapHistoryData(benchmark::State& state) {
     Race& r = TwentyFourHours();
     PrintOptions o;
@@ -71,10 +85,7 @@ void BM_LapHistoryData(benchmark::State& state) {
     qint64 rows = 0;
     for (auto _ : state) {
         r.core->PrepareLapHistory(r.heat, o);
-        auto& laps = r.dm->Dataset(QStringLiteral("Laps"));
-        rows = 0;
-        for (laps.first(); !laps.eof(); laps.next())
-            ++rows;
+        rows = ReadAll(r.dm->Dataset(QStringLiteral("Laps")));
     }
     state.counters["rows"] = double(rows);
     state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
@@ -102,5 +113,39 @@ void BM_LapHistoryPrintAndPdf(benchmark::State& state) {
     state.counters["pdf_MB"] = QFileInfo(pdf).size() / 1048576.0;
 }
 BENCHMARK(BM_LapHistoryPrintAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ResultsDataWithLapChart(benchmark::State& state) {
+    Race& r = TwentyFourHours();
+    PrintOptions o;
+    o.positions = true;
+    kvl::test::ResetResidentPeak();
+    qint64 chart = 0;
+    for (auto _ : state) {
+        r.core->PrepareResults(r.heat, 0, o);
+        ReadAll(r.dm->Dataset(QStringLiteral("Result")));
+        auto& lapchart = r.dm->Dataset(QStringLiteral("Lapchart"));
+        lapchart.open();
+        chart = ReadAll(lapchart);
+        r.dm->CloseAfterReport();
+    }
+    state.counters["chart_rows"] = double(chart);
+    state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
+}
+BENCHMARK(BM_ResultsDataWithLapChart)->Unit(benchmark::kMillisecond);
+
+void BM_LapAveragesData(benchmark::State& state) {
+    Race& r = TwentyFourHours();
+    const PrintOptions o;
+    kvl::test::ResetResidentPeak();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        r.core->PrepareLapAverages(r.heat, 0, o);
+        rows = ReadAll(r.dm->Dataset(QStringLiteral("MediaLaps")));
+        r.dm->CloseAfterReport();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
+}
+BENCHMARK(BM_LapAveragesData)->Unit(benchmark::kMillisecond);
 
 } // namespace

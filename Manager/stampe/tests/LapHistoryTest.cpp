@@ -1,6 +1,7 @@
 #include "Manager/stampe/tests/StampeFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace kvlmanager;
 using namespace kvlmanager::test;
@@ -122,17 +123,27 @@ TEST_F(LapHistory, PrintedDocumentReadBack) {
     dataB->settings().eventTitle = QStringLiteral("Trofeo d'Inverno");
     dataB->settings().eventTrack = QStringLiteral("Pista Azzurra");
     dataB->settings().eventDate = QStringLiteral("17/05/2026");
+    // A header logo that is no picture: nothing drawn, the print goes on, the log says why.
+    const QString logo = dataB->tempFolder + QStringLiteral("logo.png");
+    {
+        QFile f(logo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    dataB->settings().headerLogo = logo;
     PrintOptions o;
     o.preview = true;
     o.lapsByPosition = true;
     ASSERT_TRUE(core->PrintLapHistory(heat, 0, false, o)) << shown.join(u'\n').toStdString();
     ASSERT_EQ(output.previews.size(), 1U);
-    const QString pdf = QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf"));
-    kvl::report::ExportPdf(output.previews[0], pdf);
-    QString text = QString::fromUtf8(kvl::report::test::RunTool(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    QString text = kvl::report::test::PdfText(
+        output.previews[0], QDir(dataB->tempFolder).filePath(QStringLiteral("laps.pdf")));
     text.replace(dataB->versionText, QStringLiteral("VERSION"));
     kvl::report::test::ExpectGolden(text, QStringLiteral("RGiri_laps.txt"));
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_FALSE(dataB->errorLog.isEmpty());
+    EXPECT_TRUE(dataB->errorLog.last().contains(QLatin1String("is no picture")))
+        << dataB->errorLog.last().toStdString();
     // The heat's weather picture was written for the template.
     EXPECT_EQ(QImage(dm->WeatherFile()).size(), QSize(96, 96));
 }

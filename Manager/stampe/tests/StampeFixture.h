@@ -103,6 +103,15 @@ protected:
         ADD_FAILURE() << "no caption for " << column.toStdString();
         return QString();
     }
+    // The parts of a statement as the prints build them from a field rule.
+    static StatementParts Parts(const FieldRule& rule, const QString& last) {
+        StatementParts parts;
+        parts.cambio = rule.cambio;
+        parts.conditions = rule.conditions;
+        parts.bindings = rule.bindings;
+        parts.order = rule.order(last);
+        return parts;
+    }
     // Rows of a dataset as "field=value|field=value" lines.
     static QStringList Rows(kvl::report::Dataset& ds, const QStringList& fields) {
         QStringList rows;

@@ -132,8 +132,7 @@ TEST_F(StampeTest, ResultRowsGroupAndFilterByTheSelection) {
 
     const auto rows = [&](const FieldSelection& sel) {
         const FieldRule rule = BuildFieldRule(*dataB, sel);
-        StatementParts parts{rule.cambio, rule.conditions, rule.bindings,
-                             rule.order(QStringLiteral("R.posiz"))};
+        const StatementParts parts = Parts(rule, QStringLiteral("R.posiz"));
         dm->Build(QStringLiteral("Result"), parts);
         dm->Open(QStringLiteral("Result"), {{QStringLiteral("idbatt"), heat}});
         return Rows(

@@ -7,6 +7,9 @@
 #include "Manager/net/EventStatusWait.h"
 #include "Manager/net/TDataNet.h"
 #include "Manager/results/tests/ResultsTestKit.h"
+#include "Manager/stampe/KeptOutput.h"
+#include "Manager/stampe/TDMstampa.h"
+#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
@@ -21,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMutex>
@@ -653,6 +657,28 @@ TEST_F(MergeAction, AnErrorBeforeCombiningBuildsNothing) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("147: ")) << shown[0].toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM batt"), 1);
+}
+
+TEST_F(HeatActions, PrintResultsRunsTheHeatResultsPrint) {
+    // The system's temporary folder is shared by tests running at once; this one is not.
+    dataB->tempFolder = qEnvironmentVariable("KORVALIN_HOME") + QStringLiteral("/temp/");
+    QDir().mkpath(dataB->tempFolder);
+    StampeCore::InstallTemplates(dataB->dataFolder);
+    TDMstampa dm(*dataB);
+    KeptOutput output;
+    StampeCore core(*dataB, dm, output);
+    CorePrintsPage page(core);
+    main->SetPrintsPage(&page);
+    const int who = data->Competitor(QStringLiteral("Rossi"));
+    const QString id = data->Heat(QStringLiteral("Finale"), {who});
+    data->Laps(id, who, {60, 61});
+    main->LoadRaceTree();
+    click(node("Finale"));
+    EXPECT_EQ(core.CurrentHeat, id);
+    main->ACT_stampaGara->trigger();
+    ASSERT_TRUE(output.kept) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(output.kept->name(), QStringLiteral("Finale"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gara"), 1); // recalculated for the print
 }
 
 TEST_F(HeatActions, GroupsFinalsAndPrintsGoToTheirForms) {

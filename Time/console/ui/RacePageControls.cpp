@@ -1,13 +1,13 @@
 #include "RacePageControls.h"
 
 #include "PassingsPage.h"
-#include "TFormChkColonne.h"
 #include "TFormMain.h"
 #include "TFormNGara.h"
 #include "TFormTempoGiri.h"
 
 #include "Time/console/ConsoleCore.h"
 
+#include "Common/ui/TFormChkColonne.h"
 #include "Common/util/Translation.h"
 
 #include <QAction>

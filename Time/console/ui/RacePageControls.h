@@ -12,10 +12,14 @@
 class QAction;
 class QTableView;
 
+namespace kvl::ui {
+class TFormChkColonne;
+}
+
 namespace kvltime {
 
+using kvl::ui::TFormChkColonne;
 class ConsoleCore;
-class TFormChkColonne;
 class TFormMain;
 class TFormNGara;
 class TFormTempoGiri;

@@ -88,13 +88,14 @@ TEST(Uploads, WhatGoesOutAndWhatIsLogged) {
         EXPECT_EQ(headers["Accept-Charset"].toString(), "UTF-8, *;q=0.8");
         EXPECT_EQ(headers["Content-Type"].toString(), "application/x-www-form-urlencoded");
     }
-    EXPECT_EQ(paths, (QStringList{"notices/", "race/", "drivers/", "race/", "race/"}));
+    // A tick's race document goes out before its drivers, whenever the worker wakes.
+    ASSERT_EQ(paths, (QStringList{"notices/", "race/", "race/", "drivers/", "race/"}));
     EXPECT_EQ(sentDocument(records[0])["messages"].toArray()[0].toObject()["text"].toString(),
               "Hello");
     const QJsonObject first = sentDocument(records[1])["racedata"].toObject();
     EXPECT_EQ(first["flag"].toString(), "W");
     EXPECT_EQ(first["idbatt"].toString(), "K1");
-    EXPECT_EQ(sentDocument(records[2])["drivers"].toArray()[0].toObject()["fullname"], "Seven");
+    EXPECT_EQ(sentDocument(records[3])["drivers"].toArray()[0].toObject()["fullname"], "Seven");
     const QJsonObject final = sentDocument(records[4])["racedata"].toObject();
     EXPECT_EQ(final["flag"].toString(), "S");
     EXPECT_EQ(final["idbatt"].toString(), "K1");

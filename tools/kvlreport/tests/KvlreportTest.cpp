@@ -27,6 +27,21 @@ Result Report(const QStringList& args) {
     return Exec(QStringLiteral(KVLREPORT_PATH), args);
 }
 
+void Sql(const QString& statement) {
+    const Result r = Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("sql"), statement});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
+// A race database with the heat "{h}" and its one entry, competitor 1.
+void OneEntryHeat() {
+    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
+    Sql(QStringLiteral(
+        "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (1, 'Anna', 'Rossi', '   7')"));
+    Sql(QStringLiteral(
+        "INSERT INTO batt (idBatt, descriz, meteo) VALUES ('{h}', 'Finale', 'Sole')"));
+    Sql(QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{h}', 1, 1)"));
+}
+
 } // namespace
 
 TEST(Kvlreport, DatasetFromTheRaceDatabaseToCsv) {
@@ -80,18 +95,9 @@ TEST(Kvlreport, ErrorsAndUsage) {
 }
 
 TEST(Kvlreport, LapHistoryOfAHeatByThePrintItself) {
-    ASSERT_EQ(Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("create")}).code, 0);
-    const auto sql = [](const QString& statement) {
-        const Result r = Exec(QStringLiteral(KVLDB_PATH), {QStringLiteral("sql"), statement});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    };
-    sql(QStringLiteral(
-        "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (1, 'Anna', 'Rossi', '   7')"));
-    sql(QStringLiteral(
-        "INSERT INTO batt (idBatt, descriz, meteo) VALUES ('{h}', 'Finale', 'Sole')"));
-    sql(QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{h}', 1, 1)"));
-    sql(QStringLiteral("INSERT INTO gara (idBatt, idNome, posiz, giri) VALUES ('{h}', 1, 1, 2)"));
-    sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo) VALUES "
+    OneEntryHeat();
+    Sql(QStringLiteral("INSERT INTO gara (idBatt, idNome, posiz, giri) VALUES ('{h}', 1, 1, 2)"));
+    Sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo) VALUES "
                        "(1, '{h}', 1, 1, 61.5 / 86400.0), (2, '{h}', 1, 2, 60.25 / 86400.0)"));
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("laps.csv"));
@@ -108,4 +114,26 @@ TEST(Kvlreport, LapHistoryOfAHeatByThePrintItself) {
     EXPECT_TRUE(gone.err.contains(QLatin1String("003: ")) &&
                 gone.err.contains(QLatin1String("RGiri.kvr")))
         << gone.err.toStdString();
+}
+
+TEST(Kvlreport, HeatPrintsByTheirCommands) {
+    OneEntryHeat();
+    Sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo, posiz) VALUES "
+                       "(1, '{h}', 1, 1, 61.5 / 86400.0, 1)"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    for (const QStringList& command :
+         {QStringList{"results", "--with-laps"}, QStringList{"grid", "--right", "--per-row=3"},
+          QStringList{"grid-num"}, QStringList{"line", "start"}}) {
+        const Result r = Report(command + QStringList{QStringLiteral("{h}"), csv});
+        EXPECT_EQ(r.code, 0) << command.join(u' ').toStdString() << r.err.toStdString();
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("Rossi")) << command.join(u' ').toStdString();
+    }
+    EXPECT_EQ(Report({QStringLiteral("line"), QStringLiteral("{h}"), csv}).code, 2);
+    EXPECT_EQ(
+        Report({QStringLiteral("grid"), QStringLiteral("--per-row=0"), QStringLiteral("{h}"), csv})
+            .code,
+        2);
 }

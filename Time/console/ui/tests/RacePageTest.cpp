@@ -4,9 +4,9 @@
 
 #include "Time/console/tests/RaceControlFixture.h"
 
+#include "Common/ui/TFormChkColonne.h"
 #include "Time/console/ui/PassingsPage.h"
 #include "Time/console/ui/RacePageControls.h"
-#include "Time/console/ui/TFormChkColonne.h"
 #include "Time/console/ui/TFormMain.h"
 #include "Time/console/ui/TFormNGara.h"
 #include "Time/console/ui/TFormTempoGiri.h"
@@ -258,7 +258,7 @@ TEST(VisibleColumns, TicksShowAndHideEveryColumnButTheFirst) {
     QTableView grid;
     grid.setModel(&model);
     grid.setColumnHidden(2, true);
-    TFormChkColonne dialog;
+    kvl::ui::TFormChkColonne dialog;
     const auto tick = [&dialog](int row, bool on) {
         dialog.CheckListBox1->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     };

@@ -1,14 +1,17 @@
 #pragma once
 
-// "Visible columns": ticks the columns of a grid that are shown. The first column always stays.
+// "Visible columns": ticks the columns of a grid that are shown (the first column always stays)
+// and, when asked, the columns the grid is sorted by, in their order.
 
 #include <QDialog>
+#include <QList>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableView;
 
-namespace kvltime {
+namespace kvl::ui {
 
 class TFormChkColonne : public QDialog {
     Q_OBJECT
@@ -17,9 +20,12 @@ public:
 
     // Shows the dialog for `grid`; on OK its columns follow the ticks.
     int Execute(QTableView* grid);
+    // The same with the sort columns: ticked and dragged into order; on OK `sort` holds them.
+    int ExecuteWithSort(QTableView* grid, QList<int>& sort);
     void retranslate();
 
     QListWidget* CheckListBox1 = nullptr;
+    QListWidget* LST_sort = nullptr; // shown only by ExecuteWithSort
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
@@ -31,6 +37,7 @@ private:
     void Button1Click();
 
     QTableView* grid_ = nullptr;
+    QLabel* LAB_sort = nullptr;
 };
 
-} // namespace kvltime
+} // namespace kvl::ui

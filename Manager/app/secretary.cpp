@@ -1,0 +1,5 @@
+#include "Manager/ui/ManagerProgram.h"
+
+int main(int argc, char** argv) {
+    return kvlmanager::RunManagerProgram(argc, argv, kvlmanager::Role::Secretary);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The prints of the main window's heat actions until the prints page stands in the program: the
+// heat results ("Stampa Risultati") through the print code every print shares, with the page's
+// choices kept here.
+
+#include "Manager/stampe/StampeCore.h"
+#include "Manager/ui/MainWindowServices.h"
+
+namespace kvlmanager {
+
+class CorePrintsPage : public PrintsPage {
+public:
+    explicit CorePrintsPage(StampeCore& core) : core_(core) { options.preview = true; }
+
+    void SelectHeat(const TDatiBatt* heat) override;
+    void PrintResults(const QString& idBatt, int printKind) override;
+
+    // The page's boxes; preview ("Anteprima") until the page keeps its own.
+    PrintOptions options;
+
+private:
+    StampeCore& core_;
+};
+
+} // namespace kvlmanager
