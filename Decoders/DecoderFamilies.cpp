@@ -56,15 +56,16 @@ std::unique_ptr<TThSeriale> CreateDecoderFamily(const DecoderArgs& a) {
         RequirePort(a.port);
         return std::make_unique<TThSerdHXtra>(a.port, a.decoderNumber);
     case dtMyWer: {
-        const MyWerOptions options{a.myWerFilterOff, a.myWerSlave, true};
+        MyWerOptions options{a.myWerFilterOff, a.myWerSlave, !a.post};
+        options.postDialect = a.post;
         if (OverNetwork(a))
             return std::make_unique<TThSerMyWer>(a.host, a.decoderNumber, options);
         RequirePort(a.port);
         return std::make_unique<TThSerMyWer>(a.port, a.decoderNumber, options);
     }
     case dtX2:
-        return std::make_unique<TThSerX2>(a.host, a.decoderNumber, a.x2Loop, a.x2User,
-                                          a.x2Password);
+        return std::make_unique<TThSerX2>(a.host, a.decoderNumber, a.x2Loop, a.x2User, a.x2Password,
+                                          a.post ? x2::Routes::PostSize : x2::Routes::Size);
     default:
         return std::make_unique<TThTastiera>();
     }

@@ -70,7 +70,9 @@ QByteArray FromNetwork(const QByteArray& text) {
     return decoded ? *decoded : QByteArray();
 }
 
-int MinimumLength(uint8_t code) {
+int MinimumLength(uint8_t code, Dialect dialect) {
+    if (dialect == Dialect::Post && (code == rcPhotocells || code == rcClock))
+        return 0;
     switch (code) {
     case rcPassing:
     case rcPhotocell:
@@ -100,8 +102,8 @@ int MinimumLength(uint8_t code) {
     }
 }
 
-bool IsComplete(const QByteArray& record) {
-    const int min = MinimumLength(At(record, 1));
+bool IsComplete(const QByteArray& record, Dialect dialect) {
+    const int min = MinimumLength(At(record, 1), dialect);
     return min > 0 && record.size() >= min && At(record, 0) == 0 && EndsWithCrLf(record);
 }
 
@@ -193,6 +195,11 @@ ClockAnswer DecodeClockAnswer(const QByteArray& r, int century) {
     return a;
 }
 
+std::optional<qint64> DecodePostClock(const QByteArray& r, int century) {
+    return CalendarMs(century + At(r, 3), At(r, 4), At(r, 5), At(r, 7), At(r, 8), At(r, 9),
+                      int(U16(r, 12)));
+}
+
 QString IdentityText(const QByteArray& r) {
     const QByteArray body = r.mid(3, std::max<qsizetype>(0, r.size() - 5));
     const qsizetype nul = body.indexOf('\0');
@@ -220,7 +227,7 @@ void SerialAssembler::Feed(const char* data, qsizetype size, std::vector<Item>& 
         buf_.append(c);
         if (buf_.size() < 2 || !EndsWithCrLf(buf_))
             continue;
-        if (IsComplete(buf_)) {
+        if (IsComplete(buf_, dialect)) {
             out.push_back({buf_, false, {}});
             buf_.clear();
         } else if (buf_.size() > MaxAssembled) {
@@ -278,14 +285,14 @@ void NetworkAssembler::Text(const QByteArray& text, std::vector<Item>& out) {
     }
     // A frame normally travels in one text: what is held is dropped when it cannot be the start
     // of a record, or when a whole record comes on its own.
-    if (!frame_.isEmpty() && (frame_[0] != '\0' || IsComplete(piece))) {
+    if (!frame_.isEmpty() && (frame_[0] != '\0' || IsComplete(piece, dialect))) {
         out.push_back(
             {{}, false, QStringLiteral("%1 bytes of an incomplete record").arg(frame_.size())});
         frame_.clear();
     }
     frame_ += piece; // every piece, however short
     if (frame_.size() > 2 && frame_[0] == '\0' && EndsWithCrLf(frame_)) {
-        if (IsComplete(frame_)) {
+        if (IsComplete(frame_, dialect)) {
             out.push_back({frame_, false, {}});
             frame_.clear();
         } else {
@@ -366,6 +373,12 @@ QByteArray ClockAnswerRecord(qint64 calendarMs) {
     return Record(rcClock, QByteArray(10, '\0') + DateBytes(calendarMs) + QByteArray(4, '\0') +
                                BigEndian(ClockKind, 4) +
                                BigEndian(static_cast<uint32_t>(calendarMs % 1000), 4));
+}
+
+QByteArray PostClockRecord(qint64 calendarMs) {
+    const QByteArray date = DateBytes(calendarMs); // yy mm dd hh mi ss
+    return Record(rcPostClock, date.left(3) + QByteArray(1, '\0') + date.mid(3, 3) +
+                                   BigEndian(static_cast<uint32_t>(calendarMs % 1000), 4));
 }
 
 QByteArray DiscoveryRequest() {

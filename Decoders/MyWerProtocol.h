@@ -24,6 +24,7 @@ enum Command : uint8_t {
     cmdSquelch = 0x0D,
     cmdPhotocells = 0x12,
     cmdClock = 0x34,
+    cmdPostClock = 0x05, // the timing post's older clock request
     cmdSetSensitivity = 0x35,
     cmdSensitivity = 0x36,
 };
@@ -35,6 +36,7 @@ enum Code : uint8_t {
     rcPhotocell = 'T',
     rcIdentity = 129,
     rcSetClock = 131,
+    rcPostClock = 133, // answer to cmdPostClock
     rcSquelch = 141,
     rcPhotocells = 146,
     rcClock = 180,
@@ -51,9 +53,13 @@ QByteArray ToNetwork(const QByteArray& frame);
 // count of alphabet characters is 0 or not a multiple of 4 gives nothing.
 QByteArray FromNetwork(const QByteArray& text);
 
+// The timing post's decoders speak an older form: the clock by command 5 (answer 133), and neither
+// the photocell settings (146) nor the clock answer 180 exist in it.
+enum class Dialect { Timing, Post };
+
 // Length a record of `code` needs, counted from its 0x00 through CR LF; 0 = never complete.
-int MinimumLength(uint8_t code);
-bool IsComplete(const QByteArray& record);
+int MinimumLength(uint8_t code, Dialect dialect = Dialect::Timing);
+bool IsComplete(const QByteArray& record, Dialect dialect = Dialect::Timing);
 // A record as a decoder sends it: 0x00, code, 0x01, `body` from byte 3 on, zero bytes up to the
 // code's minimum, CR LF.
 QByteArray Record(uint8_t code, const QByteArray& body);
@@ -93,6 +99,10 @@ struct ClockAnswer {
     int32_t booster = 0, level = 0; // kind other than 3
 };
 ClockAnswer DecodeClockAnswer(const QByteArray& record, int century);
+// Answer 133 of the post's dialect: year of the century at byte 3, month, day, (6 unused), hour,
+// minute, second, milliseconds big-endian in bytes 10 to 13 (the low 16 bits count); none when
+// the date or time does not exist.
+std::optional<qint64> DecodePostClock(const QByteArray& record, int century);
 QString IdentityText(const QByteArray& record); // of answer 129
 
 // What the assemblers give: a complete record, a CR LF in an incomplete one (more bytes follow,
@@ -107,6 +117,7 @@ struct Item {
 // it are dropped; two leading zero bytes count as one) and is offered at each CR LF.
 class SerialAssembler {
 public:
+    Dialect dialect = Dialect::Timing;
     void Feed(const char* data, qsizetype size, std::vector<Item>& out);
     void Finish(std::vector<Item>& out);
 
@@ -118,6 +129,7 @@ private:
 // Records of the TCP stream: brace texts, decoded and joined until a record is complete.
 class NetworkAssembler {
 public:
+    Dialect dialect = Dialect::Timing;
     static constexpr int MaxText = 4096;
     void Feed(const char* data, qsizetype size, std::vector<Item>& out);
     void Finish(std::vector<Item>& out);
@@ -170,6 +182,7 @@ QByteArray PassingRecord(uint8_t code, qint64 calendarMs, uint32_t number, uint3
                          uint16_t hits, uint8_t byte23);
 QByteArray StatusRecord(qint64 calendarMs, uint8_t noise, uint8_t voltTenths, int8_t temperature);
 QByteArray ClockAnswerRecord(qint64 calendarMs);
+QByteArray PostClockRecord(qint64 calendarMs);
 
 // The discovery broadcast, and the line a decoder's answer from `sender` gives (empty for the
 // request itself).

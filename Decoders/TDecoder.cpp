@@ -6,9 +6,11 @@ namespace kvl::decoders {
 
 TDecoder::TDecoder(kvl::MessagePort* owner, const QString& host, int port, int type, int number,
                    bool myWerFilterOff, bool myWerSlave, const QString& x2Loop,
-                   const QString& x2User, const QString& x2Password) {
-    DecoderArgs args{host,       port,   type,   number,    myWerFilterOff,
-                     myWerSlave, x2Loop, x2User, x2Password};
+                   const QString& x2User, const QString& x2Password)
+    : TDecoder(owner, DecoderArgs{host, port, type, number, myWerFilterOff, myWerSlave, x2Loop,
+                                  x2User, x2Password}) {}
+
+TDecoder::TDecoder(kvl::MessagePort* owner, DecoderArgs args) {
     if (args.x2User.isEmpty() || args.x2Password.isEmpty()) {
         args.x2User = DefaultDeviceUser();
         args.x2Password = DefaultDevicePassword();

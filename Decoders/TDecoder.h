@@ -23,6 +23,9 @@ struct DecoderArgs {
     QString x2Loop;
     QString x2User;
     QString x2Password;
+    // The timing post's library: MyWER's older clock command, its duplicate filter on every code,
+    // no photocell command; a smaller X2 table.
+    bool post = false;
 };
 
 // Creates the family reader for `args` (DecoderFamilies.cpp: one case per family).
@@ -37,6 +40,8 @@ public:
              int decoderNumber, bool myWerFilterOff = false, bool myWerSlave = false,
              const QString& x2Loop = {}, const QString& x2User = {},
              const QString& x2Password = {});
+    // The same from a whole set of arguments (the post's library sets `post`).
+    TDecoder(kvl::MessagePort* ownerWindow, DecoderArgs args);
     // Frees the family and its reader; from inside this decoder's own hand-over the family is
     // freed as soon as that hand-over returned.
     ~TDecoder() override;

@@ -44,6 +44,9 @@ TThSerMyWer::TThSerMyWer(const QString& host, int number, const MyWerOptions& op
 void TThSerMyWer::Init() {
     ring_.filterOff = options_.filterOff;
     ring_.exemptPseudoTransp = options_.exemptPseudoTransponders;
+    const Dialect dialect = options_.postDialect ? Dialect::Post : Dialect::Timing;
+    serialIn_.dialect = dialect;
+    networkIn_.dialect = dialect;
     lastRecordTick_ = TickCount();
     lastPassingTick_ = TickCount();
 }
@@ -87,18 +90,24 @@ void TThSerMyWer::StartUp() {
     }
     const qint64 started = PcCalendarMs();
     for (int i = 0; i < 2 && timeBase_ == 0; ++i) {
-        SendCommand(cmdClock);
-        WaitAnswer(rcClock, 1000);
+        SendCommand(ClockCommand());
+        WaitAnswer(ClockAnswerCode(), 1000);
     }
     if (timeBase_ == 0)
         return;
-    if (std::llabs(PcCalendarMs() - timeBase_) / 3600000 > 4)
+    const qint64 off = std::llabs(PcCalendarMs() - timeBase_);
+    if (options_.postDialect ? off > 4000 : off / 3600000 > 4)
         SendUntil(cmdSetClock, ClockPayload(started), 3, rcSetClock, 2200,
                   [this] { return lastAnswerCode_ == rcSetClock; });
     WaitFor([] { return false; }, 200, 10);
     SendUntil(cmdIdentify, {}, 2, rcIdentity, 1000,
               [this] { return lastAnswerCode_ == rcIdentity; });
     WaitFor([] { return false; }, 200, 10);
+    if (options_.postDialect)
+        for (int i = 0; i < 2 && timeBase_ == 0; ++i) {
+            SendCommand(ClockCommand());
+            WaitAnswer(ClockAnswerCode(), 1000);
+        }
 }
 
 int64_t TThSerMyWer::StartTiming() {
@@ -110,7 +119,7 @@ int64_t TThSerMyWer::StartTiming() {
     } else {
         timeBase_ = 0;
         for (int i = 0; i < 2 && timeBase_ == 0; ++i) {
-            SendCommand(cmdClock);
+            SendCommand(ClockCommand());
             WaitFor([this] { return timeBase_ != 0; }, 400, 10);
         }
     }
@@ -132,7 +141,7 @@ int64_t TThSerMyWer::GetDecoderTime() {
         queriedTime_ = 0;
         timeAnswered_ = false;
         for (int i = 0; i < 3 && queriedTime_ == 0; ++i) {
-            SendCommand(cmdClock);
+            SendCommand(ClockCommand());
             WaitFor([this] { return timeAnswered_.load(); }, 800, 1);
         }
     }
@@ -224,6 +233,8 @@ int32_t TThSerMyWer::SetPhotocells(int32_t minInterruption, int32_t rearm, bool 
                                    int32_t photocell) {
     if (options_.listenOnly)
         return ListenOnlyResult;
+    if (options_.postDialect)
+        return NoAnswer; // the post's decoders have no photocell command
     if (minInterruption < 1 || minInterruption > 1000)
         minInterruption = 0;
     if (rearm < 11 || rearm > 3000)
@@ -256,10 +267,30 @@ void TThSerMyWer::OnBytes(const QByteArray& data) {
     }
 }
 
+void TThSerMyWer::OnClock(qint64 t) {
+    qint64 none = 0;
+    if (timeBase_.compare_exchange_strong(none, t))
+        startTick = TickCount();
+    none = 0;
+    queriedTime_.compare_exchange_strong(none, t);
+    ready = true;
+    timeAnswered_ = true;
+}
+
 void TThSerMyWer::DecodeRecord(const QByteArray& r) {
-    if (!IsComplete(r))
+    if (!IsComplete(r, options_.postDialect ? Dialect::Post : Dialect::Timing))
         return;
     const auto code = static_cast<uint8_t>(r[1]);
+    if (options_.postDialect && code == rcPostClock) {
+        const auto when = DecodePostClock(r, PcCentury());
+        // A date or time that does not exist is no answer at all.
+        if (!when)
+            return;
+        if (!options_.listenOnly)
+            OnClock(*when);
+        lastAnswerCode_ = code;
+        return;
+    }
     switch (code) {
     case rcPassing:
     case rcPhotocell:
@@ -288,14 +319,7 @@ void TThSerMyWer::DecodeRecord(const QByteArray& r) {
             booster_ = a.booster;
             level_ = a.level;
         } else if (!options_.listenOnly) {
-            const qint64 t = a.when ? *a.when : PcCalendarMs() - DayMs;
-            qint64 none = 0;
-            if (timeBase_.compare_exchange_strong(none, t))
-                startTick = TickCount();
-            none = 0;
-            queriedTime_.compare_exchange_strong(none, t);
-            ready = true;
-            timeAnswered_ = true;
+            OnClock(a.when ? *a.when : PcCalendarMs() - DayMs);
         }
         break;
     }

@@ -20,6 +20,9 @@ struct MyWerOptions {
     bool listenOnly = false; // the line's slave setting
     // Transponders 5 and below (photocells, keyboard) are never filtered as duplicates.
     bool exemptPseudoTransponders = true;
+    // The timing post's dialect (mywer::Dialect::Post): the clock by command 5, a set clock
+    // when it is more than 4 s off, no photocell command.
+    bool postDialect = false;
 };
 
 struct MyWerEndpoints {
@@ -78,6 +81,14 @@ private:
                    const std::function<bool()>& done);
     void OnPassing(const QByteArray& r);
     void OnStatus(const QByteArray& r);
+    // A clock reading of the decoder (reader thread).
+    void OnClock(qint64 calendarMs);
+    uint8_t ClockCommand() const {
+        return options_.postDialect ? mywer::cmdPostClock : mywer::cmdClock;
+    }
+    int ClockAnswerCode() const {
+        return options_.postDialect ? mywer::rcPostClock : mywer::rcClock;
+    }
     void OpenDiscoverySocket();
     void CloseDiscoverySocket();
     void ReadDiscovery();

@@ -25,7 +25,7 @@ Lines& AllLines() {
 } // namespace
 
 TThSerX2::TThSerX2(const QString& host, int number, const QString& loopName, const QString& user,
-                   const QString& password) {
+                   const QString& password, int tableSize) {
     decoderType = dtX2;
     decoderNumber = number;
     host_ = host;
@@ -37,7 +37,7 @@ TThSerX2::TThSerX2(const QString& host, int number, const QString& loopName, con
 
     if (lines.master) {
         session_ = lines.session;
-        lines.routes.Add(this, number, loop, false); // a 21st line gets no reports
+        lines.routes.Add(this, number, loop, false, tableSize); // one over gets no reports
     } else {
         const std::shared_ptr<IX2Sdk> sdk = InstalledX2Sdk();
         if (!sdk) {

@@ -16,8 +16,9 @@ public:
 
     // Throws kvl::Error when the master cannot open the SDK connection. Without an SDK on this
     // system the line is inert and says so in LastErrorText().
+    // `tableSize`: lines the shared connection serves (x2::Routes::Size, the post's PostSize).
     TThSerX2(const QString& host, int decoderNumber, const QString& loopName, const QString& user,
-             const QString& password);
+             const QString& password, int tableSize = x2::Routes::Size);
     ~TThSerX2() override;
 
     void StartUp() override;

@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -19,13 +20,13 @@ struct Counting {
 
 } // namespace
 
-int Routes::Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master) {
+int Routes::Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master, int size) {
     QMutexLocker lock(&mutex_);
     int slot = -1;
     if (master) {
         slot = 0;
     } else {
-        for (int i = 1; i < Size && slot < 0; ++i)
+        for (int i = 1; i < std::min(size, Size) && slot < 0; ++i)
             if (!entries_[i].line)
                 slot = i;
     }

@@ -36,8 +36,13 @@ class Routes {
 public:
     static constexpr int Size = 20;
 
-    // Entry 0 for the master, else the first free one; -1 when none is free.
-    int Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master);
+    // The timing post's programs share a smaller table.
+    static constexpr int PostSize = 12;
+
+    // Entry 0 for the master, else the first free one of the first `size` entries; -1 when none
+    // is free.
+    int Add(Line* line, int decoderNumber, const QByteArray& loopName, bool master,
+            int size = Size);
     // Clears the line's entry, then waits until no report is being handed to it (the line stops
     // handing over first, so that wait is short).
     void Remove(Line* line);

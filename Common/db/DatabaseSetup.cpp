@@ -53,6 +53,20 @@ void refuseForeignFile(const QSqlDatabase& db) {
                       .arg(db.databaseName(), tables.mid(0, 5).join(QStringLiteral(", "))));
 }
 
+// The stores of the race database, each only when missing.
+void ensureRaceStores(StoreCatalog& stores, CreateReport& report) {
+    const auto posto = stores.find(QStringLiteral("posto"));
+    if (!posto)
+        stores.createLocal(QStringLiteral("posto"), QStringLiteral("posto"));
+    else if (!posto->remote && posto->path == QLatin1String("store"))
+        stores.alterLocal(QStringLiteral("posto"), QStringLiteral("posto"));
+    ensureStore(stores, QStringLiteral("bk"), QStringLiteral("store"));
+    ensureStore(stores, QStringLiteral("bkauto"), QStringLiteral("bkauto"));
+    ensureStore(stores, QStringLiteral("fileIO"), QStringLiteral("fileIO"));
+    const auto store = stores.open(QStringLiteral("fileIO"));
+    report.exchangeFolder = store->localFolder();
+}
+
 } // namespace
 
 QString SchemaScriptName() {
@@ -61,10 +75,13 @@ QString SchemaScriptName() {
 QString CountryScriptName() {
     return QStringLiteral("country.sql");
 }
+QString PostScriptName() {
+    return QStringLiteral("KVLPosto.sql");
+}
 
 void InstallSchemaScripts(const QString& dataFolder, bool keepExisting) {
     QDir().mkpath(dataFolder);
-    for (const QString& name : {SchemaScriptName(), CountryScriptName()}) {
+    for (const QString& name : {SchemaScriptName(), CountryScriptName(), PostScriptName()}) {
         const QByteArray wanted = builtInScript(name).toUtf8();
         const QString path = QDir(dataFolder).filePath(name);
         if (keepExisting && QFileInfo::exists(path))
@@ -99,29 +116,21 @@ bool DatabaseExists(const QSqlDatabase& db) {
 }
 
 CreateReport CreateDatabase(Session& session, const QString& dataFolder,
-                            const std::function<void(const QString&)>& passingMessage) {
+                            const std::function<void(const QString&)>& passingMessage,
+                            const QString& scriptName) {
     CreateReport report;
     StoreCatalog& stores = session.stores();
-    const auto posto = stores.find(QStringLiteral("posto"));
-    if (!posto)
-        stores.createLocal(QStringLiteral("posto"), QStringLiteral("posto"));
-    else if (!posto->remote && posto->path == QLatin1String("store"))
-        stores.alterLocal(QStringLiteral("posto"), QStringLiteral("posto"));
-    ensureStore(stores, QStringLiteral("bk"), QStringLiteral("store"));
-    ensureStore(stores, QStringLiteral("bkauto"), QStringLiteral("bkauto"));
-    ensureStore(stores, QStringLiteral("fileIO"), QStringLiteral("fileIO"));
-    {
-        const auto store = stores.open(QStringLiteral("fileIO"));
-        report.exchangeFolder = store->localFolder();
-    }
-
+    if (scriptName != SchemaScriptName())
+        ensureStore(stores, QStringLiteral("posto"), QStringLiteral("store"));
+    else
+        ensureRaceStores(stores, report);
     const QSqlDatabase db = session.database();
     if (DatabaseExists(db))
         return report;
     refuseForeignFile(db);
     if (passingMessage)
         passingMessage(QStringLiteral("Database creation..."));
-    const QString schema = ReadScriptFile(QDir(dataFolder).filePath(SchemaScriptName()));
+    const QString schema = ReadScriptFile(QDir(dataFolder).filePath(scriptName));
     const QString countries = ReadScriptFile(QDir(dataFolder).filePath(CountryScriptName()));
     Transaction tx(db);
     EnsureEngineTables(db);
@@ -135,8 +144,8 @@ CreateReport CreateDatabase(Session& session, const QString& dataFolder,
     return report;
 }
 
-int UpgradeDatabase(Session& session, const QString& dataFolder) {
-    return UpgradeDatabase(session.database(), dataFolder);
+int UpgradeDatabase(Session& session, const QString& dataFolder, const QString& scriptName) {
+    return UpgradeDatabase(session.database(), dataFolder, scriptName);
 }
 
 namespace {
@@ -163,14 +172,14 @@ void migrateBelow109(ScriptRun& s) {
 
 } // namespace
 
-int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder) {
+int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder, const QString& scriptName) {
     refuseForeignFile(db);
     const double version = TableVersion(db, QStringLiteral("nomi"));
-    const QString scriptPath = QDir(dataFolder).filePath(SchemaScriptName());
+    const QString scriptPath = QDir(dataFolder).filePath(scriptName);
     QStringList statements;
     if (QFileInfo::exists(scriptPath))
         statements = CompareWithScript(db, ReadScriptFile(scriptPath));
-    const bool migrate = version < 1.09;
+    const bool migrate = scriptName == SchemaScriptName() && version < 1.09;
     if (statements.isEmpty() && !migrate) {
         // Databases made before the flags were carried get them now.
         StoreCountryFlags(db);

@@ -18,6 +18,7 @@ namespace kvl {
 
 QString SchemaScriptName();  // "Korvalin.sql"
 QString CountryScriptName(); // "country.sql"
+QString PostScriptName();    // "KVLPosto.sql", the timing post's own database
 
 // Writes this build's schema scripts into `dataFolder` when missing, and when different unless
 // `keepExisting`.
@@ -39,16 +40,22 @@ struct CreateReport {
 // "country.sql", in one transaction. `passingMessage` receives "Database creation..." and
 // "Creation completed!". A missing script file is an error (a database without tables is of no
 // use to anybody). Throws DbError; nothing is half-created.
+// `scriptName`: another structure (the post's); its database gets only the store "posto" (path
+// "store").
 CreateReport CreateDatabase(Session& session, const QString& dataFolder,
-                            const std::function<void(const QString&)>& passingMessage = {});
+                            const std::function<void(const QString&)>& passingMessage = {},
+                            const QString& scriptName = SchemaScriptName());
 
 // Brings the structure of the calling thread's database up to date with the data folder's
 // "Korvalin.sql" (no script: the structure stays as it is), in one transaction; then, for a
 // database whose "nomi" version was below 1.09, runs the data migration (MigrateBelow109).
-// Published tables stay published. Returns 1. Throws DbError.
-int UpgradeDatabase(Session& session, const QString& dataFolder);
+// Published tables stay published. Returns 1. Throws DbError. With another `scriptName` (the
+// post's) only the structure is compared, no migration runs.
+int UpgradeDatabase(Session& session, const QString& dataFolder,
+                    const QString& scriptName = SchemaScriptName());
 // Same on a given connection.
-int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder);
+int UpgradeDatabase(const QSqlDatabase& db, const QString& dataFolder,
+                    const QString& scriptName = SchemaScriptName());
 
 // Migration of databases below version 1.09, in one transaction: every points-scale id shorter
 // than a GUID gets a new GUID (in impostaPuntiT and impostaPunti alike), and every race number

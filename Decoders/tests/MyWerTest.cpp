@@ -212,6 +212,11 @@ struct MyWerPeer {
         case cmdClock:
             r = ClockAnswerRecord(clock);
             break;
+        case cmdPostClock:
+            r = PostClockRecord(clock);
+            if (badMonth)
+                r[4] = 0;
+            break;
         case cmdIdentify:
             r = Record(rcIdentity, QByteArrayLiteral("MCI test") + '\0');
             break;
@@ -236,6 +241,7 @@ struct MyWerPeer {
     std::vector<QByteArray> payloads;
     std::atomic<qint64> clock{clockMs};
     std::atomic<bool> answer{true};
+    std::atomic<bool> badMonth{false};
 };
 
 QByteArray PhotocellAt(qint64 ms, uint32_t transponder) {
@@ -394,4 +400,80 @@ TEST(MyWerDecoder, DiscoveryListsTheDecodersThatAnswer) {
     ASSERT_TRUE(owner.WaitFor(dkDiscovery, 1));
     EXPECT_EQ(owner.got.back().lines, QStringList{"TRACK-A; Active IP: 127.0.0.1"});
     EXPECT_EQ(DiscoveryLine("DID:7:PIT:LANE", "10.0.0.9"), "PIT:LANE; Active IP: 10.0.0.9");
+}
+
+TEST(MyWerPost, TheOlderClockAnswerAndTheRecordsThePostDoesNotKnow) {
+    // 2024-03-05 14:30:15.250: year, month, day, an unused byte, hour, minute, second, then the
+    // milliseconds in four bytes.
+    const QByteArray r = Record(rcPostClock, Hex("180305000e1e0f000000fa"));
+    ASSERT_EQ(r.size(), 20);
+    EXPECT_TRUE(IsComplete(r, Dialect::Post));
+    EXPECT_EQ(DecodePostClock(r, 2000), CalendarMs(2024, 3, 5, 14, 30, 15, 250));
+    EXPECT_EQ(PostClockRecord(*CalendarMs(2024, 3, 5, 14, 30, 15, 250)), r);
+    QByteArray noMonth = r;
+    noMonth[4] = 0;
+    EXPECT_FALSE(DecodePostClock(noMonth, 2000));
+
+    for (const QByteArray& unknown :
+         {ClockAnswerRecord(clockMs), Record(rcPhotocells, QByteArray(1, '\0'))}) {
+        EXPECT_TRUE(IsComplete(unknown));
+        EXPECT_FALSE(IsComplete(unknown, Dialect::Post));
+        SerialAssembler post;
+        post.dialect = Dialect::Post;
+        std::vector<Item> items;
+        post.Feed(unknown.constData(), unknown.size(), items);
+        for (const Item& i : items)
+            EXPECT_TRUE(i.record.isEmpty());
+    }
+}
+
+namespace {
+
+// Decoder 1 of a timing post, a MyWER on COM `port`.
+DecoderArgs PostMyWer(int port) {
+    DecoderArgs args;
+    args.port = port;
+    args.decoderType = dtMyWer;
+    args.decoderNumber = 1;
+    args.post = true;
+    return args;
+}
+
+} // namespace
+
+TEST(MyWerDecoder, ThePostsDialectOnAPseudoTerminal) {
+    Pty pty(17);
+    MyWerPeer fake;
+    fake.clock = PcCalendarMs() + 3000; // within 4 s: left alone
+    PtyPeer peer(pty.master, MyWerPeer::Answering(&fake, false));
+    Recorder owner;
+    TDecoder deco(&owner.port, PostMyWer(17));
+    EXPECT_TRUE(deco.IsReady());
+    EXPECT_EQ(fake.Codes(), (std::vector<uint8_t>{cmdPostClock, cmdIdentify}));
+    fake.clock = clockMs;
+    EXPECT_EQ(deco.StartTiming(), clockMs * 1000);
+    // No photocell command in this dialect.
+    EXPECT_EQ(deco.SetPhotocells(100, 100, false, 1), TThSerMyWer::NoAnswer);
+    EXPECT_EQ(fake.Codes().back(), cmdPostClock);
+    // The duplicate filter holds for the photocells too; garbage between records loses nothing.
+    peer.Send(PhotocellAt(passingMs, 1) + "\x07\x07" + PhotocellAt(passingMs + 500, 1) + "xyz\r\n" +
+              PhotocellAt(passingMs + 1500, 1) + PhotocellAt(passingMs + 1600, 4711));
+    ASSERT_TRUE(owner.WaitFor(dkPassing, 3));
+    Settle();
+    const auto p = owner.Of(dkPassing);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].usRx, quint64(passingMs + 1500) * 1000);
+    EXPECT_EQ(p[2].transp, 4711);
+}
+
+TEST(MyWerDecoder, APostClockAnswerOfNoDateIsNoAnswer) {
+    Pty pty(18);
+    MyWerPeer fake;
+    fake.badMonth = true;
+    PtyPeer peer(pty.master, MyWerPeer::Answering(&fake, false));
+    Recorder owner;
+    TDecoder deco(&owner.port, PostMyWer(18));
+    EXPECT_FALSE(deco.IsReady());
+    // Two requests, then the start-up ends: no clock set, no version asked.
+    EXPECT_EQ(fake.Codes(), (std::vector<uint8_t>{cmdPostClock, cmdPostClock}));
 }

@@ -5,6 +5,7 @@
 #include "DecoderTestKit.h"
 #include "Decoders/ScriptedX2Sdk.h"
 #include "Decoders/TDecoder.h"
+#include "Decoders/X2Session.h"
 #include "FamilyPeers.h"
 
 #include "Common/settings/Registry.h"
@@ -243,4 +244,19 @@ TEST_F(X2Fixture, TheMasterFreedFromInsideAnotherLinesHandOver) {
     EXPECT_FALSE(finish);
     Settle();
     EXPECT_EQ(sdk->FreedHandleUses(), 0);
+}
+
+TEST(X2Routes, ThePostsTableHasTwelveEntries) {
+    struct Dummy : x2::Line {
+        void ReportPassing(TDatiDecoder&) override {}
+        void ReportStatus(int32_t, float, float) override {}
+    };
+    std::array<Dummy, 21> lines;
+    for (const int size : {x2::Routes::PostSize, x2::Routes::Size}) {
+        x2::Routes routes;
+        EXPECT_EQ(routes.Add(&lines[0], 1, "SF", true, size), 0);
+        for (int i = 1; i < size; ++i)
+            EXPECT_EQ(routes.Add(&lines[i], i + 1, "L", false, size), i);
+        EXPECT_EQ(routes.Add(&lines[size], size + 1, "L", false, size), -1) << size;
+    }
 }

@@ -317,6 +317,8 @@ QByteArray Simulator::AnswerMyWer(const mywer::CommandFrame& c, quint64 clockUs)
         return Out(Record(rcPhotocells, done));
     case cmdClock:
         return Out(ClockAnswerRecord(now));
+    case cmdPostClock: // the timing posts' older request
+        return Out(PostClockRecord(now));
     case cmdSetSensitivity:
         if (c.payload.size() >= 2) {
             booster_ = static_cast<uint8_t>(c.payload[0]);
