@@ -39,5 +39,13 @@
         <source>Print warning: %1</source>
         <translation>Druckhinweis: %1</translation>
     </message>
+    <message id="stampe.badId">
+        <source>Not a competitor id: %1</source>
+        <translation>Keine Fahrer-ID: %1</translation>
+    </message>
+    <message id="stampe.noCompetitor">
+        <source>No competitor selected.</source>
+        <translation>Kein Fahrer ausgewählt.</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,13 @@
         <source>Print warning: %1</source>
         <translation>Print warning: %1</translation>
     </message>
+    <message id="stampe.badId">
+        <source>Not a competitor id: %1</source>
+        <translation>Not a competitor id: %1</translation>
+    </message>
+    <message id="stampe.noCompetitor">
+        <source>No competitor selected.</source>
+        <translation>No competitor selected.</translation>
+    </message>
 </context>
 </TS>

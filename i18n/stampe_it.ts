@@ -39,5 +39,13 @@
         <source>Print warning: %1</source>
         <translation>Avviso di stampa: %1</translation>
     </message>
+    <message id="stampe.badId">
+        <source>Not a competitor id: %1</source>
+        <translation>Non è un id di concorrente: %1</translation>
+    </message>
+    <message id="stampe.noCompetitor">
+        <source>No competitor selected.</source>
+        <translation>Nessun concorrente selezionato.</translation>
+    </message>
 </context>
 </TS>

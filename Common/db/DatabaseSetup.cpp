@@ -217,7 +217,7 @@ void CreateManagerTempTables(const QSqlDatabase& db) {
                 QStringLiteral(
                     "CREATE TEMP TABLE IF NOT EXISTS class (idNome INTEGER, prog INTEGER, giri "
                     "INTEGER, "
-                    "tempo REAL, meglio REAL, punti INTEGER, scarto INTEGER, note CHAR(200))"),
+                    "tempo REAL, meglio REAL, punti REAL, scarto INTEGER, note CHAR(200))"),
                 QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS splitta (idNome INTEGER, f1 REAL, "
                                "f2 REAL, f3 REAL, "
                                "t1 REAL, t2 REAL, t3 REAL)"),

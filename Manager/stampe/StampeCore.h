@@ -26,6 +26,7 @@ namespace kvlmanager {
 
 class TDataB;
 class TDMstampa;
+struct StatementParts;
 struct TDatiBatt;
 
 using PrintVariableList = QList<QPair<QString, QString>>;
@@ -73,6 +74,33 @@ struct PrintOptions {
     // The line positions.
     bool useLineFile = false;
     QString lineFile;
+
+    // The Event page: its field tree, "Solo tempo" and the user files of the best laps, the
+    // driver laps (one for both templates) and the driver stay.
+    FieldSelection eventFields;
+    bool driverLapsTimeOnly = false;
+    bool useBestLapsFile = false;
+    QString bestLapsFile;
+    bool useDriverLapsFile = false;
+    QString driverLapsFile;
+    bool useDriverStayFile = false;
+    QString driverStayFile;
+    // The pit-lane speeds ("Salto pagina"; the columns are `columns`).
+    bool pageBreakPitSpeed = false;
+    bool usePitSpeedFile = false;
+    QString pitSpeedFile;
+    // The classifications, with their own "Nascondi note".
+    bool hideNotesClass = false;
+    bool useClassFile = false;
+    QString classFile;
+    // The Entries page: its field tree, "Ordinamento", "Con Transponder" and the user files.
+    FieldSelection entryFields;
+    bool entriesByName = false; // "Nome"; otherwise "N. gara"
+    Qt::CheckState entriesTransponder = Qt::PartiallyChecked; // grey: no condition
+    bool useEntriesFile = false;
+    QString entriesFile;
+    bool useLabelsFile = false;
+    QString labelsFile;
 };
 
 // The line of the line position print.
@@ -159,6 +187,36 @@ public:
     bool PrintLinePositions(const QString& heatId, int printKind, PrintLine line,
                             const PrintOptions& o);
 
+    // The laps of the chosen competitors over the event; `ids` are the grid's texts, each must be
+    // a whole number (otherwise nothing is printed and the build error names it).
+    bool PrintDriverLaps(const QStringList& ids, const PrintOptions& o);
+    void PrepareDriverLaps(const QStringList& ids);
+    // Every lap equal to its competitor's best of the event, by the Event page's field tree.
+    bool PrintBestLaps(const PrintOptions& o);
+    void PrepareBestLaps(const PrintOptions& o);
+    // The pit-lane speed readings of a heat, with the Results page's filter only.
+    bool PrintPitSpeeds(const QString& heatId, const PrintOptions& o);
+    QString PreparePitSpeeds(const QString& heatId, const PrintOptions& o);
+    // The classification of a combined heat, by competitor or (merge type 12) by team.
+    bool PrintClassification(const QString& heatId, const PrintOptions& o);
+    bool PrintTeamClassification(const QString& heatId, const PrintOptions& o);
+    // "Classifica": the team print for merge type 12, the competitors' for any other.
+    bool PrintHeatClassification(const QString& heatId, const PrintOptions& o);
+    // Fills `class` and the datasets; returns the heat's description.
+    QString PrepareClassification(const QString& heatId, bool team, const PrintOptions& o);
+    // The entry list by the Entries page's field tree, order and transponder box.
+    bool PrintEntryList(const PrintOptions& o);
+    void PrepareEntryList(const PrintOptions& o);
+    // A label per transponder of every competitor, to the label printer.
+    bool PrintTransponderLabels(const PrintOptions& o);
+    // The bar codes of a team's members, only with the report printer set.
+    bool PrintTeamCodes(int idTeam, bool preview);
+    // The wristbands of a team (idNome 0) or of one member, straight to the wristband printer.
+    bool PrintWristbands(int idTeam, int idNome);
+    // The stints of a competitor on track and their total.
+    bool PrintDriverStay(int idNome, const PrintOptions& o);
+    void PrepareDriverStay(int idNome);
+
     // [Date] of the prints (tests fix it); invalid: the time of preparing.
     void setPrintDate(const QDateTime& date) { printDate_ = date; }
 
@@ -187,6 +245,20 @@ private:
     // The variables every lap print passes.
     static PrintVariableList LapVariables(int printKind, const PrintOptions& o,
                                           const QString& nMedia);
+
+    // A print of the event rather than of a heat: the frame (template check, printer guard,
+    // hourglass, build errors) around `prepare`, then the runner on `path`.
+    bool EventReport(const QString& standard, const QString& path, const QString& name,
+                     const QString& printer, const PrintOptions& o,
+                     const std::function<void()>& prepare);
+    // Team codes and wristbands: a template without user file, the Team rows of the team (and
+    // member); nothing when there are none.
+    bool TeamReport(const QString& standard, const QString& printer, int idTeam, int idNome,
+                    bool preview);
+    // A dataset by a field tree: the group columns, its filter (with `conditions`) and its sort
+    // keys before `last`; the saltop variables go into PrintVariables.
+    StatementParts FieldParts(const FieldSelection& fields, QStringList conditions,
+                              const QString& last);
 
     bool run(const QStringList& paths, const PrintVariableList* variables, bool asReportVariables,
              const QString& name, bool preview, bool dialog, const QString& printer);

@@ -210,7 +210,9 @@ QString Statement(const QString& lower, const StatementParts& p) {
         return QStringLiteral("SELECT M.*, B.* FROM linkMerge M JOIN batt B ON B.idBatt = "
                               "M.idBatt WHERE M.idMerge = :idMerge ORDER BY M.prog");
     if (lower == u"driverstay")
-        return QStringLiteral("SELECT orario, tipo, tempo FROM stampaPerm ORDER BY orario");
+        // The total last, also when a decoder's time of day runs ahead of the computer's clock.
+        return QStringLiteral(
+            "SELECT orario, tipo, tempo FROM stampaPerm ORDER BY tipo = 3, orario");
     if (lower == u"driverdata")
         return QStringLiteral("SELECT G.*, N.* FROM giri G JOIN nomi N ON N.idx = G.idNome WHERE "
                               "G.idNome = :idNome ORDER BY G.orario");

@@ -1,7 +1,8 @@
 // Speed and memory of the prints of a 24-hour heat (70 entries, about 100,000 laps): the data steps
-// of the lap history, of the heat results with the lap chart and of the lap averages (statements
-// built, tables filled and every row read), and the whole lap history print (data, layout) with
-// its PDF export. Peak memory is the most resident memory during a run.
+// of the lap history, of the heat results with the lap chart, of the lap averages, of the event's
+// best laps and of a team member's driver stay (statements built, tables filled and every row
+// read), and the whole lap history print (data, layout) with its PDF export. Peak memory is the
+// most resident memory during a run.
 
 #include "Manager/data/TDataB.h"
 #include "Manager/results/tests/ResultsTestKit.h"
@@ -31,9 +32,9 @@ struct Race {
     KeptOutput output;
     std::unique_ptr<StampeCore> core;
     QString heat;
+    QList<int> ids;
 
     Race() {
-        QList<int> ids;
         {
             kvl::Transaction tx(base.db());
             for (int i = 0; i < 70; ++i)
@@ -53,6 +54,20 @@ struct Race {
                   QStringLiteral("UPDATE giri SET posiz = 1 + (idNome - :first) WHERE "
                                  "giro > 0"),
                   {{QStringLiteral("first"), ids.front()}});
+        // The first entry stops every 40 laps: a pit-in and, a minute later, a pit-out row; every
+        // row gets the time of day of its decoder time, for the driver stay's walk.
+        {
+            kvl::Transaction tx(base.db());
+            for (int stop = 1; stop <= 35; ++stop) {
+                const qint64 at = qint64(stop) * 40 * 60 * 1000000;
+                base.data->Row(heat, ids[0], kvl::lkPitIn, 0, 0, at);
+                base.data->Row(heat, ids[0], kvl::lkPitOut, 0, 0, at + 60 * 1000000);
+            }
+            tx.commit();
+        }
+        kvl::Exec(base.db(),
+                  QStringLiteral("UPDATE giri SET orario = strftime('%Y-%m-%dT%H:%M:%f', "
+                                 "'2026-05-17 10:00:00', '+' || (usRx / 1000000.0) || ' seconds')"));
         dataB = std::make_unique<TDataB>();
         dataB->SetErrorPresenter([](const QString&, const QString& text) {
             qFatal("print error: %s", qPrintable(text));
@@ -147,5 +162,36 @@ void BM_LapAveragesData(benchmark::State& state) {
     state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
 }
 BENCHMARK(BM_LapAveragesData)->Unit(benchmark::kMillisecond);
+
+void BM_BestLapsData(benchmark::State& state) {
+    Race& r = TwentyFourHours();
+    const PrintOptions o;
+    kvl::test::ResetResidentPeak();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        r.core->PrepareBestLaps(o);
+        rows = ReadAll(r.dm->Dataset(QStringLiteral("BestLaps")));
+        r.dm->Dataset(QStringLiteral("BestLaps")).close();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
+}
+BENCHMARK(BM_BestLapsData)->Unit(benchmark::kMillisecond);
+
+void BM_DriverStayData(benchmark::State& state) {
+    Race& r = TwentyFourHours();
+    kvl::test::ResetResidentPeak();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        r.core->PrepareDriverStay(r.ids[0]);
+        auto& stay = r.dm->Dataset(QStringLiteral("DriverStay"));
+        stay.open();
+        rows = ReadAll(stay);
+        stay.close();
+    }
+    state.counters["stints"] = double(rows);
+    state.counters["peak_MB"] = kvl::test::ResidentPeakBytes() / 1048576.0;
+}
+BENCHMARK(BM_DriverStayData)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 #include <functional>
 
@@ -55,39 +54,6 @@ protected:
                                 "giro = ?"),
                  {positions[i], heat, who, i + 1});
     }
-    QStringList rows(const QString& sql) {
-        QSqlQuery q(dataB->database());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(u'|');
-        }
-        return out;
-    }
-    QString variable(const QString& name) const {
-        for (const auto& [key, value] : core->PrintVariables)
-            if (key == name)
-                return value;
-        return QStringLiteral("<none>");
-    }
-    // The text of the last previewed document, as pdftotext lays it out (one page or all).
-    QString pdfText(int page = 0, const QStringList& extra = {QStringLiteral("-layout")}) {
-        EXPECT_FALSE(output.previews.empty());
-        if (output.previews.empty())
-            return QString();
-        QStringList args = extra;
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-                 << QString::number(page);
-        QString text = kvl::report::test::PdfText(
-            output.previews.back(), QDir(dataB->tempFolder).filePath(QStringLiteral("print.pdf")),
-            args);
-        text.replace(dataB->versionText, QStringLiteral("VERSION"));
-        return text;
-    }
     // The left edge of a word on the page, from pdftotext -bbox; -1 when it is not there.
     double leftOf(const QString& word) {
         static const QRegularExpression re(
@@ -100,10 +66,6 @@ protected:
         }
         return -1;
     }
-    QString lastName() const {
-        return output.previews.empty() ? QString() : output.previews.back().name();
-    }
-
     int a = 0, b = 0, c = 0, d = 0;
     QString heat;
     PrintOptions o;

@@ -14,6 +14,7 @@
 #include "Common/report/tests/ReportFixture.h"
 
 #include <QDir>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -122,6 +123,45 @@ protected:
             rows << row.join(u'|');
         }
         return rows;
+    }
+
+    // Rows of a query as "value|value" lines.
+    QStringList rows(const QString& sql) {
+        QSqlQuery q(dataB->database());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    // A variable of the last print; "<none>" when it has none of that name.
+    QString variable(const QString& name) const {
+        for (const auto& [key, value] : core->PrintVariables)
+            if (key == name)
+                return value;
+        return QStringLiteral("<none>");
+    }
+    // The text of the last previewed document, as pdftotext lays it out (one page or all).
+    QString pdfText(int page = 0, const QStringList& extra = {QStringLiteral("-layout")}) {
+        EXPECT_FALSE(output.previews.empty());
+        if (output.previews.empty())
+            return QString();
+        QStringList args = extra;
+        if (page > 0)
+            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                 << QString::number(page);
+        QString text = kvl::report::test::PdfText(
+            output.previews.back(), QDir(dataB->tempFolder).filePath(QStringLiteral("print.pdf")),
+            args);
+        text.replace(dataB->versionText, QStringLiteral("VERSION"));
+        return text;
+    }
+    QString lastName() const {
+        return output.previews.empty() ? QString() : output.previews.back().name();
     }
 
     QStringList shown;
