@@ -12,4 +12,12 @@ void CorePrintsPage::PrintResults(const QString& idBatt, int printKind) {
     core_.PrintResults(idBatt, printKind, options);
 }
 
+void CorePrintsPage::PrintTeamCodes(int idTeam, bool preview) {
+    core_.PrintTeamCodes(idTeam, preview);
+}
+
+void CorePrintsPage::PrintWristbands(int idTeam, int idNome) {
+    core_.PrintWristbands(idTeam, idNome);
+}
+
 } // namespace kvlmanager

@@ -208,7 +208,9 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     CorePrintsPage printsPage(stampe);
     main.SetPrintsPage(&printsPage);
 
-    main.SetPage(TFormMain::pgNomi, new TFormNomi(dataB, main, &dataNet));
+    auto* nomi = new TFormNomi(dataB, main, &dataNet);
+    nomi->SetTeamPrints(&printsPage);
+    main.SetPage(TFormMain::pgNomi, nomi);
     TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
     main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));

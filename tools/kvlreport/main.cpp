@@ -39,11 +39,23 @@ QString usageText() {
                "       kvlreport grid-pos|grid-num HEAT OUTPUT\n"
                "       kvlreport average|sum [--hide-notes] HEAT OUTPUT\n"
                "       kvlreport line yellow|start HEAT OUTPUT\n"
-               "       kvlreport PRINT [...] --preview HEAT\n"
-               "A print of a heat of the race database of KORVALIN_HOME, by the management "
-               "program's\nown print code: the lap history, the results, the starting grid "
-               "(drawn, by position,\nby number), the lap averages, the best-laps sum, the "
-               "positions at a line.\n\n") +
+               "       kvlreport driver-laps [--time-only] ID... OUTPUT\n"
+               "       kvlreport best-laps OUTPUT\n"
+               "       kvlreport pit-speed [--page-break] HEAT OUTPUT\n"
+               "       kvlreport classification [--hide-notes] HEAT OUTPUT\n"
+               "       kvlreport entries [--by-name] [--with-transponder|--without-transponder] "
+               "OUTPUT\n"
+               "       kvlreport labels OUTPUT\n"
+               "       kvlreport team-codes TEAM OUTPUT\n"
+               "       kvlreport wristbands TEAM [ID] OUTPUT\n"
+               "       kvlreport driver-stay ID OUTPUT\n"
+               "       kvlreport PRINT [...] --preview\n"
+               "A print of the race database of KORVALIN_HOME, by the management program's own "
+               "print\ncode: of a heat the lap history, the results, the starting grid (drawn, by "
+               "position,\nby number), the lap averages, the best-laps sum, the positions at a "
+               "line, the pit-lane\nspeeds and the classification; of the event the laps of "
+               "competitors, the best laps,\nthe entry list, the transponder labels, a team's bar "
+               "codes and wristbands (TEAM is the\nteam row's id) and a competitor's stints.\n\n") +
            kvltools::SessionUsage() +
            QStringLiteral(
                "  --var NAME=VALUE     a report variable (repeatable)\n"

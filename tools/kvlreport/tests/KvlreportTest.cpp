@@ -137,3 +137,49 @@ TEST(Kvlreport, HeatPrintsByTheirCommands) {
             .code,
         2);
 }
+
+TEST(Kvlreport, EventPrintsByTheirCommands) {
+    OneEntryHeat();
+    Sql(QStringLiteral("UPDATE nomi SET team = 'Blu' WHERE idx = 1"));
+    Sql(QStringLiteral("INSERT INTO nomi (idx, cognome, team, flTeam) VALUES (2, 'Squadra', "
+                       "'Blu', 1)"));
+    Sql(QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (1, 4711, 1)"));
+    Sql(QStringLiteral("INSERT INTO gara (idBatt, idNome, posiz, giri) VALUES ('{h}', 1, 1, 1)"));
+    Sql(QStringLiteral("INSERT INTO giri (prog, idBatt, idNome, giro, tempo, usRx) VALUES "
+                       "(1, '{h}', 1, 1, 61.5 / 86400.0, 61500000)"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    // Each print and a text of its rows (the pit-lane speeds of a heat without readings: none).
+    const QList<QPair<QStringList, QByteArray>> commands{
+        {{"driver-laps", "1"}, "1:01.500"},
+        {{"driver-laps", "--time-only", "1", "2"}, "1:01.500"},
+        {{"best-laps"}, "Rossi"},
+        {{"pit-speed", "{h}"}, ""},
+        {{"classification", "{h}"}, "Rossi"},
+        {{"entries", "--with-transponder"}, "Rossi"},
+        {{"labels"}, "4711"},
+        {{"team-codes", "2"}, "Rossi"},
+        {{"wristbands", "2", "1"}, "Rossi"},
+        {{"driver-stay", "1"}, "Total"},
+    };
+    for (const auto& [command, text] : commands) {
+        QFile::remove(csv);
+        const Result r = Report(command + QStringList{csv});
+        EXPECT_EQ(r.code, 0) << command.join(u' ').toStdString() << r.err.toStdString();
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << command.join(u' ').toStdString();
+        EXPECT_TRUE(f.readAll().contains(text)) << command.join(u' ').toStdString();
+    }
+    // A wristband for someone outside the team, an id that is no number, a team that is gone.
+    const Result other = Report({QStringLiteral("wristbands"), QStringLiteral("2"),
+                                 QStringLiteral("7"), csv});
+    EXPECT_EQ(other.code, 1);
+    EXPECT_TRUE(other.err.contains(QLatin1String("the wristbands print did not run")))
+        << other.err.toStdString();
+    const Result bad = Report({QStringLiteral("driver-laps"), QStringLiteral("1;x"), csv});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains(QLatin1String("1;x"))) << bad.err.toStdString();
+    EXPECT_EQ(Report({QStringLiteral("team-codes"), QStringLiteral("x"), csv}).code, 2);
+    EXPECT_EQ(Report({QStringLiteral("best-laps"), QStringLiteral("extra"), csv}).code, 2);
+    EXPECT_EQ(Report({QStringLiteral("team-codes"), QStringLiteral("99"), csv}).code, 1);
+}
