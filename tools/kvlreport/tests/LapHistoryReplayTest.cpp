@@ -179,3 +179,33 @@ TEST_F(ReplayedLapHistory, PrintedDocumentReadBack) {
     text.replace(dataB->versionText, QStringLiteral("VERSION"));
     kvl::report::test::ExpectGolden(text, QStringLiteral("RGiri_replay.txt"));
 }
+
+// The event prints on the same replayed heat: every best lap, fastest first, and Rossi's time on
+// track from his first lap to his last.
+TEST_F(ReplayedLapHistory, BestLapsAndDriverStay) {
+    PrintOptions o;
+    core->PrepareBestLaps(o);
+    QStringList best;
+    auto& ds = dm->Dataset(QStringLiteral("BestLaps"));
+    for (ds.first(); !ds.eof(); ds.next())
+        best << QStringLiteral("%1 %2")
+                    .arg(ds.value(ds.fieldIndex(QStringLiteral("cognome"))).toString())
+                    .arg(ds.value(ds.fieldIndex(QStringLiteral("meglio"))).toDouble() * 86400.0,
+                         0, 'f', 3);
+    EXPECT_EQ(best, (QStringList{"Rossi 58.500", "Bianchi 59.000", "Fantasma 65.000"}));
+
+    core->PrepareDriverStay(rossi);
+    QStringList stints;
+    auto& stay = dm->Dataset(QStringLiteral("DriverStay"));
+    stay.open();
+    for (stay.first(); !stay.eof(); stay.next())
+        stints << QStringLiteral("%1 %2")
+                      .arg(stay.value(stay.fieldIndex(QStringLiteral("tipo"))).toInt())
+                      .arg(stay.value(stay.fieldIndex(QStringLiteral("tempo"))).toDouble() *
+                               86400.0,
+                           0, 'f', 3);
+    stay.close();
+    // The warm-up passings are laps too: the stint opens at the first one (10 s) and closes at
+    // the last lap (281 s).
+    EXPECT_EQ(stints, (QStringList{"11 0.000", "12 271.000", "3 271.000"}));
+}
