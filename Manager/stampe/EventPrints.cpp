@@ -117,7 +117,7 @@ bool StampeCore::PrintDriverLaps(const QStringList& ids, const PrintOptions& o) 
 void StampeCore::PrepareBestLaps(const PrintOptions& o) {
     PrintVariables.clear();
     dm_.Build(QStringLiteral("BestLaps"),
-              FieldParts(o.eventFields, {}, QStringLiteral("meglio, N.idx, B.oraFine, G.prog")));
+              FieldParts(o.eventFields, {}, QStringLiteral("meglio")));
     dm_.Open(QStringLiteral("BestLaps"), {});
 }
 

@@ -107,11 +107,13 @@ const QString kOrdinaryHeat =
     QStringLiteral("COALESCE(%1.tpMerge, 0) = 0 AND SUBSTR(RTRIM(COALESCE(%1.descriz, ''), ' ' || "
                    "CHAR(9, 10, 13)), -LENGTH(:L2)) <> :L2");
 
-// A lap that counts for the best laps of the event, in an ordinary heat.
+// A lap that counts for the best laps of the event, in an ordinary heat (the heats are chosen
+// once, not tested again for every lap).
 const QString kBestLap =
     QStringLiteral("G.tipo <= :tipoG AND G.invalid = 0 AND G.invalidMan = 0 AND G.noTime = 0 AND "
-                   "G.giro > 0 AND G.tempo > 0 AND ") +
-    kOrdinaryHeat.arg(QStringLiteral("B"));
+                   "G.giro > 0 AND G.tempo > 0 AND G.idBatt IN (SELECT H.idBatt FROM batt H "
+                   "WHERE ") +
+    kOrdinaryHeat.arg(QStringLiteral("H")) + u')';
 
 const QString kFirstTransp1 = QStringLiteral("(SELECT T.transp FROM linkTransp T WHERE T.idNome = "
                                              "L.idNome ORDER BY T.prog LIMIT 1) AS transp1");
@@ -257,13 +259,14 @@ QString Statement(const QString& lower, const StatementParts& p) {
         // in a second-loop heat is listed with his best ordinary lap.
         return QStringLiteral("SELECT G.tempo AS meglio, ") + kFirstTransp +
                QStringLiteral(", G.*, B.*, N.*, ") + CambioColumns(p.cambio) +
-               QStringLiteral(" FROM giri G JOIN batt B ON B.idBatt = G.idBatt JOIN nomi N ON "
-                              "N.idx = G.idNome JOIN (SELECT G.idNome, MIN(G.tempo) AS best FROM "
-                              "giri G JOIN batt B ON B.idBatt = G.idBatt WHERE ") +
+               QStringLiteral(" FROM (SELECT G.idNome, MIN(G.tempo) AS best FROM giri G WHERE ") +
                kBestLap +
-               QStringLiteral(" GROUP BY G.idNome) M ON M.idNome = G.idNome AND M.best = "
-                              "G.tempo") +
-               Where(kBestLap, p.conditions) + OrderBy(p.order, QStringLiteral("meglio"));
+               QStringLiteral(" GROUP BY G.idNome) M JOIN giri G ON G.idNome = M.idNome AND "
+                              "G.tempo = M.best JOIN batt B ON B.idBatt = G.idBatt JOIN nomi N ON "
+                              "N.idx = G.idNome") +
+               Where(kBestLap, p.conditions) + OrderBy(p.order, QStringLiteral("meglio")) +
+               // Equal best laps of one competitor in the order the heats ended.
+               QStringLiteral(", G.idNome, COALESCE(B.oraFine, '3000-12-31'), B.rowid, G.prog");
     if (lower == u"posyl") {
         if (p.startLine)
             // Every competitor with his first counted lap; without it he comes last.
