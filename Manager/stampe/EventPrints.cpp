@@ -116,16 +116,14 @@ bool StampeCore::PrintDriverLaps(const QStringList& ids, const PrintOptions& o) 
 
 void StampeCore::PrepareBestLaps(const PrintOptions& o) {
     PrintVariables.clear();
-    dm_.Build(QStringLiteral("BestLaps"),
-              FieldParts(o.eventFields, {}, QStringLiteral("meglio")));
+    dm_.Build(QStringLiteral("BestLaps"), FieldParts(o.eventFields, {}, QStringLiteral("meglio")));
     dm_.Open(QStringLiteral("BestLaps"), {});
 }
 
 bool StampeCore::PrintBestLaps(const PrintOptions& o) {
     return EventReport(kBestLapsTemplate,
                        UserOr(o.useBestLapsFile, o.bestLapsFile, kBestLapsTemplate),
-                       QStringLiteral("BestLaps"), reportPrinter(), o,
-                       [&] { PrepareBestLaps(o); });
+                       QStringLiteral("BestLaps"), reportPrinter(), o, [&] { PrepareBestLaps(o); });
 }
 
 QString StampeCore::PreparePitSpeeds(const QString& heatId, const PrintOptions& o) {
@@ -139,24 +137,21 @@ QString StampeCore::PreparePitSpeeds(const QString& heatId, const PrintOptions& 
     dm_.Build(QStringLiteral("PitSpeed"), parts);
     dm_.Open(QStringLiteral("PitSpeed"), {{QStringLiteral("idbatt"), heatId}});
     const ManagerSettings& s = dataB_.settings();
-    PrintVariables = {
-        {QStringLiteral("colonne"), o.columns},
-        {QStringLiteral("nuovapagina"),
-         o.pageBreakPitSpeed ? QStringLiteral("-1") : QStringLiteral("0")},
-        {QStringLiteral("maxspeedbox1"), QString::number(s.pitSpeedLimit1)},
-        {QStringLiteral("maxspeedbox2"), QString::number(s.pitSpeedLimit2)}};
+    PrintVariables = {{QStringLiteral("colonne"), o.columns},
+                      {QStringLiteral("nuovapagina"),
+                       o.pageBreakPitSpeed ? QStringLiteral("-1") : QStringLiteral("0")},
+                      {QStringLiteral("maxspeedbox1"), QString::number(s.pitSpeedLimit1)},
+                      {QStringLiteral("maxspeedbox2"), QString::number(s.pitSpeedLimit2)}};
     return descriz;
 }
 
 bool StampeCore::PrintPitSpeeds(const QString& heatId, const PrintOptions& o) {
-    return FramedReport(kPitSpeedTemplate,
-                        UserOr(o.usePitSpeedFile, o.pitSpeedFile, kPitSpeedTemplate),
-                        QStringLiteral("PitSpeed_"), o,
-                        [&] { return PreparePitSpeeds(heatId, o); });
+    return FramedReport(
+        kPitSpeedTemplate, UserOr(o.usePitSpeedFile, o.pitSpeedFile, kPitSpeedTemplate),
+        QStringLiteral("PitSpeed_"), o, [&] { return PreparePitSpeeds(heatId, o); });
 }
 
-QString StampeCore::PrepareClassification(const QString& heatId, bool team,
-                                          const PrintOptions& o) {
+QString StampeCore::PrepareClassification(const QString& heatId, bool team, const PrintOptions& o) {
     PrintVariables.clear();
     const QSqlDatabase db = dataB_.database();
     const QString descriz = HeatDescription(heatId);
@@ -217,12 +212,11 @@ QString StampeCore::PrepareClassification(const QString& heatId, bool team,
                                  : i == 2 ? QStringLiteral(":tempo")
                                           : QStringLiteral(":meglio"),
                                  found ? member.value(i).toDouble() : 0.0);
-            insert.bindValue(QStringLiteral(":note"),
-                             !team ? QVariant()
-                             : found
-                                 ? QVariant(member.value(4).toString() + u' ' +
-                                            member.value(5).toString())
-                                 : QVariant(QStringLiteral(" ")));
+            insert.bindValue(
+                QStringLiteral(":note"),
+                !team   ? QVariant()
+                : found ? QVariant(member.value(4).toString() + u' ' + member.value(5).toString())
+                        : QVariant(QStringLiteral(" ")));
             member.finish();
             Run(insert);
         }
@@ -237,32 +231,29 @@ QString StampeCore::PrepareClassification(const QString& heatId, bool team,
 }
 
 bool StampeCore::PrintClassification(const QString& heatId, const PrintOptions& o) {
-    return FramedReport(
-        kClassTemplate, UserOr(o.useClassFile, o.classFile, kClassTemplate),
-        QStringLiteral("Ranking"), o,
-        [&] {
-            PrepareClassification(heatId, false, o);
-            return QString();
-        });
+    return FramedReport(kClassTemplate, UserOr(o.useClassFile, o.classFile, kClassTemplate),
+                        QStringLiteral("Ranking"), o, [&] {
+                            PrepareClassification(heatId, false, o);
+                            return QString();
+                        });
 }
 
 bool StampeCore::PrintTeamClassification(const QString& heatId, const PrintOptions& o) {
-    return FramedReport(
-        kClassTeamTemplate, UserOr(o.useClassFile, o.classFile, kClassTeamTemplate),
-        QStringLiteral("Ranking"), o,
-        [&] {
-            PrepareClassification(heatId, true, o);
-            return QString();
-        });
+    return FramedReport(kClassTeamTemplate, UserOr(o.useClassFile, o.classFile, kClassTeamTemplate),
+                        QStringLiteral("Ranking"), o, [&] {
+                            PrepareClassification(heatId, true, o);
+                            return QString();
+                        });
 }
 
 bool StampeCore::PrintHeatClassification(const QString& heatId, const PrintOptions& o) {
-    QSqlQuery q = kvl::Exec(dataB_.database(),
-                            QStringLiteral("SELECT COALESCE(tpMerge, 0) FROM batt WHERE idBatt = :b"),
-                            {{QStringLiteral("b"), heatId}});
+    QSqlQuery q =
+        kvl::Exec(dataB_.database(),
+                  QStringLiteral("SELECT COALESCE(tpMerge, 0) FROM batt WHERE idBatt = :b"),
+                  {{QStringLiteral("b"), heatId}});
     const int tpMerge = q.next() ? q.value(0).toInt() : 0;
     return tpMerge == kvl::mtTeamPoints ? PrintTeamClassification(heatId, o)
-                                  : PrintClassification(heatId, o);
+                                        : PrintClassification(heatId, o);
 }
 
 void StampeCore::PrepareEntryList(const PrintOptions& o) {
@@ -297,8 +288,8 @@ bool StampeCore::PrintTransponderLabels(const PrintOptions& o) {
     return framed && ran;
 }
 
-bool StampeCore::TeamReport(const QString& standard, const QString& printer, int idTeam,
-                            int idNome, bool preview) {
+bool StampeCore::TeamReport(const QString& standard, const QString& printer, int idTeam, int idNome,
+                            bool preview) {
     // These go only to their configured printer: no printer, no print, even for the preview.
     const PrintOptions direct;
     bool ran = false;
@@ -339,7 +330,8 @@ void StampeCore::PrepareDriverStay(int idNome) {
     // Whole milliseconds, truncated toward zero, as a day fraction: a stint of a day or more and
     // a negative one (a decoder clock restarted between heats) are kept as they are.
     const auto duration = [](qint64 fromUs, qint64 toUs) {
-        return double((toUs - fromUs) / 1000) / 86400000.0;
+        const qint64 ms = (toUs - fromUs) / 1000;
+        return double(ms) / 86400000.0;
     };
 
     dm_.Build(QStringLiteral("DriverData"));
@@ -380,10 +372,9 @@ void StampeCore::PrepareDriverStay(int idNome) {
 }
 
 bool StampeCore::PrintDriverStay(int idNome, const PrintOptions& o) {
-    return EventReport(kDriverStayTemplate,
-                       UserOr(o.useDriverStayFile, o.driverStayFile, kDriverStayTemplate),
-                       QStringLiteral("DriverStay"), reportPrinter(), o,
-                       [&] { PrepareDriverStay(idNome); });
+    return EventReport(
+        kDriverStayTemplate, UserOr(o.useDriverStayFile, o.driverStayFile, kDriverStayTemplate),
+        QStringLiteral("DriverStay"), reportPrinter(), o, [&] { PrepareDriverStay(idNome); });
 }
 
 } // namespace kvlmanager

@@ -95,7 +95,7 @@ struct PrintOptions {
     QString classFile;
     // The Entries page: its field tree, "Ordinamento", "Con Transponder" and the user files.
     FieldSelection entryFields;
-    bool entriesByName = false; // "Nome"; otherwise "N. gara"
+    bool entriesByName = false;                               // "Nome"; otherwise "N. gara"
     Qt::CheckState entriesTransponder = Qt::PartiallyChecked; // grey: no condition
     bool useEntriesFile = false;
     QString entriesFile;

@@ -92,47 +92,41 @@ const std::map<QString, Command>& Commands() {
                      2,
                      2,
                      "yellow or start and a heat id"};
-        c["driver-laps"] = {{{"--time-only", [](PrintOptions& o) { o.driverLapsTimeOnly = true; }}},
-                            [](StampeCore& s, const Args& a, PrintOptions& o) {
-                                return s.PrintDriverLaps(a, o);
-                            },
-                            1,
-                            -1,
-                            "competitor ids"};
-        c["best-laps"] = {{},
-                          [](StampeCore& s, const Args&, PrintOptions& o) {
-                              return s.PrintBestLaps(o);
-                          },
-                          0,
-                          0,
-                          "nothing"};
+        c["driver-laps"] = {
+            {{"--time-only", [](PrintOptions& o) { o.driverLapsTimeOnly = true; }}},
+            [](StampeCore& s, const Args& a, PrintOptions& o) { return s.PrintDriverLaps(a, o); },
+            1,
+            -1,
+            "competitor ids"};
+        c["best-laps"] = {
+            {},
+            [](StampeCore& s, const Args&, PrintOptions& o) { return s.PrintBestLaps(o); },
+            0,
+            0,
+            "nothing"};
         c["pit-speed"] = {{{"--page-break", [](PrintOptions& o) { o.pageBreakPitSpeed = true; }}},
                           [](StampeCore& s, const Args& a, PrintOptions& o) {
                               return s.PrintPitSpeeds(a[0], o);
                           }};
-        c["classification"] = {
-            {{"--hide-notes", [](PrintOptions& o) { o.hideNotesClass = true; }}},
-            [](StampeCore& s, const Args& a, PrintOptions& o) {
-                return s.PrintHeatClassification(a[0], o);
-            }};
-        c["entries"] = {{{"--by-name", [](PrintOptions& o) { o.entriesByName = true; }},
-                         {"--with-transponder",
-                          [](PrintOptions& o) { o.entriesTransponder = Qt::Checked; }},
-                         {"--without-transponder",
-                          [](PrintOptions& o) { o.entriesTransponder = Qt::Unchecked; }}},
-                        [](StampeCore& s, const Args&, PrintOptions& o) {
-                            return s.PrintEntryList(o);
-                        },
-                        0,
-                        0,
-                        "nothing"};
-        c["labels"] = {{},
-                       [](StampeCore& s, const Args&, PrintOptions& o) {
-                           return s.PrintTransponderLabels(o);
-                       },
-                       0,
-                       0,
-                       "nothing"};
+        c["classification"] = {{{"--hide-notes", [](PrintOptions& o) { o.hideNotesClass = true; }}},
+                               [](StampeCore& s, const Args& a, PrintOptions& o) {
+                                   return s.PrintHeatClassification(a[0], o);
+                               }};
+        c["entries"] = {
+            {{"--by-name", [](PrintOptions& o) { o.entriesByName = true; }},
+             {"--with-transponder", [](PrintOptions& o) { o.entriesTransponder = Qt::Checked; }},
+             {"--without-transponder",
+              [](PrintOptions& o) { o.entriesTransponder = Qt::Unchecked; }}},
+            [](StampeCore& s, const Args&, PrintOptions& o) { return s.PrintEntryList(o); },
+            0,
+            0,
+            "nothing"};
+        c["labels"] = {
+            {},
+            [](StampeCore& s, const Args&, PrintOptions& o) { return s.PrintTransponderLabels(o); },
+            0,
+            0,
+            "nothing"};
         c["team-codes"] = {{},
                            [](StampeCore& s, const Args& a, PrintOptions&) {
                                return s.PrintTeamCodes(Id(a[0]), true);

@@ -65,9 +65,10 @@ struct Race {
             }
             tx.commit();
         }
-        kvl::Exec(base.db(),
-                  QStringLiteral("UPDATE giri SET orario = strftime('%Y-%m-%dT%H:%M:%f', "
-                                 "'2026-05-17 10:00:00', '+' || (usRx / 1000000.0) || ' seconds')"));
+        kvl::Exec(
+            base.db(),
+            QStringLiteral("UPDATE giri SET orario = strftime('%Y-%m-%dT%H:%M:%f', "
+                           "'2026-05-17 10:00:00', '+' || (usRx / 1000000.0) || ' seconds')"));
         dataB = std::make_unique<TDataB>();
         dataB->SetErrorPresenter([](const QString&, const QString& text) {
             qFatal("print error: %s", qPrintable(text));

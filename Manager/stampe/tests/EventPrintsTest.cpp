@@ -139,8 +139,8 @@ TEST_F(EventPrints, BestLapsByTheEventFieldTree) {
                         "= 'e', natoa = 'Roma', telefono = '1', note = 'x'"));
 
     // Eight fields: eight sort keys and saltop variables, six group columns.
-    const QStringList columns{"Citta", "Naz", "Nick", "Indirizzo", "Email", "Natoa", "Telefono",
-                              "Note"};
+    const QStringList columns{"Citta", "Naz",   "Nick",     "Indirizzo",
+                              "Email", "Natoa", "Telefono", "Note"};
     for (const QString& column : columns)
         o.eventFields.append({caption(column), column == QLatin1String("Naz"), QString(), false});
     core->PrepareBestLaps(o);
@@ -239,9 +239,9 @@ TEST_F(EventPrints, ClassificationOfMergedHeats) {
     data->Result(m2, b, s); // only in the second
     data->Result(merged, a, Placed(1));
     data->Result(merged, b, Placed(2));
-    const QString classRows = QStringLiteral(
-        "SELECT idNome, prog, punti, giri, CAST(ROUND(tempo * 86400) AS INTEGER), "
-        "COALESCE(note, '-') FROM class ORDER BY idNome, prog");
+    const QString classRows =
+        QStringLiteral("SELECT idNome, prog, punti, giri, CAST(ROUND(tempo * 86400) AS INTEGER), "
+                       "COALESCE(note, '-') FROM class ORDER BY idNome, prog");
     core->PrepareClassification(merged, false, o);
     EXPECT_EQ(rows(classRows), (QStringList{QStringLiteral("%1|1|2.5|10|600|-").arg(a),
                                             QStringLiteral("%1|2|2.5|10|600|-").arg(a),
@@ -270,10 +270,10 @@ TEST_F(EventPrints, ClassificationOfMergedHeats) {
 
 TEST_F(EventPrints, TeamClassificationTakesTheBestMember) {
     exec(QStringLiteral("UPDATE nomi SET team = 'Blu' WHERE idx IN (?, ?)"), {a, b});
-    const int blu = data->Competitor(QStringLiteral("Squadra Blu"), false, QStringLiteral("Blu"),
-                                     true);
-    const int rossa = data->Competitor(QStringLiteral("Squadra Rossa"), false,
-                                       QStringLiteral("Rossa"), true);
+    const int blu =
+        data->Competitor(QStringLiteral("Squadra Blu"), false, QStringLiteral("Blu"), true);
+    const int rossa =
+        data->Competitor(QStringLiteral("Squadra Rossa"), false, QStringLiteral("Rossa"), true);
     const QString m1 = heat(QStringLiteral("Manche 1"));
     const QString m2 = heat(QStringLiteral("Manche 2"));
     const QString m3 = heat(QString());
@@ -296,12 +296,13 @@ TEST_F(EventPrints, TeamClassificationTakesTheBestMember) {
     core->PrepareClassification(merged, true, o);
     EXPECT_EQ(rows(QStringLiteral("SELECT idNome, prog, punti, note FROM class ORDER BY idNome, "
                                   "prog")),
-              (QStringList{QStringLiteral("%1|1|4.5|Rossi Ada").arg(blu),
-                           QStringLiteral("%1|2|2|%2").arg(blu).arg(
-                               a < b ? QStringLiteral("Rossi Ada") : QStringLiteral("Bianchi Bruno")),
-                           QStringLiteral("%1|3|0| ").arg(blu), QStringLiteral("%1|1|0| ").arg(rossa),
-                           QStringLiteral("%1|2|0| ").arg(rossa),
-                           QStringLiteral("%1|3|0| ").arg(rossa)}));
+              (QStringList{
+                  QStringLiteral("%1|1|4.5|Rossi Ada").arg(blu),
+                  QStringLiteral("%1|2|2|%2")
+                      .arg(blu)
+                      .arg(a < b ? QStringLiteral("Rossi Ada") : QStringLiteral("Bianchi Bruno")),
+                  QStringLiteral("%1|3|0| ").arg(blu), QStringLiteral("%1|1|0| ").arg(rossa),
+                  QStringLiteral("%1|2|0| ").arg(rossa), QStringLiteral("%1|3|0| ").arg(rossa)}));
     EXPECT_EQ(variable(QStringLiteral("race1")), QStringLiteral("Manche 1"));
     EXPECT_EQ(variable(QStringLiteral("race2")), QStringLiteral("Manche 2"));
     EXPECT_EQ(variable(QStringLiteral("race3")), QString());
@@ -343,8 +344,8 @@ TEST_F(EventPrints, EntryListAndLabels) {
             line.endsWith(QLatin1String(" 4713")))
             places.insert(line.section(u' ', 0, 2));
     EXPECT_EQ(places.size(), 3u) << listing.toStdString();
-    EXPECT_EQ(datasetRows(QStringLiteral("Transponder"), {QStringLiteral("cognome")}).count(
-                  QStringLiteral("Rossi")),
+    EXPECT_EQ(datasetRows(QStringLiteral("Transponder"), {QStringLiteral("cognome")})
+                  .count(QStringLiteral("Rossi")),
               3);
 }
 
@@ -410,8 +411,7 @@ TEST_F(EventPrints, PrinterRouting) {
         if (!output.previews.empty())
             got = QStringLiteral("preview");
         else if (!output.prints.empty())
-            got = output.prints.back().printer + u':' +
-                  (output.prints.back().dialog ? u'1' : u'0');
+            got = output.prints.back().printer + u':' + (output.prints.back().dialog ? u'1' : u'0');
         EXPECT_EQ(got, QLatin1String(r.expected)) << int(r.print) << r.report << r.label << r.band;
         EXPECT_LE(output.previews.size() + output.prints.size(), 1u);
     }
@@ -443,8 +443,11 @@ TEST_F(EventPrints, DriverStayStints) {
          {"1|0", "2|300", "3|300"}},
         {"the opening lap is the last: no closing row", {{lap, 100}}, {"11|0", "3|0"}},
         {"no rows", {}, {"3|0"}},
-        {"a 25-hour stint", {{out, 10}, {lap, 90010}, {lap, 90070}}, {"1|0", "12|90060", "3|90060"}},
-        {"a pit-in row and a stint opened by a lap", {{lap, 10}, {in, 70}, {in, 80}},
+        {"a 25-hour stint",
+         {{out, 10}, {lap, 90010}, {lap, 90070}},
+         {"1|0", "12|90060", "3|90060"}},
+        {"a pit-in row and a stint opened by a lap",
+         {{lap, 10}, {in, 70}, {in, 80}},
          {"11|0", "2|60", "3|60"}},
         {"a restarted clock", {{out, 5000}, {in, 100, true}}, {"1|0", "2|-4900", "3|-4900"}},
     };
@@ -479,8 +482,8 @@ TEST_F(EventPrints, TemplatesReadBack) {
                         "'Gialli', 'Gino', '  25', 'Gialla')"));
     const int gialla =
         data->Competitor(QStringLiteral("Squadra Gialla"), false, QStringLiteral("Gialla"), true);
-    const int blu = data->Competitor(QStringLiteral("Squadra Blu"), false, QStringLiteral("Blu"),
-                                     true);
+    const int blu =
+        data->Competitor(QStringLiteral("Squadra Blu"), false, QStringLiteral("Blu"), true);
     transponder(a, 4711, 1);
     transponder(a, 4712, 2);
     transponder(b, 5001, 1);
@@ -501,7 +504,7 @@ TEST_F(EventPrints, TemplatesReadBack) {
          {pass, qint64(37200) * 1000000, QStringLiteral("2026-05-17T10:20:00.000")});
     exec(QStringLiteral("UPDATE giri SET idPass = ? WHERE tipo = ?"), {pass, kvl::lkPitIn});
     exec(QStringLiteral("INSERT INTO veloci (idGiro, tipo, vel) SELECT idx, 10, 62.5 FROM giri "
-                         "WHERE idNome = ? AND giro = 2 AND idBatt = ?"),
+                        "WHERE idNome = ? AND giro = 2 AND idBatt = ?"),
          {a, m1});
     dataB->settings().pitSpeedLimit1 = 60;
     const QString merged = data->Heat(QStringLiteral("Combinata"), {a, b});
@@ -532,7 +535,9 @@ TEST_F(EventPrints, TemplatesReadBack) {
         std::function<bool()> print;
     } prints[] = {
         {"RGiriPilota_laps.txt",
-         [&] { return core->PrintDriverLaps({QString::number(a), QString::number(b)}, o); }},
+         [&] {
+             return core->PrintDriverLaps({QString::number(a), QString::number(b)}, o);
+         }},
         {"RGiriPilotaTempo_laps.txt",
          [&] {
              PrintOptions t = o;

@@ -14,9 +14,9 @@
 #include "Common/report/tests/ReportFixture.h"
 
 #include <QDir>
-#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 

@@ -83,8 +83,7 @@ TEST(TeamPrints, TheTeamTabPrintsCodesAndWristbandsOnTheirPrinters) {
     ASSERT_GE(page->TRV_membri->topLevelItemCount(), 2);
     page->TRV_membri->setCurrentItem(page->TRV_membri->topLevelItem(1));
     page->ACT_stampaPilota->trigger();
-    EXPECT_EQ(output.sent,
-              (QStringList{"preview", "Ufficio", "Braccialetti", "Braccialetti"}));
+    EXPECT_EQ(output.sent, (QStringList{"preview", "Ufficio", "Braccialetti", "Braccialetti"}));
     ASSERT_TRUE(output.kept);
     EXPECT_EQ(output.kept->pageCount(), 1); // one member's wristband
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();

@@ -171,8 +171,8 @@ TEST(Kvlreport, EventPrintsByTheirCommands) {
         EXPECT_TRUE(f.readAll().contains(text)) << command.join(u' ').toStdString();
     }
     // A wristband for someone outside the team, an id that is no number, a team that is gone.
-    const Result other = Report({QStringLiteral("wristbands"), QStringLiteral("2"),
-                                 QStringLiteral("7"), csv});
+    const Result other =
+        Report({QStringLiteral("wristbands"), QStringLiteral("2"), QStringLiteral("7"), csv});
     EXPECT_EQ(other.code, 1);
     EXPECT_TRUE(other.err.contains(QLatin1String("the wristbands print did not run")))
         << other.err.toStdString();

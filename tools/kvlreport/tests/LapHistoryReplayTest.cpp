@@ -190,8 +190,8 @@ TEST_F(ReplayedLapHistory, BestLapsAndDriverStay) {
     for (ds.first(); !ds.eof(); ds.next())
         best << QStringLiteral("%1 %2")
                     .arg(ds.value(ds.fieldIndex(QStringLiteral("cognome"))).toString())
-                    .arg(ds.value(ds.fieldIndex(QStringLiteral("meglio"))).toDouble() * 86400.0,
-                         0, 'f', 3);
+                    .arg(ds.value(ds.fieldIndex(QStringLiteral("meglio"))).toDouble() * 86400.0, 0,
+                         'f', 3);
     EXPECT_EQ(best, (QStringList{"Rossi 58.500", "Bianchi 59.000", "Fantasma 65.000"}));
 
     core->PrepareDriverStay(rossi);
