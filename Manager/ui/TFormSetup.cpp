@@ -275,9 +275,6 @@ TFormSetup::TFormSetup(TDataB& dataB, TFormMain& main, SappControl& sapp, Printe
     for (int tab = 0; tab < TabCount; ++tab)
         PGC_setup->setTabVisible(tab, rules.ShowsSetupTab(SetupTab(tab)));
     PGC_setup->setCurrentIndex(int(rules.FirstSetupTab()));
-    for (int l = 0; l < SetupListCount; ++l)
-        if (!rules.ShowsSetupList(l))
-            valueBoxes[size_t(l)]->hide();
     valueLists[slServer]->setCurrentCell(srTime, 1);
 }
 
@@ -325,13 +322,14 @@ void TFormSetup::buildGenerale() {
     auto* grid = new QGridLayout(page);
     static const char* const names[SetupListCount] = {"VAL_evento", "VAL_server", "VAL_stampe",
                                                       "VAL_varie"};
+    const RoleRules rules(dataB_.role());
     for (int l = 0; l < SetupListCount; ++l) {
         auto* box = new QGroupBox(page);
         auto* boxLayout = new QVBoxLayout(box);
         auto* list = new TValueList(box);
         list->setObjectName(QLatin1String(names[l]));
         QStringList rows;
-        for (int r = 0; r < RoleRules(dataB_.role()).SetupRows(l); ++r)
+        for (int r = 0; r < rules.SetupRows(l); ++r)
             rows << QString();
         list->SetCaptions(rows);
         boxLayout->addWidget(list);
@@ -348,7 +346,11 @@ void TFormSetup::buildGenerale() {
     grid->addWidget(valueBoxes[slServer], 1, 0);
     grid->addWidget(valueBoxes[slStampe], 2, 0);
     grid->addWidget(valueBoxes[slVarie], 0, 1, 3, 1);
-    grid->setRowStretch(0, 2);
+    // A race group the role leaves out leaves no empty band either.
+    const bool race = rules.ShowsSetupList(slEvento);
+    if (!race)
+        valueBoxes[slEvento]->hide();
+    grid->setRowStretch(0, race ? 2 : 0);
     grid->setRowStretch(1, 1);
     grid->setRowStretch(2, 1);
     PGC_setup->addTab(page, QString());
