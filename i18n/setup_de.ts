@@ -113,6 +113,14 @@ STRG+ENTF zum Löschen</translation>
         <source>Enabling the automatic penalty</source>
         <translation>Aktivierung der automatischen Strafe</translation>
     </message>
+    <message id="setup.IDS16">
+        <source>Server DB Address (Manager)</source>
+        <translation>Server-DB-Adresse (Manager)</translation>
+    </message>
+    <message id="setup.IDS17">
+        <source>Address Manager</source>
+        <translation>Adressmanager</translation>
+    </message>
     <message id="setup.IDS18">
         <source>Attention!
 The application will be closed to activate the changes!</source>

@@ -113,6 +113,14 @@ CTRL+DEL to delete</translation>
         <source>Enabling the automatic penalty</source>
         <translation>Enabling the automatic penalty</translation>
     </message>
+    <message id="setup.IDS16">
+        <source>Server DB Address (Manager)</source>
+        <translation>Server DB Address (Manager)</translation>
+    </message>
+    <message id="setup.IDS17">
+        <source>Address Manager</source>
+        <translation>Address Manager</translation>
+    </message>
     <message id="setup.IDS18">
         <source>Attention!
 The application will be closed to activate the changes!</source>

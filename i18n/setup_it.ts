@@ -113,6 +113,14 @@ CTRL+DEL per eliminare</translation>
         <source>Enabling the automatic penalty</source>
         <translation>Abilitazione della penalità automatica</translation>
     </message>
+    <message id="setup.IDS16">
+        <source>Server DB Address (Manager)</source>
+        <translation>Indirizzo DB server (Manager)</translation>
+    </message>
+    <message id="setup.IDS17">
+        <source>Address Manager</source>
+        <translation>Indirizzo Manager</translation>
+    </message>
     <message id="setup.IDS18">
         <source>Attention!
 The application will be closed to activate the changes!</source>

@@ -1,5 +1,6 @@
 #include "SetupData.h"
 
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/SappControl.h"
 #include "Manager/data/TDataB.h"
 
@@ -62,10 +63,19 @@ SetupValues SetupData::LoadValues() {
         v.outputs.append(ParseOutput(dataB_.GetSetting(OutputKey(n), DefaultOutputValue(n))));
     v.events = {s.eventTitle,     s.eventDate,     s.eventTrack,     number(s.eventTrackLength),
                 s.eventOrganiser, s.eventDirector, s.eventTimekeeper};
+
+    // The role's page may show fewer rows; the secretary's desk always shows its server.
+    const RoleRules rules(dataB_.role());
+    if (rules.SetupRowSelectable(slServer, srDbServer, false))
+        v.lists[slServer][srDbServer] = s.dbServer;
+    for (int l = 0; l < SetupListCount; ++l)
+        v.lists[size_t(l)] = v.lists[size_t(l)].mid(0, rules.SetupRows(l));
     return v;
 }
 
 SetupSaveResult SetupData::Save(const SetupValues& v) {
+    if (!RoleRules(dataB_.role()).SavesWholeSetup())
+        return saveShownRows(v);
     SetupSaveResult result;
     static const struct {
         int list;
@@ -189,6 +199,53 @@ SetupSaveResult SetupData::Save(const SetupValues& v) {
         sapp_.StopSapp();
         result.restart = true;
     }
+    return result;
+}
+
+SetupSaveResult SetupData::saveShownRows(const SetupValues& v) {
+    // The reduced page writes what it shows and nothing else: the race group and the outputs it
+    // hides may have been changed by the track office since the page was filled.
+    SetupSaveResult result;
+    const int language = LanguageOfName(text(v, slVarie, vrLanguage));
+    try {
+        if (language > 0)
+            kvl::SetSetting(dataB_.database(), QStringLiteral("language"), number(language));
+    } catch (const kvl::Error& e) {
+        result.kind = SetupSaveResult::Kind::Failed;
+        result.message = e.message();
+        return result;
+    }
+
+    ManagerSettings& s = dataB_.settings();
+    const QString dbServer = text(v, slServer, srDbServer);
+    const QString addrTime = text(v, slServer, srTime);
+    result.restart = dbServer != s.dbServer || addrTime != s.addrTime;
+    s.dbServer = dbServer;
+    s.addrTime = addrTime;
+    s.reportPrinter = text(v, slStampe, prReport);
+    s.etichPrinter = text(v, slStampe, prEtich);
+    s.bracciPrinter = text(v, slStampe, prBracci);
+
+    QStringList failed;
+    kvl::Registry& dati = dataB_.INI_dati();
+    const QPair<QString, QString> values[] = {
+        {QStringLiteral("dbServer"), s.dbServer},
+        {QStringLiteral("addrTime"), s.addrTime},
+        {QStringLiteral("etichPrinter"), s.etichPrinter},
+        {QStringLiteral("reportPrinter"), s.reportPrinter},
+        {QStringLiteral("bracciPrinter"), s.bracciPrinter},
+    };
+    for (const auto& [name, value] : values)
+        if (!dati.writeString(name, value))
+            failed << dati.lastError();
+    failed.removeDuplicates();
+    result.registryError = failed.join(u'\n');
+
+    if (language > 0 && language != kvl::CurrentLanguage()) {
+        kvl::SetLanguage(language);
+        result.languageChanged = true;
+    }
+    // The program closes for a new address; no other program is ended.
     return result;
 }
 

@@ -43,7 +43,7 @@ struct SetupSaveResult {
     QString message; // Refused: the row's caption and the request; Failed: the error
     // Saved, but a registry value could not be written.
     QString registryError;
-    // An address changed: KVLSapp has been ended and the program must close.
+    // An address changed: the program must close (KVLSapp has been ended where the role says so).
     bool restart = false;
     bool languageChanged = false;
 };
@@ -67,6 +67,9 @@ public:
     ResetOutcome ResetEvent();
 
 private:
+    // The reduced page of the secretary's desk.
+    SetupSaveResult saveShownRows(const SetupValues& values);
+
     TDataB& dataB_;
     SappControl& sapp_;
 };

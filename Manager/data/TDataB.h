@@ -6,6 +6,7 @@
 
 #include "Manager/data/Launcher.h"
 #include "Manager/data/ManagerSettings.h"
+#include "Manager/data/Role.h"
 #include "Manager/data/StartupRules.h"
 
 #include "Common/settings/Registry.h"
@@ -27,9 +28,6 @@ class Session;
 }
 
 namespace kvlmanager {
-
-// The same program serves the track office and the race secretary's desk.
-enum class Role { Manager, Secretary };
 
 // The secretary's desk has no server address yet: the operator is asked for one and the program
 // starts again. Not a failure.

@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/net/EventStatusWait.h"
 #include "Manager/ui/TFormMenu.h"
@@ -389,7 +390,7 @@ void TFormMain::FormShow() {
             // KVLSapp, started below, runs on this PC; addrTime is where it finds KVLTime.
             links_->StartTimeLink(QStringLiteral("127.0.0.1"), port_);
             // The secretary's desk hears of station passings from nobody: it has no race view.
-            if (dataB_.role() != Role::Secretary)
+            if (RoleRules(dataB_.role()).StartsStationLink())
                 links_->StartStationLink(dataB_.settings().addrServerP, port_);
         }
     } catch (const std::exception& e) {
@@ -404,7 +405,7 @@ void TFormMain::FormShow() {
     }
     // A relay that cannot be started is only a line in the message log. The secretary's desk
     // starts nothing: its own relay is the operator's business.
-    if (dataB_.role() != Role::Secretary)
+    if (RoleRules(dataB_.role()).StartsPrograms())
         dataB_.StartCompanion(dataB_.LMDStarter2);
 }
 

@@ -160,6 +160,8 @@ public:
     QAction* ACT_autoBat = nullptr;
     QAction* ACT_autoFin = nullptr;
     QAction* ACT_stampaGara = nullptr;
+    // The race tree menu's separator after "Delete".
+    QAction* N2 = nullptr;
 
 signals:
     void pageChanging(int from, int to);

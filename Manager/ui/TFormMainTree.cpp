@@ -3,6 +3,7 @@
 #include "TFormMain.h"
 
 #include "Manager/data/HeatDeletion.h"
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/net/EventStatusWait.h"
 #include "Manager/results/ResultsEngine.h"
@@ -164,12 +165,24 @@ void TFormMain::createHeatActions() {
     POP_eventi->addActions({ACT_merge, ACT_risultato, ACT_duplica});
     POP_eventi->addSeparator();
     POP_eventi->addActions({ACT_vediGara, ACT_delBatt});
-    POP_eventi->addSeparator();
+    N2 = POP_eventi->addSeparator();
     POP_eventi->addAction(ACT_stampaGara);
     POP_eventi->addSeparator();
     POP_eventi->addActions(
         {ACT_gruppi, ACT_autoFin, ACT_autoBat, ACT_esportaBatt, ACT_importaBatt});
 
+    using Item = RoleRules::MainItem;
+    const RoleRules rules(dataB_.role());
+    const std::pair<QAction*, Item> offered[] = {
+        {ACT_batt, Item::Batt},           {ACT_importaNomi, Item::ImportaNomi},
+        {ACT_vediGara, Item::VediGara},   {ACT_duplica, Item::Duplica},
+        {ACT_risultato, Item::Risultato}, {N2, Item::PopupN2},
+    };
+    for (const auto& [a, item] : offered)
+        if (!rules.ShowsMainItem(item)) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
     enableHeatActions();
 }
 
@@ -298,11 +311,12 @@ void TFormMain::enableHeatActions() {
     const TDatiBatt* n = NodeData(current);
     const bool heat = n && n->IsHeat();
     const bool editorVisible = heatEditor_ && heatEditor_->Visible();
-    ACT_duplica->setEnabled(n && heatEditor_);
-    ACT_risultato->setEnabled(editorVisible);
+    // An action the role leaves out stays disabled too, so that no other path runs it.
+    ACT_duplica->setEnabled(ACT_duplica->isVisible() && n && heatEditor_);
+    ACT_risultato->setEnabled(ACT_risultato->isVisible() && editorVisible);
     ACT_delBatt->setEnabled(heat);
     ACT_stampaGara->setEnabled(heat && printsPage_);
-    ACT_vediGara->setEnabled(heat && n->tipoG == kvl::htStageRace &&
+    ACT_vediGara->setEnabled(ACT_vediGara->isVisible() && heat && n->tipoG == kvl::htStageRace &&
                              n->descriz.toLower() == QLatin1String("result"));
     ACT_autoFin->setEnabled(autoFinals_ && !TRV_gare->selectedItems().isEmpty());
     ACT_merge->setEnabled(mergeDialog_ != nullptr);

@@ -1,5 +1,6 @@
 #include "TFormMenu.h"
 
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/ui/TFormMain.h"
 
@@ -157,6 +158,17 @@ TFormMenu::TFormMenu(TDataB& dataB, TFormMain& main, QWidget* parent)
     LAB_stampe = makeTile("LAB_stampe", 150, &TFormMenu::LAB_stampeClick);
     LAB_setup = makeTile("LAB_setup", 150, &TFormMenu::LAB_setupClick);
     LAB_tools = makeTile("LAB_tools", 150, &TFormMenu::LAB_toolsClick);
+    using Tile = RoleRules::Tile;
+    const RoleRules rules(dataB_.role());
+    const std::pair<TTileLabel*, Tile> tiles[] = {
+        {LAB_time, Tile::Time},     {LAB_nomi, Tile::Nomi},   {LAB_batt, Tile::Batt},
+        {LAB_stampe, Tile::Stampe}, {LAB_setup, Tile::Setup}, {LAB_tools, Tile::Tools},
+    };
+    for (const auto& [label, tile] : tiles)
+        if (!rules.ShowsTile(tile)) {
+            label->hide();
+            label->picture()->hide();
+        }
 
     LMDScrollText1 = new TScrollText(this);
     LMDScrollText1->setObjectName(QStringLiteral("LMDScrollText1"));
@@ -248,6 +260,9 @@ void TFormMenu::FormResize() {
     place(LAB_stampe, H - H / 4 - h(LAB_stampe) / 2, W / 2 - w(LAB_stampe) / 2);
     place(LAB_setup, H - H / 3 - h(LAB_setup) / 2, W - (W / 6) * 2 - w(LAB_setup) / 2);
     place(LAB_tools, H - H / 3 - h(LAB_tools) / 2, (W / 6) * 2 - w(LAB_tools) / 2);
+    // Without a timing tile the competitors tile takes its place, at the top centre.
+    if (RoleRules(dataB_.role()).TileAtTimingPlace() == RoleRules::Tile::Nomi)
+        place(LAB_nomi, LAB_time->y(), LAB_time->x());
     const int band = 2 * fontMetrics().height();
     LMDScrollText1->setGeometry(0, H - band, W, band);
 }

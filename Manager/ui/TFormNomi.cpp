@@ -1,6 +1,7 @@
 #include "TFormNomi.h"
 
 #include "Manager/data/NomiGridModel.h"
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/net/TDataNet.h"
 #include "Manager/ui/TCaptionStrip.h"
@@ -187,6 +188,13 @@ TFormNomi::TFormNomi(TDataB& dataB, TFormMain& main, TDataNet* net, QWidget* par
     PGC_nomi->setObjectName(str("PGC_nomi"));
     layout->addWidget(PGC_nomi, 1);
     createActions();
+    // The secretary's desk imports nothing, and the track office may lock the register for it:
+    // the lock is read once, here.
+    const RoleRules rules(dataB_.role());
+    ACT_importa->setVisible(rules.ShowsNomiImport());
+    const bool editable = rules.NomiEditable(dataB_.INI_secre());
+    for (QAction* a : {ACT_aggiungi, ACT_modifica, ACT_elimina})
+        a->setEnabled(editable);
     buildConcorrenti();
     buildTeam();
     connect(PGC_nomi, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -1169,11 +1177,16 @@ bool TFormNomi::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- actions of the register
 
+// A disabled action does nothing, whichever way it is run (a double click, a search).
 void TFormNomi::ACT_aggiungiExecute() {
+    if (!ACT_aggiungi->isEnabled())
+        return;
     openEditPanel(0);
 }
 
 void TFormNomi::ACT_modificaExecute() {
+    if (!ACT_modifica->isEnabled())
+        return;
     const int id = CurrentId();
     if (id == 0)
         return;
@@ -1181,6 +1194,8 @@ void TFormNomi::ACT_modificaExecute() {
 }
 
 void TFormNomi::ACT_eliminaExecute() {
+    if (!ACT_elimina->isEnabled())
+        return;
     QList<int> rows = SelectedRows();
     if (rows.isEmpty() && DBG_nomi->currentIndex().isValid())
         rows << DBG_nomi->currentIndex().row();
@@ -1281,6 +1296,11 @@ void TFormNomi::ACT_trovaExecute() {
                                                     QItemSelectionModel::NoUpdate);
         OpenedBySearch = true;
         ACT_modificaExecute();
+        if (!editing_) {
+            // Locked: the match is only shown.
+            OpenedBySearch = false;
+            return;
+        }
         focusedSlot_ = -1;
         for (int s = 0; s < TranspSlots && focusedSlot_ < 0; ++s)
             if (SlotTransponder(SlotAt(s)) == 0)

@@ -3,6 +3,7 @@
 #include "Manager/data/OutputListModel.h"
 #include "Manager/data/PenaltyListModel.h"
 #include "Manager/data/PointListModel.h"
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/ScaleListModel.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/TransponderListModel.h"
@@ -36,6 +37,14 @@
 #include <QVBoxLayout>
 
 namespace kvlmanager {
+
+using SetupTab = RoleRules::SetupTab;
+static_assert(int(SetupTab::Evento) == TFormSetup::tabEvento &&
+              int(SetupTab::Generale) == TFormSetup::tabGenerale &&
+              int(SetupTab::Punti) == TFormSetup::tabPunti &&
+              int(SetupTab::Uscite) == TFormSetup::tabUscite &&
+              int(SetupTab::Transp) == TFormSetup::tabTransp &&
+              int(SetupTab::Impena) == TFormSetup::tabImpena);
 
 namespace {
 
@@ -262,7 +271,10 @@ TFormSetup::TFormSetup(TDataB& dataB, TFormMain& main, SappControl& sapp, Printe
     });
 
     retranslate();
-    PGC_setup->setCurrentIndex(tabEvento);
+    const RoleRules rules(dataB_.role());
+    for (int tab = 0; tab < TabCount; ++tab)
+        PGC_setup->setTabVisible(tab, rules.ShowsSetupTab(SetupTab(tab)));
+    PGC_setup->setCurrentIndex(int(rules.FirstSetupTab()));
     valueLists[slServer]->setCurrentCell(srTime, 1);
 }
 
@@ -310,13 +322,14 @@ void TFormSetup::buildGenerale() {
     auto* grid = new QGridLayout(page);
     static const char* const names[SetupListCount] = {"VAL_evento", "VAL_server", "VAL_stampe",
                                                       "VAL_varie"};
+    const RoleRules rules(dataB_.role());
     for (int l = 0; l < SetupListCount; ++l) {
         auto* box = new QGroupBox(page);
         auto* boxLayout = new QVBoxLayout(box);
         auto* list = new TValueList(box);
         list->setObjectName(QLatin1String(names[l]));
         QStringList rows;
-        for (int r = 0; r < SetupListRows(l); ++r)
+        for (int r = 0; r < rules.SetupRows(l); ++r)
             rows << QString();
         list->SetCaptions(rows);
         boxLayout->addWidget(list);
@@ -333,7 +346,11 @@ void TFormSetup::buildGenerale() {
     grid->addWidget(valueBoxes[slServer], 1, 0);
     grid->addWidget(valueBoxes[slStampe], 2, 0);
     grid->addWidget(valueBoxes[slVarie], 0, 1, 3, 1);
-    grid->setRowStretch(0, 2);
+    // A race group the role leaves out leaves no empty band either.
+    const bool race = rules.ShowsSetupList(slEvento);
+    if (!race)
+        valueBoxes[slEvento]->hide();
+    grid->setRowStretch(0, race ? 2 : 0);
     grid->setRowStretch(1, 1);
     grid->setRowStretch(2, 1);
     PGC_setup->addTab(page, QString());
@@ -544,12 +561,14 @@ void TFormSetup::retranslate() {
     //% "&Save changes"
     ACT_salva->setText(qtTrId("setup.ACT_salva"));
 
+    // The role's rows only, also after a change of language.
+    const RoleRules rules(dataB_.role());
     const QStringList yesNo = YesNoTexts();
     for (int l = 0; l < SetupListCount; ++l) {
         valueBoxes[size_t(l)]->setTitle(SetupListTitle(l));
         QStringList captions;
-        for (int r = 0; r < SetupListRows(l); ++r) {
-            captions << SetupRowCaption(l, r);
+        for (int r = 0; r < rules.SetupRows(l); ++r) {
+            captions << rules.SetupRowCaption(l, r);
             TValueList::Editor editor = TValueList::Editor::Plain;
             QStringList pick;
             switch (SetupRowEditor(l, r)) {
@@ -668,7 +687,9 @@ void TFormSetup::LoadValues() {
     const SetupValues v = data_.LoadValues();
     for (int l = 0; l < SetupListCount; ++l)
         valueLists[size_t(l)]->SetValues(v.lists[size_t(l)]);
-    valueLists[slServer]->SetRowSelectable(srDbServer, dataB_.settings().abDBServer);
+    const RoleRules rules(dataB_.role());
+    valueLists[slServer]->SetRowSelectable(
+        srDbServer, rules.SetupRowSelectable(slServer, srDbServer, dataB_.settings().abDBServer));
     outputs_->SetPrograms(v.outputs);
     for (int f = 0; f < EventFieldCount; ++f)
         eventEdits[size_t(f)]->setText(v.events[size_t(f)]);

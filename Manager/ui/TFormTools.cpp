@@ -1,6 +1,7 @@
 #include "TFormTools.h"
 
 #include "Manager/data/DisplayMessages.h"
+#include "Manager/data/RoleRules.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
@@ -37,6 +38,9 @@
 #include <QVBoxLayout>
 
 namespace kvlmanager {
+
+static_assert(int(RoleRules::ToolsTab::Messaggi) == TFormTools::tabMessaggi &&
+              int(RoleRules::ToolsTab::Database) == TFormTools::tabDatabase);
 
 namespace {
 
@@ -183,6 +187,9 @@ TFormTools::TFormTools(TDataB& dataB, TFormMain& main, SappControl& sapp, TDataN
     main_.SetNetDataHandler(5, [this](const QStringList& lines) { FillShowHistory(lines); });
 
     retranslate();
+    // The secretary's desk keeps the messages only: its tab bar holds no Database tab.
+    const RoleRules rules(dataB_.role());
+    PGC_tools->setTabVisible(tabDatabase, rules.ShowsToolsTab(RoleRules::ToolsTab::Database));
     PGC_tools->setCurrentIndex(tabMessaggi);
 }
 
@@ -637,7 +644,7 @@ void TFormTools::ACT_importaExecute() {
 }
 
 void TFormTools::DropFiles(const QStringList& files) {
-    if (files.isEmpty() || dataB_.databaseOnOtherHost)
+    if (files.isEmpty() || !RoleRules(dataB_.role()).AcceptsBackupDrop(dataB_.databaseOnOtherHost))
         return;
     try {
         WaitCursor wait;
