@@ -38,12 +38,12 @@ struct PlainField {
     const char* column;
 };
 constexpr PlainField plainFields[] = {
-    {ifClasse, "classe"},       {ifCateg, "categ"},      {ifClub, "club"},
-    {ifTeam, "team"},           {ifGruppo, "gruppo"},    {ifMezzo, "mezzo"},
-    {ifGomme, "gomme"},         {ifUser1, "user1"},      {ifUser2, "user2"},
-    {ifUser3, "user3"},         {ifUser4, "user4"},      {ifIndirizzo, "indirizzo"},
-    {ifNatoa, "natoa"},         {ifCitta, "citta"},      {ifTel, "telefono"},
-    {ifEmail, "email"},         {ifLicenza, "licenza"},  {ifDocumento, "docnum"},
+    {ifClasse, "classe"}, {ifCateg, "categ"},     {ifClub, "club"},
+    {ifTeam, "team"},     {ifGruppo, "gruppo"},   {ifMezzo, "mezzo"},
+    {ifGomme, "gomme"},   {ifUser1, "user1"},     {ifUser2, "user2"},
+    {ifUser3, "user3"},   {ifUser4, "user4"},     {ifIndirizzo, "indirizzo"},
+    {ifNatoa, "natoa"},   {ifCitta, "citta"},     {ifTel, "telefono"},
+    {ifEmail, "email"},   {ifLicenza, "licenza"}, {ifDocumento, "docnum"},
     {ifNote, "note"},
 };
 
@@ -139,9 +139,8 @@ QStringList ReadColumnChoices(kvl::Registry& key) {
 }
 
 bool WriteColumnChoices(kvl::Registry& key, const QStringList& choices) {
-    const bool any = std::any_of(choices.begin(), choices.end(), [](const QString& c) {
-        return !c.isEmpty() && c != noChoice();
-    });
+    const bool any = std::any_of(choices.begin(), choices.end(),
+                                 [](const QString& c) { return !c.isEmpty() && c != noChoice(); });
     if (!any)
         return false;
     for (const QString& name : key.valueNames())
@@ -297,8 +296,8 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
     } catch (const kvl::Error&) { // countries then stay as typed
     }
     const QStringList names = [] {
-        QStringList n = {str("cognome"), str("nome"), str("nick"), str("numGara"), str("natoil"),
-                         str("naz")};
+        QStringList n = {str("cognome"), str("nome"),   str("nick"),
+                         str("numGara"), str("natoil"), str("naz")};
         for (const PlainField& p : plainFields)
             n << QLatin1String(p.column);
         return n;
@@ -306,8 +305,8 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
     QStringList params;
     for (const QString& n : names)
         params << QLatin1Char(':') + n;
-    const QString insert = str("INSERT INTO nomi (%1) VALUES (%2)")
-                               .arg(names.join(str(", ")), params.join(str(", ")));
+    const QString insert =
+        str("INSERT INTO nomi (%1) VALUES (%2)").arg(names.join(str(", ")), params.join(str(", ")));
 
     for (int r = 0; r < rows.size(); ++r) {
         report(int(qint64(r) * 100 / rows.size()));
@@ -323,9 +322,8 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
             values[str("nick")] = nullIfEmpty(trimmed(ifNick).toLower());
             values[str("numGara")] = nullIfEmpty(ConvertNumGara(trimmed(ifNGara)));
             const QDate born = ConvertBirthDate(trimmed(ifNatoil), today);
-            values[str("natoil")] = born.isValid()
-                                        ? QVariant(born.toString(Qt::ISODate))
-                                        : QVariant(QMetaType(QMetaType::QString));
+            values[str("natoil")] = born.isValid() ? QVariant(born.toString(Qt::ISODate))
+                                                   : QVariant(QMetaType(QMetaType::QString));
             values[str("naz")] = nullIfEmpty(ConvertCountry(countries, trimmed(ifNaz)));
             for (const PlainField& p : plainFields)
                 values[QLatin1String(p.column)] = nullIfEmpty(trimmed(p.field));
@@ -342,8 +340,8 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
             tx.commit();
             ++out.added;
         } catch (const kvl::Error& e) {
-            out.failures.append({r + 1, (name.cognome + QLatin1Char(' ') + name.nome).trimmed(),
-                                 e.message()});
+            out.failures.append(
+                {r + 1, (name.cognome + QLatin1Char(' ') + name.nome).trimmed(), e.message()});
         }
     }
     report(100);

@@ -10,8 +10,8 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormAutoBat.h"
 #include "Manager/ui/TFormAutoFin.h"
-#include "Manager/ui/TFormGT.h"
 #include "Manager/ui/TFormFoto.h"
+#include "Manager/ui/TFormGT.h"
 #include "Manager/ui/TFormGara.h"
 #include "Manager/ui/TFormImportaNomi.h"
 #include "Manager/ui/TFormMain.h"
@@ -217,7 +217,8 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
     main.SetPage(TFormMain::pgImportaNomi, new TFormImportaNomi(dataB, main));
     // The webcam of "Nuova Foto"; KORVALIN_TEST_CAMERA=1 adds a generated picture to its inputs.
-    TFormFoto foto(dataB, SystemCamera(qEnvironmentVariable("KORVALIN_TEST_CAMERA") == u"1"), &main);
+    TFormFoto foto(dataB, SystemCamera(qEnvironmentVariable("KORVALIN_TEST_CAMERA") == u"1"),
+                   &main);
     static_cast<TFormNomi*>(main.PageWidget(TFormMain::pgNomi))->SetPhotoCapture(foto.Capture());
 
     const PageDialogs heatListDialogs = PageDialogs::Standard(&main);

@@ -24,8 +24,8 @@ const QSize PatternSize(1280, 720);
 QImage patternPicture(int tick) {
     QImage image(PatternSize, QImage::Format_RGBX8888);
     QPainter p(&image);
-    static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan,   Qt::green,
-                                  Qt::magenta, Qt::red,  Qt::blue, Qt::black};
+    static const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                                  Qt::magenta, Qt::red,    Qt::blue, Qt::black};
     const int w = PatternSize.width() / 8;
     for (int i = 0; i < 8; ++i)
         p.fillRect(i * w, 0, w, PatternSize.height(), bars[i]);

@@ -148,7 +148,7 @@ TFormImportaNomi::TFormImportaNomi(TDataB& dataB, TFormMain& main, QWidget* pare
     sheetLayout->addWidget(LAB_foglio);
     sheetLayout->addWidget(CBX_foglio);
     sheetBox->setObjectName(str("PAN_foglio"));
-    TLB_importa->addWidget(sheetBox);
+    sheetChoice_ = TLB_importa->addWidget(sheetBox);
     TLB_importa->addSeparator();
     CHB_azzera = new QCheckBox(TLB_importa);
     CHB_azzera->setObjectName(str("CHB_azzera"));
@@ -193,10 +193,8 @@ TFormImportaNomi::TFormImportaNomi(TDataB& dataB, TFormMain& main, QWidget* pare
     ACT_cancFine = new QAction(POP_griglia);
     POP_griglia->addActions({ACT_cancRiga, ACT_cancInizio, ACT_cancFine});
     connect(ACT_cancRiga, &QAction::triggered, this, [this] { grid_.RemoveRow(currentRow()); });
-    connect(ACT_cancInizio, &QAction::triggered, this,
-            [this] { grid_.RemoveToRow(currentRow()); });
-    connect(ACT_cancFine, &QAction::triggered, this,
-            [this] { grid_.RemoveFromRow(currentRow()); });
+    connect(ACT_cancInizio, &QAction::triggered, this, [this] { grid_.RemoveToRow(currentRow()); });
+    connect(ACT_cancFine, &QAction::triggered, this, [this] { grid_.RemoveFromRow(currentRow()); });
     connect(STG_nomi, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex i = STG_nomi->indexAt(at);
         if (i.isValid())
@@ -204,8 +202,7 @@ TFormImportaNomi::TFormImportaNomi(TDataB& dataB, TFormMain& main, QWidget* pare
         POP_griglia->popup(STG_nomi->viewport()->mapToGlobal(at));
     });
 
-    CBX_foglio->hide();
-    LAB_foglio->hide();
+    showSheetChoice(false);
     retranslate();
 }
 
@@ -253,10 +250,15 @@ void TFormImportaNomi::FormShow() {
     grid_.Clear();
     workbook_.reset();
     MappingList = ImportMappingList(dataB_.settings());
-    CBX_foglio->hide();
-    LAB_foglio->hide();
+    showSheetChoice(false);
     CHB_azzera->setChecked(false);
     CHB_azzeraNomi->setChecked(false);
+}
+
+void TFormImportaNomi::showSheetChoice(bool shown) {
+    sheetChoice_->setVisible(shown);
+    CBX_foglio->setVisible(shown);
+    LAB_foglio->setVisible(shown);
 }
 
 int TFormImportaNomi::currentRow() const {
@@ -266,18 +268,16 @@ int TFormImportaNomi::currentRow() const {
 
 void TFormImportaNomi::showRowCount() {
     //% "Rows: %1"
-    main_.SetStatusText(4,
-                        grid_.DataRows() > 0 ? qtTrId("importaNomi.righeNum").arg(grid_.DataRows())
-                                             : QString(),
-                        QString());
+    main_.SetStatusText(
+        4, grid_.DataRows() > 0 ? qtTrId("importaNomi.righeNum").arg(grid_.DataRows()) : QString(),
+        QString());
 }
 
 void TFormImportaNomi::ACT_apriFileExecute() {
     //% "Excel files"
-    const QString file = dialogs_.openFile(qtTrId("importaNomi.ACT_apriFile"),
-                                           qtTrId("importaNomi.excelFiles") +
-                                               str(" (*.xlsx *.xls *.csv)"),
-                                           QString());
+    const QString file = dialogs_.openFile(
+        qtTrId("importaNomi.ACT_apriFile"),
+        qtTrId("importaNomi.excelFiles") + str(" (*.xlsx *.xls *.csv)"), QString());
     if (file.isEmpty())
         return;
     if (!LoadFile(file))
@@ -299,9 +299,7 @@ bool TFormImportaNomi::LoadFile(const QString& file) {
         CBX_foglio->addItems(names);
         // The sheet on show is the one named, so that choosing another reads it.
         CBX_foglio->setCurrentIndex(active);
-        const bool several = names.size() >= 2;
-        CBX_foglio->setVisible(several);
-        LAB_foglio->setVisible(several);
+        showSheetChoice(names.size() >= 2);
         workbook_ = std::move(book);
         SizeColumns();
         LoadColumnChoices();
@@ -434,8 +432,7 @@ void TFormImportaNomi::ACT_importaExecute() {
         //% "No new name has been added!"
         dialogs_.inform(qtTrId("importaNomi.noNew"));
     ACT_importa->setEnabled(false);
-    CBX_foglio->hide();
-    LAB_foglio->hide();
+    showSheetChoice(false);
     grid_.Clear();
     workbook_.reset();
     showRowCount();

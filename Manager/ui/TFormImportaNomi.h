@@ -76,6 +76,8 @@ protected:
 private:
     void retranslate();
     void showRowCount();
+    // The sheet combo with its label, only for a workbook of several sheets.
+    void showSheetChoice(bool shown);
     // The grid's current row, or -1.
     int currentRow() const;
     // Step 1 of the import: false when the import must not go on.
@@ -86,6 +88,7 @@ private:
     PageDialogs dialogs_;
     NomiImportGrid grid_;
     std::optional<kvl::Workbook> workbook_;
+    QAction* sheetChoice_ = nullptr;
 };
 
 } // namespace kvlmanager

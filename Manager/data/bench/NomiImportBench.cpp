@@ -3,9 +3,9 @@
 // database, each with its transponder in its own transaction; with the peak of resident memory
 // each adds.
 
+#include "Manager/data/ManagerSettings.h"
 #include "Manager/data/NomiImport.h"
 #include "Manager/data/NomiImportGrid.h"
-#include "Manager/data/ManagerSettings.h"
 
 #include "Common/db/Script.h"
 #include "Common/db/bench/BenchDatabase.h"
@@ -43,8 +43,7 @@ void load(kvlmanager::NomiImportGrid& grid) {
     grid.LoadSheet(book.sheet(book.activeSheet()));
 }
 
-template <typename F>
-qint64 peakOf(F&& run) {
+template <typename F> qint64 peakOf(F&& run) {
     malloc_trim(0);
     kvl::test::ResetResidentPeak();
     const qint64 before = kvl::test::ResidentBytes();

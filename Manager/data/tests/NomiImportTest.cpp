@@ -1,8 +1,8 @@
 // The competitor import without widgets: the conversions of the cell texts, the remembered
 // mapping, the rows written into a real race database and the reset before an import.
 
-#include "Manager/data/EventReset.h"
 #include "Manager/data/NomiImport.h"
+#include "Manager/data/EventReset.h"
 #include "Manager/data/NomiImportGrid.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/tests/ManagerTestKit.h"
@@ -42,8 +42,10 @@ protected:
                                       "COALESCE(numGara, ''), COALESCE(natoil, ''), "
                                       "COALESCE(naz, '') FROM nomi ORDER BY idx");
         while (q.next())
-            out << QStringList{q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toString(),
+            out << QStringList{q.value(1).toString(),
+                               q.value(2).toString(),
+                               q.value(3).toString(),
+                               q.value(4).toString(),
                                q.value(5).toString(),
                                test::Transponders(db(), q.value(0).toInt()).join(',')}
                        .join('|');
@@ -120,8 +122,7 @@ TEST_F(NomiImport, TransponderByShortCodeOrNumber) {
     exec("INSERT INTO transp (transp, rapido) VALUES (4711, 'K7')");
     const QList<QStringList> rows = {
         {"Rossi", "K7"}, {"Bianchi", "0"}, {"Verdi", "abc"}, {"Neri", " 1234 "}, {"Gialli", ""}};
-    const NomiImportResult r =
-        ImportRows(db(), {label(ifCognome), label(ifTransp)}, rows, mapping);
+    const NomiImportResult r = ImportRows(db(), {label(ifCognome), label(ifTransp)}, rows, mapping);
     EXPECT_EQ(r.added, 5);
     EXPECT_EQ(competitors(), QStringList({"Rossi|||||4711/1", "Bianchi|||||", "Verdi|||||",
                                           "Neri|||||1234/1", "Gialli|||||"}));
@@ -142,13 +143,13 @@ TEST_F(NomiImport, ImportAppendsEveryNamedRowWithItsFields) {
     first[16] = "Red";
     const QList<QStringList> rows = {first, {"", "9"}, {"  "}, {"anna"}};
     QList<int> progress;
-    const NomiImportResult r = ImportRows(db(), choices, rows, mapping,
-                                          [&](int p) { progress << p; }, QDate(2026, 12, 18));
+    const NomiImportResult r = ImportRows(
+        db(), choices, rows, mapping, [&](int p) { progress << p; }, QDate(2026, 12, 18));
     EXPECT_EQ(r.added, 2);
     EXPECT_TRUE(r.failures.isEmpty());
-    EXPECT_EQ(competitors(),
-              QStringList({"Rossi|Mario|   7|1990-02-01|ITA|", "|Anna||||"}));
-    QSqlQuery q = kvl::Exec(db(), "SELECT nick, user2, email, team, flTeam FROM nomi WHERE idx = 1");
+    EXPECT_EQ(competitors(), QStringList({"Rossi|Mario|   7|1990-02-01|ITA|", "|Anna||||"}));
+    QSqlQuery q =
+        kvl::Exec(db(), "SELECT nick, user2, email, team, flTeam FROM nomi WHERE idx = 1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "supermario");
     EXPECT_EQ(q.value(1).toString(), "u2");
@@ -171,9 +172,9 @@ TEST_F(NomiImport, ImportAppendsEveryNamedRowWithItsFields) {
 TEST_F(NomiImport, AFailingRowKeepsNeitherCompetitorNorTransponderAndTheOthersGoOn) {
     exec("CREATE TRIGGER refuse13 BEFORE INSERT ON linkTransp WHEN NEW.transp = 13 "
          "BEGIN SELECT RAISE(ABORT, 'transponder 13 refused'); END");
-    const NomiImportResult r = ImportRows(db(), {label(ifCognome), label(ifTransp)},
-                                          {{"Rossi", "11"}, {"Bianchi", "13"}, {"Verdi", "15"}},
-                                          mapping);
+    const NomiImportResult r =
+        ImportRows(db(), {label(ifCognome), label(ifTransp)},
+                   {{"Rossi", "11"}, {"Bianchi", "13"}, {"Verdi", "15"}}, mapping);
     EXPECT_EQ(r.added, 2);
     ASSERT_EQ(r.failures.size(), 1);
     EXPECT_EQ(r.failures[0].row, 2);
@@ -241,7 +242,7 @@ TEST_F(NomiImport, TheGridKeepsTheMappingRowAndNumbersItsRows) {
     EXPECT_EQ(edited, 2);
     EXPECT_EQ(grid.Choices(), QStringList({"", label(ifCognome)}));
 
-    grid.RemoveRow(1); // the title
+    grid.RemoveRow(1);     // the title
     grid.RemoveFromRow(4); // the total
     EXPECT_EQ(grid.Rows(), QList<QStringList>({{"a"}, {"b"}, {"c"}}));
     EXPECT_EQ(grid.data(grid.index(3, 0)).toString(), "3");
