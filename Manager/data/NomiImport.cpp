@@ -10,14 +10,21 @@
 #include "Common/sheet/Workbook.h"
 #include "Common/util/Error.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kvlmanager {
 
 namespace {
+
+// A batch holds the database for at most about this long, or this many rows.
+constexpr qint64 BatchMs = 100;
+constexpr qsizetype BatchRows = 500;
 
 QString str(const char* s) {
     return QString::fromLatin1(s);
@@ -308,6 +315,28 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
     const QString insert =
         str("INSERT INTO nomi (%1) VALUES (%2)").arg(names.join(str(", ")), params.join(str(", ")));
 
+    // Rows are committed in short batches, each row a savepoint of its batch: one durable commit
+    // per row would take minutes for a large file, one for the whole file would keep the timing
+    // program from writing for as long.
+    std::optional<kvl::Transaction> batch;
+    QList<NomiImportResult::Failure> pending; // rows of the open batch, error still empty
+    QElapsedTimer batchAge;
+    const auto commitBatch = [&] {
+        if (!batch)
+            return;
+        try {
+            batch->commit();
+            out.added += int(pending.size());
+        } catch (const kvl::Error& e) {
+            for (NomiImportResult::Failure& f : pending) {
+                f.error = e.message();
+                out.failures.append(f);
+            }
+        }
+        batch.reset();
+        pending.clear();
+    };
+
     for (int r = 0; r < rows.size(); ++r) {
         report(int(qint64(r) * 100 / rows.size()));
         const QStringList& row = rows[r];
@@ -315,6 +344,7 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
         const ImportName name = ConvertNames(columns, row);
         if (name.cognome.isEmpty() && name.nome.isEmpty())
             continue;
+        const QString shownName = (name.cognome + QLatin1Char(' ') + name.nome).trimmed();
         try {
             QVariantMap values;
             values[str("cognome")] = nullIfEmpty(name.cognome);
@@ -329,6 +359,10 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
                 values[QLatin1String(p.column)] = nullIfEmpty(trimmed(p.field));
             const qint64 transp = ConvertTransponder(db, trimmed(ifTransp));
 
+            if (!batch) {
+                batch.emplace(db);
+                batchAge.start();
+            }
             // The competitor and his transponder together, or neither.
             kvl::Transaction tx(db);
             kvl::Exec(db, insert, values);
@@ -338,12 +372,16 @@ NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
                           str("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:id, :t, 1)"),
                           {{str("id"), idNome}, {str("t"), transp}});
             tx.commit();
-            ++out.added;
+            pending.append({r + 1, shownName, QString()});
         } catch (const kvl::Error& e) {
-            out.failures.append(
-                {r + 1, (name.cognome + QLatin1Char(' ') + name.nome).trimmed(), e.message()});
+            out.failures.append({r + 1, shownName, e.message()});
         }
+        if (pending.size() >= BatchRows || (batch && batchAge.elapsed() >= BatchMs))
+            commitBatch();
     }
+    commitBatch();
+    std::sort(out.failures.begin(), out.failures.end(),
+              [](const auto& a, const auto& b) { return a.row < b.row; });
     report(100);
     return out;
 }

@@ -120,7 +120,8 @@ struct NomiImportResult {
     QList<Failure> failures;
 };
 // Appends one competitor per data row with a surname or a first name, each row with its
-// transponder in one transaction; a failing row is named in `failures` and the others go on.
+// transponder or neither (a savepoint of a short batch, committed every 100 ms or 500 rows); a
+// failing row is named in `failures`, in row order, and the others go on.
 // `progress` is told rows done times 100 over all rows.
 NomiImportResult ImportRows(const QSqlDatabase& db, const QStringList& choices,
                             const QList<QStringList>& rows, const QStringList& mappingList,

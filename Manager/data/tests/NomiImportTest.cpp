@@ -7,6 +7,7 @@
 #include "Manager/data/TDataB.h"
 #include "Manager/data/tests/ManagerTestKit.h"
 
+#include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
 #include "Common/db/Session.h"
 #include "Common/db/Store.h"
@@ -294,8 +295,19 @@ TEST_F(ImportReset, EmptiesTheRacesAndTheAutomaticBackups) {
     EXPECT_EQ(count("SELECT MAX(idx) FROM nomi"), 1);
 }
 
-TEST_F(ImportReset, RefusedWhileTheTimingProgramHasAHeatLoaded) {
+TEST_F(ImportReset, RefusedWhileAnotherProgramHoldsTheTablesOrTimesAHeat) {
     fill();
+    {
+        kvl::PrivateConnection other(
+            static_cast<kvl::LocalSession*>(dataB->session())->databaseFile());
+        kvl::Transaction holding(other.db());
+        const ResetOutcome out = ResetBeforeImport(*dataB, true);
+        EXPECT_EQ(out.kind, ResetOutcome::Kind::Locked);
+        EXPECT_TRUE(out.error.contains("#300")) << out.error.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM nomi"), 1);
+    EXPECT_EQ(backups(), 1);
+
     exec("UPDATE batt SET inUso = TRUE");
     kvl::SingleInstance timing("KVLTime");
     ASSERT_TRUE(timing.tryAcquire());
