@@ -26,9 +26,18 @@ QVariant NomiImportGrid::data(const QModelIndex& index, int role) const {
 }
 
 bool NomiImportGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || index.row() != 0 || index.column() == 0)
+    if (!index.isValid() || role != Qt::EditRole || index.column() == 0)
         return false;
     const int c = index.column() - 1;
+    if (index.row() > 0) {
+        // A cell corrected before the import.
+        QStringList& row = rows_[index.row() - 1];
+        while (row.size() <= c)
+            row << QString();
+        row[c] = value.toString();
+        emit dataChanged(index, index);
+        return true;
+    }
     while (choices_.size() <= c)
         choices_ << QString();
     // The list's blank entry feeds nothing, like an empty cell.
@@ -43,7 +52,7 @@ Qt::ItemFlags NomiImportGrid::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.row() == 0 && index.column() > 0)
+    if (index.column() > 0)
         f |= Qt::ItemIsEditable;
     return f;
 }

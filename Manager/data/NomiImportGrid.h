@@ -1,8 +1,8 @@
 #pragma once
 
-// The preview grid of the competitor import: row 0 the mapping row (the field each column feeds,
-// the only editable cells), column 0 the row numbers, the cells of the file from row 1 and column
-// 1. The texts are kept once, as read; the view adds nothing of its own.
+// The preview grid of the competitor import: row 0 the mapping row (the field each column feeds),
+// column 0 the row numbers (not editable), the cells of the file from row 1 and column 1, which
+// may be corrected before the import.
 
 #include "Common/sheet/Workbook.h"
 

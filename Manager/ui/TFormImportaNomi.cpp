@@ -172,7 +172,9 @@ TFormImportaNomi::TFormImportaNomi(TDataB& dataB, TFormMain& main, QWidget* pare
     STG_nomi->horizontalHeader()->hide();
     STG_nomi->verticalHeader()->hide();
     STG_nomi->setSelectionMode(QAbstractItemView::SingleSelection);
-    STG_nomi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The mapping row opens its list on a click (below); a data cell is corrected as in a grid.
+    STG_nomi->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
     STG_nomi->setItemDelegate(new MappingDelegate(&MappingList, STG_nomi));
     STG_nomi->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(STG_nomi, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {

@@ -234,8 +234,11 @@ TEST_F(NomiImport, TheGridKeepsTheMappingRowAndNumbersItsRows) {
     EXPECT_EQ(grid.rowCount(), 6);
     EXPECT_EQ(grid.columnCount(), 3);
     EXPECT_TRUE(grid.flags(grid.index(0, 1)).testFlag(Qt::ItemIsEditable));
-    EXPECT_FALSE(grid.flags(grid.index(1, 1)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(grid.flags(grid.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(grid.flags(grid.index(1, 0)).testFlag(Qt::ItemIsEditable));
+    // A data cell corrected, also past the end of a short line.
+    EXPECT_TRUE(grid.setData(grid.index(2, 2), "x"));
+    EXPECT_EQ(grid.Rows()[1], QStringList({"a", "x"}));
     int edited = 0;
     QObject::connect(&grid, &NomiImportGrid::choiceEdited, [&] { ++edited; });
     EXPECT_TRUE(grid.setData(grid.index(0, 2), label(ifCognome)));
@@ -245,7 +248,7 @@ TEST_F(NomiImport, TheGridKeepsTheMappingRowAndNumbersItsRows) {
 
     grid.RemoveRow(1);     // the title
     grid.RemoveFromRow(4); // the total
-    EXPECT_EQ(grid.Rows(), QList<QStringList>({{"a"}, {"b"}, {"c"}}));
+    EXPECT_EQ(grid.Rows(), QList<QStringList>({{"a", "x"}, {"b"}, {"c"}}));
     EXPECT_EQ(grid.data(grid.index(3, 0)).toString(), "3");
     grid.RemoveToRow(2);
     EXPECT_EQ(grid.Rows(), QList<QStringList>({{"c"}}));
