@@ -149,7 +149,7 @@ TFormImportaNomi::TFormImportaNomi(TDataB& dataB, TFormMain& main, QWidget* pare
     sheetLayout->addWidget(CBX_foglio);
     sheetBox->setObjectName(str("PAN_foglio"));
     sheetChoice_ = TLB_importa->addWidget(sheetBox);
-    TLB_importa->addSeparator();
+    sheetSeparator_ = TLB_importa->addSeparator();
     CHB_azzera = new QCheckBox(TLB_importa);
     CHB_azzera->setObjectName(str("CHB_azzera"));
     CHB_azzeraNomi = new QCheckBox(TLB_importa);
@@ -259,6 +259,7 @@ void TFormImportaNomi::FormShow() {
 
 void TFormImportaNomi::showSheetChoice(bool shown) {
     sheetChoice_->setVisible(shown);
+    sheetSeparator_->setVisible(shown);
     CBX_foglio->setVisible(shown);
     LAB_foglio->setVisible(shown);
 }

@@ -89,6 +89,7 @@ private:
     NomiImportGrid grid_;
     std::optional<kvl::Workbook> workbook_;
     QAction* sheetChoice_ = nullptr;
+    QAction* sheetSeparator_ = nullptr;
 };
 
 } // namespace kvlmanager
