@@ -355,7 +355,7 @@ ResetOutcome DatabaseTools::EmptyDatabase() {
     s.eventTrackLength = 0;
     dataB_.SetMainCaption();
     try {
-        session().stores().open(AutomaticStore())->removeAll(QStringLiteral("*"));
+        S_vuotaBkAuto(session());
     } catch (const kvl::Error& e) {
         out.kind = ResetOutcome::Kind::Failed;
         out.error = e.message();

@@ -43,6 +43,10 @@ void RefuseWhileHeatLoaded(const QSqlDatabase& db, bool timingMayRun) {
                                .arg(loaded.toString()));
 }
 
+void S_vuotaBkAuto(kvl::Session& session) {
+    session.stores().open(QStringLiteral("bkauto"))->removeAll(QStringLiteral("*"));
+}
+
 const kvl::Script& S_zeroDB() {
     static const kvl::Script script(QStringLiteral("S_zeroDB"), [](kvl::ScriptRun& s) {
         // Member lists of combined heats go with their heats.

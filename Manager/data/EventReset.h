@@ -10,6 +10,10 @@
 
 #include <functional>
 
+namespace kvl {
+class Session;
+}
+
 namespace kvlmanager {
 
 class TDataB;
@@ -19,6 +23,10 @@ class TDataB;
 // speeds, post passings and their links, combined heats and groups (numbering restarted at 1).
 // Settings, known transponders, points scales, penalties and track layouts stay.
 const kvl::Script& S_zeroDB();
+
+// S_vuotaBkAuto: deletes every file of the store "bkauto", the timing program's automatic backups.
+// Throws kvl::Error.
+void S_vuotaBkAuto(kvl::Session& session);
 
 // The timing program keeps writing the heat it has loaded (batt.inUso): emptying or replacing
 // the database under it would lose the passings of a race being timed. While it may run it holds

@@ -10,8 +10,10 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormAutoBat.h"
 #include "Manager/ui/TFormAutoFin.h"
+#include "Manager/ui/TFormFoto.h"
 #include "Manager/ui/TFormGT.h"
 #include "Manager/ui/TFormGara.h"
+#include "Manager/ui/TFormImportaNomi.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormNomi.h"
@@ -215,6 +217,11 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
+    main.SetPage(TFormMain::pgImportaNomi, new TFormImportaNomi(dataB, main));
+    // The webcam of "Nuova Foto"; KORVALIN_TEST_CAMERA=1 adds a generated picture to its inputs.
+    TFormFoto foto(dataB, SystemCamera(qEnvironmentVariable("KORVALIN_TEST_CAMERA") == u"1"),
+                   &main);
+    static_cast<TFormNomi*>(main.PageWidget(TFormMain::pgNomi))->SetPhotoCapture(foto.Capture());
 
     const PageDialogs heatListDialogs = PageDialogs::Standard(&main);
     main.InstallHeatListActions([&] { ExportHeatListAction(dataB, heatListDialogs); },
