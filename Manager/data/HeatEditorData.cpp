@@ -75,11 +75,11 @@ QVariantMap addBattValues(const TDatiBatt& h) {
 // The source row's values for a copy: an ordinary heat one second later, with an empty note.
 QVariantMap copyValues(const QSqlQuery& src) {
     static const QStringList same = {
-        QStringLiteral("nFinale"), QStringLiteral("tMinimo"),    QStringLiteral("tWup"),
-        QStringLiteral("tDurata"), QStringLiteral("gDurata"),    QStringLiteral("tDurataDrv"),
-        QStringLiteral("nMedia"),  QStringLiteral("settore"),    QStringLiteral("tipoG"),
-        QStringLiteral("tipoQ"),   QStringLiteral("valQ"),       QStringLiteral("vediQ"),
-        QStringLiteral("campoQ"),  QStringLiteral("tMin"),       QStringLiteral("tMax"),
+        QStringLiteral("nFinale"), QStringLiteral("tMinimo"), QStringLiteral("tWup"),
+        QStringLiteral("tDurata"), QStringLiteral("gDurata"), QStringLiteral("tDurataDrv"),
+        QStringLiteral("nMedia"),  QStringLiteral("settore"), QStringLiteral("tipoG"),
+        QStringLiteral("tipoQ"),   QStringLiteral("valQ"),    QStringLiteral("vediQ"),
+        QStringLiteral("campoQ"),  QStringLiteral("tMin"),    QStringLiteral("tMax"),
         QStringLiteral("idGruppo")};
     QVariantMap v;
     for (const QString& c : same)
@@ -114,9 +114,7 @@ QString timeText(double days) {
 }
 
 QString lapsTimeHtml(int giri, double tempo) {
-    return QStringLiteral("<P align=\"center\"><B>%1</B>#  %2</P>")
-        .arg(giri)
-        .arg(timeText(tempo));
+    return QStringLiteral("<P align=\"center\"><B>%1</B>#  %2</P>").arg(giri).arg(timeText(tempo));
 }
 
 const QStringList& valueColumns() {
@@ -306,8 +304,7 @@ bool EnsureStageResultHeat(const QSqlDatabase& db) {
                        {QStringLiteral("tMax"), 0.0},
                        {QStringLiteral("gDurata"), 0},
                        {QStringLiteral("nMedia"), 0},
-                       {QStringLiteral("orario"),
-                        kvl::ToStoredTimestamp(kvl::DaysToDateTime(0))},
+                       {QStringLiteral("orario"), kvl::ToStoredTimestamp(kvl::DaysToDateTime(0))},
                        {QStringLiteral("idGruppo"), 0}});
     tx.commit();
     return true;
@@ -461,8 +458,8 @@ QList<DriverTreeRow> Q_pilotiBatt(const QSqlDatabase& db, const QString& idBatt)
         r.name = r.idNome < 1 ? r.transp
                               : q.value(4).toString() + QLatin1Char(' ') + q.value(5).toString();
         if (!r.idRisBatt.isEmpty() && q.value(14).toBool()) {
-            const SourceRule rule = SourceRuleOf(kvl::DecodeHeatOptions(q.value(12).toInt()),
-                                                 q.value(13).toInt());
+            const SourceRule rule =
+                SourceRuleOf(kvl::DecodeHeatOptions(q.value(12).toInt()), q.value(13).toInt());
             r.result = MakeDriverResult(rule, q.value(7), q.value(8), q.value(9), q.value(10),
                                         q.value(11));
         }
@@ -506,9 +503,10 @@ bool AddDriver(const QSqlDatabase& db, const QString& idBatt, int idNome, const 
                    {{QStringLiteral("b"), idBatt}, {QStringLiteral("n"), idNome}});
     if (!before.isNull())
         return false;
-    S_addDrv.run(db, {{idBattName(), idBatt},
-                      {QStringLiteral("idNome"), idNome},
-                      {QStringLiteral("risBatt"), risBatt.isNull() ? QStringLiteral("") : risBatt}});
+    S_addDrv.run(db,
+                 {{idBattName(), idBatt},
+                  {QStringLiteral("idNome"), idNome},
+                  {QStringLiteral("risBatt"), risBatt.isNull() ? QStringLiteral("") : risBatt}});
     return true;
 }
 
@@ -546,8 +544,9 @@ QList<int> Q_findNomeTransp(const QSqlDatabase& db, int idNome) {
 }
 
 std::optional<bool> IsTeam(const QSqlDatabase& db, int idNome) {
-    const QVariant v = kvl::Value(db, QStringLiteral("SELECT IFNULL(flTeam, 0) FROM nomi "
-                                                     "WHERE idx = :id"),
+    const QVariant v = kvl::Value(db,
+                                  QStringLiteral("SELECT IFNULL(flTeam, 0) FROM nomi "
+                                                 "WHERE idx = :id"),
                                   {{QStringLiteral("id"), idNome}});
     if (v.isNull())
         return std::nullopt;

@@ -11,11 +11,11 @@
 #include "Common/db/Script.h"
 #include "Common/util/RaceCodes.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QHash>
 #include <QVariant>
 
 #include <optional>
@@ -79,14 +79,13 @@ struct DriverResult {
     SourceRule rule = SourceRule::None;
     bool has = false; // a result to show and to order by
     int giri = 0;
-    double time = 0;   // tempo, meglio or media
+    double time = 0; // tempo, meglio or media
     double punti = 0;
-    QString text;      // plain: "12# 5:00.000", "1:02.500", "12.5"
-    QString html;      // the child node's column 2
+    QString text; // plain: "12# 5:00.000", "1:02.500", "12.5"
+    QString html; // the child node's column 2
 };
 DriverResult MakeDriverResult(SourceRule rule, const QVariant& giri, const QVariant& tempo,
-                              const QVariant& meglio, const QVariant& media,
-                              const QVariant& punti);
+                              const QVariant& meglio, const QVariant& media, const QVariant& punti);
 
 // Q_pilotiBatt: one row per driver and transponder, in grid order.
 struct DriverTreeRow {

@@ -1,9 +1,9 @@
 // The heat editor without widgets, on a real race database: the heat record saved and loaded,
 // copies of heats and groups, the drivers and their grid order, and the texts of the results.
 
+#include "Manager/data/HeatEditorData.h"
 #include "Manager/data/AutoHeats.h"
 #include "Manager/data/GroupListModel.h"
-#include "Manager/data/HeatEditorData.h"
 #include "Manager/data/TDataB.h"
 #include "Manager/data/tests/ManagerTestKit.h"
 #include "Manager/results/tests/ResultsTestKit.h"
@@ -48,8 +48,9 @@ protected:
 
     // Driver ids in grid order.
     QList<int> grid(const QString& heat) {
-        QSqlQuery q = kvl::Exec(db(), "SELECT idNome FROM linkBatt WHERE idBatt = :b "
-                                      "ORDER BY nPilota",
+        QSqlQuery q = kvl::Exec(db(),
+                                "SELECT idNome FROM linkBatt WHERE idBatt = :b "
+                                "ORDER BY nPilota",
                                 {{"b", heat}});
         QList<int> out;
         while (q.next())
@@ -57,8 +58,9 @@ protected:
         return out;
     }
     QList<int> numbers(const QString& heat) {
-        QSqlQuery q = kvl::Exec(db(), "SELECT nPilota FROM linkBatt WHERE idBatt = :b "
-                                      "ORDER BY nPilota",
+        QSqlQuery q = kvl::Exec(db(),
+                                "SELECT nPilota FROM linkBatt WHERE idBatt = :b "
+                                "ORDER BY nPilota",
                                 {{"b", heat}});
         QList<int> out;
         while (q.next())
@@ -166,8 +168,8 @@ TEST_F(HeatEditorData, CopyOfAHeat) {
     const int placeholder = -1;
     transponder(placeholder, 12); // b owns the placeholder's transponder
     const int ghost = 1000001;    // a classification's placeholder: no competitor
-    const QString src = data->Heat("Final", {a, placeholder, ghost, b},
-                                   kvl::hoMergedHeat | kvl::hoOrderByBestLap);
+    const QString src =
+        data->Heat("Final", {a, placeholder, ghost, b}, kvl::hoMergedHeat | kvl::hoOrderByBestLap);
     kvl::Exec(db(),
               "UPDATE batt SET orario = '2026-05-03T10:00:00.000', note = 'n', tpMerge = 1, "
               "nFinale = 2, meteo = 'Sole' WHERE idBatt = :b",
@@ -182,10 +184,10 @@ TEST_F(HeatEditorData, CopyOfAHeat) {
     EXPECT_EQ(c.note, "");
     EXPECT_EQ(c.meteo, "Sole");
     EXPECT_EQ(StoredFinalNumber(db(), copy), 2);
-    EXPECT_EQ(kvl::Value(db(), "SELECT IFNULL(tpMerge, 0) FROM batt WHERE idBatt = :b",
-                         {{"b", copy}})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        kvl::Value(db(), "SELECT IFNULL(tpMerge, 0) FROM batt WHERE idBatt = :b", {{"b", copy}})
+            .toInt(),
+        0);
     // The placeholder became b, b is added once, the classification's placeholder is skipped.
     EXPECT_EQ(grid(copy), (QList<int>{a, b}));
     EXPECT_EQ(numbers(copy), (QList<int>{1, 2}));
