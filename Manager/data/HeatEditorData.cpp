@@ -9,6 +9,7 @@
 #include "Common/util/TimeConv.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -322,20 +323,39 @@ QString CopyHeat(const QSqlDatabase& db, const QString& idBatt, const QString& n
                                : newName);
     const QString id = S_addBatt.run(db, v).value(idBattName()).toString();
 
-    QSqlQuery drivers = kvl::Exec(db,
-                                  QStringLiteral("SELECT idNome, idRisBatt FROM linkBatt "
-                                                 "WHERE idBatt = :idBatt ORDER BY nPilota"),
-                                  {{idBattName(), idBatt}});
-    QList<std::pair<int, QString>> rows;
+    // The source's drivers with whether each has a competitor, read at once.
+    QSqlQuery drivers =
+        kvl::Exec(db,
+                  QStringLiteral("SELECT L.idNome, L.idRisBatt, EXISTS (SELECT 1 FROM nomi n "
+                                 "WHERE n.idx = L.idNome) FROM linkBatt L WHERE L.idBatt = :idBatt "
+                                 "ORDER BY L.nPilota"),
+                  {{idBattName(), idBatt}});
+    struct Entry {
+        int idNome;
+        QString risBatt;
+        bool registered;
+    };
+    QList<Entry> rows;
     while (drivers.next())
-        rows.append({drivers.value(0).toInt(), drivers.value(1).toString()});
-    for (auto [idNome, risBatt] : rows) {
-        if (idNome < 0) {
-            const QList<int> owners = Q_findNomeTransp(db, idNome);
-            if (!owners.isEmpty())
-                idNome = owners.front();
+        rows.append(
+            {drivers.value(0).toInt(), drivers.value(1).toString(), drivers.value(2).toBool()});
+    QSet<int> added;
+    for (Entry e : rows) {
+        if (e.idNome < 0) {
+            const QList<int> owners = Q_findNomeTransp(db, e.idNome);
+            if (!owners.isEmpty()) {
+                e.idNome = owners.front();
+                e.registered = true;
+            }
         }
-        AddDriver(db, id, idNome, risBatt);
+        // An id above 0 without a competitor is a classification's placeholder: not a driver.
+        if (e.idNome == 0 || (e.idNome > 0 && !e.registered) || added.contains(e.idNome))
+            continue;
+        added.insert(e.idNome);
+        S_addDrv.run(
+            db, {{idBattName(), id},
+                 {QStringLiteral("idNome"), e.idNome},
+                 {QStringLiteral("risBatt"), e.risBatt.isNull() ? QStringLiteral("") : e.risBatt}});
     }
     tx.commit();
     return id;
