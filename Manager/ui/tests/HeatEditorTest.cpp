@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -408,6 +410,52 @@ TEST_F(HeatEditor, CopiesThroughTheMainWindow) {
     Exec(db(), "INSERT INTO gruppi (gruppo, ordine) VALUES ('G1', 1)");
     editor->CopyGroup(int(kvl::LastIdentity(db())), "g1");
     EXPECT_EQ(ui.warned, QStringList{"Group already exists!"});
+}
+
+TEST_F(HeatEditor, CompetitorListFiltersSearchAndSortUndo) {
+    const int a = data->Competitor("Rossi"), b = data->Competitor("Bianchi"),
+              c = data->Competitor("Verdi");
+    Exec(db(), "UPDATE nomi SET classe = 'KZ', nome = 'Zoe' WHERE idx = :a", {{"a", a}});
+    Exec(db(), "UPDATE nomi SET classe = 'OK', nome = 'Ada' WHERE idx = :b", {{"b", b}});
+    Exec(db(), "UPDATE nomi SET classe = 'KZ', nome = 'Eva' WHERE idx = :c", {{"c", c}});
+    Exec(db(), "INSERT INTO linkTransp (idNome, transp, prog) VALUES (:n, 7, 1)", {{"n", c}});
+    editor->ReloadNomi();
+    EXPECT_EQ(editor->NomiFilterValues(TFormBatt::nmClasse), (QStringList{"KZ", "OK"}));
+    EXPECT_TRUE(editor->NomiFilterValues(TFormBatt::nmName).isEmpty()); // no filter there
+    editor->SetNomiFilter(TFormBatt::nmClasse, "KZ");
+    EXPECT_EQ(editor->nomiFilter->rowCount(), 2);
+    EXPECT_EQ(main->StatusText(4), "Match: 2");
+    editor->SetNomiFilter(TFormBatt::nmTransp, "Y");
+    EXPECT_EQ(editor->nomiFilter->rowCount(), 1);
+
+    editor->DBG_nomi->setFocus();
+    QTest::keyClick(editor->DBG_nomi, Qt::Key_Escape);
+    EXPECT_EQ(editor->nomiFilter->rowCount(), 3);
+    EXPECT_EQ(main->StatusText(4), "");
+
+    // A search through the visible rows, "(n of m)".
+    editor->ACT_trova->trigger();
+    ASSERT_TRUE(editor->searchBar->isVisible());
+    editor->EDI_find->setText("i");
+    editor->FindNext(true);
+    EXPECT_EQ(editor->LAB_findResult->text(), "(1 of 3)");
+    editor->FindNext(false);
+    EXPECT_EQ(editor->LAB_findResult->text(), "(3 of 3)");
+
+    // A header sort undone by Esc leaves the list by first name.
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < editor->nomiFilter->rowCount(); ++r)
+            out << editor->nomiFilter->index(r, TFormBatt::nmName).data().toString();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"Bianchi Ada", "Rossi Zoe", "Verdi Eva"}));
+    emit editor->DBG_nomi->horizontalHeader()->sectionClicked(TFormBatt::nmName);
+    emit editor->DBG_nomi->horizontalHeader()->sectionClicked(TFormBatt::nmName);
+    EXPECT_EQ(names(), (QStringList{"Verdi Eva", "Rossi Zoe", "Bianchi Ada"}));
+    QTest::keyClick(editor->DBG_nomi, Qt::Key_Escape);
+    EXPECT_EQ(names(), (QStringList{"Bianchi Ada", "Verdi Eva", "Rossi Zoe"}));
+    EXPECT_EQ(editor->nomiFilter->index(0, TFormBatt::nmRow).data().toInt(), 1);
 }
 
 } // namespace
