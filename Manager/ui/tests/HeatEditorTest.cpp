@@ -211,6 +211,14 @@ TEST_F(HeatEditor, WeatherInAnotherLanguageAndTheFinalNumberAreKept) {
     EXPECT_TRUE(ui.asked[0].startsWith("Warning!"));
     EXPECT_EQ(Q_selBatt(db(), id).tipoG, kvl::htFinal);
     EXPECT_EQ(editor->CBX_tipo->currentIndex(), kvl::htFinal); // reloaded
+
+    // Deleted by another program while shown: the save says so and nothing is made.
+    Exec(db(), "DELETE FROM batt WHERE idBatt = :b", {{"b", id}});
+    editor->EDI_desc->setText("Gone");
+    editor->ACT_salva->trigger();
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].startsWith("Error!!")) << ui.errors[0].toStdString();
+    EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM batt").toInt(), 0);
 }
 
 TEST_F(HeatEditor, AHeatInUseIsReadOnlyOnEveryPath) {
