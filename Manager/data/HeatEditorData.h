@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 namespace kvlmanager {
@@ -140,7 +141,8 @@ struct ResultGridRow {
     int posiz = 0;
     QString numGara;
     QString cognome, nome, team;
-    QString classe, categ, user[4], club, gruppo;
+    QString classe, categ, club, gruppo;
+    std::array<QString, 4> user;
     QString transp;
     int giri = 0;
     double tempo = 0, meglio = 0, media = 0, punti = 0;
