@@ -51,6 +51,7 @@ constexpr int DescLimit = 40;
 constexpr int NoteLimit = 200;
 constexpr int ShortTextLimit = 20;
 constexpr int ValQLimit = 6;
+constexpr qint64 MsDay = 86400000;
 const QColor Teal(64, 128, 128);
 const QColor Green(0, 128, 0);
 
@@ -656,6 +657,7 @@ void TFormBatt::ClearEditor(bool reset) {
         EDI_duraGiri->setText(QStringLiteral("0"));
         for (QTimeEdit* t : {DTP_duraTempo, DTP_duraDrv, DTP_minimo, DTP_tMin, DTP_tMax, DTP_wup})
             t->setTime(QTime(0, 0));
+        wholeDays_.clear();
         MEM_note->clear();
         EDI_nMedia->setValue(EDI_nMedia->minimum());
         for (QRadioButton* r : {RAB_bestLap, RAB_media, RAB_giriTempo, RAB_griglia, RAB_singola}) {
@@ -689,13 +691,15 @@ void TFormBatt::setParamsEnabled(bool on) {
 }
 
 void TFormBatt::setTimeControl(QTimeEdit* edit, double days) {
-    const qint64 ms = kvl::DaysToMs(days);
-    edit->setTime(ms > 0 && ms < kvl::MsPerDay ? QTime::fromMSecsSinceStartOfDay(int(ms))
-                                               : QTime(0, 0));
+    const qint64 ms = std::max<qint64>(0, kvl::DaysToMs(days));
+    wholeDays_[edit] = ms / MsDay;
+    edit->setTime(QTime::fromMSecsSinceStartOfDay(int(ms % MsDay)));
 }
 
-double TFormBatt::timeOf(const QTimeEdit* edit) {
-    return kvl::MsToDays(edit->time().msecsSinceStartOfDay());
+double TFormBatt::timeOf(const QTimeEdit* edit) const {
+    const auto days = wholeDays_.find(edit);
+    return kvl::MsToDays((days == wholeDays_.end() ? 0 : days->second) * MsDay +
+                         edit->time().msecsSinceStartOfDay());
 }
 
 void TFormBatt::chooseWeather(const QString& meteo) {

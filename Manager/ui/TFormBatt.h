@@ -304,7 +304,7 @@ private:
     void error(const QString& message);
     TDatiBatt recordFromControls() const;
     void setTimeControl(QTimeEdit* edit, double days);
-    static double timeOf(const QTimeEdit* edit);
+    double timeOf(const QTimeEdit* edit) const;
     void chooseWeather(const QString& meteo);
     QString weatherText() const;
     bool driversEditable() const;
@@ -326,6 +326,8 @@ private:
     std::function<int(const QString&, const QStringList&, const QPoint&)> pick_;
     kvl::MessagePort* port_ = nullptr;
     std::map<int, QString> risFilters_;
+    // Whole days of a duration a time control cannot show (a 24-hour race), kept for the save.
+    std::map<const QTimeEdit*, qint64> wholeDays_;
     int findRow_ = -1;
     bool nomiByFirstName_ = false;
     bool filling_ = false;

@@ -221,6 +221,68 @@ TEST_F(HeatEditor, WeatherInAnotherLanguageAndTheFinalNumberAreKept) {
     EXPECT_EQ(Value(db(), "SELECT COUNT(*) FROM batt").toInt(), 0);
 }
 
+TEST_F(HeatEditor, EveryColumnRoundTripsThroughLoadAndSave) {
+    Exec(db(), "INSERT INTO gruppi (gruppo, ordine) VALUES ('G', 1)");
+    const int group = int(kvl::LastIdentity(db()));
+    editor->FillGroupCombo();
+    const QString id = data->Heat("Endurance", {});
+    Exec(db(),
+         "UPDATE batt SET tipoG = 6, tipoQ = 3, valQ = 101.5, vediQ = 1, campoQ = 'Classe', "
+         "settore = 0, gDurata = 0, tDurata = :d, tDurataDrv = :drv, tMinimo = :m, tMin = :tmin, "
+         "tMax = :tmax, tWup = :w, nMedia = 4, orario = '2026-06-01T12:30:00.000', note = :note, "
+         "idGruppo = :g, meteo = 'Rainy', temp = '12', track = 'wet', opzioni = :o, nFinale = 2 "
+         "WHERE idBatt = :b",
+         {{"d", Days(25 * 3600)},
+          {"drv", Days(3 * 3600 + 5)},
+          {"m", Days(58)},
+          {"tmin", Days(55)},
+          {"tmax", Days(180)},
+          {"w", Days(90)},
+          {"note", QString(200, u'n')},
+          {"g", group},
+          {"o",
+           kvl::EncodeHeatOptions(kvl::hoGridStart | kvl::hoFirstLapNotCounted |
+                                  kvl::hoOrderByAverage | kvl::hoTeamRace | kvl::hoPitLaneStart)},
+          {"b", id}});
+    const TDatiBatt before = Q_selBatt(db(), id);
+    open(id);
+    EXPECT_GT(editor->CBX_campiCambio->currentIndex(), 0);
+    EXPECT_TRUE(editor->EDI_nMedia->isVisible());
+    editor->EDI_desc->setText("Endurance 2");
+    editor->ACT_salva->trigger();
+    ASSERT_TRUE(ui.errors.isEmpty()) << ui.errors.join(';').toStdString();
+    TDatiBatt after = Q_selBatt(db(), id);
+    EXPECT_EQ(after.descriz, "Endurance 2");
+    after.descriz = before.descriz;
+    EXPECT_EQ(after.tipoG, before.tipoG);
+    EXPECT_EQ(after.tipoQ, before.tipoQ);
+    EXPECT_FLOAT_EQ(after.valQ, before.valQ);
+    EXPECT_EQ(after.vediQ, before.vediQ);
+    EXPECT_EQ(after.campoQ, before.campoQ);
+    EXPECT_NEAR(after.tDurata, before.tDurata, 1e-9); // more than a day: kept
+    EXPECT_NEAR(after.tDurataDrv, before.tDurataDrv, 1e-9);
+    EXPECT_NEAR(after.tMinimo, before.tMinimo, 1e-9);
+    EXPECT_NEAR(after.tMin, before.tMin, 1e-9);
+    EXPECT_NEAR(after.tMax, before.tMax, 1e-9);
+    EXPECT_NEAR(after.tWup, before.tWup, 1e-9);
+    EXPECT_EQ(after.nMedia, before.nMedia);
+    EXPECT_EQ(after.orario, before.orario);
+    EXPECT_EQ(after.note, before.note);
+    EXPECT_EQ(after.idGruppo, group);
+    EXPECT_EQ(after.meteo, "Rainy");
+    EXPECT_EQ(after.temp, "12");
+    EXPECT_EQ(after.track, "wet");
+    EXPECT_EQ(after.opzioni, before.opzioni);
+    EXPECT_EQ(StoredFinalNumber(db(), id), 2);
+
+    // The Delete key on the group clears it: saved without a group.
+    editor->CBX_gruppo->setFocus();
+    QTest::keyClick(editor->CBX_gruppo, Qt::Key_Delete);
+    EXPECT_EQ(editor->CBX_gruppo->currentIndex(), -1);
+    editor->ACT_salva->trigger();
+    EXPECT_EQ(Q_selBatt(db(), id).idGruppo, 0);
+}
+
 TEST_F(HeatEditor, AHeatInUseIsReadOnlyOnEveryPath) {
     const int a = data->Competitor("A"), b = data->Competitor("B");
     Exec(db(), "UPDATE nomi SET numGara = '7' WHERE idx = :b", {{"b", b}});
