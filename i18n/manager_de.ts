@@ -933,5 +933,9 @@ Fortfahren?</translation>
         <source>Confirm the cancellation of the selected drivers?</source>
         <translation>Das Löschen der gewählten Fahrer bestätigen?</translation>
     </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Hervorheben</translation>
+    </message>
 </context>
 </TS>

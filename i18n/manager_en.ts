@@ -933,5 +933,9 @@ Continue?</translation>
         <source>Confirm the cancellation of the selected drivers?</source>
         <translation>Confirm the cancellation of the selected drivers?</translation>
     </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Highlight</translation>
+    </message>
 </context>
 </TS>

@@ -933,5 +933,9 @@ Continuare?</translation>
         <source>Confirm the cancellation of the selected drivers?</source>
         <translation>Confermi la cancellazione dei concorrenti selezionati?</translation>
     </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Evidenzia</translation>
+    </message>
 </context>
 </TS>

@@ -245,6 +245,7 @@ public:
     QWidget* searchBar = nullptr;
     QLineEdit* EDI_find = nullptr;
     QCheckBox* CHB_matchCase = nullptr;
+    QCheckBox* CHB_highlight = nullptr;
     QLabel* LAB_findResult = nullptr;
     TResultGrid* STG_ris = nullptr;
 

@@ -241,12 +241,14 @@ void TFormBatt::buildRightPanel(QWidget* panel) {
     auto* prev = new QPushButton(searchBar);
     prev->setObjectName(QStringLiteral("BUT_findPrev"));
     CHB_matchCase = new QCheckBox(searchBar);
+    CHB_highlight = new QCheckBox(searchBar);
     LAB_findResult = new QLabel(searchBar);
     auto* close = new QPushButton(QStringLiteral("x"), searchBar);
     close->setFixedWidth(24);
     sl->addWidget(EDI_find, 1);
     sl->addWidget(next);
     sl->addWidget(prev);
+    sl->addWidget(CHB_highlight);
     sl->addWidget(CHB_matchCase);
     sl->addWidget(LAB_findResult);
     sl->addWidget(close);
@@ -293,6 +295,8 @@ void TFormBatt::retranslateLists() {
     findChild<QPushButton*>(QStringLiteral("BUT_findPrev"))->setText(qtTrId("batt.findPrev"));
     //% "Match case"
     CHB_matchCase->setText(qtTrId("batt.matchCase"));
+    //% "Highlight"
+    CHB_highlight->setText(qtTrId("batt.highlight"));
     STG_ris->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Pos."), raceN, qtTrId("batt.colPilota"),
          qtTrId("batt.colClasse"), QStringLiteral("Categ"),
@@ -698,6 +702,10 @@ void TFormBatt::FindNext(bool forward) {
         at = (at + (forward ? 1 : matches.size() - 1)) % matches.size();
     findRow_ = matches[at];
     DBG_nomi->selectRow(findRow_);
+    if (CHB_highlight->isChecked())
+        for (int r : matches)
+            DBG_nomi->selectionModel()->select(
+                nomiFilter->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     DBG_nomi->scrollTo(nomiFilter->index(findRow_, nmName));
     LAB_findResult->setText(QStringLiteral("(%1 of %2)").arg(at + 1).arg(matches.size()));
 }

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -511,6 +512,10 @@ TEST_F(HeatEditor, CompetitorListFiltersSearchAndSortUndo) {
     EXPECT_EQ(editor->LAB_findResult->text(), "(1 of 3)");
     editor->FindNext(false);
     EXPECT_EQ(editor->LAB_findResult->text(), "(3 of 3)");
+    editor->EDI_find->setText("ossi");
+    editor->CHB_highlight->setChecked(true);
+    editor->FindNext(true);
+    EXPECT_EQ(editor->LAB_findResult->text(), "(1 of 1)");
 
     // A header sort undone by Esc leaves the list by first name.
     const auto names = [&] {
