@@ -571,5 +571,371 @@ Continue anyway?</source>
         <translation>Die gewählte Gruppe wird verwendet!
 Trotzdem fortfahren?</translation>
     </message>
+    <message id="batt.error">
+        <source>Error!!</source>
+        <translation>Fehler!!</translation>
+    </message>
+    <message id="batt.caption">
+        <source>HEAT MANAGEMENT</source>
+        <translation>LÄUFE VERWALTEN</translation>
+    </message>
+    <message id="batt.captionHint">
+        <source>Click for exit</source>
+        <translation>Klicken zum Verlassen</translation>
+    </message>
+    <message id="batt.LAB_desc">
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message id="batt.LAB_orario">
+        <source>Starting time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message id="batt.LAB_tipo">
+        <source>Race type</source>
+        <translation>Rennart</translation>
+    </message>
+    <message id="batt.LAB_duraGiri">
+        <source>Laps duration</source>
+        <translation>Dauer in Runden</translation>
+    </message>
+    <message id="batt.LAB_duraTempo">
+        <source>Time duration</source>
+        <translation>Dauer in Zeit</translation>
+    </message>
+    <message id="batt.LAB_duraDrv">
+        <source>Duration single driver</source>
+        <translation>Dauer je Fahrer</translation>
+    </message>
+    <message id="batt.LAB_minimo">
+        <source>Minimum time</source>
+        <translation>Mindestzeit</translation>
+    </message>
+    <message id="batt.LAB_settore">
+        <source>Sector</source>
+        <translation>Sektor</translation>
+    </message>
+    <message id="batt.LAB_note">
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message id="batt.LAB_gruppo">
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message id="batt.tipo0">
+        <source>free practice</source>
+        <translation>freies Training</translation>
+    </message>
+    <message id="batt.tipo1">
+        <source>practice</source>
+        <translation>Training</translation>
+    </message>
+    <message id="batt.tipo2">
+        <source>qualifying</source>
+        <translation>Qualifikation</translation>
+    </message>
+    <message id="batt.tipo3">
+        <source>finals</source>
+        <translation>Finale</translation>
+    </message>
+    <message id="batt.tipo4">
+        <source>special stage race</source>
+        <translation>Etappenrennen</translation>
+    </message>
+    <message id="batt.tipo5">
+        <source>pursuit race</source>
+        <translation>Verfolgungsrennen</translation>
+    </message>
+    <message id="batt.tipo6">
+        <source>team race</source>
+        <translation>Teamrennen</translation>
+    </message>
+    <message id="batt.qualif1">
+        <source>% minimum on the first (rounding defect)</source>
+        <translation>% Minimum auf den Ersten (abgerundet)</translation>
+    </message>
+    <message id="batt.qualif2">
+        <source>% minimum on the first (excess rounding)</source>
+        <translation>% Minimum auf den Ersten (aufgerundet)</translation>
+    </message>
+    <message id="batt.qualif3">
+        <source>Maximum % on the time of the first</source>
+        <translation>% Maximum auf die Zeit des Ersten</translation>
+    </message>
+    <message id="batt.CBX_tipo.hint">
+        <source>Race type for classifications
+If 'free practice', 'practice' or 'qualifying' the DNS, DNF attributes are not set</source>
+        <translation>Rennart für die Wertungen
+Bei 'freies Training', 'Training' oder 'Qualifikation' werden DNS und DNF nicht gesetzt</translation>
+    </message>
+    <message id="batt.CBX_qualif.hint">
+        <source>Minimum qualification requirement</source>
+        <translation>Mindestanforderung für die Qualifikation</translation>
+    </message>
+    <message id="batt.CBX_campiCambio.hint">
+        <source>Field used to discriminate class change and take the shortest time</source>
+        <translation>Feld, das einen Klassenwechsel erkennt, um die kürzere Zeit zu nehmen</translation>
+    </message>
+    <message id="batt.CHB_startBox.hint">
+        <source>If a driver passes for the first lap with a time above the minimum time he is considered as started from the pits and gets the green flag's starting time</source>
+        <translation>Fährt ein Fahrer die erste Runde mit einer Zeit über der Mindestzeit, gilt er als aus der Box gestartet und erhält die Startzeit der grünen Flagge</translation>
+    </message>
+    <message id="batt.DTP_minimo.hint">
+        <source>(m:ss) Minimum lap time</source>
+        <translation>(m:ss) Mindestrundenzeit</translation>
+    </message>
+    <message id="batt.DTP_tMin.hint">
+        <source>(m:ss) Minimum time for signalling</source>
+        <translation>(m:ss) Mindestzeit für die Meldung</translation>
+    </message>
+    <message id="batt.DTP_tMax.hint">
+        <source>(m:ss) Maximum time for signalling</source>
+        <translation>(m:ss) Höchstzeit für die Meldung</translation>
+    </message>
+    <message id="batt.DTP_wup.hint">
+        <source>(m:ss) Warm-up time for the automatic start</source>
+        <translation>(m:ss) Aufwärmzeit für den automatischen Start</translation>
+    </message>
+    <message id="batt.DTP_duraDrv.hint">
+        <source>Race duration counted on each single driver</source>
+        <translation>Renndauer für jeden einzelnen Fahrer gerechnet</translation>
+    </message>
+    <message id="batt.CBX_gruppo.hint">
+        <source>Membership group</source>
+        <translation>Zugehörige Gruppe</translation>
+    </message>
+    <message id="batt.GRB_qualif">
+        <source>Qualification requirement</source>
+        <translation>Qualifikationsanforderung</translation>
+    </message>
+    <message id="batt.CHB_vediQ">
+        <source>View only</source>
+        <translation>Nur anzeigen</translation>
+    </message>
+    <message id="batt.GRB_ordine">
+        <source>Order</source>
+        <translation>Reihenfolge</translation>
+    </message>
+    <message id="batt.RAB_bestLap">
+        <source>Best lap</source>
+        <translation>Beste Runde</translation>
+    </message>
+    <message id="batt.RAB_media">
+        <source>Average laps</source>
+        <translation>Rundenschnitt</translation>
+    </message>
+    <message id="batt.RAB_giriTempo">
+        <source>Laps/Time</source>
+        <translation>Runden/Zeit</translation>
+    </message>
+    <message id="batt.GRB_partenza">
+        <source>Starting type</source>
+        <translation>Startart</translation>
+    </message>
+    <message id="batt.RAB_griglia">
+        <source>Grid</source>
+        <translation>Startaufstellung</translation>
+    </message>
+    <message id="batt.RAB_singola">
+        <source>Staggered</source>
+        <translation>Einzeln</translation>
+    </message>
+    <message id="batt.CHB_giro1No">
+        <source>Do not count first lap</source>
+        <translation>Erste Runde nicht zählen</translation>
+    </message>
+    <message id="batt.CHB_startBox">
+        <source>Start from pitlane</source>
+        <translation>Start aus der Boxengasse</translation>
+    </message>
+    <message id="batt.GRB_meteo">
+        <source>Weather</source>
+        <translation>Wetter</translation>
+    </message>
+    <message id="batt.ACT_nuova">
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message id="batt.ACT_salva">
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message id="batt.ACT_gruppi">
+        <source>Group</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message id="batt.Inserimentometeo1">
+        <source>Weather input</source>
+        <translation>Wetter eingeben</translation>
+    </message>
+    <message id="batt.ACT_drvAddDBG">
+        <source>Add driver</source>
+        <translation>Fahrer hinzufügen</translation>
+    </message>
+    <message id="batt.ACT_drvAddSTG">
+        <source>Add drivers</source>
+        <translation>Fahrer hinzufügen</translation>
+    </message>
+    <message id="batt.ACT_drvDelete">
+        <source>Delete driver</source>
+        <translation>Fahrer löschen</translation>
+    </message>
+    <message id="batt.ACT_drvDelAll">
+        <source>Delete all</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message id="batt.ACT_riordino">
+        <source>Reorder time</source>
+        <translation>Nach Zeit ordnen</translation>
+    </message>
+    <message id="batt.ACT_riordino.hint">
+        <source>Reorder the heat by the result</source>
+        <translation>Den Lauf nach dem Ergebnis ordnen</translation>
+    </message>
+    <message id="batt.ACT_penalita">
+        <source>Penalty</source>
+        <translation>Strafe</translation>
+    </message>
+    <message id="batt.ACT_trova">
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message id="batt.IDS05">
+        <source>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Driver list&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</source>
+        <translation>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Fahrerliste&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</translation>
+    </message>
+    <message id="batt.IDS16">
+        <source>Sun
+Partially cloudy
+Cloudy
+Rainy
+Windy
+Hurricane</source>
+        <translation>Sonne
+Teilweise bewölkt
+Bewölkt
+Regen
+Wind
+Sturm</translation>
+    </message>
+    <message id="batt.LAB_merge">
+        <source>Merge: </source>
+        <translation>Merge: </translation>
+    </message>
+    <message id="batt.meteoPrompt">
+        <source>Weather?</source>
+        <translation>Wetter?</translation>
+    </message>
+    <message id="batt.IDS13">
+        <source>Warning!
+If you change the type of race, the results will not be updated correctly.
+Continue?</source>
+        <translation>Achtung!
+Wenn die Rennart geändert wird, werden die Ergebnisse nicht richtig aktualisiert.
+Fortfahren?</translation>
+    </message>
+    <message id="batt.IDS_2">
+        <source>Copy of: </source>
+        <translation>Kopie von: </translation>
+    </message>
+    <message id="batt.IDS15">
+        <source>Group already exists!</source>
+        <translation>Gruppe existiert bereits!</translation>
+    </message>
+    <message id="batt.colNum">
+        <source>Race n.</source>
+        <translation>Startnr.</translation>
+    </message>
+    <message id="batt.colNome">
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="batt.colPilota">
+        <source>Driver</source>
+        <translation>Fahrer</translation>
+    </message>
+    <message id="batt.colClasse">
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message id="batt.colGruppo">
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message id="batt.DBG_nomi.hint">
+        <source>CTRL+F to find</source>
+        <translation>STRG+F zum Suchen</translation>
+    </message>
+    <message id="batt.PAN_piloti.hint">
+        <source>Click for the driver list</source>
+        <translation>Klicken für die Fahrerliste</translation>
+    </message>
+    <message id="batt.findNext">
+        <source>Find &amp;next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message id="batt.findPrev">
+        <source>Find &amp;previous</source>
+        <translation>&amp;Rückwärts suchen</translation>
+    </message>
+    <message id="batt.matchCase">
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message id="batt.colRisultato">
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message id="batt.IDS12">
+        <source>Race not compatible!</source>
+        <translation>Rennen nicht passend!</translation>
+    </message>
+    <message id="batt.IDS01">
+        <source>Driver already entered!</source>
+        <translation>Fahrer bereits eingetragen!</translation>
+    </message>
+    <message id="batt.IDS08">
+        <source>Driver n.</source>
+        <translation>Fahrer Nr.</translation>
+    </message>
+    <message id="batt.IDS10">
+        <source>%1
+Confirm the cancellation of the driver?</source>
+        <translation>%1
+Das Löschen des Fahrers bestätigen?</translation>
+    </message>
+    <message id="batt.IDS14">
+        <source>Attention!
+There are race results that will be eliminated.
+Continue?</source>
+        <translation>Achtung!
+Es gibt Rennergebnisse, die gelöscht werden.
+Fortfahren?</translation>
+    </message>
+    <message id="batt.IDS02">
+        <source>Confirm the cancellation of all drivers?</source>
+        <translation>Das Löschen aller Fahrer bestätigen?</translation>
+    </message>
+    <message id="batt.IDS07">
+        <source>Confirm the reordering of positions based on time?</source>
+        <translation>Die Neuordnung der Positionen nach der Zeit bestätigen?</translation>
+    </message>
+    <message id="batt.IDS06">
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message id="batt.IDS17">
+        <source>Rows: %1</source>
+        <translation>Zeilen: %1</translation>
+    </message>
+    <message id="batt.IDS11">
+        <source>Confirm the cancellation of the selected drivers?</source>
+        <translation>Das Löschen der gewählten Fahrer bestätigen?</translation>
+    </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Hervorheben</translation>
+    </message>
 </context>
 </TS>

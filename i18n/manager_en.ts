@@ -571,5 +571,371 @@ Continue anyway?</source>
         <translation>The selected group is in use!
 Continue anyway?</translation>
     </message>
+    <message id="batt.error">
+        <source>Error!!</source>
+        <translation>Error!!</translation>
+    </message>
+    <message id="batt.caption">
+        <source>HEAT MANAGEMENT</source>
+        <translation>HEAT MANAGEMENT</translation>
+    </message>
+    <message id="batt.captionHint">
+        <source>Click for exit</source>
+        <translation>Click for exit</translation>
+    </message>
+    <message id="batt.LAB_desc">
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message id="batt.LAB_orario">
+        <source>Starting time</source>
+        <translation>Starting time</translation>
+    </message>
+    <message id="batt.LAB_tipo">
+        <source>Race type</source>
+        <translation>Race type</translation>
+    </message>
+    <message id="batt.LAB_duraGiri">
+        <source>Laps duration</source>
+        <translation>Laps duration</translation>
+    </message>
+    <message id="batt.LAB_duraTempo">
+        <source>Time duration</source>
+        <translation>Time duration</translation>
+    </message>
+    <message id="batt.LAB_duraDrv">
+        <source>Duration single driver</source>
+        <translation>Duration single driver</translation>
+    </message>
+    <message id="batt.LAB_minimo">
+        <source>Minimum time</source>
+        <translation>Minimum time</translation>
+    </message>
+    <message id="batt.LAB_settore">
+        <source>Sector</source>
+        <translation>Sector</translation>
+    </message>
+    <message id="batt.LAB_note">
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message id="batt.LAB_gruppo">
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message id="batt.tipo0">
+        <source>free practice</source>
+        <translation>free practice</translation>
+    </message>
+    <message id="batt.tipo1">
+        <source>practice</source>
+        <translation>practice</translation>
+    </message>
+    <message id="batt.tipo2">
+        <source>qualifying</source>
+        <translation>qualifying</translation>
+    </message>
+    <message id="batt.tipo3">
+        <source>finals</source>
+        <translation>finals</translation>
+    </message>
+    <message id="batt.tipo4">
+        <source>special stage race</source>
+        <translation>special stage race</translation>
+    </message>
+    <message id="batt.tipo5">
+        <source>pursuit race</source>
+        <translation>pursuit race</translation>
+    </message>
+    <message id="batt.tipo6">
+        <source>team race</source>
+        <translation>team race</translation>
+    </message>
+    <message id="batt.qualif1">
+        <source>% minimum on the first (rounding defect)</source>
+        <translation>% minimum on the first (rounding defect)</translation>
+    </message>
+    <message id="batt.qualif2">
+        <source>% minimum on the first (excess rounding)</source>
+        <translation>% minimum on the first (excess rounding)</translation>
+    </message>
+    <message id="batt.qualif3">
+        <source>Maximum % on the time of the first</source>
+        <translation>Maximum % on the time of the first</translation>
+    </message>
+    <message id="batt.CBX_tipo.hint">
+        <source>Race type for classifications
+If 'free practice', 'practice' or 'qualifying' the DNS, DNF attributes are not set</source>
+        <translation>Race type for classifications
+If 'free practice', 'practice' or 'qualifying' the DNS, DNF attributes are not set</translation>
+    </message>
+    <message id="batt.CBX_qualif.hint">
+        <source>Minimum qualification requirement</source>
+        <translation>Minimum qualification requirement</translation>
+    </message>
+    <message id="batt.CBX_campiCambio.hint">
+        <source>Field used to discriminate class change and take the shortest time</source>
+        <translation>Field used to discriminate class change and take the shortest time</translation>
+    </message>
+    <message id="batt.CHB_startBox.hint">
+        <source>If a driver passes for the first lap with a time above the minimum time he is considered as started from the pits and gets the green flag's starting time</source>
+        <translation>If a driver passes for the first lap with a time above the minimum time he is considered as started from the pits and gets the green flag's starting time</translation>
+    </message>
+    <message id="batt.DTP_minimo.hint">
+        <source>(m:ss) Minimum lap time</source>
+        <translation>(m:ss) Minimum lap time</translation>
+    </message>
+    <message id="batt.DTP_tMin.hint">
+        <source>(m:ss) Minimum time for signalling</source>
+        <translation>(m:ss) Minimum time for signalling</translation>
+    </message>
+    <message id="batt.DTP_tMax.hint">
+        <source>(m:ss) Maximum time for signalling</source>
+        <translation>(m:ss) Maximum time for signalling</translation>
+    </message>
+    <message id="batt.DTP_wup.hint">
+        <source>(m:ss) Warm-up time for the automatic start</source>
+        <translation>(m:ss) Warm-up time for the automatic start</translation>
+    </message>
+    <message id="batt.DTP_duraDrv.hint">
+        <source>Race duration counted on each single driver</source>
+        <translation>Race duration counted on each single driver</translation>
+    </message>
+    <message id="batt.CBX_gruppo.hint">
+        <source>Membership group</source>
+        <translation>Membership group</translation>
+    </message>
+    <message id="batt.GRB_qualif">
+        <source>Qualification requirement</source>
+        <translation>Qualification requirement</translation>
+    </message>
+    <message id="batt.CHB_vediQ">
+        <source>View only</source>
+        <translation>View only</translation>
+    </message>
+    <message id="batt.GRB_ordine">
+        <source>Order</source>
+        <translation>Order</translation>
+    </message>
+    <message id="batt.RAB_bestLap">
+        <source>Best lap</source>
+        <translation>Best lap</translation>
+    </message>
+    <message id="batt.RAB_media">
+        <source>Average laps</source>
+        <translation>Average laps</translation>
+    </message>
+    <message id="batt.RAB_giriTempo">
+        <source>Laps/Time</source>
+        <translation>Laps/Time</translation>
+    </message>
+    <message id="batt.GRB_partenza">
+        <source>Starting type</source>
+        <translation>Starting type</translation>
+    </message>
+    <message id="batt.RAB_griglia">
+        <source>Grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message id="batt.RAB_singola">
+        <source>Staggered</source>
+        <translation>Staggered</translation>
+    </message>
+    <message id="batt.CHB_giro1No">
+        <source>Do not count first lap</source>
+        <translation>Do not count first lap</translation>
+    </message>
+    <message id="batt.CHB_startBox">
+        <source>Start from pitlane</source>
+        <translation>Start from pitlane</translation>
+    </message>
+    <message id="batt.GRB_meteo">
+        <source>Weather</source>
+        <translation>Weather</translation>
+    </message>
+    <message id="batt.ACT_nuova">
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message id="batt.ACT_salva">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="batt.ACT_gruppi">
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message id="batt.Inserimentometeo1">
+        <source>Weather input</source>
+        <translation>Weather input</translation>
+    </message>
+    <message id="batt.ACT_drvAddDBG">
+        <source>Add driver</source>
+        <translation>Add driver</translation>
+    </message>
+    <message id="batt.ACT_drvAddSTG">
+        <source>Add drivers</source>
+        <translation>Add drivers</translation>
+    </message>
+    <message id="batt.ACT_drvDelete">
+        <source>Delete driver</source>
+        <translation>Delete driver</translation>
+    </message>
+    <message id="batt.ACT_drvDelAll">
+        <source>Delete all</source>
+        <translation>Delete all</translation>
+    </message>
+    <message id="batt.ACT_riordino">
+        <source>Reorder time</source>
+        <translation>Reorder time</translation>
+    </message>
+    <message id="batt.ACT_riordino.hint">
+        <source>Reorder the heat by the result</source>
+        <translation>Reorder the heat by the result</translation>
+    </message>
+    <message id="batt.ACT_penalita">
+        <source>Penalty</source>
+        <translation>Penalty</translation>
+    </message>
+    <message id="batt.ACT_trova">
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message id="batt.IDS05">
+        <source>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Driver list&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</source>
+        <translation>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Driver list&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</translation>
+    </message>
+    <message id="batt.IDS16">
+        <source>Sun
+Partially cloudy
+Cloudy
+Rainy
+Windy
+Hurricane</source>
+        <translation>Sun
+Partially cloudy
+Cloudy
+Rainy
+Windy
+Hurricane</translation>
+    </message>
+    <message id="batt.LAB_merge">
+        <source>Merge: </source>
+        <translation>Merge: </translation>
+    </message>
+    <message id="batt.meteoPrompt">
+        <source>Weather?</source>
+        <translation>Weather?</translation>
+    </message>
+    <message id="batt.IDS13">
+        <source>Warning!
+If you change the type of race, the results will not be updated correctly.
+Continue?</source>
+        <translation>Warning!
+If you change the type of race, the results will not be updated correctly.
+Continue?</translation>
+    </message>
+    <message id="batt.IDS_2">
+        <source>Copy of: </source>
+        <translation>Copy of: </translation>
+    </message>
+    <message id="batt.IDS15">
+        <source>Group already exists!</source>
+        <translation>Group already exists!</translation>
+    </message>
+    <message id="batt.colNum">
+        <source>Race n.</source>
+        <translation>Race n.</translation>
+    </message>
+    <message id="batt.colNome">
+        <source>name</source>
+        <translation>name</translation>
+    </message>
+    <message id="batt.colPilota">
+        <source>Driver</source>
+        <translation>Driver</translation>
+    </message>
+    <message id="batt.colClasse">
+        <source>Class</source>
+        <translation>Class</translation>
+    </message>
+    <message id="batt.colGruppo">
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message id="batt.DBG_nomi.hint">
+        <source>CTRL+F to find</source>
+        <translation>CTRL+F to find</translation>
+    </message>
+    <message id="batt.PAN_piloti.hint">
+        <source>Click for the driver list</source>
+        <translation>Click for the driver list</translation>
+    </message>
+    <message id="batt.findNext">
+        <source>Find &amp;next</source>
+        <translation>Find &amp;next</translation>
+    </message>
+    <message id="batt.findPrev">
+        <source>Find &amp;previous</source>
+        <translation>Find &amp;previous</translation>
+    </message>
+    <message id="batt.matchCase">
+        <source>Match case</source>
+        <translation>Match case</translation>
+    </message>
+    <message id="batt.colRisultato">
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message id="batt.IDS12">
+        <source>Race not compatible!</source>
+        <translation>Race not compatible!</translation>
+    </message>
+    <message id="batt.IDS01">
+        <source>Driver already entered!</source>
+        <translation>Driver already entered!</translation>
+    </message>
+    <message id="batt.IDS08">
+        <source>Driver n.</source>
+        <translation>Driver n.</translation>
+    </message>
+    <message id="batt.IDS10">
+        <source>%1
+Confirm the cancellation of the driver?</source>
+        <translation>%1
+Confirm the cancellation of the driver?</translation>
+    </message>
+    <message id="batt.IDS14">
+        <source>Attention!
+There are race results that will be eliminated.
+Continue?</source>
+        <translation>Attention!
+There are race results that will be eliminated.
+Continue?</translation>
+    </message>
+    <message id="batt.IDS02">
+        <source>Confirm the cancellation of all drivers?</source>
+        <translation>Confirm the cancellation of all drivers?</translation>
+    </message>
+    <message id="batt.IDS07">
+        <source>Confirm the reordering of positions based on time?</source>
+        <translation>Confirm the reordering of positions based on time?</translation>
+    </message>
+    <message id="batt.IDS06">
+        <source>Results</source>
+        <translation>Results</translation>
+    </message>
+    <message id="batt.IDS17">
+        <source>Rows: %1</source>
+        <translation>Rows: %1</translation>
+    </message>
+    <message id="batt.IDS11">
+        <source>Confirm the cancellation of the selected drivers?</source>
+        <translation>Confirm the cancellation of the selected drivers?</translation>
+    </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Highlight</translation>
+    </message>
 </context>
 </TS>

@@ -571,5 +571,371 @@ Continue anyway?</source>
         <translation>Il gruppo selezionato è in uso!
 Continuare ugualmente?</translation>
     </message>
+    <message id="batt.error">
+        <source>Error!!</source>
+        <translation>Error!!</translation>
+    </message>
+    <message id="batt.caption">
+        <source>HEAT MANAGEMENT</source>
+        <translation>GESTIONE BATTERIE</translation>
+    </message>
+    <message id="batt.captionHint">
+        <source>Click for exit</source>
+        <translation>Click per uscire</translation>
+    </message>
+    <message id="batt.LAB_desc">
+        <source>Description</source>
+        <translation>Descrizione</translation>
+    </message>
+    <message id="batt.LAB_orario">
+        <source>Starting time</source>
+        <translation>Orario partenza</translation>
+    </message>
+    <message id="batt.LAB_tipo">
+        <source>Race type</source>
+        <translation>Tipo gara</translation>
+    </message>
+    <message id="batt.LAB_duraGiri">
+        <source>Laps duration</source>
+        <translation>Durata giri</translation>
+    </message>
+    <message id="batt.LAB_duraTempo">
+        <source>Time duration</source>
+        <translation>Durata tempo</translation>
+    </message>
+    <message id="batt.LAB_duraDrv">
+        <source>Duration single driver</source>
+        <translation>Durata singolo concorrente</translation>
+    </message>
+    <message id="batt.LAB_minimo">
+        <source>Minimum time</source>
+        <translation>Tempo minimo</translation>
+    </message>
+    <message id="batt.LAB_settore">
+        <source>Sector</source>
+        <translation>Settore</translation>
+    </message>
+    <message id="batt.LAB_note">
+        <source>Note</source>
+        <translation>Nota</translation>
+    </message>
+    <message id="batt.LAB_gruppo">
+        <source>Group</source>
+        <translation>Gruppo</translation>
+    </message>
+    <message id="batt.tipo0">
+        <source>free practice</source>
+        <translation>prove libere</translation>
+    </message>
+    <message id="batt.tipo1">
+        <source>practice</source>
+        <translation>prove</translation>
+    </message>
+    <message id="batt.tipo2">
+        <source>qualifying</source>
+        <translation>qualifiche</translation>
+    </message>
+    <message id="batt.tipo3">
+        <source>finals</source>
+        <translation>finali</translation>
+    </message>
+    <message id="batt.tipo4">
+        <source>special stage race</source>
+        <translation>gara speciale a tappe</translation>
+    </message>
+    <message id="batt.tipo5">
+        <source>pursuit race</source>
+        <translation>inseguimento</translation>
+    </message>
+    <message id="batt.tipo6">
+        <source>team race</source>
+        <translation>gara a squadre</translation>
+    </message>
+    <message id="batt.qualif1">
+        <source>% minimum on the first (rounding defect)</source>
+        <translation>% minima sul primo (arr. difetto)</translation>
+    </message>
+    <message id="batt.qualif2">
+        <source>% minimum on the first (excess rounding)</source>
+        <translation>% minima sul primo (arr. eccesso)</translation>
+    </message>
+    <message id="batt.qualif3">
+        <source>Maximum % on the time of the first</source>
+        <translation>% massima sul tempo del primo</translation>
+    </message>
+    <message id="batt.CBX_tipo.hint">
+        <source>Race type for classifications
+If 'free practice', 'practice' or 'qualifying' the DNS, DNF attributes are not set</source>
+        <translation>Tipologia di gara per classifiche
+Se 'prove libere', 'prove' o 'qualifiche' non vengono settati gli attributi di DNS, DNF</translation>
+    </message>
+    <message id="batt.CBX_qualif.hint">
+        <source>Minimum qualification requirement</source>
+        <translation>Requisito minimo per la qualificazione</translation>
+    </message>
+    <message id="batt.CBX_campiCambio.hint">
+        <source>Field used to discriminate class change and take the shortest time</source>
+        <translation>Campo usato per discriminare il cambio di classe e prendere il tempo minore</translation>
+    </message>
+    <message id="batt.CHB_startBox.hint">
+        <source>If a driver passes for the first lap with a time above the minimum time he is considered as started from the pits and gets the green flag's starting time</source>
+        <translation>Se un concorrente passa per il primo giro con un tempo superiore al tempo minimo viene considerato come partito dai box e gli viene dato il tempo di partenza della bandiera verde</translation>
+    </message>
+    <message id="batt.DTP_minimo.hint">
+        <source>(m:ss) Minimum lap time</source>
+        <translation>(m:ss) Tempo minimo sul giro</translation>
+    </message>
+    <message id="batt.DTP_tMin.hint">
+        <source>(m:ss) Minimum time for signalling</source>
+        <translation>(m:ss) Tempo minimo per segnalazione</translation>
+    </message>
+    <message id="batt.DTP_tMax.hint">
+        <source>(m:ss) Maximum time for signalling</source>
+        <translation>(m:ss) Tempo massimo per segnalazione</translation>
+    </message>
+    <message id="batt.DTP_wup.hint">
+        <source>(m:ss) Warm-up time for the automatic start</source>
+        <translation>(m:ss) Tempo di warmup per partenza automatica</translation>
+    </message>
+    <message id="batt.DTP_duraDrv.hint">
+        <source>Race duration counted on each single driver</source>
+        <translation>Durata della gara calcolata su ogni singolo concorrente</translation>
+    </message>
+    <message id="batt.CBX_gruppo.hint">
+        <source>Membership group</source>
+        <translation>Gruppo di appartenenza</translation>
+    </message>
+    <message id="batt.GRB_qualif">
+        <source>Qualification requirement</source>
+        <translation>Requisito qualifica</translation>
+    </message>
+    <message id="batt.CHB_vediQ">
+        <source>View only</source>
+        <translation>Vedi solo</translation>
+    </message>
+    <message id="batt.GRB_ordine">
+        <source>Order</source>
+        <translation>Ordinamento</translation>
+    </message>
+    <message id="batt.RAB_bestLap">
+        <source>Best lap</source>
+        <translation>Giro migliore</translation>
+    </message>
+    <message id="batt.RAB_media">
+        <source>Average laps</source>
+        <translation>Media giri</translation>
+    </message>
+    <message id="batt.RAB_giriTempo">
+        <source>Laps/Time</source>
+        <translation>Giri/Tempo</translation>
+    </message>
+    <message id="batt.GRB_partenza">
+        <source>Starting type</source>
+        <translation>Tipo di partenza</translation>
+    </message>
+    <message id="batt.RAB_griglia">
+        <source>Grid</source>
+        <translation>Griglia</translation>
+    </message>
+    <message id="batt.RAB_singola">
+        <source>Staggered</source>
+        <translation>Singola</translation>
+    </message>
+    <message id="batt.CHB_giro1No">
+        <source>Do not count first lap</source>
+        <translation>Non conteggiare primo giro</translation>
+    </message>
+    <message id="batt.CHB_startBox">
+        <source>Start from pitlane</source>
+        <translation>Partenza dalla pitlane</translation>
+    </message>
+    <message id="batt.GRB_meteo">
+        <source>Weather</source>
+        <translation>Meteo</translation>
+    </message>
+    <message id="batt.ACT_nuova">
+        <source>New</source>
+        <translation>Nuova</translation>
+    </message>
+    <message id="batt.ACT_salva">
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message id="batt.ACT_gruppi">
+        <source>Group</source>
+        <translation>Gruppi</translation>
+    </message>
+    <message id="batt.Inserimentometeo1">
+        <source>Weather input</source>
+        <translation>Inserimento meteo</translation>
+    </message>
+    <message id="batt.ACT_drvAddDBG">
+        <source>Add driver</source>
+        <translation>Aggiungi piloti</translation>
+    </message>
+    <message id="batt.ACT_drvAddSTG">
+        <source>Add drivers</source>
+        <translation>Aggiungi piloti</translation>
+    </message>
+    <message id="batt.ACT_drvDelete">
+        <source>Delete driver</source>
+        <translation>Elimina pilota</translation>
+    </message>
+    <message id="batt.ACT_drvDelAll">
+        <source>Delete all</source>
+        <translation>Elimina tutti</translation>
+    </message>
+    <message id="batt.ACT_riordino">
+        <source>Reorder time</source>
+        <translation>Riordina tempo</translation>
+    </message>
+    <message id="batt.ACT_riordino.hint">
+        <source>Reorder the heat by the result</source>
+        <translation>Riordina la batteria in base al risultato</translation>
+    </message>
+    <message id="batt.ACT_penalita">
+        <source>Penalty</source>
+        <translation>Penalità</translation>
+    </message>
+    <message id="batt.ACT_trova">
+        <source>Find</source>
+        <translation>Trova</translation>
+    </message>
+    <message id="batt.IDS05">
+        <source>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Driver list&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</source>
+        <translation>&lt;P align="center"&gt;&lt;FONT size="10"&gt;&lt;B&gt;Lista concorrenti&lt;/B&gt;&lt;/FONT&gt;&lt;/P&gt;</translation>
+    </message>
+    <message id="batt.IDS16">
+        <source>Sun
+Partially cloudy
+Cloudy
+Rainy
+Windy
+Hurricane</source>
+        <translation>Sole
+Coperto
+Nuvoloso
+Pioggia
+Vento
+Uragano</translation>
+    </message>
+    <message id="batt.LAB_merge">
+        <source>Merge: </source>
+        <translation>Merge: </translation>
+    </message>
+    <message id="batt.meteoPrompt">
+        <source>Weather?</source>
+        <translation>Meteo?</translation>
+    </message>
+    <message id="batt.IDS13">
+        <source>Warning!
+If you change the type of race, the results will not be updated correctly.
+Continue?</source>
+        <translation>Attenzione!
+Cambiando il tipo di gara i risultati non verranno aggiornati correttamente.
+Continuare?</translation>
+    </message>
+    <message id="batt.IDS_2">
+        <source>Copy of: </source>
+        <translation>Copia di: </translation>
+    </message>
+    <message id="batt.IDS15">
+        <source>Group already exists!</source>
+        <translation>Gruppo già esistente!</translation>
+    </message>
+    <message id="batt.colNum">
+        <source>Race n.</source>
+        <translation>N. gara</translation>
+    </message>
+    <message id="batt.colNome">
+        <source>name</source>
+        <translation>Nome</translation>
+    </message>
+    <message id="batt.colPilota">
+        <source>Driver</source>
+        <translation>Pilota</translation>
+    </message>
+    <message id="batt.colClasse">
+        <source>Class</source>
+        <translation>Classe</translation>
+    </message>
+    <message id="batt.colGruppo">
+        <source>Group</source>
+        <translation>Gruppo</translation>
+    </message>
+    <message id="batt.DBG_nomi.hint">
+        <source>CTRL+F to find</source>
+        <translation>CTRL+F per ricerca</translation>
+    </message>
+    <message id="batt.PAN_piloti.hint">
+        <source>Click for the driver list</source>
+        <translation>Click per la lista dei concorrenti</translation>
+    </message>
+    <message id="batt.findNext">
+        <source>Find &amp;next</source>
+        <translation>Trova &amp;successivo</translation>
+    </message>
+    <message id="batt.findPrev">
+        <source>Find &amp;previous</source>
+        <translation>Trova &amp;precedente</translation>
+    </message>
+    <message id="batt.matchCase">
+        <source>Match case</source>
+        <translation>Maiuscole/minuscole</translation>
+    </message>
+    <message id="batt.colRisultato">
+        <source>Result</source>
+        <translation>Risultato</translation>
+    </message>
+    <message id="batt.IDS12">
+        <source>Race not compatible!</source>
+        <translation>Gara non compatibile!</translation>
+    </message>
+    <message id="batt.IDS01">
+        <source>Driver already entered!</source>
+        <translation>Concorrente già inserito!</translation>
+    </message>
+    <message id="batt.IDS08">
+        <source>Driver n.</source>
+        <translation>Concorrente n.</translation>
+    </message>
+    <message id="batt.IDS10">
+        <source>%1
+Confirm the cancellation of the driver?</source>
+        <translation>%1
+Confermi la cancellazione del concorrente?</translation>
+    </message>
+    <message id="batt.IDS14">
+        <source>Attention!
+There are race results that will be eliminated.
+Continue?</source>
+        <translation>Attenzione!
+Ci sono risultati di gara che verranno eliminati.
+Continuare?</translation>
+    </message>
+    <message id="batt.IDS02">
+        <source>Confirm the cancellation of all drivers?</source>
+        <translation>Confermi la cancellazione di tutti i concorrenti?</translation>
+    </message>
+    <message id="batt.IDS07">
+        <source>Confirm the reordering of positions based on time?</source>
+        <translation>Confermi il riordino delle posizioni in base al tempo?</translation>
+    </message>
+    <message id="batt.IDS06">
+        <source>Results</source>
+        <translation>Risultati</translation>
+    </message>
+    <message id="batt.IDS17">
+        <source>Rows: %1</source>
+        <translation>Righe: %1</translation>
+    </message>
+    <message id="batt.IDS11">
+        <source>Confirm the cancellation of the selected drivers?</source>
+        <translation>Confermi la cancellazione dei concorrenti selezionati?</translation>
+    </message>
+    <message id="batt.highlight">
+        <source>Highlight</source>
+        <translation>Evidenzia</translation>
+    </message>
 </context>
 </TS>

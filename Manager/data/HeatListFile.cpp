@@ -68,7 +68,8 @@ const kvl::Script S_addBatt(QStringLiteral("S_addBatt"), [](kvl::ScriptRun& s) {
         QStringLiteral("idGruppo"),   QStringLiteral("nFinale"), QStringLiteral("settore"),
         QStringLiteral("tMinimo"),    QStringLiteral("tWup"),    QStringLiteral("tDurata"),
         QStringLiteral("tDurataDrv"), QStringLiteral("gDurata"), QStringLiteral("tMin"),
-        QStringLiteral("tMax"),       QStringLiteral("campoQ")};
+        QStringLiteral("tMax"),       QStringLiteral("campoQ"),  QStringLiteral("meteo"),
+        QStringLiteral("temp"),       QStringLiteral("track")};
     static const QString sql = [] {
         QStringList values;
         for (const QString& c : columns)

@@ -30,8 +30,8 @@ namespace kvlmanager {
 // one above the highest.
 extern const kvl::Script S_addGruppo;
 // The heat's values (descriz, opzioni, nMedia, tipoG, tipoQ, valQ, vediQ, orario, note,
-// idGruppo, nFinale, settore, tMinimo, tWup, tDurata, tDurataDrv, gDurata, tMin, tMax, campoQ;
-// one not given is NULL) -> idBatt, a new GUID.
+// idGruppo, nFinale, settore, tMinimo, tWup, tDurata, tDurataDrv, gDurata, tMin, tMax, campoQ,
+// meteo, temp, track; one not given is NULL) -> idBatt, a new GUID.
 extern const kvl::Script S_addBatt;
 
 // The header line and the line of one heat, without the CR LF.

@@ -186,4 +186,17 @@ QString CorrectionText(const CorrectionRow& row, const CorrectionLabels& labels)
     return QString();
 }
 
+QString PenaltySummary(const QSqlDatabase& db, const QString& idBatt, int idNome) {
+    QString out;
+    for (const CorrectionRow& r :
+         Corrections(db).Penalita(idBatt, idNome, kvl::lkCorrection, kvl::lkPositionCorrection)) {
+        if (r.nota.isEmpty())
+            continue;
+        const QString line = CorrectionText(r, PenaltySummaryLabels());
+        if (!line.isEmpty())
+            out += line + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
 } // namespace kvlmanager

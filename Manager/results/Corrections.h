@@ -95,4 +95,8 @@ const CorrectionLabels& PenaltySummaryLabels();
 // changes nothing.
 QString CorrectionText(const CorrectionRow& row, const CorrectionLabels& labels);
 
+// The heat editor's summary of a competitor's corrections in a heat: one line per correction
+// that carries a note, each ended by CR LF; empty when there is none. Throws kvl::DbError.
+QString PenaltySummary(const QSqlDatabase& db, const QString& idBatt, int idNome);
+
 } // namespace kvlmanager

@@ -284,6 +284,59 @@ void ResultsEngine::RecalcHeat(const QString& idBatt, bool reorderOnly) {
     progress(0);
 }
 
+void ResultsEngine::RankMergedHeat(const QString& idBatt, bool pointsAscending) {
+    std::vector<ResultRow> rows;
+    bool setGrid = false;
+    {
+        Transaction snapshot(db_, Transaction::Read);
+        const HeatInfo heat = ReadHeats(db_, {idBatt}).front();
+        if (!(heat.options & hoMergedHeat))
+            return;
+        rows = ReadResults(db_, {idBatt}).value(idBatt);
+        switch (heat.tpMerge) {
+        case mtBestLap:
+        case mtSumBestLaps:
+            RankRows(rows, RankOrder::BestLap, flDNxFondo_);
+            setGrid = true;
+            break;
+        case mtLapsTime:
+        case mtSumLapsTime:
+            RankRows(rows, RankOrder::LapsTime, flDNxFondo_);
+            break;
+        case mtAverage:
+        case mtSumOnly:
+            RankRows(rows, RankOrder::Average, flDNxFondo_);
+            break;
+        case mtPoints:
+        case mtSumPoints:
+            // The rows come in their old positions: equal points keep them.
+            std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& a, const ResultRow& b) {
+                return pointsAscending ? a.punti < b.punti : a.punti > b.punti;
+            });
+            for (size_t i = 0; i < rows.size(); ++i)
+                rows[i].posiz = int(i) + 1;
+            break;
+        default:
+            return;
+        }
+    }
+    Transaction tx(db_);
+    // S_aggPosiz*: the positions; the best-lap orders also rewrite the grid (PsetNum).
+    PreparedStatement posiz(db_, QStringLiteral("UPDATE gara SET posiz = :posiz "
+                                                "WHERE idBatt = :idBatt AND idNome = :idNome"));
+    PreparedStatement grid(db_, QStringLiteral("UPDATE linkBatt SET nPilota = :posiz "
+                                               "WHERE idBatt = :idBatt AND idNome = :idNome"));
+    for (const ResultRow& r : rows) {
+        const QVariantMap v{{QStringLiteral("posiz"), r.posiz},
+                            {QStringLiteral("idBatt"), idBatt},
+                            {QStringLiteral("idNome"), r.idNome}};
+        posiz.run(v);
+        if (setGrid)
+            grid.run(v);
+    }
+    tx.commit();
+}
+
 void ResultsEngine::AvgBestLaps(const QString& idBatt, int n, bool sumOnly) {
     std::vector<ResultRow> rows;
     {

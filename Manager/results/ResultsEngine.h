@@ -45,6 +45,12 @@ public:
     // only ranks again, redoes the position penalties and the gaps. A combined heat is left as it
     // is. Throws kvl::Error; then the heat's rows are as they were.
     void RecalcHeat(const QString& idBatt, bool reorderOnly);
+    // Ranks a combined heat again after one of its results was changed by hand, by its merge
+    // type: 1 and 2 by best lap, its grid order rewritten to the new positions; 3 and 4 by laps
+    // and time; 5 and 9 by average; 6 and 7 by points, fewer first with `pointsAscending`, ties
+    // by the old position. Other types and ordinary heats stay as they are. Only the positions
+    // change, in one write transaction. Throws kvl::Error.
+    void RankMergedHeat(const QString& idBatt, bool pointsAscending);
     // gara.media of every result row of the heat: the average of the `n` best laps (their sum
     // with `sumOnly`); with n = 0 the stored mediaO. Throws kvl::Error.
     void AvgBestLaps(const QString& idBatt, int n, bool sumOnly);

@@ -1,6 +1,7 @@
 #include "Manager/stampe/TDMstampa.h"
 
 #include "Manager/data/TDataB.h"
+#include "Manager/data/WeatherPictures.h"
 
 #include "Common/report/Report.h"
 #include "Common/report/ReportError.h"
@@ -477,10 +478,7 @@ QString TDMstampa::DescMerge(const QVariant& tpMerge) {
 }
 
 const QStringList& TDMstampa::WeatherCaptions() {
-    static const QStringList captions{QStringLiteral("Sole"),     QStringLiteral("Coperto"),
-                                      QStringLiteral("Nuvoloso"), QStringLiteral("Pioggia"),
-                                      QStringLiteral("Vento"),    QStringLiteral("Uragano")};
-    return captions;
+    return WeatherCaptionsItalian();
 }
 
 int TDMstampa::WeatherIndex(const QString& meteo) {
@@ -490,68 +488,7 @@ int TDMstampa::WeatherIndex(const QString& meteo) {
 }
 
 QImage TDMstampa::WeatherPicture(int number) {
-    if (number < 1 || number > 6) {
-        QImage placeholder(16, 16, QImage::Format_ARGB32);
-        placeholder.fill(Qt::transparent);
-        return placeholder;
-    }
-    QImage img(96, 96, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor sun(0xF5, 0xB8, 0x00), cloud(0xB0, 0xB8, 0xC4), dark(0x6A, 0x72, 0x80),
-        rain(0x2E, 0x7D, 0xD8);
-    const auto drawCloud = [&p](const QColor& c, int dy) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QRect(14, 34 + dy, 36, 30));
-        p.drawEllipse(QRect(34, 22 + dy, 40, 40));
-        p.drawRoundedRect(QRect(14, 46 + dy, 70, 20), 10, 10);
-    };
-    switch (number) {
-    case 1: // sun
-        p.setPen(QPen(sun, 5));
-        for (int i = 0; i < 8; ++i) {
-            p.save();
-            p.translate(48, 48);
-            p.rotate(45.0 * i);
-            p.drawLine(0, 30, 0, 42);
-            p.restore();
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(sun);
-        p.drawEllipse(QPoint(48, 48), 22, 22);
-        break;
-    case 2: // overcast
-        drawCloud(dark, 0);
-        break;
-    case 3: // cloudy
-        p.setPen(Qt::NoPen);
-        p.setBrush(sun);
-        p.drawEllipse(QPoint(62, 30), 20, 20);
-        drawCloud(cloud, 6);
-        break;
-    case 4: // rain
-        drawCloud(dark, -10);
-        p.setPen(QPen(rain, 4, Qt::SolidLine, Qt::RoundCap));
-        for (int x = 24; x <= 72; x += 16)
-            p.drawLine(x, 66, x - 6, 84);
-        break;
-    case 5: // wind
-        p.setPen(QPen(dark, 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(12, 36, 70, 36);
-        p.drawLine(12, 52, 82, 52);
-        p.drawLine(12, 68, 60, 68);
-        break;
-    default: // storm
-        drawCloud(dark, -10);
-        p.setPen(Qt::NoPen);
-        p.setBrush(sun);
-        p.drawPolygon(QPolygon({QPoint(50, 58), QPoint(36, 78), QPoint(48, 78), QPoint(40, 94),
-                                QPoint(62, 70), QPoint(50, 70), QPoint(58, 58)}));
-        break;
-    }
-    return img;
+    return QImage(WeatherPicturePath(number >= 1 && number <= WeatherPictureCount ? number : 0));
 }
 
 QString TDMstampa::WeatherFile() const {

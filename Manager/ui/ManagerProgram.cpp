@@ -10,13 +10,16 @@
 #include "Manager/ui/PrinterChoice.h"
 #include "Manager/ui/TFormAutoBat.h"
 #include "Manager/ui/TFormAutoFin.h"
+#include "Manager/ui/TFormBatt.h"
 #include "Manager/ui/TFormFoto.h"
 #include "Manager/ui/TFormGT.h"
 #include "Manager/ui/TFormGara.h"
+#include "Manager/ui/TFormGiriTempo.h"
 #include "Manager/ui/TFormImportaNomi.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormMerge.h"
 #include "Manager/ui/TFormNomi.h"
+#include "Manager/ui/TFormPenalita.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
 
@@ -215,6 +218,12 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     main.SetPage(TFormMain::pgNomi, nomi);
     TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
     main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));
+    // The heat editor, with the result dialogs its results grid opens.
+    TFormPenalita penalita([&dataB] { return dataB.database(); }, gt, &main);
+    TFormGiriTempo giriTempo(&main);
+    auto* batt = new TFormBatt(dataB, main, penalita, giriTempo);
+    main.SetPage(TFormMain::pgBatt, batt);
+    main.SetHeatEditor(batt);
     main.SetPage(TFormMain::pgSetup, new TFormSetup(dataB, main, sapp, printers));
     main.SetPage(TFormMain::pgTools, new TFormTools(dataB, main, sapp, &dataNet));
     main.SetPage(TFormMain::pgImportaNomi, new TFormImportaNomi(dataB, main));

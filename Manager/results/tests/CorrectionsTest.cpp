@@ -302,6 +302,21 @@ TEST_F(Penalties, TwoTimeCorrectionsAddUpInTheRecalculation) {
     EXPECT_EQ(Rows(kvl::lkCorrection, kvl::lkPositionCorrection).size(), 2);
 }
 
+TEST_F(Penalties, SummaryListsTheNotedCorrectionsWithTheirSign) {
+    const int a = data->Competitor("A");
+    const QString heat = data->Heat("Heat", {a});
+    data->Row(heat, a, kvl::lkCorrection, 0, 5); // no note: left out
+    const int laps = data->Row(heat, a, kvl::lkCorrection, 2, 0);
+    data->Laps(heat, a, {60, 62.5});
+    kvl::Exec(db(), "UPDATE giri SET nota = 'cut' WHERE prog = :p", {{"p", laps}});
+    kvl::Exec(db(),
+              "UPDATE giri SET corrT = :c, nota = 'refund' WHERE tipo = 0 AND giro = 1 "
+              "AND idBatt = :b",
+              {{"c", Days(-2)}, {"b", heat}});
+    EXPECT_EQ(PenaltySummary(db(), heat, a), "Laps: 2\r\nBest: -02.000\r\n");
+    EXPECT_EQ(PenaltySummary(db(), heat, a + 1), "");
+}
+
 TEST(CorrectionLabels, EachRowInTheWordsOfItsListWithItsSign) {
     const auto row = [](int tipo, int giro, double tempo, double corrT) {
         CorrectionRow r;
