@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutexLocker>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QtDebug>
 
@@ -340,30 +342,84 @@ void TDataB::S_import() {
         QDir(S_bkPath()).filePath(QStringLiteral("nomibatt") + kvl::BackupFileExtension());
     if (!QFileInfo::exists(file))
         throw kvl::Error(QStringLiteral("The store posto holds no backup nomibatt"));
+    CheckStationBackup(file);
     importFile_ = file;
+}
+
+namespace {
+
+// The columns S_copia takes of each table.
+const QList<QPair<QString, QString>>& copiedTables() {
+    static const QList<QPair<QString, QString>> tables = {
+        {QStringLiteral("batt"), QStringLiteral("idBatt, descriz, tipoG, settore, orario")},
+        {QStringLiteral("nomi"), QStringLiteral("idx, nome, cognome, nick, numGara")},
+        {QStringLiteral("linkTransp"), QStringLiteral("idNome, transp, prog")},
+    };
+    return tables;
+}
+
+} // namespace
+
+void TDataB::CheckStationBackup(const QString& file) {
+    const auto refuse = [&file](const QString& why) {
+        return kvl::Error(QStringLiteral("%1 is not a backup of the station's competitors and "
+                                         "heats: %2")
+                              .arg(QDir::toNativeSeparators(file), why));
+    };
+    try {
+        kvl::PrivateConnection c(file, 2000, true);
+        for (const auto& [table, columns] : copiedTables())
+            kvl::Exec(c.db(), QStringLiteral("SELECT %1 FROM \"%2\" LIMIT 0").arg(columns, table));
+    } catch (const kvl::Error& e) {
+        throw refuse(e.message());
+    }
+}
+
+QMutex& TDataB::TablesLock() {
+    static QMutex lock;
+    return lock;
 }
 
 void TDataB::S_copia() {
     if (importFile_.isEmpty())
         throw kvl::Error(QStringLiteral("No backup to copy from"));
     const QSqlDatabase db = database();
-    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS KorvalinBK"),
-              values({{"file", importFile_}}));
+    const QString uri =
+        QUrl::fromLocalFile(importFile_).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS KorvalinBK"), values({{"file", uri}}));
     struct Detach {
         QSqlDatabase db;
         ~Detach() { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE KorvalinBK")); }
     } detach{db};
+    const QMutexLocker locker(&TablesLock());
     kvl::Transaction tx(db);
-    for (const char* sql :
-         {"DELETE FROM batt", "DELETE FROM nomi", "DELETE FROM linkTransp",
-          "INSERT INTO batt (idBatt, descriz, tipoG, settore, orario) SELECT idBatt, descriz, "
-          "tipoG, settore, orario FROM KorvalinBK.batt",
-          "INSERT INTO nomi (idx, nome, cognome, nick, numGara) SELECT idx, nome, cognome, nick, "
-          "numGara FROM KorvalinBK.nomi",
-          "INSERT INTO linkTransp (idNome, transp, prog) SELECT idNome, transp, prog FROM "
-          "KorvalinBK.linkTransp"})
-        kvl::Exec(db, QString::fromLatin1(sql));
+    for (const auto& [table, columns] : copiedTables()) {
+        kvl::Exec(db, QStringLiteral("DELETE FROM %1").arg(table));
+        kvl::Exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM KorvalinBK.%1")
+                          .arg(table, columns));
+    }
+    S_aggIdNome();
     tx.commit();
+}
+
+int TDataB::PendingCount() {
+    return kvl::Value(database(), QStringLiteral("SELECT (SELECT count(*) FROM posto WHERE toSend "
+                                                 "= TRUE) + (SELECT count(*) FROM postoDel)"))
+        .toInt();
+}
+
+bool TDataB::ConfirmAzzera(PostPrompts& prompts, const QString& question) {
+    if (!prompts.confirm(question))
+        return false;
+    int pending = 0;
+    try {
+        pending = PendingCount();
+    } catch (const kvl::Error&) {
+    }
+    if (pending <= 0)
+        return true;
+    //% "%n passing(s) have not reached the station yet and would be lost.\nDelete them all the same?"
+    return prompts.confirm(qtTrId("posto.IDS21", pending));
 }
 
 } // namespace kvlposto
