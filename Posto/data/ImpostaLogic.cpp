@@ -23,10 +23,14 @@ void check(bool written, const kvl::Registry& reg) {
 
 const QList<ImpostaLogic::Receiver>& ImpostaLogic::Receivers() {
     static const QList<Receiver> list = {
-        {QStringLiteral("Compatibile no timer"), 1}, {QStringLiteral("AMB20"), 2},
-        {QStringLiteral("AMBrc"), 3},                {QStringLiteral("AMB TranX"), 5},
-        {QStringLiteral("MyLAPS P3"), 4},            {QStringLiteral("MyLAPS X2"), 6},
-        {QStringLiteral("DeHaardt XTra"), 7},        {QStringLiteral("MyWer MCI 330 / 430"), 8},
+        {QStringLiteral("Compatibile no timer"), 1},
+        {QStringLiteral("AMB20"), 2},
+        {QStringLiteral("AMBrc"), 3},
+        {QStringLiteral("AMB TranX"), 5},
+        {QStringLiteral("MyLAPS P3"), 4},
+        {QStringLiteral("MyLAPS X2"), 6},
+        {QStringLiteral("DeHaardt XTra"), 7},
+        {QStringLiteral("MyWer MCI 330 / 430"), 8},
     };
     return list;
 }
@@ -61,8 +65,8 @@ QString ImpostaLogic::DefaultLoopName(int line) {
 
 ImpostaLogic::ImpostaLogic(TDataB& dataB, PostPrompts& prompts,
                            std::function<void(int)> postCommand)
-    : listPorts([](QStringList& l) { kvl::decoders::TDecoder::ListComPorts(l); }),
-      dataB_(dataB), prompts_(prompts), postCommand_(std::move(postCommand)) {}
+    : listPorts([](QStringList& l) { kvl::decoders::TDecoder::ListComPorts(l); }), dataB_(dataB),
+      prompts_(prompts), postCommand_(std::move(postCommand)) {}
 
 QStringList ImpostaLogic::PortNames() const {
     QStringList names;
@@ -110,9 +114,8 @@ bool ImpostaLogic::BBT_okClick(const Values& v) {
     prompts_.warning(qtTrId("posto.imposta.IDS01"));
     kvl::Registry reg(TDataB::Key());
     try {
-        const int type = v.receiver >= 0 && v.receiver < Receivers().size()
-                             ? Receivers()[v.receiver].type
-                             : 0;
+        const int type =
+            v.receiver >= 0 && v.receiver < Receivers().size() ? Receivers()[v.receiver].type : 0;
         check(reg.writeInteger(QStringLiteral("tipoTransp"), type), reg);
         for (int i = 1; i <= 2; ++i) {
             const Line& l = v.lines[i - 1];

@@ -275,9 +275,9 @@ QList<HeatNode> MainLogic::LoadHeatTree() {
             const QDateTime fine = QDateTime::fromString(
                 row.value(QStringLiteral("oraFine")).toString(), Qt::ISODateWithMs);
             if (fine.isValid())
-                n.oraFine = QStringLiteral("<FONT color=\"clRed\">%1</FONT>")
-                                .arg(fine.toString(
-                                    QStringLiteral("hh%1mm%1ss").arg(dataB_.timeSeparator)));
+                n.oraFine =
+                    QStringLiteral("<FONT color=\"clRed\">%1</FONT>")
+                        .arg(fine.toString(QStringLiteral("hh%1mm%1ss").arg(dataB_.timeSeparator)));
             n.settore = QString::number(row.value(QStringLiteral("settore")).toInt());
             const int drivers = row.value(QStringLiteral("totale")).toInt();
             if (drivers > 0)
@@ -306,7 +306,8 @@ bool MainLogic::LoadHeatNode(const HeatNode& node) {
     if (node.id.isEmpty())
         return false;
     //% "Confirm heat loading?"
-    if (!prompts_.confirm(QStringLiteral("\"%1\"\n").arg(node.descriz) + qtTrId("posto.main.IDS45")))
+    if (!prompts_.confirm(QStringLiteral("\"%1\"\n").arg(node.descriz) +
+                          qtTrId("posto.main.IDS45")))
         return false;
     // No click is made up afterwards: whatever lay under the pointer stays unpressed.
     if (!LoadHeat(node.id))
@@ -391,8 +392,7 @@ QString MainLogic::ClockText(bool running, quint32 elapsedMs, QChar sep) {
 
 QString MainLogic::TIM_garaTimer() const {
     const type_gara& g = gara_->gara;
-    return ClockText(g.running, kvl::TickDiff(kvl::TickCount(), g.startTick),
-                     dataB_.timeSeparator);
+    return ClockText(g.running, kvl::TickDiff(kvl::TickCount(), g.startTick), dataB_.timeSeparator);
 }
 
 } // namespace kvlposto

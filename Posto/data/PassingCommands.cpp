@@ -211,8 +211,8 @@ CommandResult PassingCommands::ACT_modPassoExecute(const QList<int>& selected) {
     if (!r)
         return {};
     const PassingRow p = *r;
-    const QString header = p.idNome < 0 ? QStringLiteral("Transp: %1").arg(p.transp)
-                                        : CompetitorText(p.idNome);
+    const QString header =
+        p.idNome < 0 ? QStringLiteral("Transp: %1").arg(p.transp) : CompetitorText(p.idNome);
     editor_.timeValue = double(p.corrT / 1000) / 86400000.0;
     editor_.noteText = p.nota;
     //% "Lap time correction"

@@ -17,8 +17,7 @@ QString PassingEditorLogic::RaceNumberKey(const QString& text) {
     return ok ? QString::asprintf("%4d", n) : text;
 }
 
-std::optional<int> PassingEditorLogic::FindRaceNumber(const QSqlDatabase& db,
-                                                      const QString& text) {
+std::optional<int> PassingEditorLogic::FindRaceNumber(const QSqlDatabase& db, const QString& text) {
     const QVariant v = kvl::Value(db,
                                   QStringLiteral("SELECT idx FROM nomi WHERE upper(numGara) = "
                                                  "upper(:key) ORDER BY idx LIMIT 1"),
@@ -36,9 +35,9 @@ QString PassingEditorLogic::CompetitorEntry(const QString& numGara, const QStrin
 
 QString PassingEditorLogic::FormatTime(double dayFraction, QChar sep) {
     qint64 ms = std::llround(std::fabs(dayFraction) * 86400000.0) % 86400000;
-    const QString text = QString::asprintf("%02lld%c%02lld%c%02lld.%03lld", ms / 3600000,
-                                           char(sep.toLatin1()), ms / 60000 % 60,
-                                           char(sep.toLatin1()), ms / 1000 % 60, ms % 1000);
+    const QString text =
+        QString::asprintf("%02lld%c%02lld%c%02lld.%03lld", ms / 3600000, char(sep.toLatin1()),
+                          ms / 60000 % 60, char(sep.toLatin1()), ms / 1000 % 60, ms % 1000);
     return dayFraction < 0 ? QLatin1Char('-') + text : text;
 }
 
@@ -62,7 +61,8 @@ std::optional<double> PassingEditorLogic::ParseTime(const QString& text, QChar s
         clock.remove(QLatin1Char('-'));
         negative = true;
     }
-    const QString zero = QStringLiteral("00") + sep + QStringLiteral("00") + sep + QStringLiteral("00");
+    const QString zero =
+        QStringLiteral("00") + sep + QStringLiteral("00") + sep + QStringLiteral("00");
     if (clock.size() < 8)
         clock.prepend(zero.left(8 - clock.size()));
     const QTime t = QTime::fromString(clock, QStringLiteral("hh%1mm%1ss").arg(sep));

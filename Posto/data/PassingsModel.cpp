@@ -40,8 +40,8 @@ QList<PassingRow> PassingsModel::query(qint64 afterRowid) {
     if (hideInvalid_)
         sql += QStringLiteral(" AND invalid = FALSE");
     sql += QStringLiteral(" ORDER BY prog");
-    QSqlQuery q = kvl::Exec(db_(), sql, {{QStringLiteral("idBatt"), heat_},
-                                          {QStringLiteral("after"), afterRowid}});
+    QSqlQuery q = kvl::Exec(
+        db_(), sql, {{QStringLiteral("idBatt"), heat_}, {QStringLiteral("after"), afterRowid}});
     while (q.next()) {
         PassingRow r;
         r.rowid = q.value(0).toLongLong();
@@ -126,11 +126,9 @@ void PassingsModel::ReloadCompetitors() {
                                                       "nomi"));
         while (q.next()) {
             const QString num = q.value(1).toString();
-            const QString name =
-                q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
-            names.insert(q.value(0).toInt(), num.trimmed().isEmpty()
-                                                  ? name
-                                                  : QStringLiteral("[%1] %2").arg(num, name));
+            const QString name = q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
+            names.insert(q.value(0).toInt(),
+                         num.trimmed().isEmpty() ? name : QStringLiteral("[%1] %2").arg(num, name));
         }
     } catch (const kvl::Error&) {
     }
@@ -209,8 +207,7 @@ QString PassingsModel::CellText(int r, int column) const {
                : p.transp == 0 ? QString()
                                : QString::number(p.transp);
     case ColGiro:
-        return p.giro == 0 || p.idNome < -100000 || p.invalid ? QString()
-                                                                : QString::number(p.giro);
+        return p.giro == 0 || p.idNome < -100000 || p.invalid ? QString() : QString::number(p.giro);
     case ColUsRx:
         return p.usRx == 0 ? QString() : UsRxText(p.usRx, sep_);
     case ColHits:
@@ -272,10 +269,10 @@ QString PassingsModel::CellHint(int r, int column, const QList<int>& selectedRow
         selectedRows[1] < rows_.size()) {
         const qint64 diff =
             std::llabs(rows_.at(selectedRows[0]).usRx - rows_.at(selectedRows[1]).usRx) / 1000;
-        hint += QStringLiteral("\nDiff: ") +
-                withSeparator(kvl::MsToText(qint32(std::min<qint64>(diff, INT32_MAX)), 1, false,
-                                            false),
-                              sep_);
+        hint +=
+            QStringLiteral("\nDiff: ") +
+            withSeparator(kvl::MsToText(qint32(std::min<qint64>(diff, INT32_MAX)), 1, false, false),
+                          sep_);
     }
     return hint;
 }

@@ -48,8 +48,18 @@ struct PassingMenu {
 class PassingsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColProg, ColIdNome, ColTransp, ColGiro, ColUsRx, ColHits, ColStrength,
-                  ColBatLow, ColNota, ColumnCount };
+    enum Column {
+        ColProg,
+        ColIdNome,
+        ColTransp,
+        ColGiro,
+        ColUsRx,
+        ColHits,
+        ColStrength,
+        ColBatLow,
+        ColNota,
+        ColumnCount
+    };
     // Roles for the mini-HTML delegate: text colour and background as 0xRRGGBB, font style bits
     // (1 bold, 8 underlined while selected).
     enum Role { TextColorRole = Qt::UserRole + 1, BackgroundRole, FontStyleRole };

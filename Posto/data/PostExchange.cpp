@@ -19,9 +19,9 @@ PostExchange::PostExchange(TDataB& dataB, PostPrompts& prompts)
 bool PostExchange::ACT_esportaExecute() {
     try {
         dataB_.S_bkPath();
-        const QString file = prompts_.saveFileName(
-            QStringLiteral("Percorso esportazione file di backup"),
-            QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
+        const QString file =
+            prompts_.saveFileName(QStringLiteral("Percorso esportazione file di backup"),
+                                  QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
         if (file.isEmpty())
             return false;
         //% "Existing file!\nOverwrite?"
@@ -29,8 +29,10 @@ bool PostExchange::ACT_esportaExecute() {
             return false;
         dataB_.Q_export();
         // The store's copy goes out whole: the chosen file is the new one or stays the old one.
-        dataB_.session().localStores().open(QStringLiteral("posto"))->copyOut(
-            QStringLiteral("posto.txt"), file);
+        dataB_.session()
+            .localStores()
+            .open(QStringLiteral("posto"))
+            ->copyOut(QStringLiteral("posto.txt"), file);
     } catch (const kvl::Error& e) {
         prompts_.error(QStringLiteral("Error! \n") + e.message());
         return false;

@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutexLocker>
-#include <QUrl>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QtDebug>
 
 namespace kvlposto {
@@ -395,8 +395,9 @@ void TDataB::S_copia() {
     kvl::Transaction tx(db);
     for (const auto& [table, columns] : copiedTables()) {
         kvl::Exec(db, QStringLiteral("DELETE FROM %1").arg(table));
-        kvl::Exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM KorvalinBK.%1")
-                          .arg(table, columns));
+        kvl::Exec(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM KorvalinBK.%1").arg(table, columns));
     }
     S_aggIdNome();
     tx.commit();
@@ -418,8 +419,9 @@ bool TDataB::ConfirmAzzera(PostPrompts& prompts, const QString& question) {
     }
     if (pending <= 0)
         return true;
-    //% "%n passing(s) have not reached the station yet and would be lost.\nDelete them all the same?"
-    return prompts.confirm(qtTrId("posto.IDS21", pending));
+    //% "%1 passings have not reached the station yet and would be lost.\n"
+    //% "Delete them all the same?"
+    return prompts.confirm(qtTrId("posto.IDS21").arg(pending));
 }
 
 } // namespace kvlposto

@@ -72,14 +72,14 @@ protected:
         kvl::SecretStore::SetKeyringEnabled(false);
         dataB = StartDataB();
         logic = std::make_unique<MainLogic>(*dataB, prompts, MainLogic::Options{0, {}});
-        logic->decoders().SetFactory([this](const kvl::decoders::DecoderArgs& a,
-                                            kvl::MessagePort*) {
-            auto d = std::make_unique<FakeDecoder>(a.decoderType);
-            fake = d.get();
-            return d;
-        });
-        commands = std::make_unique<PassingCommands>(*dataB, logic->gara(), model(), prompts,
-                                                     editor);
+        logic->decoders().SetFactory(
+            [this](const kvl::decoders::DecoderArgs& a, kvl::MessagePort*) {
+                auto d = std::make_unique<FakeDecoder>(a.decoderType);
+                fake = d.get();
+                return d;
+            });
+        commands =
+            std::make_unique<PassingCommands>(*dataB, logic->gara(), model(), prompts, editor);
         AddCompetitor(*dataB, 12, "  12", "Mario", "Rossi", {4711});
         AddCompetitor(*dataB, 7, "   7", "Anna", "Neri", {4800, 4801});
         AddCompetitor(*dataB, 20, "   ", "Luca", "Blu", {});
@@ -125,10 +125,10 @@ protected:
         model().ReloadCompetitors();
     }
     QVariant col(const QString& idx, const char* column) {
-        return kvl::Value(dataB->database(),
-                          QStringLiteral("SELECT %1 FROM posto WHERE idx = :x")
-                              .arg(QString::fromLatin1(column)),
-                          {{"x", idx}});
+        return kvl::Value(
+            dataB->database(),
+            QStringLiteral("SELECT %1 FROM posto WHERE idx = :x").arg(QString::fromLatin1(column)),
+            {{"x", idx}});
     }
     QString progs() {
         return kvl::Value(dataB->database(),
@@ -177,10 +177,8 @@ TEST_F(Desk, TheRaceClock) {
         QChar sep;
         const char* text;
     } cases[] = {
-        {false, 3723000, kSep, "00:00:00"},
-        {true, 3723000, kSep, "01:02:03"},
-        {true, 360000000, kSep, "100:00:00"},
-        {true, 3723000, QLatin1Char('.'), "01.02.03"},
+        {false, 3723000, kSep, "00:00:00"},       {true, 3723000, kSep, "01:02:03"},
+        {true, 360000000, kSep, "100:00:00"},     {true, 3723000, QLatin1Char('.'), "01.02.03"},
         {false, 0, QLatin1Char('.'), "00.00.00"},
     };
     for (const auto& c : cases)
@@ -241,11 +239,11 @@ TEST_F(Desk, LoadingGreenAndStop) {
 
 TEST_F(Desk, TheCellTexts) {
     loadHeat();
-    passing(1, 0, 4711, 0);                                           // hits 0 below
-    passing(2, 12, 1, 3723456000);                                    // FC1
-    passing(3, 7, 3, 1000000, 4, true);                               // invalid lap
-    passing(4, 20, 5000, 0, 2);                                       // blank race number
-    passing(5, 99, 2, 0);                                             // unknown competitor
+    passing(1, 0, 4711, 0);             // hits 0 below
+    passing(2, 12, 1, 3723456000);      // FC1
+    passing(3, 7, 3, 1000000, 4, true); // invalid lap
+    passing(4, 20, 5000, 0, 2);         // blank race number
+    passing(5, 99, 2, 0);               // unknown competitor
     kvl::Exec(dataB->database(),
               "UPDATE posto SET hits = 0, strength = -1, batLow = TRUE WHERE prog = 1");
     kvl::Exec(dataB->database(), "UPDATE posto SET hits = 3, strength = 80 WHERE prog = 2");
@@ -256,19 +254,32 @@ TEST_F(Desk, TheCellTexts) {
         int row, column;
         const char* text;
     } cases[] = {
-        {0, M::ColHits, ""},       {0, M::ColStrength, ""},   {0, M::ColBatLow, "Low"},
-        {0, M::ColIdNome, ""},     {0, M::ColUsRx, ""},       {0, M::ColTransp, "4711"},
-        {1, M::ColTransp, "FC1"},  {1, M::ColHits, "3"},      {1, M::ColStrength, "80"},
-        {1, M::ColIdNome, "[  12] Mario Rossi"},              {1, M::ColUsRx, "01:02:03.456"},
-        {2, M::ColTransp, "3"},    {2, M::ColGiro, ""},       {3, M::ColGiro, "2"},
-        {3, M::ColIdNome, "Luca Blu"},                        {4, M::ColIdNome, "99"},
-        {4, M::ColTransp, "FC2"},  {1, M::ColBatLow, ""},
+        {0, M::ColHits, ""},
+        {0, M::ColStrength, ""},
+        {0, M::ColBatLow, "Low"},
+        {0, M::ColIdNome, ""},
+        {0, M::ColUsRx, ""},
+        {0, M::ColTransp, "4711"},
+        {1, M::ColTransp, "FC1"},
+        {1, M::ColHits, "3"},
+        {1, M::ColStrength, "80"},
+        {1, M::ColIdNome, "[  12] Mario Rossi"},
+        {1, M::ColUsRx, "01:02:03.456"},
+        {2, M::ColTransp, "3"},
+        {2, M::ColGiro, ""},
+        {3, M::ColGiro, "2"},
+        {3, M::ColIdNome, "Luca Blu"},
+        {4, M::ColIdNome, "99"},
+        {4, M::ColTransp, "FC2"},
+        {1, M::ColBatLow, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(model().CellText(c.row, c.column), c.text) << c.row << "/" << c.column;
 
     // Colours: an invalid row is grey but its battery cell; a low battery is red and bold.
-    const auto role = [&](int r, int c, int role) { return model().data(model().index(r, c), role); };
+    const auto role = [&](int r, int c, int role) {
+        return model().data(model().index(r, c), role);
+    };
     EXPECT_EQ(role(2, M::ColTransp, M::TextColorRole).toInt(), M::kGrey);
     EXPECT_FALSE(role(2, M::ColBatLow, M::TextColorRole).isValid());
     EXPECT_EQ(role(0, M::ColBatLow, M::TextColorRole).toInt(), M::kRed);
@@ -319,11 +330,9 @@ TEST_F(Desk, HintsFilterFreezeCountAndMenu) {
         QList<int> rows;
         bool assDiss, delMan, single, inValid;
     } menus[] = {
-        {true, {0}, false, false, true, true},
-        {true, {1}, false, true, true, true},
+        {true, {0}, false, false, true, true},     {true, {1}, false, true, true, true},
         {true, {2}, true, false, true, true}, // photocell
-        {true, {0, 1}, false, false, false, true},
-        {false, {2}, false, false, false, false},
+        {true, {0, 1}, false, false, false, true}, {false, {2}, false, false, false, false},
     };
     for (const auto& m : menus) {
         const PassingMenu e = model().MenuEnabling(m.loaded, m.rows);
@@ -337,7 +346,7 @@ TEST_F(Desk, HintsFilterFreezeCountAndMenu) {
         int size, delta;
         bool alt;
         int out;
-    } zoom[] = {{10, -120, true, 11}, {26, -120, true, 26}, {10, 120, true, 9},
+    } zoom[] = {{10, -120, true, 11}, {26, -120, true, 26},  {10, 120, true, 9},
                 {6, 120, true, 6},    {10, -120, false, 10}, {10, -50, true, 10}};
     for (const auto& z : zoom)
         EXPECT_EQ(PassingsModel::Zoom(z.size, z.delta, z.alt), z.out);
@@ -516,9 +525,11 @@ TEST(PassingEditorTime, ReadAndShown) {
         const char* text;
         std::optional<double> seconds;
     } cases[] = {
-        {"+00:01:05.3", 65.3}, {"-1:05", -65.0},       {"00:00:65", std::nullopt},
-        {"5", 5.0},            {"00:00:01.1234", 1.123}, {"1:05.12", 65.12},
-        {"abc", std::nullopt}, {"24:00:00", std::nullopt}, {"1:2x", std::nullopt},
+        {"+00:01:05.3", 65.3},      {"-1:05", -65.0},
+        {"00:00:65", std::nullopt}, {"5", 5.0},
+        {"00:00:01.1234", 1.123},   {"1:05.12", 65.12},
+        {"abc", std::nullopt},      {"24:00:00", std::nullopt},
+        {"1:2x", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto t = PassingEditorLogic::ParseTime(QString::fromLatin1(c.text), kSep);
@@ -602,7 +613,10 @@ TEST_F(Desk, TheEditorsCompetitorsAndTheQuickNumber) {
 
 TEST_F(Desk, TheSettingsDialog) {
     ImpostaLogic imposta(*dataB, prompts, [](int) {});
-    imposta.listPorts = [](QStringList& l) { l << "1;COM1 ttyS0" << "3;COM3 ttyUSB0"; };
+    imposta.listPorts = [](QStringList& l) {
+        l << "1;COM1 ttyS0"
+          << "3;COM3 ttyUSB0";
+    };
     kvl::Registry reg(TDataB::Key());
     reg.writeInteger("tipoTransp", 5);
     reg.writeString("porta1", "3");
@@ -665,9 +679,9 @@ TEST_F(Desk, ChangingThePostConvertsTheSavedPassingsWhenWanted) {
     prompts.yes = true;
     EXPECT_EQ(save(kvl::ltStartFinish, 0), QStringList());
     EXPECT_EQ(save(kvl::ltFinish, 0), QStringList{ids04});
-    EXPECT_EQ(kvl::Value(dataB->database(), "SELECT group_concat(tipo || toSend) FROM posto")
-                  .toString(),
-              "11,11");
+    EXPECT_EQ(
+        kvl::Value(dataB->database(), "SELECT group_concat(tipo || toSend) FROM posto").toString(),
+        "11,11");
     EXPECT_EQ(save(kvl::ltFinish, 3), QStringList{ids04}); // the sector alone
     // Two pairs and a type other than Start/Finish: both questions; No to the second keeps them.
     kvl::Exec(dataB->database(), "INSERT INTO posto (idBatt, tipo, settore) VALUES ('{H}', 3, 3)");
@@ -695,7 +709,7 @@ TEST_F(Desk, TheResetAsksAgainWhenPassingsWouldBeLost) {
     prompts.replies = {true, false};
     EXPECT_FALSE(imposta.Button1Click());
     ASSERT_EQ(prompts.shown.size(), 2);
-    EXPECT_EQ(prompts.shown[1], "confirm: " + qtTrId("posto.IDS21", 2));
+    EXPECT_EQ(prompts.shown[1], "confirm: " + qtTrId("posto.IDS21").arg(2));
     EXPECT_EQ(kvl::Value(dataB->database(), "SELECT count(*) FROM posto").toInt(), 3);
     prompts.replies = {true, true};
     EXPECT_TRUE(imposta.Button1Click());
@@ -780,8 +794,8 @@ TEST_F(Desk, ExchangeFiles) {
     EXPECT_FALSE(exchange.ACT_importaExecute());
     EXPECT_TRUE(prompts.shown.last().startsWith("error: Error! \n"));
     EXPECT_EQ(kvl::Value(dataB->database(), "SELECT count(*) FROM nomi").toInt(), 3);
-    EXPECT_FALSE(QFile::exists(
-        QDir(dataB->S_bkPath()).filePath("nomibatt" + kvl::BackupFileExtension())));
+    EXPECT_FALSE(
+        QFile::exists(QDir(dataB->S_bkPath()).filePath("nomibatt" + kvl::BackupFileExtension())));
 
     // The station's export: heats, competitors and transponders replaced, and the passings
     // without a competitor take the one of their transponder, together.
