@@ -20,9 +20,8 @@ void PostBoxes::warning(const QString& text) {
 }
 
 void PostBoxes::information(const QString& text) {
-    auto* box =
-        new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text,
-                        QMessageBox::Ok, parent_);
+    auto* box = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text,
+                                QMessageBox::Ok, parent_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
@@ -57,9 +56,8 @@ void PostBoxes::busy(bool on) {
 namespace {
 
 QString chosen(QFileDialog& d) {
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()
-               ? d.selectedFiles().first()
-               : QString();
+    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                         : QString();
 }
 
 } // namespace

@@ -67,9 +67,8 @@ TFormGT::TFormGT(TDataB& dataB, QWidget* parent) : QDialog(parent), dataB_(dataB
     layout->addWidget(buttons);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(EDI_nGara, &QLineEdit::textChanged, this, [this](const QString& t) {
-        EDI_nGaraChange(t);
-    });
+    connect(EDI_nGara, &QLineEdit::textChanged, this,
+            [this](const QString& t) { EDI_nGaraChange(t); });
     // Enter confirms from the time, the race number and the note.
     kvl::ui::EnterPresses(EDI_tempo, OKBtn);
     kvl::ui::EnterPresses(EDI_nGara, OKBtn);

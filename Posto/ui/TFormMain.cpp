@@ -59,8 +59,8 @@ TFormMain::TFormMain(MainLogic& logic, PostPrompts& prompts, QWidget* parent)
     TDataB& dataB = logic_.dataB();
 
     gt_ = std::make_unique<TFormGT>(dataB, this);
-    impostaLogic_ = std::make_unique<ImpostaLogic>(dataB, prompts_,
-                                                   [this](int c) { logic_.PostCommand(c); });
+    impostaLogic_ =
+        std::make_unique<ImpostaLogic>(dataB, prompts_, [this](int c) { logic_.PostCommand(c); });
     imposta_ = std::make_unique<TFormImposta>(*impostaLogic_, this);
     quick_ = std::make_unique<QuickNumber>(dataB, logic_.gara(), [this]() -> std::optional<qint64> {
         kvl::decoders::TThSeriale* d = logic_.decoders().decoder(1);
@@ -71,8 +71,8 @@ TFormMain::TFormMain(MainLogic& logic, PostPrompts& prompts, QWidget* parent)
     ngara_ = std::make_unique<TFormNGara>(*quick_, this);
     connect(ngara_.get(), &TFormNGara::passingRecorded, this,
             [this] { logic_.passings().TakeNewRows(); });
-    commands_ = std::make_unique<PassingCommands>(dataB, logic_.gara(), logic_.passings(), prompts_,
-                                                  *gt_);
+    commands_ =
+        std::make_unique<PassingCommands>(dataB, logic_.gara(), logic_.passings(), prompts_, *gt_);
     exchange_ = std::make_unique<PostExchange>(dataB, prompts_);
 
     //% "Green"
@@ -303,7 +303,8 @@ QWidget* TFormMain::makeNomiPage() {
     connect(DBG_nomi, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         //% "Refresh"
-        menu.addAction(qtTrId("posto.main.refresh"), this, [this] { logic_.ACT_nomiRefhExecute(); });
+        menu.addAction(qtTrId("posto.main.refresh"), this,
+                       [this] { logic_.ACT_nomiRefhExecute(); });
         menu.exec(DBG_nomi->viewport()->mapToGlobal(p));
     });
     return DBG_nomi;
@@ -319,19 +320,19 @@ void TFormMain::refreshNomi() {
     } catch (const kvl::Error&) {
         return;
     }
-    const QStringList titles = {
-        //% "Race no"
-        qtTrId("posto.gt.lblRaceNo"),
-        //% "Last name"
-        qtTrId("posto.main.colLastName"), qtTrId("posto.main.colName"), QStringLiteral("Nick"),
-        //% "Nat"
-        qtTrId("posto.main.colNat"),
-        //% "Class"
-        qtTrId("posto.main.colClass"),
-        //% "Category"
-        qtTrId("posto.main.colCategory"),
-        //% "License"
-        qtTrId("posto.main.colLicense")};
+    const QStringList titles = {//% "Race no"
+                                qtTrId("posto.gt.lblRaceNo"),
+                                //% "Last name"
+                                qtTrId("posto.main.colLastName"), qtTrId("posto.main.colName"),
+                                QStringLiteral("Nick"),
+                                //% "Nat"
+                                qtTrId("posto.main.colNat"),
+                                //% "Class"
+                                qtTrId("posto.main.colClass"),
+                                //% "Category"
+                                qtTrId("posto.main.colCategory"),
+                                //% "License"
+                                qtTrId("posto.main.colLicense")};
     for (int i = 0; i < titles.size(); ++i)
         nomi_->setHeaderData(i, Qt::Horizontal, titles[i]);
     DBG_nomi->setColumnHidden(8, true);
@@ -374,11 +375,10 @@ void TFormMain::refreshLabels() {
     LAB_decoder->setText(p.decoder);
     LAB_decoder->setToolTip(p.decoderHint);
     LAB_noise->setText(p.noise);
-    LAB_noise->setStyleSheet(p.noiseColour == PostDecoders::NoiseColour::Red
-                                 ? QStringLiteral("background: #FF0000")
-                             : p.noiseColour == PostDecoders::NoiseColour::Orange
-                                 ? QStringLiteral("background: #FF8040")
-                                 : QString());
+    LAB_noise->setStyleSheet(
+        p.noiseColour == PostDecoders::NoiseColour::Red      ? QStringLiteral("background: #FF0000")
+        : p.noiseColour == PostDecoders::NoiseColour::Orange ? QStringLiteral("background: #FF8040")
+                                                             : QString());
     LAB_input->setText(p.input);
     LAB_transp->setText(p.transp);
     for (int i = 1; i <= 4; ++i)
@@ -427,8 +427,8 @@ void TFormMain::runCommand(const std::function<CommandResult()>& command, bool k
 }
 
 void TFormMain::PopupMenu1Popup(const QPoint& pos) {
-    const PassingMenu m = logic_.passings().MenuEnabling(!logic_.gara().gara.heatId.isEmpty(),
-                                                         selectedRows());
+    const PassingMenu m =
+        logic_.passings().MenuEnabling(!logic_.gara().gara.heatId.isEmpty(), selectedRows());
     QMenu menu(this);
     const auto add = [&](const QString& text, bool enabled, std::function<CommandResult()> cmd,
                          bool keep = true) {
@@ -460,7 +460,8 @@ void TFormMain::PopupMenu1Popup(const QPoint& pos) {
     add(qtTrId("posto.main.editPassing"), m.modPasso,
         [this] { return commands_->ACT_modPassoExecute(selectedRows()); });
     //% "Edit note"
-    add(qtTrId("posto.main.IDS06"), m.nota,
+    add(
+        qtTrId("posto.main.IDS06"), m.nota,
         [this] { return commands_->ACT_notaExecute(currentRow()); }, false);
     menu.addSeparator();
     //% "Export steps"

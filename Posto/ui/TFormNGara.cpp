@@ -14,8 +14,8 @@
 namespace kvlposto {
 
 TFormNGara::TFormNGara(QuickNumber& logic, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                          Qt::CustomizeWindowHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       logic_(logic) {
     setWindowTitle(QStringLiteral("Ins. passaggio"));
     auto* l = new QVBoxLayout(this);
