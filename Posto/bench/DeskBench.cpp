@@ -27,8 +27,9 @@ struct Day {
         const QSqlDatabase db = dataB->database();
         kvl::Transaction tx(db);
         for (int c = 1; c <= 200; ++c)
-            kvl::Exec(db, "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (:i, 'Nome', "
-                          "'Cognome', printf('%4d', :i))",
+            kvl::Exec(db,
+                      "INSERT INTO nomi (idx, nome, cognome, numGara) VALUES (:i, 'Nome', "
+                      "'Cognome', printf('%4d', :i))",
                       {{"i", c}});
         for (int r = 1; r <= rows; ++r)
             kvl::Exec(db,
@@ -79,9 +80,8 @@ BENCHMARK(BM_PassingsScreenOfCells)->Unit(benchmark::kMicrosecond);
 
 void BM_AggProgFC(benchmark::State& state) {
     Day day(2000, true);
-    const QString idx = kvl::Value(day.dataB->database(),
-                                   "SELECT idx FROM posto WHERE prog = 1000")
-                            .toString();
+    const QString idx =
+        kvl::Value(day.dataB->database(), "SELECT idx FROM posto WHERE prog = 1000").toString();
     bool invalid = false;
     for (auto _ : state) {
         day.dataB->S_aggProgFC(kHeat, 1, 2, idx, invalid);

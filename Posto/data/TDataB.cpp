@@ -299,17 +299,13 @@ void TDataB::S_aggProgFC(const QString& idBatt, int idNome, int maxFC, const QSt
         if (inv)
             s.exec(QStringLiteral("UPDATE posto SET giro = 0, idNome = 0 WHERE idx = :idx"),
                    s.inputs());
-        QSqlQuery rows = s.exec(
-            QStringLiteral("SELECT idx FROM posto WHERE idBatt = :idBatt AND idNome = :idNome AND "
-                           "transp <= :maxFC AND invalid = FALSE ORDER BY usRx, prog"),
-            s.inputs());
-        QStringList order;
-        while (rows.next())
-            order << rows.value(0).toString();
-        int giro = 0;
-        for (const QString& id : order)
-            s.exec(QStringLiteral("UPDATE posto SET giro = :giro, toSend = TRUE WHERE idx = :idx"),
-                   {{QStringLiteral("giro"), ++giro}, {QStringLiteral("idx"), id}});
+        // One statement numbers them all (a row at a time is slow on a long day).
+        s.exec(QStringLiteral(
+                   "UPDATE posto SET giro = r.n, toSend = TRUE FROM (SELECT idx, row_number() "
+                   "OVER (ORDER BY usRx, prog) AS n FROM posto WHERE idBatt = :idBatt AND idNome "
+                   "= :idNome AND transp <= :maxFC AND invalid = FALSE) AS r WHERE posto.idx = "
+                   "r.idx"),
+               s.inputs());
     });
     script.run(database(), values({{"idBatt", idBatt},
                                    {"idNome", idNome},

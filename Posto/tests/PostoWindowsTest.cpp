@@ -39,13 +39,13 @@ protected:
         dataB = StartDataB();
         logic = std::make_unique<MainLogic>(*dataB, prompts, MainLogic::Options{0, {}});
         logic->SetCommandSink([this](int c) { commands << c; });
-        logic->decoders().SetFactory([this](const kvl::decoders::DecoderArgs& a,
-                                            kvl::MessagePort*) {
-            auto d = std::make_unique<FakeDecoder>(a.decoderType);
-            d->now = 77000000;
-            fake = d.get();
-            return d;
-        });
+        logic->decoders().SetFactory(
+            [this](const kvl::decoders::DecoderArgs& a, kvl::MessagePort*) {
+                auto d = std::make_unique<FakeDecoder>(a.decoderType);
+                d->now = 77000000;
+                fake = d.get();
+                return d;
+            });
         AddCompetitor(*dataB, 12, "  12", "Mario", "Rossi", {4711});
         kvl::Exec(dataB->database(),
                   "INSERT INTO batt (idBatt, descriz, tipoG, settore) VALUES (:b, 'Stage 1', 4, "
