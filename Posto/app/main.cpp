@@ -66,8 +66,11 @@ int Run(int& argc, char** argv) {
         auto* box = new QMessageBox(QMessageBox::Information, TDataB::ApplicationTitle(), text);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setStandardButtons(QMessageBox::NoButton);
+        // A box without buttons refuses close(), and a modal one would hold the window: it is
+        // modeless and goes by itself.
+        box->setWindowModality(Qt::NonModal);
         box->show();
-        QTimer::singleShot(3000, box, &QWidget::close);
+        QTimer::singleShot(3000, box, &QObject::deleteLater);
     };
     TDataB dataB(TDataB::Ui{[&prompts](const QString& t) { prompts.error(t); }, notice});
     dataB.DataBCreate();

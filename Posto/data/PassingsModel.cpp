@@ -77,12 +77,31 @@ void PassingsModel::Refresh() {
     } catch (const kvl::Error&) {
         // No database: an empty grid, as without a heat.
     }
-    beginResetModel();
-    rows_ = std::move(rows);
-    lastRowid_ = 0;
-    for (const PassingRow& r : rows_)
-        lastRowid_ = std::max(lastRowid_, r.rowid);
-    endResetModel();
+    qint64 last = 0;
+    for (const PassingRow& r : rows)
+        last = std::max(last, r.rowid);
+    // The same rows in the same order (an upload cleared toSend, a note changed): they change in
+    // place, so that the operator's selection and position stay.
+    bool same = !rows_.isEmpty() && rows_.size() <= rows.size();
+    for (qsizetype i = 0; same && i < rows_.size(); ++i)
+        same = rows_[i].idx == rows[i].idx;
+    if (same) {
+        const qsizetype old = rows_.size();
+        for (qsizetype i = 0; i < old; ++i)
+            rows_[i] = rows[i];
+        emit dataChanged(index(0, 0), index(int(old) - 1, ColumnCount - 1));
+        if (rows.size() > old) {
+            beginInsertRows({}, int(old), int(rows.size()) - 1);
+            for (qsizetype i = old; i < rows.size(); ++i)
+                rows_ << rows[i];
+            endInsertRows();
+        }
+    } else {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    lastRowid_ = last;
     emit refreshed();
 }
 

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -309,6 +310,13 @@ TEST_F(Desk, HintsFilterFreezeCountAndMenu) {
     EXPECT_TRUE(model().CellHint(0, PassingsModel::ColNota, {0, 1}).isEmpty());
 
     EXPECT_EQ(model().TotalText(), "Tot.: 3");
+    // An upload changes the rows in place: the operator's selection survives it.
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    kvl::Exec(dataB->database(), "UPDATE posto SET toSend = TRUE");
+    logic->Dispatch({WM_COPY_PROGRESS, 3, 0, {}});
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model().data(model().index(0, PassingsModel::ColUsRx), PassingsModel::BackgroundRole),
+              PassingsModel::kNotSent);
     logic->SetPassingsFilter(true);
     EXPECT_EQ(model().rowCount(), 2);
     logic->SetPassingsFilter(false);
