@@ -4,8 +4,10 @@
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
+#include "Common/db/TableTransfer.h"
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
+#include "Common/station/StationCalls.h"
 #include "Common/station/StationProtocol.h"
 #include "Common/util/Paths.h"
 #include "Common/util/TickCount.h"
@@ -17,6 +19,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtDebug>
 
@@ -328,9 +331,36 @@ QString TDataB::S_bkPath(QStringList* backups) {
 }
 
 void TDataB::Q_export() {
-    database();
-    session().exportTable(QStringLiteral("posto"), QStringLiteral("posto"),
-                          QStringLiteral("posto.txt"));
+    // The station's import takes only the columns of its own posto: the post's revision stays
+    // at home. The rows go through a scratch table of those columns, in the post's order.
+    const QSqlDatabase db = database();
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw kvl::Error(QStringLiteral("No temporary folder for the export"));
+    const QString scratch = tmp.filePath(QStringLiteral("posto.db"));
+    QStringList columns;
+    for (const QString& c : kvl::station::StationCalls::PostoColumnNames())
+        columns << QStringLiteral("\"%1\"").arg(c);
+    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS kvlExport"),
+              values({{"file", scratch}}));
+    {
+        struct Detach {
+            QSqlDatabase db;
+            ~Detach() { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE kvlExport")); }
+        } detach{db};
+        kvl::Exec(db, QStringLiteral("CREATE TABLE kvlExport.posto AS SELECT %1 FROM main.posto "
+                                     "ORDER BY rowid")
+                          .arg(columns.join(u',')));
+    }
+    const QString file = tmp.filePath(QStringLiteral("posto.txt"));
+    {
+        kvl::PrivateConnection c(scratch, 2000, true);
+        kvl::ExportTableXml(c.db(), QStringLiteral("posto"), file);
+    }
+    session()
+        .localStores()
+        .open(QStringLiteral("posto"))
+        ->copyIn(file, QStringLiteral("posto.txt"));
 }
 
 void TDataB::S_import() {

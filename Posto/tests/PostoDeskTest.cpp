@@ -789,7 +789,11 @@ TEST_F(Desk, ExchangeFiles) {
     EXPECT_TRUE(exchange.ACT_esportaExecute());
     QFile written(prompts.file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("4711"));
+    const QByteArray exported = written.readAll();
+    EXPECT_TRUE(exported.contains("4711"));
+    // The station's import refuses columns it does not have: the revision stays at home.
+    EXPECT_TRUE(exported.contains("<column name=\"toSend\"/>"));
+    EXPECT_FALSE(exported.contains("<column name=\"rev\"/>"));
 
     // A text file offered as the station's backup changes nothing.
     prompts.file = out.filePath("fake" + kvl::BackupFileExtension());
