@@ -137,7 +137,15 @@ bool ImpostaLogic::BBT_okClick(const Values& v) {
         check(reg.writeString(QStringLiteral("webAddress"), v.master), reg);
         dataB_.postName = v.postName.trimmed();
         check(reg.writeString(QStringLiteral("postName"), dataB_.postName), reg);
-        if (!v.stationKey.trimmed().isEmpty()) {
+        const QString keyName = QStringLiteral("stationKey");
+        if (v.stationKey.trimmed().isEmpty() &&
+            kvl::SecretStore::Find(TDataB::Key(), keyName) == kvl::SecretStore::Place::ClearText) {
+            // A key typed into Korvalin.ini by hand moves to the password store.
+            QString why;
+            if (!kvl::SecretStore::Write(TDataB::Key(), keyName,
+                                         kvl::SecretStore::Read(TDataB::Key(), keyName), &why))
+                throw kvl::Error(why);
+        } else if (!v.stationKey.trimmed().isEmpty()) {
             const QByteArray key = kvl::station::KeyFromText(v.stationKey);
             if (key.isEmpty()) {
                 //% "The station key is not valid (32 characters as the station server shows "

@@ -659,6 +659,13 @@ TEST_F(Desk, TheSettingsDialog) {
     const ImpostaLogic::Values again = imposta.FormShow();
     EXPECT_TRUE(again.stationKey.isEmpty());
     EXPECT_TRUE(again.stationKeyStored);
+    // A key left in clear text in Korvalin.ini moves to the password store at the next OK.
+    kvl::SecretStore::Write(TDataB::Key(), "stationKey", "");
+    reg.writeString("stationKey", kvl::station::KeyToText(key));
+    v.stationKey.clear();
+    EXPECT_TRUE(imposta.BBT_okClick(v));
+    EXPECT_FALSE(reg.valueExists("stationKey"));
+    EXPECT_EQ(kvl::SecretStore::Read(TDataB::Key(), "stationKey"), kvl::station::KeyToText(key));
     // A wrong key text is refused and the stored one stays.
     v.stationKey = "not a key";
     EXPECT_TRUE(imposta.BBT_okClick(v));
