@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace kvlposto {
@@ -38,7 +39,7 @@ public:
     };
     struct Values {
         int receiver = -1;
-        Line lines[2];
+        std::array<Line, 2> lines;
         double distance = 0; // 0: "off"
         int tipoPosto = -1;
         QString settore;

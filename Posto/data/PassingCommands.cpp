@@ -213,7 +213,8 @@ CommandResult PassingCommands::ACT_modPassoExecute(const QList<int>& selected) {
     const PassingRow p = *r;
     const QString header =
         p.idNome < 0 ? QStringLiteral("Transp: %1").arg(p.transp) : CompetitorText(p.idNome);
-    editor_.timeValue = double(p.corrT / 1000) / 86400000.0;
+    // Whole milliseconds, as the correction is shown.
+    editor_.timeValue = double(p.corrT / 1000) / 86400000.0; // NOLINT(bugprone-integer-division)
     editor_.noteText = p.nota;
     //% "Lap time correction"
     if (!editor_.ShowEdit(qtTrId("posto.main.IDS48"), header))

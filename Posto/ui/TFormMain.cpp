@@ -430,8 +430,8 @@ void TFormMain::PopupMenu1Popup(const QPoint& pos) {
     const PassingMenu m =
         logic_.passings().MenuEnabling(!logic_.gara().gara.heatId.isEmpty(), selectedRows());
     QMenu menu(this);
-    const auto add = [&](const QString& text, bool enabled, std::function<CommandResult()> cmd,
-                         bool keep = true) {
+    const auto add = [&](const QString& text, bool enabled,
+                         const std::function<CommandResult()>& cmd, bool keep = true) {
         QAction* a = menu.addAction(text);
         a->setEnabled(enabled);
         connect(a, &QAction::triggered, this, [this, cmd, keep] { runCommand(cmd, keep); });
