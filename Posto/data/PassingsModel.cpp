@@ -34,9 +34,12 @@ QList<PassingRow> PassingsModel::query(qint64 afterRowid) {
     QList<PassingRow> out;
     if (heat_.isEmpty())
         return out;
+    // The new rows of a long day are found by their rowid, not by walking the heat's index.
     QString sql = QStringLiteral(
-        "SELECT rowid, idx, prog, idNome, transp, giro, usRx, corrT, hits, strength, batLow, "
-        "invalid, manu, toSend, nota FROM posto WHERE idBatt = :idBatt AND rowid > :after");
+                      "SELECT rowid, idx, prog, idNome, transp, giro, usRx, corrT, hits, strength, "
+                      "batLow, invalid, manu, toSend, nota FROM posto WHERE %1idBatt = :idBatt AND "
+                      "rowid > :after")
+                      .arg(afterRowid > 0 ? QStringLiteral("+") : QString());
     if (hideInvalid_)
         sql += QStringLiteral(" AND invalid = FALSE");
     sql += QStringLiteral(" ORDER BY prog");
