@@ -28,6 +28,8 @@ public:
         return std::nullopt;
     }
     void busy(bool) override {}
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 constexpr int kDayRows = 20000;

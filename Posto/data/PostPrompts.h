@@ -21,6 +21,11 @@ public:
     virtual std::optional<QString> ask(const QString& title, const QString& prompt,
                                        const QString& text) = 0;
     virtual void busy(bool on) = 0;
+    // A file to write or to read; "" when cancelled. `filter` as "Text files (*.txt)".
+    virtual QString saveFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+    virtual QString openFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
 };
 
 } // namespace kvlposto

@@ -170,6 +170,80 @@ PassingResult TDM_gara::ProcessPassing(const TDatiDecoder& r, bool manual) {
     }
 }
 
+void TDM_gara::Q_modNota(const QString& idx, const QString& nota) {
+    kvl::Exec(db(), QStringLiteral("UPDATE posto SET nota = :nota, toSend = TRUE WHERE idx = :idx"),
+              {{key("idx"), idx}, {key("nota"), nota}});
+}
+
+std::optional<qint64> TDM_gara::Q_findNextUp(const QString& idBatt, int prog) {
+    const QVariant v = kvl::Value(db(),
+                                  QStringLiteral("SELECT usRx FROM posto WHERE idBatt = :idBatt "
+                                                 "AND prog >= :prog ORDER BY prog LIMIT 1"),
+                                  {{key("idBatt"), idBatt}, {key("prog"), prog}});
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+int TDM_gara::Q_linkTransp(int idNome) {
+    const QVariant v = kvl::Value(db(),
+                                  QStringLiteral("SELECT transp FROM linkTransp WHERE idNome = "
+                                                 ":idnome ORDER BY prog, rowid LIMIT 1"),
+                                  {{key("idnome"), idNome}});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+QString TDM_gara::S_insGiroMan(const QString& idBatt, int prog, int tipo, qint64 usRx, int idNome,
+                               int transp) {
+    static const kvl::Script script(QStringLiteral("S_insGiroMan"), [](kvl::ScriptRun& s) {
+        // The moved rows changed their place in the heat: the station must hear it.
+        s.exec(QStringLiteral("UPDATE posto SET prog = prog + 1, toSend = TRUE WHERE idBatt = "
+                              ":PidBatt AND prog >= :Pprog"),
+               s.inputs());
+        const QVariant idx = s.value(QStringLiteral("SELECT CURRENT_GUID()"));
+        QVariantMap v = s.inputs();
+        v.insert(key("idx"), idx);
+        v.insert(key("settore"), s.in(key("Psettore")));
+        s.exec(QStringLiteral("INSERT INTO posto (idx, prog, idBatt, tipo, settore, usRx, idNome, "
+                              "transp, giro, manu, toSend) VALUES (:idx, :Pprog, :PidBatt, "
+                              ":Ptipo, :settore, :PusRx, :Pidnome, :Ptransp, 1, TRUE, TRUE)"),
+               v);
+        s.setOut(key("idx"), idx);
+    });
+    return script
+        .run(db(), {{key("PidBatt"), idBatt},
+                    {key("Pprog"), prog},
+                    {key("Ptipo"), tipo},
+                    {key("Psettore"), dataB_.settore},
+                    {key("PusRx"), usRx},
+                    {key("Pidnome"), idNome},
+                    {key("Ptransp"), transp}})
+        .value(key("idx"))
+        .toString();
+}
+
+void TDM_gara::Q_invalida(const QString& idx) {
+    kvl::Exec(db(),
+              QStringLiteral("UPDATE posto SET invalid = NOT invalid, toSend = TRUE WHERE idx = "
+                             ":idx"),
+              {{key("idx"), idx}});
+}
+
+void TDM_gara::S_delGiroMan(const QString& idBatt, int prog) {
+    static const kvl::Script script(QStringLiteral("S_delGiroMan"), [](kvl::ScriptRun& s) {
+        // The station keeps what it was sent until it hears of the deletion.
+        s.exec(QStringLiteral("INSERT OR IGNORE INTO postoDel (idx) SELECT idx FROM posto WHERE "
+                              "idBatt = :PidBatt AND prog = :Pprog"),
+               s.inputs());
+        s.exec(QStringLiteral("DELETE FROM posto WHERE idBatt = :PidBatt AND prog = :Pprog"),
+               s.inputs());
+        s.exec(QStringLiteral("UPDATE posto SET prog = prog - 1, toSend = TRUE WHERE idBatt = "
+                              ":PidBatt AND prog > :Pprog"),
+               s.inputs());
+    });
+    script.run(db(), {{key("PidBatt"), idBatt}, {key("Pprog"), prog}});
+}
+
 QString TDM_gara::RxLogText(const QTime& now, const TDatiDecoder& r) {
     return QString::asprintf("(%s) %8d, %02d:%02d:%02d.%03d, %3d/%3d, %d\r\n",
                              now.toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1().constData(),

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kvlposto {
 
@@ -67,6 +68,23 @@ public:
 
     // The post's database (throws kvl::Error when it is not open).
     QSqlDatabase database() { return db(); }
+
+    // ---- statements of the passing commands; each throws kvl::Error ----
+    // Q_modNota: a passing's note, to be sent.
+    void Q_modNota(const QString& idx, const QString& nota);
+    // Q_findNextUp: usRx of the first passing of the heat from `prog` on; nullopt without one.
+    std::optional<qint64> Q_findNextUp(const QString& idBatt, int prog);
+    // Q_linkTransp: the competitor's first transponder, 0 without one.
+    int Q_linkTransp(int idNome);
+    // S_insGiroMan: a valid manual lap-1 passing at `prog`, the later ones moved down a place;
+    // every moved row is to be sent again. The new row's idx.
+    QString S_insGiroMan(const QString& idBatt, int prog, int tipo, qint64 usRx, int idNome,
+                         int transp);
+    // Q_invalida: a passing's validity flipped, to be sent.
+    void Q_invalida(const QString& idx);
+    // S_delGiroMan: the passing at `prog` deleted and recorded for the station (postoDel), the
+    // later ones moved up a place and to be sent again; all or nothing.
+    void S_delGiroMan(const QString& idBatt, int prog);
 
 private:
     QSqlDatabase db();

@@ -4,8 +4,10 @@
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Script.h"
+#include "Common/db/TableTransfer.h"
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
+#include "Common/station/StationCalls.h"
 #include "Common/station/StationProtocol.h"
 #include "Common/util/Paths.h"
 #include "Common/util/TickCount.h"
@@ -15,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutexLocker>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtDebug>
 
 namespace kvlposto {
@@ -297,17 +302,13 @@ void TDataB::S_aggProgFC(const QString& idBatt, int idNome, int maxFC, const QSt
         if (inv)
             s.exec(QStringLiteral("UPDATE posto SET giro = 0, idNome = 0 WHERE idx = :idx"),
                    s.inputs());
-        QSqlQuery rows = s.exec(
-            QStringLiteral("SELECT idx FROM posto WHERE idBatt = :idBatt AND idNome = :idNome AND "
-                           "transp <= :maxFC AND invalid = FALSE ORDER BY usRx, prog"),
-            s.inputs());
-        QStringList order;
-        while (rows.next())
-            order << rows.value(0).toString();
-        int giro = 0;
-        for (const QString& id : order)
-            s.exec(QStringLiteral("UPDATE posto SET giro = :giro, toSend = TRUE WHERE idx = :idx"),
-                   {{QStringLiteral("giro"), ++giro}, {QStringLiteral("idx"), id}});
+        // One statement numbers them all (a row at a time is slow on a long day).
+        s.exec(QStringLiteral(
+                   "UPDATE posto SET giro = r.n, toSend = TRUE FROM (SELECT idx, row_number() "
+                   "OVER (ORDER BY usRx, prog) AS n FROM posto WHERE idBatt = :idBatt AND idNome "
+                   "= :idNome AND transp <= :maxFC AND invalid = FALSE) AS r WHERE posto.idx = "
+                   "r.idx"),
+               s.inputs());
     });
     script.run(database(), values({{"idBatt", idBatt},
                                    {"idNome", idNome},
@@ -330,9 +331,36 @@ QString TDataB::S_bkPath(QStringList* backups) {
 }
 
 void TDataB::Q_export() {
-    database();
-    session().exportTable(QStringLiteral("posto"), QStringLiteral("posto"),
-                          QStringLiteral("posto.txt"));
+    // The station's import takes only the columns of its own posto: the post's revision stays
+    // at home. The rows go through a scratch table of those columns, in the post's order.
+    const QSqlDatabase db = database();
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw kvl::Error(QStringLiteral("No temporary folder for the export"));
+    const QString scratch = tmp.filePath(QStringLiteral("posto.db"));
+    QStringList columns;
+    for (const QString& c : kvl::station::StationCalls::PostoColumnNames())
+        columns << QStringLiteral("\"%1\"").arg(c);
+    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS kvlExport"),
+              values({{"file", scratch}}));
+    {
+        struct Detach {
+            QSqlDatabase db;
+            ~Detach() { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE kvlExport")); }
+        } detach{db};
+        kvl::Exec(db, QStringLiteral("CREATE TABLE kvlExport.posto AS SELECT %1 FROM main.posto "
+                                     "ORDER BY rowid")
+                          .arg(columns.join(u',')));
+    }
+    const QString file = tmp.filePath(QStringLiteral("posto.txt"));
+    {
+        kvl::PrivateConnection c(scratch, 2000, true);
+        kvl::ExportTableXml(c.db(), QStringLiteral("posto"), file);
+    }
+    session()
+        .localStores()
+        .open(QStringLiteral("posto"))
+        ->copyIn(file, QStringLiteral("posto.txt"));
 }
 
 void TDataB::S_import() {
@@ -340,30 +368,86 @@ void TDataB::S_import() {
         QDir(S_bkPath()).filePath(QStringLiteral("nomibatt") + kvl::BackupFileExtension());
     if (!QFileInfo::exists(file))
         throw kvl::Error(QStringLiteral("The store posto holds no backup nomibatt"));
+    CheckStationBackup(file);
     importFile_ = file;
+}
+
+namespace {
+
+// The columns S_copia takes of each table.
+const QList<QPair<QString, QString>>& copiedTables() {
+    static const QList<QPair<QString, QString>> tables = {
+        {QStringLiteral("batt"), QStringLiteral("idBatt, descriz, tipoG, settore, orario")},
+        {QStringLiteral("nomi"), QStringLiteral("idx, nome, cognome, nick, numGara")},
+        {QStringLiteral("linkTransp"), QStringLiteral("idNome, transp, prog")},
+    };
+    return tables;
+}
+
+} // namespace
+
+void TDataB::CheckStationBackup(const QString& file) {
+    const auto refuse = [&file](const QString& why) {
+        return kvl::Error(QStringLiteral("%1 is not a backup of the station's competitors and "
+                                         "heats: %2")
+                              .arg(QDir::toNativeSeparators(file), why));
+    };
+    try {
+        kvl::PrivateConnection c(file, 2000, true);
+        for (const auto& [table, columns] : copiedTables())
+            kvl::Exec(c.db(), QStringLiteral("SELECT %1 FROM \"%2\" LIMIT 0").arg(columns, table));
+    } catch (const kvl::Error& e) {
+        throw refuse(e.message());
+    }
+}
+
+QMutex& TDataB::TablesLock() {
+    static QMutex lock;
+    return lock;
 }
 
 void TDataB::S_copia() {
     if (importFile_.isEmpty())
         throw kvl::Error(QStringLiteral("No backup to copy from"));
     const QSqlDatabase db = database();
-    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS KorvalinBK"),
-              values({{"file", importFile_}}));
+    const QString uri =
+        QUrl::fromLocalFile(importFile_).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    kvl::Exec(db, QStringLiteral("ATTACH DATABASE :file AS KorvalinBK"), values({{"file", uri}}));
     struct Detach {
         QSqlDatabase db;
         ~Detach() { QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE KorvalinBK")); }
     } detach{db};
+    const QMutexLocker locker(&TablesLock());
     kvl::Transaction tx(db);
-    for (const char* sql :
-         {"DELETE FROM batt", "DELETE FROM nomi", "DELETE FROM linkTransp",
-          "INSERT INTO batt (idBatt, descriz, tipoG, settore, orario) SELECT idBatt, descriz, "
-          "tipoG, settore, orario FROM KorvalinBK.batt",
-          "INSERT INTO nomi (idx, nome, cognome, nick, numGara) SELECT idx, nome, cognome, nick, "
-          "numGara FROM KorvalinBK.nomi",
-          "INSERT INTO linkTransp (idNome, transp, prog) SELECT idNome, transp, prog FROM "
-          "KorvalinBK.linkTransp"})
-        kvl::Exec(db, QString::fromLatin1(sql));
+    for (const auto& [table, columns] : copiedTables()) {
+        kvl::Exec(db, QStringLiteral("DELETE FROM %1").arg(table));
+        kvl::Exec(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM KorvalinBK.%1").arg(table, columns));
+    }
+    S_aggIdNome();
     tx.commit();
+}
+
+int TDataB::PendingCount() {
+    return kvl::Value(database(), QStringLiteral("SELECT (SELECT count(*) FROM posto WHERE toSend "
+                                                 "= TRUE) + (SELECT count(*) FROM postoDel)"))
+        .toInt();
+}
+
+bool TDataB::ConfirmAzzera(PostPrompts& prompts, const QString& question) {
+    if (!prompts.confirm(question))
+        return false;
+    int pending = 0;
+    try {
+        pending = PendingCount();
+    } catch (const kvl::Error&) {
+    }
+    if (pending <= 0)
+        return true;
+    //% "%1 passings have not reached the station yet and would be lost.\n"
+    //% "Delete them all the same?"
+    return prompts.confirm(qtTrId("posto.IDS21").arg(pending));
 }
 
 } // namespace kvlposto

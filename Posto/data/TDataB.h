@@ -5,12 +5,15 @@
 // data folder's "KVLPosto.sql"), the settings table, the statements of the post's windows and the
 // daily error log.
 
+#include "PostPrompts.h"
+
 #include "Common/db/LocalSession.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/WindowMessage.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -84,6 +87,11 @@ public:
     void S_aggIdNome();
     // S_azzera: passings, competitors, transponders, heats and drivers deleted.
     void S_azzera();
+    // Passings and deletions not yet at the station.
+    int PendingCount();
+    // The question before S_azzera (No the default); when passings are still to be sent, a second
+    // one says how many would be lost. True for Yes (to both).
+    bool ConfirmAzzera(PostPrompts& prompts, const QString& question);
     // Q_verSetup: the distinct (tipo, settore) pairs of the passings.
     QList<QPair<int, int>> Q_verSetup();
     // Q_cambioSetup: every passing moved to a type and sector.
@@ -100,11 +108,18 @@ public:
     QString S_bkPath(QStringList* backups = nullptr);
     // Q_export: the passings into "posto.txt" of the store (the engine's XML).
     void Q_export();
-    // S_import: the station's backup "nomibatt" of the store, to copy from.
+    // S_import: the station's backup "nomibatt" of the store, to copy from; refused (nothing
+    // changed) unless it is a backup holding batt, nomi and linkTransp.
     void S_import();
-    // S_copia: heats, competitors and transponders replaced by those of that backup, in one
-    // transaction.
+    // S_copia: heats, competitors and transponders replaced by those of that backup (attached
+    // read-only as KorvalinBK), and S_aggIdNome, in one transaction.
     void S_copia();
+    // Throws kvl::Error unless `file` is a backup whose tables batt, nomi and linkTransp hold the
+    // columns the post copies.
+    static void CheckStationBackup(const QString& file);
+    // Held while the station's tables are replaced (an import, a copy of the replication), so
+    // that the two never interleave.
+    static QMutex& TablesLock();
 
     // Folders and settings.
     QString dataFolder;

@@ -269,7 +269,9 @@ QString ThCopiaDB::CopyTables(const QList<QPair<QString, QString>>& tablesAndErr
                 return error;
             }
         }
-        // The old rows go only with the new ones in place: one transaction for the whole step.
+        // The old rows go only with the new ones in place: one transaction for the whole step,
+        // never interleaved with an import of the station's file.
+        const QMutexLocker locker(&TDataB::TablesLock());
         kvl::Transaction tx(db);
         for (qsizetype t = 0; t < tablesAndErrors.size(); ++t) {
             const QString& table = tablesAndErrors[t].first;

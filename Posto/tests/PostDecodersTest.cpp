@@ -25,24 +25,6 @@ using kvl::test::WaitUntil;
 
 namespace {
 
-class FakeDecoder : public kvl::decoders::TThSeriale {
-public:
-    explicit FakeDecoder(int family) {
-        ready = true;
-        connected = true;
-        decoderType = family;
-    }
-    int64_t StartTiming() override { return 1; }
-    void GetSensitivity(int32_t& b, int32_t& l) override {
-        b = 1;
-        l = 4;
-    }
-    void SetSensitivity(int32_t b, int32_t l) override { set = {b, l}; }
-    QString DescriptionText() const override { return QStringLiteral("fake"); }
-    void SetReady(bool on) { ready = on; }
-    std::pair<int, int> set{-1, -1};
-};
-
 class Decoders : public ::testing::Test {
 protected:
     void SetUp() override {

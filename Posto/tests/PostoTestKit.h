@@ -8,10 +8,18 @@
 #include "Posto/data/TDataB.h"
 
 #include "Common/db/Script.h"
+#include "Decoders/TThSeriale.h"
 
 #include <QStringList>
 
+#include <ostream>
+
 #include <memory>
+
+// Failures show texts, not addresses.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace kvlposto::test {
 
@@ -22,7 +30,7 @@ public:
     void information(const QString& t) override { shown << QStringLiteral("info: ") + t; }
     bool confirm(const QString& t) override {
         shown << QStringLiteral("confirm: ") + t;
-        return yes;
+        return replies.isEmpty() ? yes : replies.takeFirst();
     }
     std::optional<QString> ask(const QString& title, const QString&, const QString& text) override {
         shown << QStringLiteral("ask: %1 [%2]").arg(title, text);
@@ -31,10 +39,46 @@ public:
         return answers.takeFirst();
     }
     void busy(bool) override {}
+    QString saveFileName(const QString& title, const QString&, const QString&) override {
+        shown << QStringLiteral("save: ") + title;
+        return file;
+    }
+    QString openFileName(const QString& title, const QString&, const QString&) override {
+        shown << QStringLiteral("open: ") + title;
+        return file;
+    }
 
     QStringList shown;
     QStringList answers;
     bool yes = false;
+    // Answers of the questions in turn; `yes` when they run out.
+    QList<bool> replies;
+    QString file;
+};
+
+// A decoder that is ready and connected unless told otherwise.
+class FakeDecoder : public kvl::decoders::TThSeriale {
+public:
+    explicit FakeDecoder(int family) {
+        ready = true;
+        connected = true;
+        decoderType = family;
+    }
+    int64_t StartTiming() override {
+        ++started;
+        return 1;
+    }
+    int64_t GetDecoderTime() override { return now; }
+    void GetSensitivity(int32_t& b, int32_t& l) override {
+        b = 1;
+        l = 4;
+    }
+    void SetSensitivity(int32_t b, int32_t l) override { set = {b, l}; }
+    QString DescriptionText() const override { return QStringLiteral("fake"); }
+    void SetReady(bool on) { ready = on; }
+    std::pair<int, int> set{-1, -1};
+    int started = 0;
+    int64_t now = 0;
 };
 
 inline const QString kHeat = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
