@@ -196,6 +196,29 @@ void GridModel::setup(const std::vector<TDatiCol>& columns, int rows, bool title
     endResetModel();
 }
 
+void GridModel::setColumn(int column, const TDatiCol& descriptor) {
+    if (column < 0 || column >= columnCount())
+        return;
+    columns_[size_t(column)] = descriptor;
+    QFont f(QStringLiteral("Tahoma"), 20);
+    if (!descriptor.font.isEmpty())
+        f.fromString(descriptor.font);
+    fonts_[size_t(column)] = f;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rows_ > 0)
+        emit dataChanged(index(0, column), index(rows_ - 1, column));
+}
+
+void GridModel::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
+        return;
+    QString& cell = cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
+    if (cell == text)
+        return;
+    cell = text;
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
 void GridModel::fill(const type_gara& g, const FieldOptions& options) {
     const GridFill fill = FillGridSlots(g, columns_, rows_);
     for (int r = 0; r < rows_; ++r) {

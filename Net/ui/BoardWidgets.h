@@ -98,7 +98,11 @@ public:
     QString cell(int row, int column) const {
         return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
     }
-    std::vector<TDatiCol>& columns() { return columns_; }
+    const std::vector<TDatiCol>& columns() const { return columns_; }
+    // A column's new field, font or colour.
+    void setColumn(int column, const TDatiCol& descriptor);
+    void setCell(int row, int column, const QString& text);
+    QFont columnFont(int column) const { return fonts_[size_t(column)]; }
     double scale = 1.0;
 
 private:
