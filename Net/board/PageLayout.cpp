@@ -8,7 +8,8 @@
 namespace kvlnet {
 
 QSize PanelBaseSize(int screenWidth, const QString& gridGaraImgSize) {
-    static const QRegularExpression twoNumbers(QStringLiteral(R"(^\s*([+-]?\d{1,9})\s+([+-]?\d{1,9}))"));
+    static const QRegularExpression twoNumbers(
+        QStringLiteral(R"(^\s*([+-]?\d{1,9})\s+([+-]?\d{1,9}))"));
     const QRegularExpressionMatch m = twoNumbers.match(gridGaraImgSize);
     if (m.hasMatch()) {
         const int w = m.captured(1).toInt();

@@ -47,8 +47,7 @@ struct PageFit {
     int count = 0;
     std::vector<bool> shown;
 };
-PageFit FitPanels(const std::vector<QRect>& rects, int clientHeight, int slotsInUse,
-                  int pageStart);
+PageFit FitPanels(const std::vector<QRect>& rects, int clientHeight, int slotsInUse, int pageStart);
 PageFit FitRows(const std::vector<QRect>& rects, int clientHeight, int slotsInUse, int pageStart,
                 int limit);
 
@@ -70,7 +69,13 @@ constexpr qint64 ColourMaroon = 0x00000080;
 
 // The state mark of a row of the lines page: a picture of the state list (-1 = none), a text and
 // its colour.
-enum StatePicture { StateNone = -1, StateGained = 0, StateLost = 1, StatePitIn = 2, StatePitOut = 3 };
+enum StatePicture {
+    StateNone = -1,
+    StateGained = 0,
+    StateLost = 1,
+    StatePitIn = 2,
+    StatePitOut = 3
+};
 struct StateMark {
     int picture = StateNone;
     QString text;

@@ -2,7 +2,6 @@
 
 #include "Net/board/PageLayout.h"
 
-
 namespace kvlnet {
 
 const std::array<qint64, 13>& DotColours() {

@@ -30,8 +30,8 @@ int DotPoint(quint32 now, quint32 lapTick, qint64 lapMs, int pointCount);
 // What a driver's lap message does to his dot.
 struct DotReset {
     bool visible = false;
-    bool leader = false;      // the slot's dot becomes the leader's picture
-    int normalSlot = -1;      // a dot repainted as a normal dot in its colour (-1 = none)
+    bool leader = false; // the slot's dot becomes the leader's picture
+    int normalSlot = -1; // a dot repainted as a normal dot in its colour (-1 = none)
 };
 // Updates `g.LeaderDotSlot` as the leader picture moves.
 DotReset ResetDot(type_gara& g, int slot, int pointCount);

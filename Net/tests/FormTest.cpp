@@ -364,6 +364,30 @@ TEST(Pages, StintColumnsOfTheGrid) {
     EXPECT_EQ(b.form->gridModel()->cell(0, 1), "");
 }
 
+TEST(Pages, PictureCellsOfTheGrid) {
+    kvl::Registry net("Net");
+    net.writeInteger("gridGaraRig", 3);
+    net.writeInteger("gridGaraCol", 2);
+    kvl::Registry gara("Net\\Gara");
+    gara.writeInteger("colField_0", 2);
+    gara.writeInteger("colField_1", 12);
+    Board b;
+    b.message(2, drivers(3));
+    GridModel* grid = b.form->gridModel();
+    EXPECT_FALSE(grid->data(grid->index(0, 1), GridModel::PictureRole).isValid());
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    b.form->gara().piloti[2].picture = png; // the leader's slot
+    b.form->FillGrid();
+    EXPECT_EQ(grid->data(grid->index(0, 1), GridModel::PictureRole).value<QImage>().size(),
+              QSize(8, 8));
+    EXPECT_EQ(grid->cell(0, 1), "");
+    b.message(4, QStringLiteral("<idBatt= \"{A}\">\n<stato= 3>"));
+    EXPECT_FALSE(grid->data(grid->index(0, 1), GridModel::PictureRole).isValid());
+}
+
 TEST(Pages, ColumnMenu) {
     kvl::Registry net("Net");
     net.writeInteger("gridGaraRig", 5);

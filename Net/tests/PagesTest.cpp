@@ -47,12 +47,12 @@ TEST(PageLayout, PanelSizes) {
         const char* setting;
         QSize size;
     };
-    for (const Case& c : {Case{1920, "", {480, 360}}, Case{1900, "", {480, 360}},
-                          Case{1899, "", {368, 276}}, Case{1600, "", {368, 276}},
-                          Case{1599, "", {312, 234}}, Case{1920, "400 300", {400, 300}},
-                          Case{1920, "200 300", {480, 360}}, Case{1000, "1100 300", {312, 234}},
-                          Case{1000, "240 180x", {240, 180}}, Case{1000, "400", {312, 234}},
-                          Case{1000, "400 1000", {312, 234}}})
+    for (const Case& c :
+         {Case{1920, "", {480, 360}}, Case{1900, "", {480, 360}}, Case{1899, "", {368, 276}},
+          Case{1600, "", {368, 276}}, Case{1599, "", {312, 234}}, Case{1920, "400 300", {400, 300}},
+          Case{1920, "200 300", {480, 360}}, Case{1000, "1100 300", {312, 234}},
+          Case{1000, "240 180x", {240, 180}}, Case{1000, "400", {312, 234}},
+          Case{1000, "400 1000", {312, 234}}})
         EXPECT_EQ(PanelBaseSize(c.screen, QString::fromLatin1(c.setting)), c.size)
             << c.screen << " " << c.setting;
 }
@@ -103,13 +103,12 @@ TEST(PageLayout, StateMarksAndPitColours) {
         const char* text;
         qint64 colour;
     };
-    for (const Case& c : {Case{1, 3, -2, StatePitIn, "PI", ColourYellow},
-                          Case{3, 3, 0, StatePitIn, "PI", ColourYellow},
-                          Case{2, 3, 1, StatePitOut, "PO", ColourYellow},
-                          Case{0, 3, -2, StateGained, "2", ColourGreen},
-                          Case{0, 3, 1, StateLost, "1", ColourRed},
-                          Case{0, 3, 0, StateNone, "", ColourWhite},
-                          Case{0, 0, 2, StateNone, "", ColourWhite}}) {
+    for (const Case& c :
+         {Case{1, 3, -2, StatePitIn, "PI", ColourYellow},
+          Case{3, 3, 0, StatePitIn, "PI", ColourYellow},
+          Case{2, 3, 1, StatePitOut, "PO", ColourYellow},
+          Case{0, 3, -2, StateGained, "2", ColourGreen}, Case{0, 3, 1, StateLost, "1", ColourRed},
+          Case{0, 3, 0, StateNone, "", ColourWhite}, Case{0, 0, 2, StateNone, "", ColourWhite}}) {
         type_pilota s;
         s.pit = qint16(c.pit);
         s.ps = c.ps;
@@ -230,9 +229,9 @@ TEST(PitLane, DriverTimes) {
     const CommaLocale comma;
     Race r;
     r[5].id = 42;
-    EXPECT_EQ(DecodeDriverTimes(
-                  *r.g, QStringLiteral("<ID0000002A= T0.0208333333,E0.0416666667,P1,S2>")),
-              1);
+    EXPECT_EQ(
+        DecodeDriverTimes(*r.g, QStringLiteral("<ID0000002A= T0.0208333333,E0.0416666667,P1,S2>")),
+        1);
     EXPECT_EQ(FieldText(*r.g, 5, 17), "1.2) 0:30:00");
     EXPECT_EQ(FieldText(*r.g, 5, 22), "0:30:00 1:00:00");
     EXPECT_EQ(FieldText(*r.g, 5, 35), "1.2");

@@ -323,7 +323,37 @@ void BoardPageSet::HideDriverDot(int slot) {
         track_->setDotVisible(slot, false);
 }
 
-void BoardPageSet::Dots() {
+QStringList BoardPageSet::shownTexts(BoardPage page) const {
+    QStringList out;
+    switch (page) {
+    case BoardPage::Grafica:
+        for (int i = 0; i < PanelCount; ++i)
+            if (pictures_->panel(i)->isVisibleTo(pictures_))
+                out << pictures_->panel(i)->data(PicturePanel::Posiz)->text().trimmed();
+        break;
+    case BoardPage::Grafica2:
+    case BoardPage::Pit: {
+        const RowsPage* rows = page == BoardPage::Pit ? pit_ : lines_;
+        const int field = page == BoardPage::Pit ? 0 : 7;
+        for (int i = 0; i < PanelCount; ++i)
+            if (rows->row(i)->isVisibleTo(rows))
+                out << rows->row(i)->data(field)->text().trimmed();
+        break;
+    }
+    case BoardPage::Realtime: {
+        int visible = 0;
+        for (int slot = 0; slot < SlotCount; ++slot)
+            visible += track_->dot(slot).visible ? 1 : 0;
+        out << QString::number(visible);
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
+}
+
+int BoardPageSet::Dots() {
     const quint32 now = tick_();
     const int points = int(track_->path().size());
     if (track_->TestLapSeconds >= 1) {
@@ -334,15 +364,17 @@ void BoardPageSet::Dots() {
             track_->testPoint = int(index);
             track_->update();
         }
-        return;
+        return 0;
     }
     if (points == 0)
-        return;
+        return 0;
+    int moved = 0;
     for (int slot = 0; slot < SlotCount; ++slot) {
         const type_pilota& s = g_.piloti[size_t(slot)];
-        if (s.inUse())
-            track_->placeDot(slot, DotPoint(now, s.LapTick, s.DotLapMs, points));
+        if (s.inUse() && track_->placeDot(slot, DotPoint(now, s.LapTick, s.DotLapMs, points)))
+            ++moved;
     }
+    return moved;
 }
 
 } // namespace kvlnet

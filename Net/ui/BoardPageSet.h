@@ -20,8 +20,7 @@ struct FieldOptions;
 class BoardPageSet : public BoardPages {
 public:
     // `screenWidth` chooses the picture panels' size; `tick` is the millisecond clock.
-    BoardPageSet(type_gara& g, TDataB& dataB, int screenWidth,
-                 std::function<quint32()> tick = {});
+    BoardPageSet(type_gara& g, TDataB& dataB, int screenWidth, std::function<quint32()> tick = {});
     ~BoardPageSet() override;
 
     QWidget* pageWidget(BoardPage page) override;
@@ -40,7 +39,8 @@ public:
     void ShowTrack(const QString& name, const QString& idx, const QImage& picture,
                    const TrackPath& path);
     void Effects(BoardPage shown, int picturesStart, int linesStart) override;
-    void Dots() override;
+    int Dots() override;
+    QStringList shownTexts(BoardPage page) const override;
     void AnimatePanelBars(int pageStart);
     void AnimateLineBars(int pageStart);
 

@@ -7,6 +7,7 @@
 #include "Net/board/PageRules.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -41,7 +42,11 @@ public:
 
     // The 50 ms effects of the shown page, and the 25 ms dot step.
     virtual void Effects(BoardPage /*shown*/, int /*picturesStart*/, int /*linesStart*/) {}
-    virtual void Dots() {}
+    // The dots that moved.
+    virtual int Dots() { return 0; }
+    // What a page shows, one text per panel or row on screen (for traces): positions on the
+    // race pages, names on the pit page, the number of dots on the track page.
+    virtual QStringList shownTexts(BoardPage /*page*/) const { return {}; }
 };
 
 } // namespace kvlnet

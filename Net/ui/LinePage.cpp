@@ -66,9 +66,9 @@ std::vector<LabelDesign> design(const std::array<LineField, N>& fields,
         d.visible = places[i][2] != 0;
         const int code = fields[i].code;
         // Numbers and times read best right-aligned, names from the left.
-        d.align = code == 3 || code == 16 || code == 30 || code == 33 || code >= 40
-                      ? Qt::AlignLeft
-                      : code == 2 || code == 1 || code == 0 ? Qt::AlignHCenter : Qt::AlignRight;
+        d.align = code == 3 || code == 16 || code == 30 || code == 33 || code >= 40 ? Qt::AlignLeft
+                  : code == 2 || code == 1 || code == 0 ? Qt::AlignHCenter
+                                                        : Qt::AlignRight;
         out.push_back(d);
     }
     return out;
@@ -79,8 +79,8 @@ std::vector<LabelDesign> design(const std::array<LineField, N>& fields,
 // The design layout at 1920 pixels: the fields a board shows without a style are visible.
 std::vector<LabelDesign> LinePageDesign() {
     return design(LineFields(), {
-                                    {130, 440, 1},  {576, 80, 1},   {660, 180, 1}, {1500, 90, 0},
-                                    {844, 150, 1},  {998, 150, 1},  {1152, 70, 1}, {4, 56, 1},
+                                    {130, 440, 1},  {576, 80, 1},   {660, 180, 1},  {1500, 90, 0},
+                                    {844, 150, 1},  {998, 150, 1},  {1152, 70, 1},  {4, 56, 1},
                                     {62, 64, 1},    {1226, 150, 1}, {1380, 150, 1}, {1534, 120, 0},
                                     {1534, 120, 0}, {1534, 120, 0}, {1534, 120, 0}, {1534, 120, 0},
                                     {1534, 120, 0}, {1534, 120, 0}, {1534, 120, 0}, {1534, 140, 0},

@@ -34,8 +34,12 @@ const std::array<PanelLabel, PicturePanel::LabelCount> PanelLabels{{
 PicturePanel::PicturePanel(QWidget* parent) : QFrame(parent) {
     for (int i = 0; i < LabelCount; ++i) {
         const bool left = i == Posiz || i == Team || i == TPit || i == TTeam;
-        QLabel* l = BoardLabel(this, i == Nome ? 30 : i == Posiz ? 44 : 24, i != Interm, Qt::white,
-                               left || i == Nome ? Qt::AlignLeft : Qt::AlignRight);
+        QLabel* l =
+            BoardLabel(this,
+                       i == Nome    ? 30
+                       : i == Posiz ? 44
+                                    : 24,
+                       i != Interm, Qt::white, left || i == Nome ? Qt::AlignLeft : Qt::AlignRight);
         l->setObjectName(QString::fromLatin1(PanelLabels[size_t(i)].name));
         data_[size_t(i)] = l;
         if (i != Nome) {
@@ -51,9 +55,8 @@ PicturePanel::PicturePanel(QWidget* parent) : QFrame(parent) {
     PGB_giro->setRange(0, 0);
     PGB_giro->setMaximum(1);
     PGB_giro->setValue(0);
-    PGB_giro->setStyleSheet(
-        QStringLiteral("QProgressBar { background: #202020; border: none; }"
-                       "QProgressBar::chunk { background: #ff8000; }"));
+    PGB_giro->setStyleSheet(QStringLiteral("QProgressBar { background: #202020; border: none; }"
+                                           "QProgressBar::chunk { background: #ff8000; }"));
 }
 
 void PicturePanel::setText(Label l, const QString& text) {
@@ -133,7 +136,8 @@ PicturePage::PicturePage(QSize base, QWidget* parent) : QWidget(parent), base_(b
     for (int i = 0; i < PanelCount; ++i) {
         auto* panel = new PicturePanel(this);
         panel->setGeometry(0, 0, base.width(), base.height());
-        panel->setText(PicturePanel::Posiz, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        panel->setText(PicturePanel::Posiz,
+                       QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         panel->hide();
         panels_.push_back(panel);
     }

@@ -17,7 +17,20 @@ namespace kvlnet {
 class PicturePanel : public QFrame {
 public:
     // The data labels, in this order; each but the name may have a title.
-    enum Label { Nome, Totale, Last, Best, Posiz, Kart, Team, Gap, Interm, TTeam, TPit, LabelCount };
+    enum Label {
+        Nome,
+        Totale,
+        Last,
+        Best,
+        Posiz,
+        Kart,
+        Team,
+        Gap,
+        Interm,
+        TTeam,
+        TPit,
+        LabelCount
+    };
     explicit PicturePanel(QWidget* parent);
     QLabel* data(Label l) const { return data_[size_t(l)]; }
     QLabel* title(Label l) const { return titles_[size_t(l)]; }

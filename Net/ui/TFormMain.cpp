@@ -75,6 +75,7 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     STG_gara = new QTableView;
     gridModel_ = new GridModel(STG_gara);
     STG_gara->setModel(gridModel_);
+    STG_gara->setItemDelegate(new GridPictureDelegate(STG_gara));
     STG_gara->setShowGrid(false);
     STG_gara->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     STG_gara->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,8 +133,14 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     TIM_effetti.start();
     TIM_pallini.setInterval(25);
     connect(&TIM_pallini, &QTimer::timeout, this, [this] {
-        if (!resizable_)
-            pages_->Dots();
+        if (resizable_)
+            return;
+        const int moved = pages_->Dots();
+        // At most one line a second: the dots move 40 times a second.
+        if (trace && moved > 0 && (!dotsTrace_.isValid() || dotsTrace_.elapsed() >= 1000)) {
+            dotsTrace_.start();
+            trace(QStringLiteral("dots moved %1").arg(moved));
+        }
     });
     pageStartPictures_ = FirstPageStart(dataB_.settings.garaPilota1);
     pageStartLines_ = pageStartPictures_;
@@ -373,6 +380,7 @@ void TFormMain::WMNetData(int code, const QStringList& lines) {
         case 3:
             PitLaneBusy = false;
             ResetForStoppedRace(*gara_);
+            gridModel_->clearPictures();
             for (int i = 0; i < SlotCount; ++i)
                 pages_->HideDriverDot(i);
             break;
@@ -419,12 +427,20 @@ void TFormMain::traceData(int code) {
             row << gridModel_->cell(0, c).trimmed();
         line += QStringLiteral(" grid ") + row.join(u'|');
     }
+    if (code == 2 || code == 6)
+        line += pageTrace(currentPage());
     if (code == 9)
         line += QStringLiteral(" strip ") + SCT_messaggio->lines().join(u'|');
     if (code == 10)
         line += QStringLiteral(" dialog ") + SMD_messaggio->caption() + u'|' +
                 SMD_messaggio->shownText().replace(u'\n', u'|');
     trace(line);
+}
+
+QString TFormMain::pageTrace(BoardPage page) const {
+    static const char* const captions[] = {"gara", "Grafica", "Pit", "Grafica2", "Realtime", "-"};
+    return QStringLiteral(" page %1 shown %2")
+        .arg(QString::fromLatin1(captions[int(page)]), pages_->shownTexts(page).join(u','));
 }
 
 void TFormMain::WMNetLink(int link, qintptr state) {
@@ -495,6 +511,9 @@ void TFormMain::TIM_scrollTimer() {
             pageStartLines_ = NextPageStart(pageStartLines_, perPage, inUse, s.garaPilota1);
             RefreshBoard();
         }
+        if (trace && (s.tipoGrafica == 0 || s.tipoGrafica == 1))
+            trace(QStringLiteral("scroll") +
+                  pageTrace(s.tipoGrafica == 0 ? BoardPage::Grafica : BoardPage::Grafica2));
     } catch (const std::exception& e) {
         logError(113, QStringLiteral("Error") + QString::fromUtf8(e.what()),
                  QStringLiteral("Paging"));

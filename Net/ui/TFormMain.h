@@ -12,6 +12,7 @@
 #include "Net/ui/BoardPages.h"
 #include "Net/ui/BoardWidgets.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -128,6 +129,7 @@ private:
     void showMessage(const QStringList& lines);
     void logError(int code, const QString& message, const QString& heading);
     void traceData(int code);
+    QString pageTrace(BoardPage page) const;
     PageSettings pageSettings() const;
     FieldOptions fieldOptions() const;
 
@@ -175,6 +177,7 @@ private:
     QAction* action_size = nullptr;
     QAction* ACT_esci = nullptr;
     QTimer TIM_orario, TIM_scroll, TIM_effetti, TIM_pallini;
+    QElapsedTimer dotsTrace_;
 };
 
 } // namespace kvlnet

@@ -2,8 +2,8 @@
 
 #include "Common/ui/ColorNumber.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace kvlnet {
 
@@ -47,9 +47,9 @@ TrackView::TrackView(QWidget* parent) : QWidget(parent) {
     setPalette(p);
     // The colour by slot number lasts until the driver's first lap message.
     for (int n = SlotCount - 1; n >= 0; --n)
-        dots_[size_t(n)].face =
-            face(NormalSize, kvl::ui::ColorFromNumber(DotColours()[size_t(n) % DotColours().size()]),
-                 Qt::black, Qt::black, QString());
+        dots_[size_t(n)].face = face(
+            NormalSize, kvl::ui::ColorFromNumber(DotColours()[size_t(n) % DotColours().size()]),
+            Qt::black, Qt::black, QString());
 }
 
 void TrackView::setTrack(const QImage& picture, const TrackPath& path) {
@@ -67,8 +67,8 @@ void TrackView::fit() {
     }
     const QSize s = picture_.size().scaled(size(), Qt::KeepAspectRatio);
     target_ = QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-    scaled_ = QPixmap::fromImage(
-        picture_.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled_ =
+        QPixmap::fromImage(picture_.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 int TrackView::XBmp2Scr(int x) const {
@@ -127,7 +127,8 @@ void TrackView::paintLeaderDot(int slot, const QString& number) {
     Dot& d = dots_[size_t(slot)];
     const QRect before = dotRect(slot);
     d.leader = true;
-    d.face = face(LeaderSize, QColor(0x10, 0x10, 0x10), QColor(0xFF, 0xD7, 0x00), Qt::white, number);
+    d.face =
+        face(LeaderSize, QColor(0x10, 0x10, 0x10), QColor(0xFF, 0xD7, 0x00), Qt::white, number);
     update(before);
     update(dotRect(slot));
 }

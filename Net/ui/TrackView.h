@@ -29,7 +29,7 @@ public:
 
     struct Dot {
         bool visible = false;
-        int point = -1;  // the path point it sits on; -1 = not placed yet
+        int point = -1; // the path point it sits on; -1 = not placed yet
         bool leader = false;
         QPixmap face;
     };
