@@ -1,9 +1,9 @@
 // The board window offscreen at 1920 x 1080 fed an endurance race of 70 entries from racestream's
 // pipe, on each race page: a 70-row grid, the picture page, the lines page and the pit page. Each
 // RACE_DATAJS, NEW_LAPJS and STATO_PIT from its frame to the finished repaint (median, p99,
-// worst), and the resident memory after 1, 12 and 24 hours of race time. KVLNET_BENCH_HOURS
-// shortens the race (default 24). Then the 50 ms bar steps of 40 rows and the 25 ms dot step of
-// 70 dots on a 5,000-point path.
+// worst), and the resident memory after 10 minutes, 1, 12 and 24 hours of race time and at the
+// end. KVLNET_BENCH_HOURS shortens the race (default 24). Then the 50 ms bar steps of 40 rows and
+// the 25 ms dot step of 70 dots on a 5,000-point path.
 
 #include "Net/data/TDataB.h"
 #include "Net/net/TDataNet.h"
@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,7 +83,7 @@ void BM_EnduranceStream(benchmark::State& state) {
         }
         kvl::LinkFrameReader reader;
         std::vector<double> raceMs, lapMs, pitMs, raceCpu, lapCpu, pitCpu;
-        double rss1 = 0, rss12 = 0, rss24 = 0;
+        double rss1 = 0, rss12 = 0, rss24 = 0, rss10min = 0, rssLast = 0;
         int seconds = 0;
         for (;;) {
             if (stream.bytesAvailable() == 0 && !stream.waitForReadyRead(60000)) {
@@ -110,6 +111,9 @@ void BM_EnduranceStream(benchmark::State& state) {
                 if (code == 1) {
                     ++seconds;
                     const double rss = double(kvl::test::ResidentBytes()) / 1048576.0;
+                    if (seconds == 600)
+                        rss10min = rss;
+                    rssLast = rss;
                     if (seconds == 3600)
                         rss1 = rss;
                     else if (seconds == 12 * 3600)
@@ -139,6 +143,8 @@ void BM_EnduranceStream(benchmark::State& state) {
         state.counters["pit_msgs"] = double(pitMs.size());
         state.counters["race_msgs"] = double(raceMs.size());
         state.counters["lap_msgs"] = double(lapMs.size());
+        state.counters["rss_10min_MiB"] = rss10min;
+        state.counters["rss_end_MiB"] = rssLast;
         state.counters["rss_1h_MiB"] = rss1;
         state.counters["rss_12h_MiB"] = rss12;
         state.counters["rss_24h_MiB"] = rss24;
@@ -166,7 +172,8 @@ std::unique_ptr<kvlnet::type_gara> RaceOf70(quint32 now) {
     return g;
 }
 
-// One 50 ms step of the lap bars: 40 rows of the lines page or 40 picture panels.
+// One 50 ms step of the lap bars and the repaint of what it changed: 40 rows of the lines page
+// or 40 picture panels.
 void BM_BarStep(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
@@ -189,15 +196,16 @@ void BM_BarStep(benchmark::State& state) {
         now += 50;
         pages.Effects(
             state.range(0) == 1 ? kvlnet::BoardPage::Grafica2 : kvlnet::BoardPage::Grafica, 0, 0);
-        const QPixmap shown = page->grab();
-        benchmark::DoNotOptimize(shown);
+        // What changed is repainted, as on screen.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     state.counters["rows"] =
         state.range(0) == 1 ? pages.linePage()->fitCount() : pages.picturePage()->fitCount();
 }
 BENCHMARK(BM_BarStep)->ArgName("lines")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// One 25 ms step of the dots: 70 dots on a 5,000-point path, moved and painted.
+// One 25 ms step of the dots: 70 dots on a 5,000-point path, moved and repainted.
 void BM_DotStep(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("KORVALIN_HOME", home.path().toLocal8Bit());
@@ -220,8 +228,8 @@ void BM_DotStep(benchmark::State& state) {
     for (auto _ : state) {
         now += 25;
         benchmark::DoNotOptimize(pages.Dots());
-        const QPixmap shown = page->grab();
-        benchmark::DoNotOptimize(shown);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_DotStep)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@ constexpr double Sec = 1.0 / 86400.0;
 
 std::vector<QRect> panelRects(const PanelMatrix& m) {
     std::vector<QRect> rects;
+    rects.reserve(PanelCount);
     for (int i = 0; i < PanelCount; ++i)
         rects.push_back(m.rect(i));
     return rects;
@@ -27,6 +28,7 @@ std::vector<QRect> panelRects(const PanelMatrix& m) {
 
 std::vector<QRect> lineRects() {
     std::vector<QRect> rects;
+    rects.reserve(PanelCount);
     for (int i = 0; i < PanelCount; ++i)
         rects.emplace_back(0, LineRowTop(i), 1000, LineRowHeight);
     return rects;

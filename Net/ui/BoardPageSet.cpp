@@ -69,6 +69,17 @@ BoardPageSet::BoardPageSet(type_gara& g, TDataB& dataB, int screenWidth,
     lines_ = new RowsPage(LinePageDesign(), true, false);
     pit_ = new RowsPage(PitPageDesign(), false, true);
     track_ = new TrackView;
+    // The pages are black under their panels and rows, whatever the program's style sheet says.
+    const std::pair<QWidget*, const char*> pages[] = {{pictures_, "PAG_grafica"},
+                                                      {lines_, "PAG_grafica2"},
+                                                      {lines_->box(), "ScrollBox2"},
+                                                      {pit_, "PAG_pit"},
+                                                      {pit_->box(), "SCB_pit"}};
+    for (const auto& [page, name] : pages) {
+        page->setObjectName(QString::fromLatin1(name));
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        page->setStyleSheet(QStringLiteral("#%1 { background: black; }").arg(QLatin1String(name)));
+    }
     picturesStart_ = linesStart_ = pitStart_ = FirstPageStart(dataB.settings.garaPilota1);
     pictures_->resized = [this] { LayoutPicturePage(picturesStart_); };
     lines_->boxResized = [this] { LayoutLinePage(linesStart_); };

@@ -116,10 +116,7 @@ RowsPage::RowsPage(const std::vector<LabelDesign>& design, bool lineExtras, bool
     if (heading) {
         auto* pit = BoardLabel(this, 30, true, Qt::white, Qt::AlignHCenter);
         pit->setText(QStringLiteral("PITSTOP"));
-        pit->setAutoFillBackground(true);
-        QPalette p = pit->palette();
-        p.setColor(QPalette::Window, QColor(0xC0, 0x00, 0x00));
-        pit->setPalette(p);
+        pit->setStyleSheet(QStringLiteral("background: #c00000; color: white;"));
         pit->setFixedHeight(44);
         v->addWidget(pit);
     }
@@ -158,6 +155,7 @@ RowsPage::RowsPage(const std::vector<LabelDesign>& design, bool lineExtras, bool
 
 int RowsPage::layout(int slotsInUse, int pageStart, int limit) {
     std::vector<QRect> rects;
+    rects.reserve(PanelCount);
     for (int r = 0; r < PanelCount; ++r)
         rects.push_back(rows_[size_t(r)]->geometry());
     const PageFit fit = FitRows(rects, box_->height(), slotsInUse, pageStart, limit);

@@ -45,7 +45,7 @@ PicturePanel::PicturePanel(QWidget* parent) : QFrame(parent) {
         if (i != Nome) {
             QLabel* t = BoardLabel(this, 13, false, QColor(0xC0, 0xC0, 0xC0), Qt::AlignLeft);
             t->setObjectName(QString::fromLatin1(PanelLabels[size_t(i)].title));
-            t->setText(QString::fromLatin1(PanelLabels[size_t(i)].caption));
+            t->setText(QString::fromUtf8(PanelLabels[size_t(i)].caption));
             t->hide();
             titles_[size_t(i)] = t;
         }
@@ -154,6 +154,7 @@ void PicturePage::resizeEvent(QResizeEvent* e) {
 
 int PicturePage::layout(int slotsInUse, int pageStart) {
     std::vector<QRect> rects;
+    rects.reserve(panels_.size());
     for (PicturePanel* p : panels_)
         rects.push_back(p->geometry());
     const PageFit fit = FitPanels(rects, height(), slotsInUse, pageStart);
