@@ -322,3 +322,21 @@ TEST(TrackDots, LeaderAndVisibility) {
     EXPECT_FALSE(d.visible);
     EXPECT_EQ(d.normalSlot, -1);
 }
+
+TEST(GridCatalogue, NamesAndTitlesFollowTheFieldTexts) {
+    struct Case {
+        int code;
+        const char* name;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{0, "(vuoto)", ""}, Case{18, "Ingresso Box", "Ingresso Box"},
+          Case{20, "Ingresso/Uscita Box", "In/Out Box"}, Case{21, "Semaforo Box", "Semaforo Box"},
+          Case{22, "Perm. pilota Totale", "Perm. pilota T."}, Case{23, "Intermedio 1", "T1"},
+          Case{24, "Intermedio 2", "T2"}}) {
+        EXPECT_EQ(GridFieldNames().at(c.code), c.name) << c.code;
+        EXPECT_EQ(GridColumnTitle(c.code), c.title) << c.code;
+    }
+    EXPECT_EQ(GridColumnTitle(25), "?");
+    EXPECT_EQ(GridColumnTitle(-1), "?");
+}
