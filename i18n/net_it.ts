@@ -104,32 +104,196 @@
         <translation>Perm. pilota</translation>
     </message>
     <message id="net.LST_titoli.18">
-        <source>Pilot</source>
-        <translation>Pilota</translation>
-    </message>
-    <message id="net.LST_titoli.19">
-        <source>Nick</source>
-        <translation>Nick</translation>
-    </message>
-    <message id="net.LST_titoli.20">
         <source>Entry Box</source>
         <translation>Ingresso Box</translation>
     </message>
-    <message id="net.LST_titoli.21">
+    <message id="net.LST_titoli.19">
         <source>Exit Box</source>
         <translation>Uscita Box</translation>
     </message>
-    <message id="net.LST_titoli.22">
+    <message id="net.LST_titoli.20">
         <source>In / Out Box</source>
         <translation>In/Out Box</translation>
     </message>
-    <message id="net.LST_titoli.23">
+    <message id="net.LST_titoli.21">
         <source>Traffic Light Box</source>
         <translation>Semaforo Box</translation>
     </message>
-    <message id="net.LST_titoli.24">
+    <message id="net.LST_titoli.22">
         <source>Perm. Pilot T.</source>
         <translation>Perm. pilota T.</translation>
+    </message>
+    <message id="net.LST_titoli.23">
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message id="net.LST_titoli.24">
+        <source>T2</source>
+        <translation>T2</translation>
+    </message>
+    <message id="net.LST_campi.0">
+        <source>(empty)</source>
+        <translation>(vuoto)</translation>
+    </message>
+    <message id="net.LST_campi.1">
+        <source>Race No.</source>
+        <translation>N. Gara</translation>
+    </message>
+    <message id="net.LST_campi.2">
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+    <message id="net.LST_campi.3">
+        <source>Name Surname</source>
+        <translation>Nome Cognome</translation>
+    </message>
+    <message id="net.LST_campi.4">
+        <source>Nickname</source>
+        <translation>Nickname</translation>
+    </message>
+    <message id="net.LST_campi.5">
+        <source>Last Lap Time</source>
+        <translation>Tempo Ultimo Giro</translation>
+    </message>
+    <message id="net.LST_campi.6">
+        <source>Laps</source>
+        <translation>Giri</translation>
+    </message>
+    <message id="net.LST_campi.7">
+        <source>Total Time</source>
+        <translation>Tempo Totale</translation>
+    </message>
+    <message id="net.LST_campi.8">
+        <source>Best Time</source>
+        <translation>Tempo Migliore</translation>
+    </message>
+    <message id="net.LST_campi.9">
+        <source>Best Lap No.</source>
+        <translation>n. Giro Migliore</translation>
+    </message>
+    <message id="net.LST_campi.10">
+        <source>Gap abs. </source>
+        <translation>Distacco Ass.</translation>
+    </message>
+    <message id="net.LST_campi.11">
+        <source>Gap rel.</source>
+        <translation>Distacco Rel.</translation>
+    </message>
+    <message id="net.LST_campi.12">
+        <source>Image</source>
+        <translation>Immagine</translation>
+    </message>
+    <message id="net.LST_campi.13">
+        <source>Intermediate-V</source>
+        <translation>Intermedi-V</translation>
+    </message>
+    <message id="net.LST_campi.14">
+        <source>Intermediate-O</source>
+        <translation>Intermedi-O</translation>
+    </message>
+    <message id="net.LST_campi.15">
+        <source>Tempo Box</source>
+        <translation>Tempo Box</translation>
+    </message>
+    <message id="net.LST_campi.16">
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message id="net.LST_campi.17">
+        <source>Perm. Driver</source>
+        <translation>Perm. pilota</translation>
+    </message>
+    <message id="net.LST_campi.18">
+        <source>Entrance Box</source>
+        <translation>Ingresso Box</translation>
+    </message>
+    <message id="net.LST_campi.19">
+        <source>Box exit </source>
+        <translation>Uscita Box</translation>
+    </message>
+    <message id="net.LST_campi.20">
+        <source>Box entrance / exit </source>
+        <translation>Ingresso/Uscita Box</translation>
+    </message>
+    <message id="net.LST_campi.21">
+        <source>Box traffic light </source>
+        <translation>Semaforo Box</translation>
+    </message>
+    <message id="net.LST_campi.22">
+        <source>Total pilot perm. </source>
+        <translation>Perm. pilota Totale</translation>
+    </message>
+    <message id="net.LST_campi.23">
+        <source>Intermediate 1</source>
+        <translation>Intermedio 1</translation>
+    </message>
+    <message id="net.LST_campi.24">
+        <source>Intermediate 2</source>
+        <translation>Intermedio 2</translation>
+    </message>
+    <message id="net.TFormSelCampo">
+        <source>Field Selection</source>
+        <translation>Scelta Campo</translation>
+    </message>
+    <message id="net.IDS20">
+        <source>Bold</source>
+        <translation>Grassetto</translation>
+    </message>
+    <message id="net.IDS21">
+        <source>Underline</source>
+        <translation>Sottolineato</translation>
+    </message>
+    <message id="net.IDS22">
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message id="net.IDS23">
+        <source>Strikethrough</source>
+        <translation>Barrato</translation>
+    </message>
+    <message id="net.IDS34">
+        <source>Grid row height</source>
+        <translation>Altezza della riga griglia</translation>
+    </message>
+    <message id="net.IDS35">
+        <source>pixels</source>
+        <translation>pixels</translation>
+    </message>
+    <message id="net.IDS36">
+        <source>Column: %1</source>
+        <translation>Colonna: %1</translation>
+    </message>
+    <message id="net.IDS37">
+        <source>Font: %1-%2-%3</source>
+        <translation>Font: %1-%2-%3</translation>
+    </message>
+    <message id="net.IDS38">
+        <source>Field: %1</source>
+        <translation>Campo: %1</translation>
+    </message>
+    <message id="net.ACT_field">
+        <source>Field..</source>
+        <translation>Campo..</translation>
+    </message>
+    <message id="net.ACT_font">
+        <source>Font..</source>
+        <translation>Font..</translation>
+    </message>
+    <message id="net.ACT_fontColor">
+        <source>Color..</source>
+        <translation>Colore..</translation>
+    </message>
+    <message id="net.ACT_rows">
+        <source>Rows height</source>
+        <translation>Altezza righe</translation>
+    </message>
+    <message id="net.ACT_defBmp1">
+        <source>Set image End race</source>
+        <translation>Set immagine Fine Gara</translation>
+    </message>
+    <message id="net.ACT_resBmp1">
+        <source>Reset image End race</source>
+        <translation>Reset immagine Fine Gara</translation>
     </message>
 </context>
 </TS>

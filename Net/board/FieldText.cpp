@@ -244,13 +244,13 @@ const QStringList& GridFieldNames() {
         QStringLiteral("Tempo Box"),
         QStringLiteral("Team"),
         QStringLiteral("Perm. pilota"),
-        QStringLiteral("[Team] Nome Cognome"),
-        QStringLiteral("[Team] Nickname"),
         QStringLiteral("Ingresso Box"),
         QStringLiteral("Uscita Box"),
         QStringLiteral("Ingresso/Uscita Box"),
         QStringLiteral("Semaforo Box"),
         QStringLiteral("Perm. pilota Totale"),
+        QStringLiteral("Intermedio 1"),
+        QStringLiteral("Intermedio 2"),
     };
     return names;
 }
@@ -275,13 +275,13 @@ const QStringList& GridFieldTitles() {
         QStringLiteral("Box time"),
         QStringLiteral("Team"),
         QStringLiteral("Perm. pilota"),
-        QStringLiteral("Pilota"),
-        QStringLiteral("Nick"),
         QStringLiteral("Ingresso Box"),
         QStringLiteral("Uscita Box"),
         QStringLiteral("In/Out Box"),
         QStringLiteral("Semaforo Box"),
         QStringLiteral("Perm. pilota T."),
+        QStringLiteral("T1"),
+        QStringLiteral("T2"),
     };
     return titles;
 }

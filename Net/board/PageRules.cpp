@@ -76,4 +76,27 @@ GridFill FillGridSlots(const type_gara& g, const std::vector<TDatiCol>& columns,
     return fill;
 }
 
+std::vector<GridCellText> DriverTimeCells(const type_gara& g, const std::vector<TDatiCol>& columns,
+                                          int rows, const FieldOptions& options) {
+    std::vector<GridCellText> cells;
+    for (int col = 0; col < int(columns.size()) && col < 100; ++col) {
+        const int code = columns[size_t(col)].field;
+        if (code != 17 && code != 22)
+            continue;
+        int block = 0;
+        for (int left = 0; left < col; ++left)
+            block += columns[size_t(left)].field == code ? 1 : 0;
+        for (int r = 0; r < rows; ++r) {
+            const qint64 position = qint64(r) + qint64(block) * rows + 1;
+            int slot = -1;
+            for (int i = 0; i < SlotCount && slot < 0; ++i)
+                if (g.piloti[size_t(i)].ps == position)
+                    slot = i;
+            const bool shown = slot >= 0 && g.piloti[size_t(slot)].inUse();
+            cells.push_back({r, col, shown ? FieldText(g, slot, code, options) : QString()});
+        }
+    }
+    return cells;
+}
+
 } // namespace kvlnet

@@ -46,4 +46,14 @@ struct GridFill {
 };
 GridFill FillGridSlots(const type_gara& g, const std::vector<TDatiCol>& columns, int rows);
 
+// The stint columns of the custom grid (codes 17 and 22) after TEMPI_PILOTI: each data cell's
+// text, by the rows' positions as the fill maps them (without the fill's start-time fallback).
+struct GridCellText {
+    int row = 0;
+    int column = 0;
+    QString text;
+};
+std::vector<GridCellText> DriverTimeCells(const type_gara& g, const std::vector<TDatiCol>& columns,
+                                          int rows, const FieldOptions& options = {});
+
 } // namespace kvlnet

@@ -31,6 +31,7 @@ struct type_pilota {
     float s1 = 0, s2 = 0, vl = 0;
     QString na, nk, team, classe, categ, usr1, usr2, naz, gruppo, mezzo, club;
     quint32 LapTick = 0;
+    qint64 DotLapMs = 0; // the best lap that paces the track page's dot, from its lap message
     qint32 PrevPosition = 0;
     qint32 PositionDelta = 0; // negative = places gained
 

@@ -21,6 +21,9 @@ namespace {
 const QString Key = QStringLiteral("Net");
 const QString ConnectionName = QStringLiteral("Korvalin");
 const QString Q_nomiPiste = QStringLiteral("SELECT nome FROM piste ORDER BY nome");
+const QString Q_findPista = QStringLiteral("SELECT * FROM piste WHERE nome = :nome");
+const QString Q_findXY =
+    QStringLiteral("SELECT * FROM pisteXY WHERE idPista = :idPista ORDER BY prog");
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -178,6 +181,48 @@ bool TDataB::LoadTrackNames(QString* error) {
     return true;
 }
 
+std::optional<TDataB::TrackRecord> TDataB::FindTrack(const QString& name, QString* error) {
+    if (!session_) {
+        if (error)
+            *error = QStringLiteral("no database session");
+        return std::nullopt;
+    }
+    try {
+        QSqlQuery pista(database());
+        pista.prepare(Q_findPista);
+        pista.bindValue(QStringLiteral(":nome"), name);
+        if (!pista.exec()) {
+            if (error)
+                *error = pista.lastError().text();
+            return std::nullopt;
+        }
+        if (!pista.next()) {
+            if (error)
+                error->clear();
+            return std::nullopt;
+        }
+        TrackRecord track;
+        track.idx = pista.value(QStringLiteral("idx")).toString();
+        track.disegno = pista.value(QStringLiteral("disegno")).toByteArray();
+        QSqlQuery xy(database());
+        xy.prepare(Q_findXY);
+        xy.bindValue(QStringLiteral(":idPista"), track.idx);
+        if (!xy.exec()) {
+            if (error)
+                *error = xy.lastError().text();
+            return std::nullopt;
+        }
+        while (xy.next())
+            track.path.emplace_back(xy.value(QStringLiteral("posX")).toInt(),
+                                    xy.value(QStringLiteral("posY")).toInt());
+        return track;
+    } catch (const kvl::Error& e) {
+        if (error)
+            *error = e.message();
+        return std::nullopt;
+    }
+}
+
 QString TDataB::LogFileName(const QDate& day) const {
     return logFolder + QStringLiteral("KVLNet") + day.toString(QStringLiteral("ddMMyyyy")) +
            QStringLiteral(".txt");
@@ -199,12 +244,6 @@ bool TDataB::LogError(int code, const QString& message, const QString& heading, 
         return false;
     }
     return true;
-}
-
-double TDataB::TextToFloat(const QString& text) {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
 }
 
 quint32 TDataB::TickCount() {

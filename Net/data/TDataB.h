@@ -4,16 +4,20 @@
 // board's settings (group `Net`), the settings table `imposta`, the daily error log and the track
 // names. Everything runs on the main thread.
 
+#include "Net/board/PitLane.h"
+
 #include "Common/db/remote/RemoteSession.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kvlnet {
 
@@ -82,6 +86,15 @@ public:
     // False with the reason when the blob was not stored.
     bool SetSettingBlob(const QString& key, const QByteArray& value, QString* error = nullptr);
 
+    // A stored track: its key, its picture (JPEG bytes) and its path in recording order.
+    struct TrackRecord {
+        QString idx;
+        QByteArray disegno;
+        std::vector<QPoint> path;
+    };
+    // The track of that name; nullopt when there is none or it cannot be read (`error` says).
+    std::optional<TrackRecord> FindTrack(const QString& name, QString* error = nullptr);
+
     // `piste.nome` in name order after an empty entry.
     bool LoadTrackNames(QString* error = nullptr);
     QStringList TrackNames;
@@ -94,7 +107,7 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     // A number with "." as its decimal point whatever the locale; 0 when it is none.
-    static double TextToFloat(const QString& text);
+    static double TextToFloat(const QString& text) { return kvlnet::TextToFloat(text); }
     static quint32 TickCount();
 
     QString version; // "1.13.2" of "1.13.2.71"

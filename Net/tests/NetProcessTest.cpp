@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -31,11 +32,18 @@ quint16 portAfter(TestProcess& p, const QString& text) {
 // The race database served on a free port, named as the board's `addrServer`.
 struct ServedDatabase {
     TestProcess db;
-    bool start() {
+    // `sql`: statements run on the new database before it is served.
+    bool start(const QStringList& sql = {}) {
         QProcess create;
         create.start(KVLDB_PATH, {"create"});
         if (!create.waitForFinished(60000) || create.exitCode() != 0)
             return false;
+        for (const QString& statement : sql) {
+            QProcess run;
+            run.start(KVLDB_PATH, {"sql", statement});
+            if (!run.waitForFinished(60000) || run.exitCode() != 0)
+                return false;
+        }
         db.start(KVLDB_PATH, {"serve", "127.0.0.1:0"});
         const quint16 port = portAfter(db, " port ");
         return port != 0 &&
@@ -43,9 +51,9 @@ struct ServedDatabase {
     }
 };
 
-void startBoard(TestProcess& board, quint16 relayPort) {
+void startBoard(TestProcess& board, quint16 relayPort, bool grid = true) {
     kvl::Registry net("Net");
-    net.writeInteger("gridGaraRig", 10);
+    net.writeInteger("gridGaraRig", grid ? 10 : 0);
     net.writeInteger("gridGaraCol", 3);
     kvl::Registry gara("Net\\Gara");
     gara.writeInteger("colField_0", 2);
@@ -80,6 +88,74 @@ TEST(NetProcess, FollowsARaceFromTheRelay) {
         60000));
     ASSERT_TRUE(board.waitOut("KVLNet data 9 strip Welcome to the sprint final", 60000));
     EXPECT_EQ(board.end(), 0) << "SIGTERM closes the board";
+    relay.end();
+    database.db.end();
+}
+
+// A team race of 40 cars with pit stops: the picture page pages through the drivers six at a
+// time (260 x 360 panels on the 800 x 730 page of the offscreen screen: 3 x 2), and the pit page
+// comes up while a car is in the pit lane and goes when the lane is empty.
+TEST(NetProcess, PagesOfATeamRace) {
+    ServedDatabase database;
+    ASSERT_TRUE(database.start()) << database.db.err.toStdString();
+    TestProcess relay;
+    relay.start(RACESTREAM_PATH, {"--serve", "0", "--wait", "1", "--endurance", "40", "--hours",
+                                  "1", "--speed", "100"});
+    const quint16 linkPort = portAfter(relay, "serving on port ");
+    ASSERT_NE(linkPort, 0) << relay.err.toStdString();
+    kvl::Registry net("Net");
+    net.writeInteger("tipoGrafica", 0);
+    net.writeString("gridGaraImgSize", "260 360");
+    net.writeInteger("scrollTime", 1);
+    net.writeInteger("pitGridOpt", 1);
+    TestProcess board;
+    startBoard(board, linkPort, false);
+    ASSERT_TRUE(board.waitOut("KVLNet data 2 page Grafica shown 1,2,3,4,5,6\n", 60000))
+        << board.out.toStdString() << board.err.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet scroll page Grafica shown 7,8,9,10,11,12\n", 60000))
+        << board.out.right(3000).toStdString();
+    const QRegularExpression pit(QStringLiteral("KVLNet data 6 page Pit shown \\S"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            board.pump();
+            return board.out.contains(pit);
+        },
+        120000))
+        << board.out.right(4000).toStdString();
+    const qsizetype pitShown = board.out.indexOf(pit);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            board.pump();
+            return board.out.indexOf("KVLNet data 6 page Grafica", pitShown) > 0;
+        },
+        120000))
+        << "the race page comes back when the lane is empty";
+    EXPECT_EQ(board.end(), 0);
+    relay.end();
+    database.db.end();
+}
+
+// With `pistaRT` naming a stored track the board shows only the track page, with moving dots.
+TEST(NetProcess, DotsRunAlongTheTrack) {
+    ServedDatabase database;
+    ASSERT_TRUE(database.start(
+        {"INSERT INTO piste (idx, nome) VALUES ('{A1B2C3D4-0000-0000-0000-000000000001}', 'Ring')",
+         "INSERT INTO pisteXY (idPista, prog, posX, posY) "
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+         "SELECT '{A1B2C3D4-0000-0000-0000-000000000001}', i, i, 100 FROM n"}))
+        << database.db.err.toStdString();
+    TestProcess relay;
+    relay.start(RACESTREAM_PATH, {"--serve", "0", "--wait", "1", "--endurance", "12", "--hours",
+                                  "1", "--speed", "20"});
+    const quint16 linkPort = portAfter(relay, "serving on port ");
+    ASSERT_NE(linkPort, 0) << relay.err.toStdString();
+    kvl::Registry("Net").writeString("pistaRT", "Ring");
+    TestProcess board;
+    startBoard(board, linkPort, false);
+    ASSERT_TRUE(board.waitOut("KVLNet data 2 page Realtime shown ", 60000))
+        << board.out.toStdString() << board.err.toStdString();
+    ASSERT_TRUE(board.waitOut("KVLNet dots moved ", 120000)) << board.out.right(4000).toStdString();
+    EXPECT_EQ(board.end(), 0);
     relay.end();
     database.db.end();
 }

@@ -193,7 +193,31 @@ void GridModel::setup(const std::vector<TDatiCol>& columns, int rows, bool title
         fonts_.push_back(f);
     }
     cells_.assign(size_t(rows_) * columns_.size(), QString());
+    pictures_.assign(cells_.size(), QImage());
     endResetModel();
+}
+
+void GridModel::setColumn(int column, const TDatiCol& descriptor) {
+    if (column < 0 || column >= columnCount())
+        return;
+    columns_[size_t(column)] = descriptor;
+    QFont f(QStringLiteral("Tahoma"), 20);
+    if (!descriptor.font.isEmpty())
+        f.fromString(descriptor.font);
+    fonts_[size_t(column)] = f;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rows_ > 0)
+        emit dataChanged(index(0, column), index(rows_ - 1, column));
+}
+
+void GridModel::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columnCount())
+        return;
+    QString& cell = cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
+    if (cell == text)
+        return;
+    cell = text;
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }
 
 void GridModel::fill(const type_gara& g, const FieldOptions& options) {
@@ -202,9 +226,12 @@ void GridModel::fill(const type_gara& g, const FieldOptions& options) {
         for (int c = 0; c < columnCount(); ++c) {
             const int slot = fill.slotAt(r, c);
             const int code = columns_[size_t(c)].field;
-            // Code 12 is the slot's picture, which no message fills yet: the cell stays empty.
-            cells_[size_t(r) * size_t(columnCount()) + size_t(c)] =
-                slot < 0 || code == 12 ? QString() : FieldText(g, slot, code, options);
+            const size_t at = size_t(r) * size_t(columnCount()) + size_t(c);
+            cells_[at] = slot < 0 || code == 12 ? QString() : FieldText(g, slot, code, options);
+            // Code 12 is the slot's picture buffer (no message fills it yet).
+            const QByteArray& picture =
+                slot >= 0 && code == 12 ? g.piloti[size_t(slot)].picture : QByteArray();
+            pictures_[at] = picture.isEmpty() ? QImage() : QImage::fromData(picture);
         }
     }
     if (rows_ > 0 && columnCount() > 0)
@@ -232,6 +259,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return QColor(Qt::black);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case PictureRole: {
+        const QImage& picture =
+            pictures_[size_t(index.row()) * size_t(columnCount()) + size_t(index.column())];
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
     default:
         return {};
     }
@@ -259,6 +291,20 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role == Qt::ForegroundRole)
         return QColor(0xC0, 0xC0, 0xC0);
     return {};
+}
+
+void GridModel::clearPictures() {
+    std::fill(pictures_.begin(), pictures_.end(), QImage());
+    if (rows_ > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {PictureRole});
+}
+
+void GridPictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant picture = index.data(GridModel::PictureRole);
+    if (picture.isValid())
+        painter->drawImage(option.rect, picture.value<QImage>());
 }
 
 QPixmap FlagPicture(const QString& name) {

@@ -10,7 +10,9 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWidget>
 
@@ -98,15 +100,31 @@ public:
     QString cell(int row, int column) const {
         return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
     }
-    std::vector<TDatiCol>& columns() { return columns_; }
+    const std::vector<TDatiCol>& columns() const { return columns_; }
+    // A column's new field, font or colour.
+    void setColumn(int column, const TDatiCol& descriptor);
+    void setCell(int row, int column, const QString& text);
+    QFont columnFont(int column) const { return fonts_[size_t(column)]; }
+    // Code 12's cells: the slot's picture, stretched over the cell by GridPictureDelegate.
+    static constexpr int PictureRole = Qt::UserRole + 1;
+    void clearPictures();
     double scale = 1.0;
 
 private:
     std::vector<TDatiCol> columns_;
     std::vector<QFont> fonts_;
     std::vector<QString> cells_;
+    std::vector<QImage> pictures_;
     int rows_ = 0;
     bool titles_ = false;
+};
+
+// Draws a cell's picture stretched over the cell, after the cell itself.
+class GridPictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // The flag pictures of the title panel by name ("Bverde.png", "Brossa.png", "Bfine.png").

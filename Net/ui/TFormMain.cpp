@@ -1,20 +1,30 @@
 #include "TFormMain.h"
 
+#include "Net/board/PitLane.h"
 #include "Net/data/TDataB.h"
+#include "Net/ui/TFormSelCampo.h"
 
 #include "Common/settings/Registry.h"
+#include "Common/ui/ColorNumber.h"
 #include "Common/ui/MiniHtmlText.h"
 #include "Common/util/TextUtil.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -65,6 +75,7 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     STG_gara = new QTableView;
     gridModel_ = new GridModel(STG_gara);
     STG_gara->setModel(gridModel_);
+    STG_gara->setItemDelegate(new GridPictureDelegate(STG_gara));
     STG_gara->setShowGrid(false);
     STG_gara->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     STG_gara->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,11 +86,17 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     STG_gara->setStyleSheet(
         QStringLiteral("QTableView { background: black; border: none; }"
                        "QHeaderView::section { background: black; color: silver; border: none; }"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    pageSet_ =
+        std::make_unique<BoardPageSet>(*gara_, dataB_, screen ? screen->geometry().width() : 1280);
+    pages_ = pageSet_.get();
     for (BoardPage page : {BoardPage::Gara, BoardPage::Grafica, BoardPage::Pit, BoardPage::Grafica2,
                            BoardPage::Realtime, BoardPage::Blank}) {
-        QWidget* w = page == BoardPage::Gara ? STG_gara : new QWidget;
-        PGC_tutte->addWidget(w);
+        QWidget* w = page == BoardPage::Gara ? STG_gara : pages_->pageWidget(page);
+        PGC_tutte->addWidget(w ? w : new QWidget);
     }
+    STG_gara->viewport()->installEventFilter(this);
+    buildColumnMenu();
     PGC_tutte->setCurrentIndex(int(BoardPage::Blank));
     PGC_tutte->setVisible(false);
     outer->addWidget(PGC_tutte, 1);
@@ -111,13 +128,19 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     TIM_effetti.setInterval(50);
     connect(&TIM_effetti, &QTimer::timeout, this, [this] {
         if (!resizable_)
-            pages_->Effects();
+            pages_->Effects(currentPage(), pageStartPictures_, pageStartLines_);
     });
     TIM_effetti.start();
     TIM_pallini.setInterval(25);
     connect(&TIM_pallini, &QTimer::timeout, this, [this] {
-        if (!resizable_)
-            pages_->Dots();
+        if (resizable_)
+            return;
+        const int moved = pages_->Dots();
+        // At most one line a second: the dots move 40 times a second.
+        if (trace && moved > 0 && (!dotsTrace_.isValid() || dotsTrace_.elapsed() >= 1000)) {
+            dotsTrace_.start();
+            trace(QStringLiteral("dots moved %1").arg(moved));
+        }
     });
     pageStartPictures_ = FirstPageStart(dataB_.settings.garaPilota1);
     pageStartLines_ = pageStartPictures_;
@@ -158,10 +181,6 @@ void TFormMain::ResetBoardPicture() {
 }
 
 TFormMain::~TFormMain() = default;
-
-void TFormMain::setPages(BoardPages* pages) {
-    pages_ = pages ? pages : &defaultPages_;
-}
 
 void TFormMain::buildTitlePanel(QWidget* panel) {
     panel->setObjectName(QStringLiteral("PAN_titolo"));
@@ -222,6 +241,18 @@ void TFormMain::retranslate() {
     //% "&Exit"
     ACT_esci->setText(qtTrId("net.ACT_esci"));
     popupMain->setTitle(QStringLiteral("Ver: ") + dataB_.version);
+    //% "Field.."
+    ACT_field->setText(qtTrId("net.ACT_field"));
+    //% "Font.."
+    ACT_font->setText(qtTrId("net.ACT_font"));
+    //% "Color.."
+    ACT_fontColor->setText(qtTrId("net.ACT_fontColor"));
+    //% "Rows height"
+    ACT_rows->setText(qtTrId("net.ACT_rows"));
+    //% "Set image End race"
+    ACT_defBmp1->setText(qtTrId("net.ACT_defBmp1"));
+    //% "Reset image End race"
+    ACT_resBmp1->setText(qtTrId("net.ACT_resBmp1"));
     Label1->setText(QStringLiteral("Local time:"));
 }
 
@@ -255,6 +286,9 @@ bool TFormMain::startUp() {
     ShowTitlePanel(true);
     ResetMessageStrip();
     SetupRaceGrid();
+    if (!dataB_.settings.pistaRT.isEmpty() && !pages_->LoadTrack(dataB_.settings.pistaRT, &error))
+        //% "Check the server address in the Setup"
+        logError(101, error, qtTrId("net.IDS03"));
     const kvl::ServerAddress where = kvl::SplitServerAddress(dataB_.settings.addrTime);
     if (where.host.isEmpty() && where.ipv4.isEmpty()) {
         if (showError)
@@ -337,7 +371,7 @@ void TFormMain::WMNetData(int code, const QStringList& lines) {
             ResetForArmedRace(*gara_);
             for (int i = 0; i < SlotCount; ++i)
                 pages_->HideDriverDot(i);
-            pages_->ScrollPanelsHome();
+            pages_->ScrollPicturePage(0);
             break;
         case 2:
             PitLaneBusy = false;
@@ -346,6 +380,7 @@ void TFormMain::WMNetData(int code, const QStringList& lines) {
         case 3:
             PitLaneBusy = false;
             ResetForStoppedRace(*gara_);
+            gridModel_->clearPictures();
             for (int i = 0; i < SlotCount; ++i)
                 pages_->HideDriverDot(i);
             break;
@@ -354,12 +389,19 @@ void TFormMain::WMNetData(int code, const QStringList& lines) {
         }
         break;
     case 6:
-        PitLaneBusy = pages_->PitChain(lines, PitLaneBusy);
+        DecodePitState(*gara_, body);
+        OrderPitLane(*gara_);
+        PitLaneBusy = AnyInPitLane(*gara_);
+        pages_->ShowPanelPitTimes(pageStartPictures_);
         FillGrid();
         ShowBoardPage(PageRequest::Pit);
+        // Filled after the page choice, so the message that brings the page up shows on it.
+        if (currentPage() == BoardPage::Pit)
+            pages_->FillPitPage();
         break;
     case 7:
-        pages_->DriverTimes(lines);
+        DecodeDriverTimes(*gara_, body);
+        RefreshDriverTimes();
         break;
     case 9:
         scrollMessage(lines);
@@ -385,12 +427,20 @@ void TFormMain::traceData(int code) {
             row << gridModel_->cell(0, c).trimmed();
         line += QStringLiteral(" grid ") + row.join(u'|');
     }
+    if (code == 2 || code == 6)
+        line += pageTrace(currentPage());
     if (code == 9)
         line += QStringLiteral(" strip ") + SCT_messaggio->lines().join(u'|');
     if (code == 10)
         line += QStringLiteral(" dialog ") + SMD_messaggio->caption() + u'|' +
                 SMD_messaggio->shownText().replace(u'\n', u'|');
     trace(line);
+}
+
+QString TFormMain::pageTrace(BoardPage page) const {
+    static const char* const captions[] = {"gara", "Grafica", "Pit", "Grafica2", "Realtime", "-"};
+    return QStringLiteral(" page %1 shown %2")
+        .arg(QString::fromLatin1(captions[int(page)]), pages_->shownTexts(page).join(u','));
 }
 
 void TFormMain::WMNetLink(int link, qintptr state) {
@@ -449,7 +499,7 @@ void TFormMain::TIM_scrollTimer() {
         const NetSettings& s = dataB_.settings;
         const int inUse = SlotsInUse(*gara_);
         if (s.tipoGrafica == 0) {
-            const int perPage = pages_->LayoutPicturePage();
+            const int perPage = pages_->LayoutPicturePage(pageStartPictures_);
             const int old = pageStartPictures_;
             pageStartPictures_ = NextPageStart(old, perPage, inUse, s.garaPilota1);
             if (pageStartPictures_ != old) {
@@ -457,10 +507,13 @@ void TFormMain::TIM_scrollTimer() {
                 RefreshBoard();
             }
         } else if (s.tipoGrafica == 1) {
-            const int perPage = pages_->LayoutLinePage();
+            const int perPage = pages_->LayoutLinePage(pageStartLines_);
             pageStartLines_ = NextPageStart(pageStartLines_, perPage, inUse, s.garaPilota1);
             RefreshBoard();
         }
+        if (trace && (s.tipoGrafica == 0 || s.tipoGrafica == 1))
+            trace(QStringLiteral("scroll") +
+                  pageTrace(s.tipoGrafica == 0 ? BoardPage::Grafica : BoardPage::Grafica2));
     } catch (const std::exception& e) {
         logError(113, QStringLiteral("Error") + QString::fromUtf8(e.what()),
                  QStringLiteral("Paging"));
@@ -612,6 +665,217 @@ void TFormMain::ACT_setupExecute() {
     QString error;
     dataB_.LoadSettings(&error);
     ResetMessageStrip();
+}
+
+} // namespace kvlnet
+
+namespace kvlnet {
+
+namespace {
+
+// The picker's name of a field code, in the board's language.
+QString fieldName(int code) {
+    const int c = code >= 0 && code < GridFieldCount ? code : 0;
+    const QByteArray id = "net.LST_campi." + QByteArray::number(c);
+    const QString text = qtTrId(id.constData());
+    return text == QString::fromLatin1(id) ? GridFieldNames().at(c) : text;
+}
+
+} // namespace
+
+void TFormMain::buildColumnMenu() {
+    POP_custom = new QMenu(this);
+    POP_caption = POP_custom->addAction(QStringLiteral("Colonna: x"));
+    POP_caption->setEnabled(false);
+    POP_custom->addSeparator();
+    ACT_field = POP_custom->addAction(QString(), this, [this] { ACT_fieldExecute(); });
+    ACT_font = POP_custom->addAction(QString(), this, [this] { ACT_fontExecute(); });
+    ACT_fontColor = POP_custom->addAction(QString(), this, [this] { ACT_fontColorExecute(); });
+    ACT_rows = POP_custom->addAction(QString(), this, [this] { ACT_rowsExecute(); });
+    POP_custom->addSeparator();
+    ACT_defBmp1 = POP_custom->addAction(QString(), this, [this] {
+        const QString file =
+            askPictureFile
+                ? askPictureFile()
+                : QFileDialog::getOpenFileName(this, QString(), dataB_.programFolder,
+                                               QStringLiteral("Pictures (*.bmp *.png *.jpg)"));
+        if (!file.isEmpty() && !SetBoardPicture(file))
+            logError(114, file, QStringLiteral("Picture"));
+    });
+    ACT_resBmp1 = POP_custom->addAction(QString(), this, [this] { ResetBoardPicture(); });
+    // Every entry is back once the menu closes (a menu of the plain grid shows only two).
+    connect(POP_custom, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : POP_custom->actions())
+            a->setVisible(true);
+    });
+    formSelCampo_ = new TFormSelCampo(this);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == STG_gara->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        STG_garaMouseDown(m->button(), m->position().toPoint());
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+QString TFormMain::FontStyleText(const QFont& font) {
+    QString text;
+    //% "Bold"
+    if (font.bold())
+        text += qtTrId("net.IDS20") + u' ';
+    //% "Underline"
+    if (font.underline())
+        text += qtTrId("net.IDS21") + u' ';
+    //% "Italic"
+    if (font.italic())
+        text += qtTrId("net.IDS22") + u' ';
+    //% "Strikethrough"
+    if (font.strikeOut())
+        text += qtTrId("net.IDS23") + u' ';
+    return text;
+}
+
+void TFormMain::STG_garaMouseDown(Qt::MouseButton button, const QPoint& position) {
+    clickedCol_ = STG_gara->columnAt(position.x());
+    clickedRow_ = STG_gara->rowAt(position.y());
+    if (clickedCol_ < 0 || clickedRow_ < 0 || clickedCol_ >= int(gridModel_->columns().size()))
+        return;
+    if (button != Qt::RightButton)
+        return;
+    if (dataB_.settings.customGrid()) {
+        const TDatiCol& col = gridModel_->columns()[size_t(clickedCol_)];
+        const QFont font = gridModel_->columnFont(clickedCol_);
+        //% "Column: %1"
+        POP_caption->setText(qtTrId("net.IDS36").arg(clickedCol_));
+        //% "Font: %1-%2-%3"
+        ACT_font->setText(qtTrId("net.IDS37")
+                              .arg(font.family())
+                              .arg(font.pointSize() > 0 ? font.pointSize() : font.pixelSize())
+                              .arg(FontStyleText(font)));
+        //% "Field: %1"
+        ACT_field->setText(qtTrId("net.IDS38").arg(fieldName(col.field)));
+    } else {
+        for (QAction* a : POP_custom->actions())
+            a->setVisible(a == ACT_defBmp1 || a == ACT_resBmp1);
+    }
+    POP_custom->popup(QCursor::pos());
+}
+
+void TFormMain::ACT_fieldExecute() {
+    if (clickedCol_ < 0 || clickedCol_ >= int(gridModel_->columns().size()))
+        return;
+    TDatiCol col = gridModel_->columns()[size_t(clickedCol_)];
+    QStringList names;
+    for (int code = 0; code < GridFieldCount; ++code)
+        names << fieldName(code);
+    const int preselected = col.field >= 0 && col.field < GridFieldCount ? col.field : 0;
+    const int code =
+        askField ? askField(names, preselected) : formSelCampo_->Choose(names, preselected);
+    if (code < 0 || code >= GridFieldCount)
+        return;
+    col.field = code;
+    kvl::Registry gara(QStringLiteral("Net\\Gara"));
+    if (!gara.writeInteger(QStringLiteral("colField_%1").arg(clickedCol_), code))
+        logError(114, gara.lastError(), QStringLiteral("Gara"));
+    columns_[size_t(clickedCol_)] = col;
+    // The header follows the new field; the cells follow at the next fill.
+    gridModel_->setColumn(clickedCol_, col);
+}
+
+void TFormMain::ACT_fontExecute() {
+    if (clickedCol_ < 0 || clickedCol_ >= int(gridModel_->columns().size()))
+        return;
+    const QFont initial = gridModel_->columnFont(clickedCol_);
+    std::optional<QFont> chosen;
+    if (askFont) {
+        chosen = askFont(initial);
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, this);
+        if (ok)
+            chosen = f;
+    }
+    if (!chosen)
+        return;
+    TDatiCol col = gridModel_->columns()[size_t(clickedCol_)];
+    col.font = chosen->toString();
+    kvl::Registry gara(QStringLiteral("Net\\Gara"));
+    if (!gara.writeString(QStringLiteral("colFont_%1").arg(clickedCol_), col.font))
+        logError(114, gara.lastError(), QStringLiteral("Gara"));
+    columns_[size_t(clickedCol_)] = col;
+    gridModel_->setColumn(clickedCol_, col);
+}
+
+void TFormMain::ACT_fontColorExecute() {
+    if (clickedCol_ < 0 || clickedCol_ >= int(gridModel_->columns().size()))
+        return;
+    TDatiCol col = gridModel_->columns()[size_t(clickedCol_)];
+    const QColor initial = kvl::ui::ColorFromNumber(col.color);
+    std::optional<QColor> chosen;
+    if (askColor) {
+        chosen = askColor(initial);
+    } else {
+        const QColor c = QColorDialog::getColor(initial, this);
+        if (c.isValid())
+            chosen = c;
+    }
+    if (!chosen)
+        return;
+    col.color = kvl::ui::ColorToNumber(*chosen);
+    kvl::Registry gara(QStringLiteral("Net\\Gara"));
+    if (!gara.writeInteger(QStringLiteral("colColor_%1").arg(clickedCol_), col.color))
+        logError(114, gara.lastError(), QStringLiteral("Gara"));
+    columns_[size_t(clickedCol_)] = col;
+    gridModel_->setColumn(clickedCol_, col);
+}
+
+void TFormMain::ACT_rowsExecute() {
+    if (clickedCol_ < 0 || clickedCol_ >= int(gridModel_->columns().size()))
+        return;
+    kvl::Registry gara(QStringLiteral("Net\\Gara"));
+    const QString current = QString::number(gara.readInteger(QStringLiteral("Rows"), 50));
+    //% "Grid row height"
+    const QString caption = qtTrId("net.IDS34");
+    //% "pixels"
+    const QString prompt = qtTrId("net.IDS35");
+    std::optional<QString> answer;
+    if (askText) {
+        answer = askText(caption, prompt, current);
+    } else {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, current, &ok);
+        if (ok)
+            answer = text;
+    }
+    if (!answer)
+        return;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(answer->trimmed(), &ok);
+    const qint64 rows = ok && std::abs(value) < 1e9 ? qint64(value) : 50;
+    // A row of no height would hide the grid: such an answer changes nothing.
+    if (rows < 1)
+        return;
+    if (!gara.writeInteger(QStringLiteral("Rows"), rows))
+        logError(114, gara.lastError(), QStringLiteral("Gara"));
+    STG_gara->verticalHeader()->setDefaultSectionSize(int(rows));
+    STG_gara->viewport()->update();
+}
+
+void TFormMain::RefreshDriverTimes() {
+    try {
+        const NetSettings& s = dataB_.settings;
+        if (s.customGrid()) {
+            for (const GridCellText& c :
+                 DriverTimeCells(*gara_, columns_, gridModel_->rowCount(), fieldOptions()))
+                gridModel_->setCell(c.row, c.column, c.text);
+        } else {
+            pages_->RefreshPanelDriverTimes(pageStartPictures_);
+        }
+    } catch (const std::exception&) {
+        // A refresh that fails leaves the last texts; the next message writes them again.
+    }
 }
 
 } // namespace kvlnet

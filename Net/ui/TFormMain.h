@@ -8,9 +8,11 @@
 #include "Net/board/PageRules.h"
 #include "Net/board/RaceRecord.h"
 #include "Net/net/TDataNet.h"
+#include "Net/ui/BoardPageSet.h"
 #include "Net/ui/BoardPages.h"
 #include "Net/ui/BoardWidgets.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kvlnet {
 
@@ -88,28 +91,53 @@ public:
         QString hint;
     };
     const Led& connectionLed() const { return led_; }
-    void setPages(BoardPages* pages);
+    BoardPageSet* pages() { return pageSet_.get(); }
+
+    // The custom grid's column menu, on the clicked column.
+    void STG_garaMouseDown(Qt::MouseButton button, const QPoint& position);
+    void ACT_fieldExecute();
+    void ACT_fontExecute();
+    void ACT_fontColorExecute();
+    void ACT_rowsExecute();
+    static QString FontStyleText(const QFont& font);
+    QMenu* columnMenu() { return POP_custom; }
+    int clickedColumn() const { return clickedCol_; }
+    // The dialogs of the column menu (tests answer them): nullopt = cancelled.
+    std::function<std::optional<QFont>(const QFont& initial)> askFont;
+    std::function<std::optional<QColor>(const QColor& initial)> askColor;
+    std::function<std::optional<QString>(const QString& caption, const QString& prompt,
+                                         const QString& value)>
+        askText;
+    std::function<int(const QStringList& entries, int preselected)> askField;
+    std::function<QString()> askPictureFile;
+    // The stint texts after TEMPI_PILOTI.
+    void RefreshDriverTimes();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
     bool startUp();
     void buildTitlePanel(QWidget* panel);
     void retranslate();
+    void buildColumnMenu();
+    void setGridTitles();
     void scrollMessage(const QStringList& lines);
     void showMessage(const QStringList& lines);
     void logError(int code, const QString& message, const QString& heading);
     void traceData(int code);
+    QString pageTrace(BoardPage page) const;
     PageSettings pageSettings() const;
     FieldOptions fieldOptions() const;
 
     TDataB& dataB_;
     TDataNet& dataNet_;
-    BoardPages defaultPages_;
-    BoardPages* pages_ = &defaultPages_;
+    std::unique_ptr<BoardPageSet> pageSet_;
+    BoardPages* pages_ = nullptr;
+    int clickedCol_ = -1, clickedRow_ = -1;
     std::unique_ptr<type_gara> gara_;
     std::vector<TDatiCol> columns_;
     bool PitLaneBusy = false;
@@ -136,10 +164,20 @@ private:
     ScrollStrip* SCT_messaggio = nullptr;
     MessageDialog* SMD_messaggio = nullptr;
     QMenu* popupMain = nullptr;
+    QMenu* POP_custom = nullptr;
+    QAction* POP_caption = nullptr;
+    QAction* ACT_field = nullptr;
+    QAction* ACT_font = nullptr;
+    QAction* ACT_fontColor = nullptr;
+    QAction* ACT_rows = nullptr;
+    QAction* ACT_defBmp1 = nullptr;
+    QAction* ACT_resBmp1 = nullptr;
+    class TFormSelCampo* formSelCampo_ = nullptr;
     QAction* ACT_setup = nullptr;
     QAction* action_size = nullptr;
     QAction* ACT_esci = nullptr;
     QTimer TIM_orario, TIM_scroll, TIM_effetti, TIM_pallini;
+    QElapsedTimer dotsTrace_;
 };
 
 } // namespace kvlnet
