@@ -374,6 +374,54 @@ TEST_F(SecondLoopTest, RemoteCommandsOfTheLoop) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(SecondLoopTest, UnknownTranspondersKeepTheirOwnLapsOnTheMain) {
+    core->FormShow();
+    LoadOnLoop();
+    // The main station met 201 first, then 202, after its copy was made.
+    kvl::Exec(main->db, QStringLiteral("INSERT INTO linkTransp (idNome, transp) VALUES (-1, 201), "
+                                       "(-2, 202)"));
+    decoder->now = 10 * kSec;
+    Command(rcStartRace);
+    // The loop meets them the other way round.
+    for (int lap = 1; lap <= 3; ++lap) {
+        Pass(202, (10 + lap * 40) * kSec);
+        Pass(201, (11 + lap * 40) * kSec);
+    }
+    const auto loopId = [this](int transp) {
+        return Count(QStringLiteral("SELECT MIN(idNome) FROM giri WHERE transp = %1").arg(transp));
+    };
+    ASSERT_EQ(loopId(202), -1);
+    ASSERT_EQ(loopId(201), -2);
+    Command(rcEndRace);
+    EXPECT_EQ(MainLoads().size(), 1);
+    const auto mainRows = [this](int transp, int idNome) {
+        return main->Count(QStringLiteral("SELECT count(*) FROM giri g JOIN batt b ON b.idBatt = "
+                                          "g.idBatt WHERE b.descriz = '%1' AND transp = %2 AND "
+                                          "idNome = %3")
+                               .arg(kLoopRace)
+                               .arg(transp)
+                               .arg(idNome));
+    };
+    const int laps201 = Count(QStringLiteral("SELECT count(*) FROM giri WHERE transp = 201"));
+    const int laps202 = Count(QStringLiteral("SELECT count(*) FROM giri WHERE transp = 202"));
+    EXPECT_GT(laps201, 0);
+    EXPECT_EQ(mainRows(201, -1), laps201);
+    EXPECT_EQ(mainRows(202, -2), laps202);
+    // Their entries and results follow: no entry of the race names the other's placeholder.
+    const QString linked = QStringLiteral("SELECT count(*) FROM linkBatt l JOIN batt b ON b.idBatt "
+                                          "= l.idBatt WHERE b.descriz = '%1' "
+                                          "AND l.idNome = %2")
+                               .arg(kLoopRace);
+    EXPECT_EQ(main->Count(linked.arg(-1)), 1);
+    EXPECT_EQ(main->Count(linked.arg(-2)), 1);
+    EXPECT_EQ(main->Count(QStringLiteral("SELECT count(*) FROM linkTransp WHERE idNome < 0")), 2)
+        << "no placeholder made where this station had one";
+    // The next copy brings the main station's numbers to the loop.
+    Copy();
+    EXPECT_EQ(loopId(201), -1);
+    EXPECT_EQ(loopId(202), -2);
+}
+
 TEST_F(SecondLoopTest, EndOfRaceWithoutARunningRace) {
     core->FormShow();
     Copy();
