@@ -121,7 +121,7 @@ void SecondLoopStores::RestoreFromMainStation(kvl::Session& session, const QStri
 QString SecondLoopStores::SaveUpdates(kvl::Session& session) {
     ensureLocal(session, kFromL2);
     const Work work(session);
-    const QSqlDatabase db = work.db();
+    const QSqlDatabase& db = work.db();
     if (kvl::PublishedTables(db).isEmpty())
         return QString();
     auto store = open(session, kFromL2);
@@ -235,7 +235,7 @@ SecondLoopStores::Reconciled SecondLoopStores::Reconcile(kvl::Session& session) 
         replay.copyIn(local, f.name);
     }
     const Work work(session);
-    const QSqlDatabase db = work.db();
+    const QSqlDatabase& db = work.db();
     const QStringList before = kvl::AppliedUpdateIds(db);
     const kvl::UpdateLoadReport report = kvl::LoadUpdates(db, replay);
     // The applied list names what the main station took; the loop's own files stay unconfirmed

@@ -47,7 +47,7 @@ void Loop2Banner::place() {
 }
 
 bool Loop2Banner::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == parentWidget() && e->type() == QEvent::Resize)
+    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         place();
     return QLabel::eventFilter(watched, e);
 }
