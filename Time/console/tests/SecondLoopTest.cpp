@@ -9,7 +9,9 @@
 #include "Time/console/SecondLoopScripts.h"
 #include "Time/console/SecondLoopStores.h"
 #include "Time/engine/TDataB.h"
+#include "Time/link/Loop2Client.h"
 #include "Time/link/RaceCommand.h"
+#include "Time/link/TDataNet.h"
 
 #include "Common/db/DatabaseSetup.h"
 #include "Common/db/LocalSession.h"
@@ -18,6 +20,7 @@
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/remote/RemoteStore.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/WaitUntil.h"
 #include "Common/util/Paths.h"
 
 #include <QDir>
@@ -433,6 +436,120 @@ TEST_F(SecondLoopTest, EndOfRaceWithoutARunningRace) {
     EXPECT_FALSE(g().inAttesa);
     EXPECT_TRUE(StoreFiles(*main->session, QStringLiteral("fromL2")).isEmpty());
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM batt WHERE inUso <> FALSE")), 0);
+}
+
+// Both stations over loopback: the main station's console with its link server and engine
+// server, the loop's console following it over the loop-2 link.
+class TwoStations : public SecondLoopTest {
+protected:
+    void SetUp() override {
+        SecondLoopTest::SetUp();
+        kvl::Registry(QStringLiteral("Loop2"))
+            .writeString(QStringLiteral("ant_1"), QStringLiteral("1"));
+        mainRecords = std::make_unique<RaceReplay>(main->db);
+        kvl::LinkServerConfig config = kvl::LinkServerConfig::timing();
+        config.address = QHostAddress::LocalHost;
+        config.port = 0;
+        net = std::make_unique<TDataNet>(mainRecords->records(), main->db, config);
+        mainCore = std::make_unique<ConsoleCore>(mainRecords->records(), mainRecords->dataB(),
+                                                 mainRecords->engine(), net.get());
+        mainCore->SetPrompts(&mainPrompts);
+        mainCore->SetViews(&mainViews);
+        mainCore->SetSession(main->session.get());
+        mainCore->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+            auto d = std::make_unique<FakeDecoder>();
+            if (line.number == 1)
+                mainDecoder = d.get();
+            return d;
+        });
+        mainCore->StartDecoders();
+        net->SetNotifyWindow(mainCore->port());
+        net->SetServerActive(true);
+        link = std::make_unique<Loop2Client>(net->serverPort());
+        loop2 = std::make_unique<SecondLoopConsole>(*core, *stores, link.get(), base.session.get());
+        core->SetSecondLoopRole(loop2.get());
+    }
+    void TearDown() override {
+        link->StopLoop2Link();
+        net->SetServerActive(false);
+        net->SetNotifyWindow(nullptr);
+        core->SetSecondLoopRole(nullptr);
+        loop2.reset();
+        link.reset();
+        mainCore.reset();
+        net.reset();
+        mainRecords.reset();
+        SecondLoopTest::TearDown();
+    }
+    bool Until(const std::function<bool()>& done) { return kvl::test::WaitUntil(done, 60000); }
+    void MainPass(int transp, int64_t us) {
+        mainDecoder->now = us;
+        TDatiDecoder p;
+        p.nDeco = 1;
+        p.transp = transp;
+        p.usRx = uint64_t(us);
+        mainCore->WMDecoderData(kvl::decoders::dkPassing, reinterpret_cast<qintptr>(&p));
+    }
+    int LoopKind(int kind) {
+        return Count(QStringLiteral("SELECT count(*) FROM giri g JOIN batt b ON b.idBatt = "
+                                    "g.idBatt WHERE b.descriz = '%1' AND g.tipo = %2")
+                         .arg(kLoopRace)
+                         .arg(kind));
+    }
+
+    std::unique_ptr<RaceReplay> mainRecords;
+    std::unique_ptr<TDataNet> net;
+    std::unique_ptr<ConsoleCore> mainCore;
+    std::unique_ptr<Loop2Client> link;
+    FakePrompts mainPrompts;
+    CountingViews mainViews;
+    FakeDecoder* mainDecoder = nullptr;
+};
+
+TEST_F(TwoStations, ARaceOfBothLoopsEndsInBothDatabases) {
+    core->FormShow(); // the link starts; the main station copies its database at the login
+    ASSERT_TRUE(Until([&] { return loop2->firstCopyDone(); }));
+    EXPECT_EQ(core->statusText(spLink).contains(QLatin1String("TIME")), true);
+    EXPECT_TRUE(mainCore->statusText(spLink).contains(QLatin1String("L2")));
+
+    // The main station loads its race: the loop arms its " [L2]" copy.
+    mainCore->LoadRaceTree();
+    mainCore->SetFocusedRace(mainCore->raceTree().IndexOfRace(main->race));
+    mainCore->LoadSelectedRace(false);
+    ASSERT_TRUE(mainRecords->records().gara.inAttesa);
+    ASSERT_TRUE(Until([&] { return g().descriz == kLoopRace && g().inAttesa; }));
+
+    // Warm-up and start, each at the loop's own decoder time.
+    mainRecords->records().gara.tWup = kvl::MsToDays(5000);
+    decoder->now = 7 * kSec;
+    mainCore->ACT_bWupExecute();
+    ASSERT_TRUE(Until([&] { return LoopKind(20) == 1; }));
+    decoder->now = 9 * kSec;
+    mainDecoder->now = 2 * kSec;
+    mainCore->ACT_bVerdeExecute();
+    ASSERT_TRUE(Until([&] { return g().inCorso; }));
+    EXPECT_EQ(Count(QStringLiteral("SELECT usRx FROM giri WHERE tipo = 20")), 7 * kSec);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM giri WHERE tipo = 21 AND usRx = %1")
+                        .arg(9 * kSec)),
+              1);
+
+    for (int lap = 1; lap <= 10; ++lap)
+        for (int k = 0; k < 2; ++k) {
+            MainPass(101 + k, 2 * kSec + lap * 40 * kSec + k * kSec);
+            Pass(101 + k, 9 * kSec + lap * 40 * kSec + k * kSec);
+        }
+    const int laps = LoopLaps();
+    EXPECT_EQ(laps, 20);
+
+    // FINE_GARA: the loop's file, L2DB_AGG, the main station's load and its next copy.
+    tick += 60000; // the copies' gap has passed
+    mainCore->ACT_stopExecute(false);
+    ASSERT_TRUE(Until([&] {
+        return MainLaps() == laps && StoreFiles(*base.session, SecondLoopStores::kSentL2).isEmpty();
+    })) << MainLaps();
+    for (const QString& table :
+         {QStringLiteral("giri"), QStringLiteral("gara"), QStringLiteral("linkBatt")})
+        EXPECT_EQ(Rows(db, table), Rows(main->db, table)) << table.toStdString();
 }
 
 } // namespace
