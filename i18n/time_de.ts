@@ -203,5 +203,33 @@ Fortsetzen nicht möglich.</translation>
         <source>Confirm the race closing?</source>
         <translation>Schließen des Rennens bestätigen?</translation>
     </message>
+    <message id="time.IDS46A">
+        <source>I can't load a standard race on loop 2!</source>
+        <translation>Ein normales Rennen kann nicht auf Schleife 2 geladen werden!</translation>
+    </message>
+    <message id="time.loop2SameFolder">
+        <source>The second loop's database folder (dbconfig of group Loop2) is the main station's: %1. Set a folder of its own.</source>
+        <translation>Der Datenbankordner der Schleife 2 (dbconfig der Gruppe Loop2) ist der der Hauptstation: %1. Bitte einen eigenen Ordner einstellen.</translation>
+    </message>
+    <message id="time.loop2NoAddress">
+        <source>The main station's address (addrTime) is empty.</source>
+        <translation>Die Adresse der Hauptstation (addrTime) ist leer.</translation>
+    </message>
+    <message id="time.loop2NoRemoteStore">
+        <source>No copy of the main station's database was received yet: the updates wait.</source>
+        <translation>Noch keine Kopie der Datenbank der Hauptstation empfangen: die Aktualisierungen warten.</translation>
+    </message>
+    <message id="time.loop2SaveFailed">
+        <source>The second loop's changes could not be saved; the database copy is not loaded:</source>
+        <translation>Die Änderungen der Schleife 2 konnten nicht gespeichert werden; die Datenbankkopie wird nicht geladen:</translation>
+    </message>
+    <message id="time.loop2SendFailed">
+        <source>The second loop's updates could not be sent to the main station; they wait:</source>
+        <translation>Die Aktualisierungen der Schleife 2 konnten nicht an die Hauptstation gesendet werden; sie warten:</translation>
+    </message>
+    <message id="time.loop2ReapplyFailed">
+        <source>Second-loop updates that could not be applied again:</source>
+        <translation>Aktualisierungen der Schleife 2, die nicht erneut angewendet werden konnten:</translation>
+    </message>
 </context>
 </TS>

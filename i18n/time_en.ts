@@ -203,5 +203,33 @@ It is not possible to continue.</translation>
         <source>Confirm the race closing?</source>
         <translation>Confirm the race closing?</translation>
     </message>
+    <message id="time.IDS46A">
+        <source>I can't load a standard race on loop 2!</source>
+        <translation>I can't load a standard race on loop 2!</translation>
+    </message>
+    <message id="time.loop2SameFolder">
+        <source>The second loop's database folder (dbconfig of group Loop2) is the main station's: %1. Set a folder of its own.</source>
+        <translation>The second loop's database folder (dbconfig of group Loop2) is the main station's: %1. Set a folder of its own.</translation>
+    </message>
+    <message id="time.loop2NoAddress">
+        <source>The main station's address (addrTime) is empty.</source>
+        <translation>The main station's address (addrTime) is empty.</translation>
+    </message>
+    <message id="time.loop2NoRemoteStore">
+        <source>No copy of the main station's database was received yet: the updates wait.</source>
+        <translation>No copy of the main station's database was received yet: the updates wait.</translation>
+    </message>
+    <message id="time.loop2SaveFailed">
+        <source>The second loop's changes could not be saved; the database copy is not loaded:</source>
+        <translation>The second loop's changes could not be saved; the database copy is not loaded:</translation>
+    </message>
+    <message id="time.loop2SendFailed">
+        <source>The second loop's updates could not be sent to the main station; they wait:</source>
+        <translation>The second loop's updates could not be sent to the main station; they wait:</translation>
+    </message>
+    <message id="time.loop2ReapplyFailed">
+        <source>Second-loop updates that could not be applied again:</source>
+        <translation>Second-loop updates that could not be applied again:</translation>
+    </message>
 </context>
 </TS>

@@ -203,5 +203,33 @@ Non è possibile continuare.</translation>
         <source>Confirm the race closing?</source>
         <translation>Confermi la chiusura della gara?</translation>
     </message>
+    <message id="time.IDS46A">
+        <source>I can't load a standard race on loop 2!</source>
+        <translation>Non posso caricare una gara normale sul loop 2!</translation>
+    </message>
+    <message id="time.loop2SameFolder">
+        <source>The second loop's database folder (dbconfig of group Loop2) is the main station's: %1. Set a folder of its own.</source>
+        <translation>La cartella del database del loop 2 (dbconfig del gruppo Loop2) è quella della stazione principale: %1. Impostare una cartella propria.</translation>
+    </message>
+    <message id="time.loop2NoAddress">
+        <source>The main station's address (addrTime) is empty.</source>
+        <translation>L'indirizzo della stazione principale (addrTime) è vuoto.</translation>
+    </message>
+    <message id="time.loop2NoRemoteStore">
+        <source>No copy of the main station's database was received yet: the updates wait.</source>
+        <translation>Nessuna copia del database della stazione principale ricevuta finora: gli aggiornamenti restano in attesa.</translation>
+    </message>
+    <message id="time.loop2SaveFailed">
+        <source>The second loop's changes could not be saved; the database copy is not loaded:</source>
+        <translation>Impossibile salvare le modifiche del loop 2; la copia del database non viene caricata:</translation>
+    </message>
+    <message id="time.loop2SendFailed">
+        <source>The second loop's updates could not be sent to the main station; they wait:</source>
+        <translation>Impossibile inviare gli aggiornamenti del loop 2 alla stazione principale; restano in attesa:</translation>
+    </message>
+    <message id="time.loop2ReapplyFailed">
+        <source>Second-loop updates that could not be applied again:</source>
+        <translation>Aggiornamenti del loop 2 che non è stato possibile riapplicare:</translation>
+    </message>
 </context>
 </TS>

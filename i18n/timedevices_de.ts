@@ -239,5 +239,9 @@ Das Meldungsprotokoll nennt jede Art.</translation>
         <source>User:</source>
         <translation>Benutzer:</translation>
     </message>
+    <message id="timedev.IDS05">
+        <source>Time address</source>
+        <translation>Adresszeit</translation>
+    </message>
 </context>
 </TS>

@@ -239,5 +239,9 @@ The message log tells each kind.</translation>
         <source>User:</source>
         <translation>User:</translation>
     </message>
+    <message id="timedev.IDS05">
+        <source>Time address</source>
+        <translation>Time address</translation>
+    </message>
 </context>
 </TS>

@@ -239,5 +239,9 @@ Il registro dei messaggi indica ogni tipo.</translation>
         <source>User:</source>
         <translation>Utente:</translation>
     </message>
+    <message id="timedev.IDS05">
+        <source>Time address</source>
+        <translation>Indirizzo Time</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "UpdateFiles.h"
 
 #include "DbError.h"
+#include "LocalSession.h"
 #include "Schema.h"
 #include "Script.h"
 #include "SqlFunctions.h"
@@ -391,7 +392,8 @@ void applyAttached(const QSqlDatabase& db) {
 
 } // namespace
 
-UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
+UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store,
+                             const UpdateApplyHook& afterApply) {
     UpdateLoadReport report;
     {
         Transaction tx(db);
@@ -458,6 +460,8 @@ UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
                         Value(db, QStringLiteral("SELECT coalesce(max(seq), 0) FROM kvl_changes"))
                             .toLongLong();
                     applyAttached(db);
+                    if (afterApply)
+                        afterApply(db);
                     // What came from another database is not ours to send back.
                     Exec(db, QStringLiteral("DELETE FROM kvl_changes WHERE seq > :b"),
                          {{QStringLiteral("b"), before}});
@@ -483,6 +487,30 @@ UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store) {
         }
     }
     return report;
+}
+
+QString UpdateFileId(const QString& localFile) {
+    if (!QFile::exists(localFile))
+        throw DbError(DbError::Kind::NotFound, QStringLiteral("%1 not found").arg(localFile));
+    PrivateConnection file(localFile, 10000, true);
+    if (!hasTable(file.db(), QStringLiteral("kvl_update")))
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("%1 is not an update file").arg(localFile));
+    const QString id = Value(file.db(), QStringLiteral("SELECT id FROM kvl_update")).toString();
+    if (id.isEmpty())
+        throw DbError(DbError::Kind::BadInput,
+                      QStringLiteral("%1 is not an update file").arg(localFile));
+    return id;
+}
+
+QStringList AppliedUpdateIds(const QSqlDatabase& db) {
+    QStringList out;
+    if (!hasTable(db, QStringLiteral("kvl_applied_updates")))
+        return out;
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT id FROM kvl_applied_updates"));
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
 }
 
 } // namespace kvl

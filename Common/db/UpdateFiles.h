@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvl {
 
 QString UpdateFileExtension(); // ".kvlupd"
@@ -51,6 +53,16 @@ struct UpdateLoadReport {
 };
 
 // Applies the update files of `store`, oldest first; applied files are deleted from the store.
-UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store);
+// `afterApply` runs in each file's transaction after its rows were applied, with the file still
+// attached as schema "kvl_upd"; a throw rolls the file back.
+using UpdateApplyHook = std::function<void(const QSqlDatabase& db)>;
+UpdateLoadReport LoadUpdates(const QSqlDatabase& db, Store& store,
+                             const UpdateApplyHook& afterApply = {});
+
+// The id of an update file (a local file), read without changing it. Throws DbError BadInput for a
+// file that is no update file.
+QString UpdateFileId(const QString& localFile);
+// The ids of the update files this database has applied.
+QStringList AppliedUpdateIds(const QSqlDatabase& db);
 
 } // namespace kvl

@@ -375,6 +375,8 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
         case rcLinkUp:
             timeLinkUp = true;
             SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
+            if (loop2Role_)
+                loop2Role_->LinkUp();
             break;
         case rcEventStatus:
             commandEventStatus(body());
@@ -474,6 +476,10 @@ void ConsoleCore::commandSendDbToLoop2() {
 }
 
 void ConsoleCore::commandDbReceived() {
+    if (loop2Role_) {
+        loop2Role_->DbReceived();
+        return;
+    }
     logLink(QStringLiteral("23- ricevuto DB da caricare e riattivazione decoder"));
     {
         BusyCursor busy(prompts_);
@@ -538,6 +544,10 @@ void ConsoleCore::recalculateAfterRemoteChange(bool recalculate) {
 // --- the window's life ---
 
 void ConsoleCore::FormShow() {
+    if (loop2Role_) {
+        loop2Role_->FormShow();
+        return;
+    }
     SetEnabled(ConsoleAction::stop, false);
     EnableFlagButtons();
     views_->ShowTeamColumns();
@@ -599,7 +609,10 @@ bool ConsoleCore::FormCloseQuery() {
 }
 
 void ConsoleCore::FormClose() {
-    setInUso(QString(), false);
+    if (loop2Role_)
+        loop2Role_->FormClose();
+    else
+        setInUso(QString(), false);
     closing_ = true;
     TIM_stato.stop();
     TIM_gara.stop();
@@ -658,15 +671,17 @@ void ConsoleCore::ACT_bVerdeExecute() {
         return;
     }
     if (g.currentFlag == lkFinishFlag) {
-        //% "Race over!\nIt is not possible to continue."
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
+        // The second loop follows the main station's green flag: after its finish, silently.
+        if (role_ != ConsoleRole::Loop2)
+            //% "Race over!\nIt is not possible to continue."
+            ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
         return;
     }
     const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
     const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
     if (g.inAttesa) {
         engine_.StartRace(false, us);
-        if (net_)
+        if (net_ && role_ != ConsoleRole::Loop2)
             net_->SendLoop2Start();
     }
     SetRedFlagPause(false);
@@ -715,6 +730,8 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
         views_->RefreshLaps();
     }
     SetActionTag(ConsoleAction::setup, 0);
+    if (loop2Role_)
+        loop2Role_->RaceStopped();
     if (dataB_.loop2UpdatePending) {
         dataB_.loop2UpdatePending = false;
         kvl::postMessage(port_.get(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});

@@ -119,6 +119,21 @@ public:
                                         const QString& srvAddr) = 0;
 };
 
+// What the second-loop station does in place of the main station's steps (SecondLoopConsole).
+class SecondLoopRole {
+public:
+    virtual ~SecondLoopRole() = default;
+    virtual void FormShow() = 0;
+    // First thing at close: the link stops.
+    virtual void FormClose() = 0;
+    virtual void DbReceived() = 0;
+    // A running race ended: in place of the automatic backup.
+    virtual void RaceEnded() = 0;
+    // After the Stop action.
+    virtual void RaceStopped() = 0;
+    virtual void LinkUp() = 0;
+};
+
 // Changes the driving member of a team; true when it changed the driver.
 class TeamDriverChanger {
 public:
@@ -150,6 +165,8 @@ public:
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
     void SetLoop2Restore(Loop2Restore* restore) { loop2Restore_ = restore; }
+    void SetSecondLoopRole(SecondLoopRole* role) { loop2Role_ = role; }
+    SecondLoopRole* secondLoopRole() const { return loop2Role_; }
     void SetTeamDriverChanger(TeamDriverChanger* changer) { teamDriverChanger_ = changer; }
     // The decoders are made by a TDecoder for each line unless a factory is set.
     void SetDecoderFactory(DecoderFactory f) { decoderFactory_ = std::move(f); }
@@ -398,6 +415,7 @@ private:
     ConsoleViews* views_ = &noViews_;
     std::vector<RaceObserver*> observers_;
     Loop2Restore* loop2Restore_ = nullptr;
+    SecondLoopRole* loop2Role_ = nullptr;
     TeamDriverChanger* teamDriverChanger_ = nullptr;
     DecoderFactory decoderFactory_;
     BoardFactory boardFactory_;

@@ -116,15 +116,14 @@ void ConsoleCore::StartDecoders() {
     emit decoderStartShown(true);
     TIM_decoder.stop();
     try {
-        const kvl::Registry reg(QStringLiteral("Time"));
+        const kvl::Registry reg(TDataB::ProgramKey());
         TSetup& s = r_.setup;
         s.tipoTransp = reg.readInteger(QStringLiteral("tipoTransp"), kvl::decoders::dtAmbRc);
         // The keyring is only asked for a family that logs in.
         QString x2user, x2password;
         if (s.tipoTransp == kvl::decoders::dtX2) {
             x2user = reg.readString(QStringLiteral("x2user"));
-            x2password =
-                kvl::SecretStore::Read(QStringLiteral("Time"), QStringLiteral("x2password"));
+            x2password = kvl::SecretStore::Read(TDataB::ProgramKey(), QStringLiteral("x2password"));
             // A damaged password file lost the stored login: said, not passed over.
             if (const QString damage = kvl::SecretStore::TakeDamage(); !damage.isEmpty())
                 ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + damage);

@@ -164,7 +164,13 @@ void ConsoleCore::LoadSelectedRace(bool confirm) {
     selectedRaceId_ = id;
     if (id.isEmpty() || description.isEmpty())
         return;
-    if (description.endsWith(kLoop2Suffix)) {
+    if (role_ == ConsoleRole::Loop2 &&
+        description.indexOf(kLoop2Suffix) != description.size() - kLoop2Suffix.size()) {
+        //% "I can't load a standard race on loop 2!"
+        ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46A"));
+        return;
+    }
+    if (role_ != ConsoleRole::Loop2 && description.endsWith(kLoop2Suffix)) {
         //% "I can't load a race for loop 2!"
         ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46"));
         return;
@@ -176,7 +182,7 @@ void ConsoleCore::LoadSelectedRace(bool confirm) {
     if (!loadSteps(id))
         return;
     if (!g.noDecoder)
-        armAfterLoad(id, true);
+        armAfterLoad(id, role_ != ConsoleRole::Loop2);
     emit racePageRequested();
 }
 
@@ -349,7 +355,7 @@ bool ConsoleCore::LoadRaceData(const QString& raceId) {
         const int greens = RecalculateRace(-1);
         views_->ShowIntermediateColumns();
         // clang-format off
-        if (g.has(hoGridStart) && greens >= 2)
+        if (g.has(hoGridStart) && greens >= 2 && role_ != ConsoleRole::Loop2)
             //% "There are more than 2 green flags upon reopening that can distort the recalculation!"
             ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS73"));
         // clang-format on

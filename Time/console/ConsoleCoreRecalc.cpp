@@ -216,7 +216,8 @@ int ConsoleCore::MoveFlagRow(int progDA, int progA, int kind) {
         return -1;
     }
     engine_.lastProg = 0;
-    ask(ConsolePrompts::Icon::Information, FlagMoveText(kind, destination));
+    if (role_ != ConsoleRole::Loop2)
+        ask(ConsolePrompts::Icon::Information, FlagMoveText(kind, destination));
     return destination;
 }
 

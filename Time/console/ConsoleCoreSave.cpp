@@ -116,9 +116,12 @@ void ConsoleCore::SaveResults() {
                                               "'localtime')"))
                     .toString();
             stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
-            if (!session())
+            if (loop2Role_)
+                loop2Role_->RaceEnded();
+            else if (!session())
                 throw kvl::Error(QStringLiteral("no database session for the automatic backup"));
-            session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp, g.descriz);
+            else
+                session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp, g.descriz);
             if (net_)
                 net_->SendRaceEnd();
         }

@@ -335,7 +335,7 @@ void RaceControl::AddManualPassing(int transponder) {
 // --- replay of raw passings ---
 
 bool RaceControl::ReplayOffered() {
-    return kvl::Registry(QStringLiteral("Time")).readBool(QStringLiteral("debug"), false);
+    return kvl::Registry(TDataB::ProgramKey()).readBool(QStringLiteral("debug"), false);
 }
 
 void RaceControl::ACT_resendDebugExecute(const QList<ReplayPassing>& selected) {

@@ -21,6 +21,11 @@ void BackupForLoop2(kvl::Session& session);
 // names. A file that fails stays in the store for the next time; the failure is thrown
 // (kvl::Error) after the good files were applied.
 QStringList LoadLoop2Updates(kvl::Session& session);
+// A file of the second loop names its placeholders (unknown transponders, negative ids) by its
+// own numbers, which this station may hold for other transponders: each one of the second loop's
+// races in the attached file becomes this station's placeholder of its laps' transponder (made
+// when missing). Runs in the file's transaction.
+void MapLoop2Placeholders(const QSqlDatabase& db);
 // S_vuotaStore: deletes from "fromL2" the update files this session has already applied.
 void EmptyLoop2Store(kvl::Session& session, const QStringList& applied);
 // S_copiaBattL2: the race copied with its entries under a new id and the description plus

@@ -17,12 +17,14 @@ constexpr int kCreateDelayMs = 10;
 constexpr int kStartDelayMs = 1000;
 constexpr int kDefaultRetransmissions = 3;
 
-const QString kKey = QStringLiteral("Time");
+QString kKey() {
+    return TDataB::ProgramKey();
+}
 
 // The settings key with every write checked: a value that cannot be written ends the saving.
 class Writer {
 public:
-    Writer() : reg_(kKey) {}
+    Writer() : reg_(kKey()) {}
     void String(const QString& name, const QString& value) { check(reg_.writeString(name, value)); }
     void Integer(const QString& name, int value) { check(reg_.writeInteger(name, value)); }
     void Bool(const QString& name, bool value) { check(reg_.writeBool(name, value)); }
@@ -98,7 +100,7 @@ TimingSetup::~TimingSetup() {
 }
 
 void TimingSetup::Load() {
-    const kvl::Registry reg(kKey);
+    const kvl::Registry reg(kKey());
 
     comPorts_.clear();
     QStringList listed;
@@ -147,8 +149,12 @@ void TimingSetup::Load() {
 
     comVero = setup_.ComVero;
     comScan = setup_.ComScan;
-    dbServerEnabled = kvl::Registry().readBool(QStringLiteral("abDBServer"), false);
-    dbServer = dbServerEnabled ? reg.readString(QStringLiteral("dbServer")) : QString();
+    // The second loop's field is the main station's address, always editable.
+    dbServerEnabled =
+        TDataB::IsSecondLoop() || kvl::Registry().readBool(QStringLiteral("abDBServer"), false);
+    dbServer = TDataB::IsSecondLoop() ? setup_.addrTime
+               : dbServerEnabled      ? reg.readString(QStringLiteral("dbServer"))
+                                      : QString();
     ioAddr = setup_.IOaddr;
     ioProt = setup_.IOprot;
     x2User = reg.readString(QStringLiteral("x2user"));
@@ -292,11 +298,11 @@ double TimingSetup::DistanceValue(const QString& text) {
 }
 
 QString TimingSetup::X2Password() const {
-    return kvl::SecretStore::Read(kKey, QStringLiteral("x2password"));
+    return kvl::SecretStore::Read(kKey(), QStringLiteral("x2password"));
 }
 
 int TimingSetup::RetransmissionsPreset() const {
-    return kvl::Registry(kKey).readInteger(QStringLiteral("txVero"), kDefaultRetransmissions);
+    return kvl::Registry(kKey()).readInteger(QStringLiteral("txVero"), kDefaultRetransmissions);
 }
 
 int TimingSetup::BaseIdPreset() const {
@@ -308,7 +314,7 @@ bool TimingSetup::WriteX2Login(const QString& user, const QString& password, QSt
         [&] {
             Writer().String(QStringLiteral("x2User"), user);
             QString why;
-            if (!kvl::SecretStore::Write(kKey, QStringLiteral("x2Password"), password, &why))
+            if (!kvl::SecretStore::Write(kKey(), QStringLiteral("x2Password"), password, &why))
                 throw kvl::Error(why);
             x2User = user;
         },
@@ -373,9 +379,14 @@ bool TimingSetup::Save(QString* error) {
                 w.Bool(QStringLiteral("slave_") + name, line.slave);
             }
 
-            const QString server = dbServerEnabled ? dbServer.trimmed() : QString();
-            w.String(QStringLiteral("dbServer"), server);
-            setup_.dbServer = server;
+            if (TDataB::IsSecondLoop()) {
+                w.String(QStringLiteral("addrTime"), dbServer.trimmed());
+                setup_.addrTime = dbServer.trimmed();
+            } else {
+                const QString server = dbServerEnabled ? dbServer.trimmed() : QString();
+                w.String(QStringLiteral("dbServer"), server);
+                setup_.dbServer = server;
+            }
             w.String(QStringLiteral("IOaddr"), ioAddr);
             setup_.IOaddr = ioAddr;
             w.Integer(QStringLiteral("IOprot"), ioProt);

@@ -49,7 +49,7 @@ TDataB::TDataB(RaceRecords& records, const QSqlDatabase& db) : r_(records), db_(
     buildText_ = dot < 0 ? QString() : version.mid(dot + 1);
     logFolder_ = kvl::Paths::logDir();
     QDir().mkpath(logFolder_);
-    kvl::Registry reg(QStringLiteral("Time"));
+    kvl::Registry reg(ProgramKey());
     abLogRx = reg.readBool(QStringLiteral("abLogRx"), false);
     noLogL2 = reg.readBool(QStringLiteral("noLogL2"), false);
 }
@@ -89,14 +89,14 @@ void TDataB::LoadSettings() {
     s.hits2 = ToInt(GetSetting(QStringLiteral("hits2"), QString()));
     s.strength1 = ToInt(GetSetting(QStringLiteral("strength1"), QString()));
     s.strength2 = ToInt(GetSetting(QStringLiteral("strength2"), QString()));
-    kvl::Registry reg(QStringLiteral("Time"));
+    kvl::Registry reg(ProgramKey());
     for (int i = 0; i < 14; ++i)
         s.stdista[i] = float(reg.readFloat(QStringLiteral("stdista_%1").arg(i + 1), 0));
 }
 
 void TDataB::LoadLoopAssignments() {
     auto& s = r_.setup;
-    kvl::Registry reg(QStringLiteral("Time"));
+    kvl::Registry reg(ProgramKey());
     for (int i = 0; i < kLoopFunctions; ++i)
         s.ant[i] = reg.readString(QStringLiteral("ant_%1").arg(i + 1)).trimmed();
     s.sectorCount = !s.ant[kvl::lfIntermediate3].isEmpty()   ? 4

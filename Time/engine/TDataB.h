@@ -39,6 +39,8 @@ public:
         // The engine server hosted on a local database (0: any free port).
         quint16 engineServerPort = 12010;
         bool hostEngineServer = true;
+        // The second-loop station: group Loop2, a local session only, the main station's address.
+        bool secondLoop = false;
     };
     // What the start-up asks and shows; the program's windows install these.
     struct StartUi {
@@ -59,6 +61,13 @@ public:
     kvl::EngineServer* engineServer() const { return engineServer_.get(); }
     static QString ConnectionName();
     static QString ApplicationTitle();
+    // The registry group of the program's own values: "Time", or "Loop2" for the second loop. One
+    // per process, chosen before anything reads the registry.
+    static QString ProgramKey();
+    static void SetProgramKey(const QString& key);
+    static bool IsSecondLoop() { return ProgramKey() == QLatin1String("Loop2"); }
+    // The configuration folder the group's `dbconfig` names (the default one when empty).
+    static QString ConfigFolderOf(const QString& key);
 
     QSqlDatabase database() const { return db_; }
     RaceRecords& records() { return r_; }

@@ -32,23 +32,58 @@ QString TDataB::ConnectionName() {
 }
 
 QString TDataB::ApplicationTitle() {
-    return QStringLiteral("Korvalin Time");
+    return IsSecondLoop() ? QStringLiteral("Korvalin Loop2") : QStringLiteral("Korvalin Time");
+}
+
+namespace {
+
+QString& programKey() {
+    static QString key = QStringLiteral("Time");
+    return key;
+}
+
+} // namespace
+
+QString TDataB::ProgramKey() {
+    return programKey();
+}
+
+void TDataB::SetProgramKey(const QString& key) {
+    programKey() = key;
+}
+
+QString TDataB::ConfigFolderOf(const QString& key) {
+    const QString folder = kvl::Registry(key).readString(QStringLiteral("dbconfig")).trimmed();
+    return QDir::cleanPath(
+        QDir(folder.isEmpty() ? kvl::Paths::configDir() : folder).absolutePath());
 }
 
 void TDataB::openSession(const StartUi& ui, const StartOptions& options) {
-    kvl::Registry reg(QStringLiteral("Time"));
+    kvl::Registry reg(ProgramKey());
     kvl::Registry common;
     auto& s = r_.setup;
     // Decided as the management program and the relay decide, so that all of them work on one
-    // database (a port written in the address is used by all of them).
+    // database (a port written in the address is used by all of them). The second loop always
+    // works on a database of its own.
     const kvl::SessionChoice choice =
-        kvl::ChooseSession(reg.readString(QStringLiteral("dbServer")),
-                           common.readBool(QStringLiteral("abDBServer"), false));
+        options.secondLoop
+            ? kvl::ChooseSession(QString(), false)
+            : kvl::ChooseSession(reg.readString(QStringLiteral("dbServer")),
+                                 common.readBool(QStringLiteral("abDBServer"), false));
     s.dbServer = choice.dbServer;
     s.abDBServer = choice.remote;
     QString configFolder = reg.readString(QStringLiteral("dbconfig")).trimmed();
     if (configFolder.isEmpty())
         configFolder = kvl::Paths::configDir();
+    if (options.secondLoop) {
+        // Each restore replaces the whole database: on the main station's own folder it would
+        // replace the main station's.
+        if (ConfigFolderOf(ProgramKey()) == ConfigFolderOf(QStringLiteral("Time")))
+            //% "The second loop's database folder (dbconfig of group Loop2) is the main station's:
+            //%1. Set a folder of its own."
+            throw kvl::Error(qtTrId("time.loop2SameFolder").arg(configFolder));
+        s.addrTime = reg.readString(QStringLiteral("addrTime")).trimmed();
+    }
     if (!choice.remote && !QDir().mkpath(configFolder))
         throw kvl::Error(QStringLiteral("Cannot create the folder %1").arg(configFolder));
     session_ = kvl::MakeChosenSession(choice, QStringLiteral("Korvalin"), configFolder);
@@ -56,7 +91,7 @@ void TDataB::openSession(const StartUi& ui, const StartOptions& options) {
         // A timing PC started before the management program still gets its database.
         kvl::InstallSchemaScripts(kvl::Paths::dataDir(), true);
         kvl::CreateDatabase(*session_, kvl::Paths::dataDir());
-        if (options.hostEngineServer) {
+        if (options.hostEngineServer && !options.secondLoop) {
             kvl::EngineServerOptions so;
             so.port = options.engineServerPort;
             so.session = session_;
@@ -80,9 +115,10 @@ bool TDataB::DataBCreate(const StartUi& ui, const StartOptions& options) {
 
     try {
         openSession(ui, options);
-        kvl::Registry reg(QStringLiteral("Time"));
-        abLogRx = reg.readBool(QStringLiteral("abLogRx"), false);
-        noLogL2 = reg.readBool(QStringLiteral("noLogL2"), false);
+        kvl::Registry reg(ProgramKey());
+        // The second loop always keeps its link log and never the double-passing log.
+        abLogRx = !options.secondLoop && reg.readBool(QStringLiteral("abLogRx"), false);
+        noLogL2 = !options.secondLoop && reg.readBool(QStringLiteral("noLogL2"), false);
         LoadSettings();
         if (r_.setup.language >= kvl::LangItalian && r_.setup.language <= kvl::LangGerman)
             kvl::SetLanguage(r_.setup.language);
@@ -96,6 +132,14 @@ bool TDataB::DataBCreate(const StartUi& ui, const StartOptions& options) {
         db_ = QSqlDatabase();
         engineServer_.reset();
         session_.reset();
+        if (options.secondLoop) {
+            // The address a dialog would store is read by nothing here: the reason, then the end.
+            if (ui.error)
+                ui.error(e.message());
+            if (ui.warn)
+                ui.warn(qtTrId("time.IDS02"));
+            return false;
+        }
         const QString current =
             kvl::Registry(QStringLiteral("Time")).readString(QStringLiteral("dbServer"));
         const std::optional<QString> address =

@@ -3,6 +3,7 @@
 #include "Common/ui/DropDownList.h"
 #include "EditMenus.h"
 #include "LapsPanel.h"
+#include "Loop2Banner.h"
 #include "PagVero.h"
 #include "PanDecoder.h"
 #include "PassingsPage.h"
@@ -18,6 +19,7 @@
 #include "Time/console/PitSpeedModel.h"
 #include "Time/console/RaceGridModel.h"
 
+#include "Time/console/SecondLoopConsole.h"
 #include "Time/engine/TDataB.h"
 #include "Time/link/RaceCommand.h"
 
@@ -135,6 +137,10 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     connect(&core_, &ConsoleCore::decoderStartShown, this, &TFormMain::showDecoderStart);
     syncActions();
     showPanelLine();
+    if (auto* loop2 = dynamic_cast<SecondLoopConsole*>(core_.secondLoopRole())) {
+        new Loop2Banner(*loop2, this);
+        PAN_wup->hide(); // the warm-up comes from the main station only
+    }
 }
 
 TFormMain::~TFormMain() {
@@ -406,7 +412,8 @@ void TFormMain::retranslate() {
     IMG_griglia->setToolTip(qtTrId("time.hoGridStart"));
     //% "Staggered start"
     IMG_singola->setToolTip(qtTrId("time.staggeredStart"));
-    setWindowTitle(TDataB::ApplicationTitle());
+    setWindowTitle(core_.role() == ConsoleRole::Loop2 ? QStringLiteral("KVL Loop 2")
+                                                      : TDataB::ApplicationTitle());
     raceControls_->retranslate();
     editing_->retranslate();
     emit core_.raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
@@ -610,7 +617,7 @@ void TFormMain::showEvent(QShowEvent* e) {
 
 void TFormMain::closeEvent(QCloseEvent* e) {
     // The live grid's column states are kept also when the close is refused.
-    kvl::Registry time(QStringLiteral("Time"));
+    kvl::Registry time(TDataB::ProgramKey());
     if (!time.writeString(QStringLiteral("stg_col"), STG_gara->ColumnStates()))
         core_.messageLog().add(time.lastError());
     if (!core_.FormCloseQuery()) {
@@ -672,7 +679,7 @@ void TFormMain::buildViews() {
     for (QWidget* w : {static_cast<QWidget*>(STG_gara), static_cast<QWidget*>(PAN_giri)})
         kvl::ui::SetDarkHints(w);
     STG_gara->RestoreColumnStates(
-        kvl::Registry(QStringLiteral("Time")).readString(QStringLiteral("stg_col")));
+        kvl::Registry(TDataB::ProgramKey()).readString(QStringLiteral("stg_col")));
 
     const auto columnSets = [this] {
         ShowIntermediateColumns();

@@ -2,6 +2,7 @@
 
 #include "Time/console/ConsoleCore.h"
 #include "Time/console/RaceControl.h"
+#include "Time/engine/TDataB.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/util/Translation.h"
@@ -63,7 +64,7 @@ TFormNGara::TFormNGara(ConsoleCore& core, QWidget* parent)
     EDI_num->installEventFilter(this);
     BUT_ok->installEventFilter(this);
     retranslate();
-    const QByteArray place = kvl::Registry(QStringLiteral("Time")).readBinary(kPlace);
+    const QByteArray place = kvl::Registry(TDataB::ProgramKey()).readBinary(kPlace);
     if (!place.isEmpty())
         restoreGeometry(place);
 }
@@ -96,7 +97,7 @@ void TFormNGara::showEvent(QShowEvent* e) {
 }
 
 void TFormNGara::hideEvent(QHideEvent* e) {
-    kvl::Registry(QStringLiteral("Time")).writeBinary(kPlace, saveGeometry());
+    kvl::Registry(TDataB::ProgramKey()).writeBinary(kPlace, saveGeometry());
     QWidget::hideEvent(e);
 }
 

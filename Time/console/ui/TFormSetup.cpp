@@ -411,6 +411,9 @@ void TFormSetup::retranslate() {
     LAB_prnLinea->setText(qtTrId("timedev.CBX_prnLinea"));
     //% "DB Server address"
     LAB_addrServer->setText(qtTrId("timedev.EDI_addrServer"));
+    //% "Time address"
+    if (TDataB::IsSecondLoop())
+        LAB_addrServer->setText(qtTrId("timedev.IDS05"));
     //% "I/O board address"
     LAB_addrIO->setText(qtTrId("timedev.EDI_addrIO"));
     ACT_ioDefine->setText(qtTrId("timedev.ioConfiguration"));

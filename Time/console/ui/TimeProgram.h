@@ -11,10 +11,16 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+
+class QApplication;
 
 namespace kvltime {
 
+class Loop2Client;
+class SecondLoopConsole;
+class SecondLoopStores;
 class TDataNet;
 class TDM_gara;
 class TFormMain;
@@ -26,6 +32,9 @@ public:
         TDataB::StartOptions database;
         kvl::LinkServerConfig link = kvl::LinkServerConfig::timing();
         TDataB::StartUi startUi;
+        // The second loop's peers: the main station's link and engine server ports.
+        quint16 mainLinkPort = 5133;
+        quint16 mainEnginePort = 12010;
     };
 
     explicit TimeProgram(const Options& options);
@@ -41,6 +50,10 @@ public:
     std::unique_ptr<TDataNet> dataNet;
     std::unique_ptr<TDM_gara> engine;
     std::unique_ptr<ConsoleCore> core;
+    // The second loop's link and exchange (null on the main station).
+    std::unique_ptr<Loop2Client> loop2Link;
+    std::unique_ptr<SecondLoopStores> loop2Stores;
+    std::unique_ptr<SecondLoopConsole> loop2;
     std::unique_ptr<TFormMain> form;
 };
 
@@ -51,5 +64,8 @@ void WaitForSplash(quint32 started, quint32 minimumMs);
 // The whole life of the program: splash, style, the objects, the message loop. Returns the
 // process's exit code.
 int RunTimeProgram(int& argc, char** argv, ConsoleRole role);
+// The same with options read from the command line already.
+int RunTimeProgram(int& argc, char** argv, ConsoleRole role,
+                   const std::function<bool(QApplication&, TimeProgram::Options&)>& configure);
 
 } // namespace kvltime
