@@ -317,6 +317,21 @@ private:
     void restoreColumns(QHeaderView* header, const QString& section) const;
     void showNomiFilterMenu(int column, const QPoint& at);
     void showRisFilterMenu(int column, const QPoint& at);
+    // Both grids' header filters: a column's distinct texts, sorted, and the menu that offers
+    // them after "(All)"; `choose` gets the value picked ("" for "(All)"), nothing when closed.
+    template <class Grid>
+    static QStringList distinctTexts(const Grid& grid, int column) {
+        QStringList values;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QString v = grid.item(r, column)->text();
+            if (!values.contains(v))
+                values << v;
+        }
+        values.sort();
+        return values;
+    }
+    static void askFilter(const QStringList& values, const QPoint& at,
+                          const std::function<void(const QString&)>& choose);
     QString nomiFieldCaption(const QString& column) const;
 
     TDataB& dataB_;

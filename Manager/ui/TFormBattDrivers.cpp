@@ -626,20 +626,16 @@ void TFormBatt::ReloadNomi() {
 }
 
 QStringList TFormBatt::NomiFilterValues(int column) const {
-    if (!nomiFilterable(column))
-        return {};
-    QStringList values;
-    for (int r = 0; r < Q_nomi->rowCount(); ++r) {
-        const QString v = Q_nomi->item(r, column)->text();
-        if (!values.contains(v))
-            values << v;
-    }
-    values.sort();
-    return values;
+    return nomiFilterable(column) ? distinctTexts(*Q_nomi, column) : QStringList();
 }
 
 void TFormBatt::showNomiFilterMenu(int column, const QPoint& at) {
-    const QStringList values = NomiFilterValues(column);
+    askFilter(NomiFilterValues(column), at,
+              [this, column](const QString& v) { SetNomiFilter(column, v); });
+}
+
+void TFormBatt::askFilter(const QStringList& values, const QPoint& at,
+                          const std::function<void(const QString&)>& choose) {
     if (values.isEmpty())
         return;
     QMenu menu;
@@ -647,7 +643,7 @@ void TFormBatt::showNomiFilterMenu(int column, const QPoint& at) {
     for (const QString& v : values)
         menu.addAction(v)->setData(v);
     if (QAction* a = menu.exec(at))
-        SetNomiFilter(column, a->data().toString());
+        choose(a->data().toString());
 }
 
 void TFormBatt::SetNomiFilter(int column, const QString& value) {

@@ -491,28 +491,12 @@ void TFormBatt::PopupMenu3Popup() {
 // --- filters ---
 
 QStringList TFormBatt::RisFilterValues(int column) const {
-    if (!risFilterable(column))
-        return {};
-    QStringList values;
-    for (int r = 0; r < STG_ris->rowCount(); ++r) {
-        const QString v = STG_ris->item(r, column)->text();
-        if (!values.contains(v))
-            values << v;
-    }
-    values.sort();
-    return values;
+    return risFilterable(column) ? distinctTexts(*STG_ris, column) : QStringList();
 }
 
 void TFormBatt::showRisFilterMenu(int column, const QPoint& at) {
-    const QStringList values = RisFilterValues(column);
-    if (values.isEmpty())
-        return;
-    QMenu menu;
-    menu.addAction(QStringLiteral("(All)"))->setData(QString());
-    for (const QString& v : values)
-        menu.addAction(v)->setData(v);
-    if (QAction* a = menu.exec(at))
-        SetRisFilter(column, a->data().toString());
+    askFilter(RisFilterValues(column), at,
+              [this, column](const QString& v) { SetRisFilter(column, v); });
 }
 
 void TFormBatt::SetRisFilter(int column, const QString& value) {
