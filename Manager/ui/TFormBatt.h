@@ -319,8 +319,7 @@ private:
     void showRisFilterMenu(int column, const QPoint& at);
     // Both grids' header filters: a column's distinct texts, sorted, and the menu that offers
     // them after "(All)"; `choose` gets the value picked ("" for "(All)"), nothing when closed.
-    template <class Grid>
-    static QStringList distinctTexts(const Grid& grid, int column) {
+    template <class Grid> static QStringList distinctTexts(const Grid& grid, int column) {
         QStringList values;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString v = grid.item(r, column)->text();
