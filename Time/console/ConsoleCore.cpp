@@ -83,7 +83,7 @@ public:
         c_.UpdateDisplay(slot, command, value);
     }
     void RefreshRaceGrid(bool timesOnly) override { c_.views_->RefreshRaceGrid(timesOnly); }
-    void ShowBlanking() override { c_.SetPanelLine(PanelLine::Blanking); }
+    void ShowBlanking() override { c_.window_.SetPanelLine(PanelLine::Blanking); }
     void PostRaceCommand(int code) override {
         kvl::postMessage(c_.port(), {WM_RACE_COMMAND, quintptr(code), 0, {}});
     }
@@ -132,8 +132,7 @@ public:
     // until the operator acknowledges it.
     void DatabaseFailed(const QString& statement, const QString& text) override {
         //% "Database error in %1: %2"
-        c_.databaseWarning_ = qtTrId("time.dbWarning").arg(statement, text);
-        emit c_.databaseWarningChanged();
+        c_.window_.SetDatabaseWarning(qtTrId("time.dbWarning").arg(statement, text));
         for (RaceObserver* o : c_.observers_)
             o->DatabaseFailed(statement, text);
     }
@@ -160,6 +159,16 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     if (kvl::EngineServer* server = dataB_.engineServer())
         connect(server, &kvl::EngineServer::sessionEvent, this,
                 [this](const QString& line) { messageLog_.add(line); });
+    // The window connects to the core: what the window state says is said by the core.
+    connect(&window_, &ConsoleWindowState::statusTextChanged, this,
+            &ConsoleCore::statusTextChanged);
+    connect(&window_, &ConsoleWindowState::actionsChanged, this, &ConsoleCore::actionsChanged);
+    connect(&window_, &ConsoleWindowState::panelLineChanged, this, &ConsoleCore::panelLineChanged);
+    connect(&window_, &ConsoleWindowState::headerChanged, this, &ConsoleCore::headerChanged);
+    connect(&window_, &ConsoleWindowState::durationChanged, this, &ConsoleCore::durationChanged);
+    connect(&window_, &ConsoleWindowState::minimumChanged, this, &ConsoleCore::minimumChanged);
+    connect(&window_, &ConsoleWindowState::databaseWarningChanged, this,
+            &ConsoleCore::databaseWarningChanged);
     SetDecoderStartClock({}, {});
     TIM_decoder.setSingleShot(true);
     connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
@@ -168,7 +177,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
-    SetEnabled(ConsoleAction::trascorso, false);
+    window_.SetEnabled(ConsoleAction::trascorso, false);
     control_ = std::make_unique<RaceControl>(*this);
 }
 
@@ -206,30 +215,6 @@ kvl::Session* ConsoleCore::session() const {
 }
 
 // --- what the window shows ---
-
-void ConsoleCore::SetEnabled(ConsoleAction a, bool on) {
-    if (enabled_[size_t(a)] == on)
-        return;
-    enabled_[size_t(a)] = on;
-    emit actionsChanged();
-}
-
-void ConsoleCore::SetStatusText(int panel, const QString& text) {
-    statusTexts_.insert(panel, text);
-    emit statusTextChanged(panel);
-}
-
-void ConsoleCore::SetPanelLine(PanelLine line) {
-    if (panelLine_ == line)
-        return;
-    panelLine_ = line;
-    emit panelLineChanged();
-}
-
-void ConsoleCore::AcknowledgeDatabaseWarning() {
-    databaseWarning_.clear();
-    emit databaseWarningChanged();
-}
 
 void ConsoleCore::ReportError(const QString& text) {
     messageLog_.add(text);
@@ -317,9 +302,9 @@ void ConsoleCore::raceStarted() {
             board_->SetOutput(signal, 0);
         board_->FireEvent(beRaceStart);
     }
-    SetActionTag(ConsoleAction::setup, 1);
+    window_.SetActionTag(ConsoleAction::setup, 1);
     if (g.darkTick != 0)
-        SetPanelLine(PanelLine::Blanking);
+        window_.SetPanelLine(PanelLine::Blanking);
     if (net_)
         net_->SendStateChange(scRaceStarted);
 }
@@ -333,7 +318,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
         switch (code) {
         case rcClientConnected:
         case rcClientDisconnected:
-            SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
+            window_.SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
             break;
         case rcSendDbToLoop2:
             requestLoop2Copy();
@@ -359,7 +344,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             commandLoop2Updates();
             break;
         case rcEndRace:
-            if (isEnabled(ConsoleAction::stop))
+            if (window_.isEnabled(ConsoleAction::stop))
                 ACT_stopExecute(false);
             logLink(QStringLiteral("22- ricevuto fine gara"));
             break;
@@ -374,7 +359,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             break;
         case rcLinkUp:
             timeLinkUp = true;
-            SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
+            window_.SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
             break;
         case rcEventStatus:
             commandEventStatus(body());
@@ -422,7 +407,7 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
             break;
         case rcLoop2Connected:
             loop2LinkUp = true;
-            SetStatusText(spLink, Loop2LinkStatusText(net_ ? net_->ClientCount() : 0));
+            window_.SetStatusText(spLink, Loop2LinkStatusText(net_ ? net_->ClientCount() : 0));
             break;
         case rcLoop2Disconnected:
             loop2LinkUp = false;
@@ -538,7 +523,7 @@ void ConsoleCore::recalculateAfterRemoteChange(bool recalculate) {
 // --- the window's life ---
 
 void ConsoleCore::FormShow() {
-    SetEnabled(ConsoleAction::stop, false);
+    window_.SetEnabled(ConsoleAction::stop, false);
     EnableFlagButtons();
     views_->ShowTeamColumns();
     views_->ShowIntermediateColumns();
@@ -570,7 +555,7 @@ void ConsoleCore::FormShow() {
             }
         }
         if (s.txScan)
-            SetStatusText(spScanner, QStringLiteral("Tx enabled"));
+            window_.SetStatusText(spScanner, QStringLiteral("Tx enabled"));
         OpenScanner();
 
         StartDecoders();
@@ -579,7 +564,7 @@ void ConsoleCore::FormShow() {
         devicesStarted = true;
         TIM_stato.start();
         TIM_gara.start();
-        SetEnabled(ConsoleAction::setup, true);
+        window_.SetEnabled(ConsoleAction::setup, true);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const kvl::Error*>(&e);
         //% "Error in devices boot!"
@@ -626,7 +611,7 @@ void ConsoleCore::EnableFlagButtons() {
         {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
         {ConsoleAction::bFine, lkFinishFlag}};
     for (const auto& [action, kind] : flags)
-        SetEnabled(action, on && g.currentFlag != kind);
+        window_.SetEnabled(action, on && g.currentFlag != kind);
 }
 
 void ConsoleCore::SetRedFlagPause(bool on) {
@@ -636,7 +621,7 @@ void ConsoleCore::SetRedFlagPause(bool on) {
             return;
         g.redPause = true;
         g.pauseTick = kvl::TickCount();
-        SetPanelLine(PanelLine::Paused);
+        window_.SetPanelLine(PanelLine::Paused);
         return;
     }
     if (!g.redPause)
@@ -645,7 +630,7 @@ void ConsoleCore::SetRedFlagPause(bool on) {
     if (g.pauseTick != 0)
         g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
     g.pauseTick = 0;
-    SetPanelLine(PanelLine::Running);
+    window_.SetPanelLine(PanelLine::Running);
 }
 
 void ConsoleCore::ACT_bVerdeExecute() {
@@ -662,7 +647,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
         ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
         return;
     }
-    const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
+    const bool inserted = window_.actionTag(ConsoleAction::bVerde) == 1;
     const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
     if (g.inAttesa) {
         engine_.StartRace(false, us);
@@ -674,15 +659,15 @@ void ConsoleCore::ACT_bVerdeExecute() {
         g.currentFlag = lkGreenFlag;
     else
         engine_.AddFlagRow(lkGreenFlag, us);
-    SetActionTag(ConsoleAction::bVerde, 0);
+    window_.SetActionTag(ConsoleAction::bVerde, 0);
     EnableFlagButtons();
-    SetPanelLine(PanelLine::Running);
+    window_.SetPanelLine(PanelLine::Running);
     if (net_)
         net_->SendNewLaps(-1, false, 0);
     UpdateDisplay(-1, kDisplayGo, 0);
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
-        SetEnabled(a, true);
+        window_.SetEnabled(a, true);
     control_->StopWarmup();
 }
 
@@ -694,12 +679,12 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
         return;
     control_->StopWarmup();
-    SetEnabled(ConsoleAction::trascorso, false);
+    window_.SetEnabled(ConsoleAction::trascorso, false);
     engine_.AddFlagRow(-1, 0);
     EnableFlagButtons();
     g.inAttesa = false;
     g.redPause = false;
-    SetPanelLine(PanelLine::Idle);
+    window_.SetPanelLine(PanelLine::Idle);
     setInUso(QString(), false);
     if (!g.inCorso)
         return;
@@ -714,7 +699,7 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
                 engine_.CloseStint(i, true, g.entries[i].lastCrossUs);
         views_->RefreshLaps();
     }
-    SetActionTag(ConsoleAction::setup, 0);
+    window_.SetActionTag(ConsoleAction::setup, 0);
     if (dataB_.loop2UpdatePending) {
         dataB_.loop2UpdatePending = false;
         kvl::postMessage(port_.get(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
@@ -733,15 +718,8 @@ void ConsoleCore::AddManualPassing(int transponder) {
     control_->AddManualPassing(transponder);
 }
 
-void ConsoleCore::SetWarmupText(const QString& text) {
-    if (header_.warmup == text)
-        return;
-    header_.warmup = text;
-    emit headerChanged();
-}
-
 void ConsoleCore::Execute(ConsoleAction action) {
-    if (!isEnabled(action))
+    if (!window_.isEnabled(action))
         return;
     switch (action) {
     case ConsoleAction::bVerde:

@@ -11,6 +11,7 @@
 
 #include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
+#include "ConsoleWindowState.h"
 #include "DecoderPanel.h"
 #include "RaceTreeModel.h"
 
@@ -60,43 +61,6 @@ enum class ConsoleRole { Time, Loop2 };
 // The state of the loaded race, read from the flags of type_gara.
 enum class RaceState { NoRace, Loaded, Armed, Running, RedPause, Finished, Stopped };
 RaceState CurrentRaceState(const type_gara& g);
-
-// The actions of the console window whose enabled state the race logic decides.
-enum class ConsoleAction : int {
-    bVerde,
-    bGialla,
-    bSC,
-    bVSC,
-    bRossa,
-    bRossaP,
-    bFine,
-    bWup,
-    stop,
-    squalifica,
-    ghost,
-    cambioPilota,
-    setup,
-    trascorso, // the elapsed-time label, clickable while a race is shown
-    Count
-};
-
-// The line colour of the remaining-time panel's caption: black without a running race, lime green
-// while running, yellow in a red-flag pause, red during the decoder blanking after a grid start.
-enum class PanelLine { Idle, Running, Paused, Blanking };
-
-// Panels of the status bar that the race logic writes.
-enum StatusPanel : int { spMessage = 1, spLink = 2, spScanner = 4, StatusPanelCount = 6 };
-
-// The race header panel of the race page.
-struct RaceHeaderView {
-    QString title;            // mini-HTML
-    bool highlighted = false; // pursuit and team races: yellow fill, else dark grey
-    QString note;
-    bool firstLapNotCounted = false;
-    bool gridStart = false;
-    QString order;
-    QString warmup;
-};
 
 // One decoder line as the settings configure it.
 struct DecoderLine {
@@ -313,23 +277,9 @@ public:
     // Runs an action as a click would: nothing when it is disabled.
     void Execute(ConsoleAction action);
 
-    // --- what the window shows ---
-    bool isEnabled(ConsoleAction a) const { return enabled_[size_t(a)]; }
-    void SetEnabled(ConsoleAction a, bool on);
-    int actionTag(ConsoleAction a) const { return tags_[size_t(a)]; }
-    void SetActionTag(ConsoleAction a, int tag) { tags_[size_t(a)] = tag; }
-    QString statusText(int panel) const { return statusTexts_.value(panel); }
-    void SetStatusText(int panel, const QString& text);
-    PanelLine panelLine() const { return panelLine_; }
-    void SetPanelLine(PanelLine line);
-    const RaceHeaderView& header() const { return header_; }
-    QString durationText() const { return durationText_; }
-    QString minimumText() const { return minimumText_; }
-    QString warmupText() const { return header_.warmup; }
-    void SetWarmupText(const QString& text);
-    // A database failure of the lap engine stays shown until the operator acknowledges it.
-    QString databaseWarning() const { return databaseWarning_; }
-    void AcknowledgeDatabaseWarning();
+    // --- what the window shows (its signals are forwarded as the core's own) ---
+    ConsoleWindowState& window() { return window_; }
+    const ConsoleWindowState& window() const { return window_; }
 
     // Reports a failure: a line in the message log and an error box.
     void ReportError(const QString& text);
@@ -436,14 +386,7 @@ private:
     QTimer loop2CopyTimer_;
     quint32 lastLoop2CopyTick_ = 0;
 
-    std::array<bool, size_t(ConsoleAction::Count)> enabled_{};
-    std::array<int, size_t(ConsoleAction::Count)> tags_{};
-    QHash<int, QString> statusTexts_;
-    PanelLine panelLine_ = PanelLine::Idle;
-    RaceHeaderView header_;
-    QString durationText_;
-    QString minimumText_;
-    QString databaseWarning_;
+    ConsoleWindowState window_;
     std::unique_ptr<RaceControl> control_;
 };
 

@@ -74,7 +74,7 @@ void ConsoleCore::OpenScanner() {
 
 void ConsoleCore::COM_scannerRxFlag(const QString& received) {
     QString text = received.trimmed();
-    SetStatusText(spScanner, QStringLiteral("Scan: ") + text);
+    window_.SetStatusText(spScanner, QStringLiteral("Scan: ") + text);
     const bool badge = text.startsWith(QLatin1Char('T'));
     if (badge)
         text.remove(QLatin1Char('T'));
@@ -87,7 +87,7 @@ void ConsoleCore::WMScannerInput(const QString& text, bool teamCode) {
         return;
     auto& g = r_.gara;
     if (!g.has(kvl::hoTeamRace)) {
-        SetStatusText(spScanner, statusText(0) + QStringLiteral(" No E.!"));
+        window_.SetStatusText(spScanner, window_.statusText(0) + QStringLiteral(" No E.!"));
         return;
     }
     try {
@@ -107,7 +107,7 @@ void ConsoleCore::WMScannerInput(const QString& text, bool teamCode) {
                 {{QStringLiteral("idNome"), memberId}, {QStringLiteral("idTeam"), 0}});
         if (!q.isActive() || !q.next()) {
             //% "Team driver not found!"
-            SetStatusText(spScanner, qtTrId("timedev.IDS49"));
+            window_.SetStatusText(spScanner, qtTrId("timedev.IDS49"));
             SendScannerText(QStringLiteral("NOT FOUND"), 9);
             return;
         }
@@ -125,7 +125,7 @@ void ConsoleCore::WMScannerInput(const QString& text, bool teamCode) {
             QStringLiteral("CAMBIO TEAM:\n\"%1\"\n%2\n%3").arg(team, surname, firstName), 1);
         views_->RefreshRaceGrid(false);
     } catch (const kvl::Error& e) {
-        SetStatusText(spScanner, e.message());
+        window_.SetStatusText(spScanner, e.message());
     }
 }
 

@@ -388,44 +388,43 @@ void ConsoleCore::ShowRaceHeader() {
                           : QStringLiteral("%1:%2")
                                 .arg(wupMs / 60000 % 60, 2, 10, QLatin1Char('0'))
                                 .arg(wupMs / 1000 % 60, 2, 10, QLatin1Char('0'));
-    header_ = h;
-    SetPanelLine(PanelLine::Running);
+    window_.SetPanelLine(PanelLine::Running);
     views_->ClearRaceGrid();
     views_->ShowTeamColumns();
     dataB_.elapsedFromFirstStart = true;
     if (net_)
         net_->setElapsedFromFirstStart(true);
-    SetEnabled(ConsoleAction::bVerde, !g.noDecoder);
+    window_.SetEnabled(ConsoleAction::bVerde, !g.noDecoder);
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
-        SetEnabled(a, false);
+        window_.SetEnabled(a, false);
     for (ConsoleAction a : {ConsoleAction::stop, ConsoleAction::squalifica, ConsoleAction::ghost,
                             ConsoleAction::trascorso})
-        SetEnabled(a, true);
-    SetEnabled(ConsoleAction::cambioPilota, g.has(hoTeamRace));
-    emit headerChanged();
+        window_.SetEnabled(a, true);
+    window_.SetEnabled(ConsoleAction::cambioPilota, g.has(hoTeamRace));
+    window_.SetHeader(h);
 }
 
 void ConsoleCore::ShowDuration() {
     const auto& g = r_.gara;
+    QString text;
     if (g.gDurata > 0 && g.tDurata != 0)
-        durationText_ = HoursMinutes(g.tDurata) + QStringLiteral(" + %1 Lp").arg(g.gDurata);
+        text = HoursMinutes(g.tDurata) + QStringLiteral(" + %1 Lp").arg(g.gDurata);
     else if (g.gDurata >= 1)
-        durationText_ = QStringLiteral("%1 Laps").arg(g.gDurata);
+        text = QStringLiteral("%1 Laps").arg(g.gDurata);
     else if (g.tDurata != 0)
-        durationText_ = MsToText(g.tDurata, 2, false, true);
+        text = MsToText(g.tDurata, 2, false, true);
     else
-        durationText_ = QStringLiteral("Open");
-    emit durationChanged();
+        text = QStringLiteral("Open");
+    window_.SetDurationText(text);
 }
 
 void ConsoleCore::ShowMinimumLap() {
     const int64_t ms = DaysToMs(r_.gara.tMinimo);
-    minimumText_ = ms == 0 ? QStringLiteral("t.Min: -")
-                           : QStringLiteral("t.Min: %1:%2")
-                                 .arg(ms / 60000)
-                                 .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
-    emit minimumChanged();
+    window_.SetMinimumText(ms == 0 ? QStringLiteral("t.Min: -")
+                                   : QStringLiteral("t.Min: %1:%2")
+                                         .arg(ms / 60000)
+                                         .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0')));
 }
 
 QStringList ConsoleCore::PreviousHeats() {

@@ -245,9 +245,9 @@ void LapEditCommands::ACT_addFlagExecute(const LapsSelection& s) {
         if (kind == lkGreenFlag && g.inAttesa) {
             // The race starts at the flag's time; the green flag writes no row of its own.
             g.manualFlagUs = us;
-            core_.SetActionTag(ConsoleAction::bVerde, 1);
+            core_.window().SetActionTag(ConsoleAction::bVerde, 1);
             core_.ACT_bVerdeExecute();
-            core_.SetActionTag(ConsoleAction::bVerde, 0);
+            core_.window().SetActionTag(ConsoleAction::bVerde, 0);
         }
         g.currentFlag = kind;
         core_.InsertFlagRow(kind, here->prog + 1, us);

@@ -43,7 +43,7 @@ RaceControl::RaceControl(ConsoleCore& core) : core_(core), clock_(core), warmUp_
     connect(&core_.TIM_gara, &QTimer::timeout, this, &RaceControl::TIM_garaTimer);
     connect(&core_.TIM_stato, &QTimer::timeout, this, &RaceControl::TIM_statoTimer);
     // The warm-up checks the race itself: its action is always offered.
-    core_.SetEnabled(ConsoleAction::bWup, true);
+    core_.window().SetEnabled(ConsoleAction::bWup, true);
 }
 
 RaceControl::~RaceControl() {
@@ -86,7 +86,7 @@ void RaceControl::TIM_statoTimer() {
                 g.darkTick != 0 && TickDiff(TickCount(), g.darkTick) <=
                                        uint32_t(core_.records().setup.hideDecoder) * 1000u;
             if (!blanking && !g.redPause)
-                core_.SetPanelLine(PanelLine::Running);
+                core_.window().SetPanelLine(PanelLine::Running);
         }
         // Only the press acts: holding the input starts nothing more.
         const OutputBoard* board = core_.board();
@@ -274,7 +274,7 @@ int RaceControl::FindEntryByRaceNumber(const QString& text) const {
 
 void RaceControl::reportManualPassing(const QString& text) {
     core_.messageLog().add(text);
-    core_.SetStatusText(spMessage, text);
+    core_.window().SetStatusText(spMessage, text);
 }
 
 void RaceControl::AddManualPassing(int transponder) {

@@ -75,7 +75,7 @@ void WarmUp::WarmupTick() {
         return;
     g.restaWup -= 1;
     if (g.restaWup > 0) {
-        core_.SetWarmupText(CountdownText(g.restaWup));
+        core_.window().SetWarmupText(CountdownText(g.restaWup));
         return;
     }
     Stop();
@@ -110,12 +110,12 @@ void WarmUp::PAN_wupMouseDown() {
     g.tWup = MsToDays(int64_t(seconds) * 1000);
     g.restaWup = seconds;
     if (!core_.warmupTicking && !raceStartedOrStopped())
-        core_.SetWarmupText(CountdownText(seconds));
+        core_.window().SetWarmupText(CountdownText(seconds));
 }
 
 void WarmUp::Stop() {
     core_.warmupTicking = false;
-    core_.SetWarmupText(QStringLiteral("-"));
+    core_.window().SetWarmupText(QStringLiteral("-"));
     setLook(WarmupLook::RunningOrIdle);
 }
 

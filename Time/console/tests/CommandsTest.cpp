@@ -153,17 +153,17 @@ TEST(CommandBodies, ReadWhatTheyNameAndSkipWhatTheyDoNot) {
 TEST_F(Commands, LinkStatusTexts) {
     const QString l2 = QStringLiteral("<FONT color=\"clLime\"><B>  L2</B></FONT>");
     Command(rcClientConnected, 2);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 2"));
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 2"));
     Command(rcClientDisconnected, 0);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  "));
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  "));
     Command(rcLoop2Connected);
     // No link server here: the count is 0 as the server would give it without clients.
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 0") + l2);
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 0") + l2);
     Command(rcClientConnected, 2);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 2") + l2);
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 2") + l2);
     Command(rcLoop2Disconnected);
     Command(rcLinkUp);
-    EXPECT_EQ(core->statusText(spLink),
+    EXPECT_EQ(core->window().statusText(spLink),
               QStringLiteral("<FONT color=\"clLime\"><B>TIME</B></FONT>  "));
     EXPECT_EQ(Loop2LinkStatusText(2), QStringLiteral("  Nw: 2") + l2);
 }
@@ -200,14 +200,14 @@ TEST_F(Commands, RemoteDurationAndMinimumChanges) {
     Command(rcChangeDuration, QStringList{QStringLiteral("<durata=0,1800000>")});
     EXPECT_EQ(g().gDurata, 0);
     EXPECT_EQ(g().tDurata, 1800000);
-    EXPECT_EQ(core->durationText(), QStringLiteral("00:30:00"));
+    EXPECT_EQ(core->window().durationText(), QStringLiteral("00:30:00"));
     EXPECT_TRUE(LapNumbersRight());
 
     // A minimum without recalculation only shows; with it, the short lap stops counting.
     SpoilLapNumbers();
     const int refreshes = views.gridRefreshes;
     Command(rcChangeMinimum, QStringList{QStringLiteral("<minimo=0.0004629630,0>")});
-    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:40"));
+    EXPECT_EQ(core->window().minimumText(), QStringLiteral("t.Min: 0:40"));
     EXPECT_FALSE(LapNumbersRight());
     EXPECT_EQ(views.gridRefreshes, refreshes + 1);
     Command(rcChangeMinimum, QStringList{QStringLiteral("<minimo=0.0004629630,1>")});
@@ -272,7 +272,7 @@ TEST_F(Commands, RemoteStartAndEndRunTheActionsAsAClickWould) {
     Command(rcEndRace);
     EXPECT_TRUE(prompts.asked.empty()); // no question
     EXPECT_TRUE(g().fineGara);
-    EXPECT_FALSE(core->isEnabled(ConsoleAction::bVerde));
+    EXPECT_FALSE(core->window().isEnabled(ConsoleAction::bVerde));
     // Disabled: nothing happens.
     Command(rcStartRace);
     EXPECT_FALSE(g().inCorso);
@@ -374,8 +374,8 @@ TEST_F(Commands, DecoderLinesFromTheSettings) {
 
 TEST_F(Commands, GreenFlagAndStop) {
     Load(Grid(), 2);
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::bVerde));
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::stop));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::bVerde));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::stop));
     // A decoder that is not ready refuses the green flag.
     decoder->SetReady(false);
     Green(2 * kSec);
@@ -384,10 +384,10 @@ TEST_F(Commands, GreenFlagAndStop) {
     decoder->SetReady(true);
     Green(2 * kSec);
     EXPECT_TRUE(g().inCorso);
-    EXPECT_EQ(core->panelLine(), PanelLine::Running);
-    EXPECT_FALSE(core->isEnabled(ConsoleAction::bVerde));
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::bFine));
-    EXPECT_EQ(core->actionTag(ConsoleAction::setup), 1);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Running);
+    EXPECT_FALSE(core->window().isEnabled(ConsoleAction::bVerde));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::bFine));
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::setup), 1);
     Pass(101, 62 * kSec);
 
     // The operator says no: nothing changes.
@@ -399,8 +399,8 @@ TEST_F(Commands, GreenFlagAndStop) {
     EXPECT_FALSE(g().inCorso);
     EXPECT_TRUE(g().fineGara);
     EXPECT_EQ(g().currentFlag, -1);
-    EXPECT_EQ(core->panelLine(), PanelLine::Idle);
-    EXPECT_EQ(core->actionTag(ConsoleAction::setup), 0);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Idle);
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::setup), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0")), 0);
 

@@ -400,12 +400,12 @@ TEST_F(Devices, TeamMemberBadges) {
                                  "'Alfa', FALSE), (16, 'Verdi', 'Ezio', 'Gamma', FALSE)"));
     FakeChanger changer;
     core->SetTeamDriverChanger(&changer);
-    core->SetStatusText(0, QStringLiteral("Ready"));
+    core->window().SetStatusText(0, QStringLiteral("Ready"));
 
     // Outside a team race a badge only says so.
     Load(Grid(), 1);
     core->COM_scannerRxFlag(QStringLiteral(" T15\r"));
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Ready No E.!"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Ready No E.!"));
 
     HeatParams spec = Grid();
     spec.tipoG = kvl::htTeamRace;
@@ -416,19 +416,19 @@ TEST_F(Devices, TeamMemberBadges) {
     ASSERT_TRUE(g().has(kvl::hoTeamRace));
 
     core->COM_scannerRxFlag(QStringLiteral("15"));
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Scan: 15"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Scan: 15"));
     EXPECT_TRUE(changer.calls.isEmpty());
 
     core->COM_scannerRxFlag(QStringLiteral("T15"));
     EXPECT_EQ(changer.calls, QStringList{QStringLiteral("%1 15 1 Rossi Mario").arg(team)});
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Scan: T15"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Scan: T15"));
     // Every T goes: T1T2 is member 12.
     core->COM_scannerRxFlag(QStringLiteral("T1T2"));
     EXPECT_EQ(changer.calls.value(1), QStringLiteral("%1 12 1 Bianchi Ugo").arg(team));
     for (const QString& nobody : {QStringLiteral("T16"), QStringLiteral("TX"), QStringLiteral("T0"),
                                   QStringLiteral("T%1").arg(team)}) {
         core->COM_scannerRxFlag(nobody);
-        EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Team driver not found!"))
+        EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Team driver not found!"))
             << nobody.toStdString();
     }
     EXPECT_EQ(changer.calls.size(), 2);

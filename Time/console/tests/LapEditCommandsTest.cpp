@@ -206,7 +206,7 @@ TEST_F(LapEdit, GreenFlagInsertedWhileArmedStartsTheRaceAtItsTime) {
     EXPECT_EQ(rows[1].tipo, lkGreenFlag);
     EXPECT_EQ(rows[1].usRx, 20 * kSec);
     EXPECT_TRUE(rows[1].manu);
-    EXPECT_EQ(core->actionTag(ConsoleAction::bVerde), 0);
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::bVerde), 0);
 
     // A kind that is not a flag inserts nothing.
     edit.editorSteps.push_back([](ManualLapEditor& e) {

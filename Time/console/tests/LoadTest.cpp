@@ -182,7 +182,7 @@ TEST_F(Loading, RefusalsAndQuestions) {
         EXPECT_EQ(g().idBatt == id, c.loaded);
         EXPECT_EQ(g().inAttesa, c.armed);
         if (c.loaded) {
-            EXPECT_EQ(core->isEnabled(ConsoleAction::bVerde), c.decoderReady);
+            EXPECT_EQ(core->window().isEnabled(ConsoleAction::bVerde), c.decoderReady);
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0")), 1);
         }
         EXPECT_EQ(core->selectedRaceId(), id);
@@ -398,12 +398,12 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     heat = replay->PrepareHeat(spec, ids);
     Select(heat);
     core->LoadSelectedRace(false);
-    EXPECT_EQ(core->durationText(), QStringLiteral("00:20 + 3 Lp"));
-    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:45"));
-    EXPECT_TRUE(core->header().highlighted);
-    EXPECT_EQ(core->header().title,
+    EXPECT_EQ(core->window().durationText(), QStringLiteral("00:20 + 3 Lp"));
+    EXPECT_EQ(core->window().minimumText(), QStringLiteral("t.Min: 0:45"));
+    EXPECT_TRUE(core->window().header().highlighted);
+    EXPECT_EQ(core->window().header().title,
               QStringLiteral("<FONT color=\"clMaroon\">Pursuit  (pursuit race) </FONT>"));
-    EXPECT_EQ(core->header().order, QStringLiteral("Laps/time"));
+    EXPECT_EQ(core->window().header().order, QStringLiteral("Laps/time"));
 
     HeatParams other = Grid(3);
     other.descriz = QStringLiteral("Other");

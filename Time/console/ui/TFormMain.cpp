@@ -124,9 +124,9 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     connect(&core_, &ConsoleCore::statusTextChanged, this, &TFormMain::showStatus);
     connect(&core_, &ConsoleCore::databaseWarningChanged, this, &TFormMain::showDatabaseWarning);
     connect(&core_, &ConsoleCore::durationChanged, this,
-            [this] { LAB_durata->setText(core_.durationText()); });
+            [this] { LAB_durata->setText(core_.window().durationText()); });
     connect(&core_, &ConsoleCore::minimumChanged, this,
-            [this] { LAB_minimo->setText(core_.minimumText()); });
+            [this] { LAB_minimo->setText(core_.window().minimumText()); });
     connect(&core_, &ConsoleCore::previousHeatsCleared, this, [this] {
         CBX_battPrima1->clear();
         CBX_battPrima2->clear();
@@ -358,7 +358,7 @@ void TFormMain::buildStatusBar() {
         QStringLiteral("QPushButton { color: #ffffff; background: #b00000; padding: 2px 8px; }"));
     BTN_dbWarning->hide();
     connect(BTN_dbWarning, &QPushButton::clicked, this,
-            [this] { core_.AcknowledgeDatabaseWarning(); });
+            [this] { core_.window().AcknowledgeDatabaseWarning(); });
     bar->addPermanentWidget(BTN_dbWarning);
 }
 
@@ -421,12 +421,12 @@ void TFormMain::changeEvent(QEvent* e) {
 void TFormMain::syncActions() {
     for (size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i])
-            actions_[i]->setEnabled(core_.isEnabled(ConsoleAction(i)));
-    LAB_trascorso->setEnabled(core_.isEnabled(ConsoleAction::trascorso));
+            actions_[i]->setEnabled(core_.window().isEnabled(ConsoleAction(i)));
+    LAB_trascorso->setEnabled(core_.window().isEnabled(ConsoleAction::trascorso));
 }
 
 void TFormMain::showHeader() {
-    const RaceHeaderView& h = core_.header();
+    const RaceHeaderView& h = core_.window().header();
     PAN_batt->setText(kvl::ui::MiniHtmlToRichText(h.title));
     PAN_batt->setStyleSheet(
         h.highlighted ? QStringLiteral("QLabel { background: #ffff00; color: #000000; }")
@@ -441,17 +441,17 @@ void TFormMain::showHeader() {
 
 void TFormMain::showPanelLine() {
     PAN_durata->setFixedHeight(4);
-    PAN_durata->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; }").arg(PanelLineColor(core_.panelLine())));
+    PAN_durata->setStyleSheet(QStringLiteral("QLabel { background: %1; }")
+                                  .arg(PanelLineColor(core_.window().panelLine())));
 }
 
 void TFormMain::showStatus(int panel) {
     if (panel >= 0 && panel < StatusPanelCount)
-        panels_[panel]->setText(kvl::ui::MiniHtmlToRichText(core_.statusText(panel)));
+        panels_[panel]->setText(kvl::ui::MiniHtmlToRichText(core_.window().statusText(panel)));
 }
 
 void TFormMain::showDatabaseWarning() {
-    const QString text = core_.databaseWarning();
+    const QString text = core_.window().databaseWarning();
     BTN_dbWarning->setText(text);
     BTN_dbWarning->setVisible(!text.isEmpty());
 }
@@ -469,7 +469,7 @@ void TFormMain::ShowPage(Page p) {
 }
 
 void TFormMain::PGC_tuttiChange(int index) {
-    core_.SetStatusText(spMessage, QString());
+    core_.window().SetStatusText(spMessage, QString());
     switch (index) {
     case pgSelezione:
         LoadRaceTree();
@@ -536,7 +536,7 @@ void TFormMain::ACT_setupExecute() {
     core_.TIM_stato.stop();
     const auto& g = core_.gara();
     // From arming until the stop the settings can be looked at, not changed.
-    FormSetup->setup().readOnly = g.inAttesa || core_.actionTag(ConsoleAction::setup) == 1;
+    FormSetup->setup().readOnly = g.inAttesa || core_.window().actionTag(ConsoleAction::setup) == 1;
     if (FormSetup->exec() == QDialog::Accepted)
         core_.RebuildDevices();
     ShowIntermediateColumns();
@@ -699,16 +699,16 @@ void TFormMain::showViewStatus(int page) {
     if (currentPage() != page)
         return;
     if (page == pgGara)
-        core_.SetStatusText(spMessage, PAN_giri->StatusText());
+        core_.window().SetStatusText(spMessage, PAN_giri->StatusText());
     else if (page == pgPassaggi)
-        core_.SetStatusText(spMessage, QString::number(passings_->rowCount()));
+        core_.window().SetStatusText(spMessage, QString::number(passings_->rowCount()));
     else if (page == pgPit)
-        core_.SetStatusText(spMessage, QString::number(pitSpeed_->passageCount()));
+        core_.window().SetStatusText(spMessage, QString::number(pitSpeed_->passageCount()));
 }
 
 void TFormMain::viewReadFailed(const QString& text) {
     core_.messageLog().add(text);
-    core_.SetStatusText(spMessage, text.toHtmlEscaped());
+    core_.window().SetStatusText(spMessage, text.toHtmlEscaped());
 }
 
 void TFormMain::RefreshRaceGrid(bool timesOnly) {

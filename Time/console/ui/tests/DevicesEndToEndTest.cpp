@@ -110,7 +110,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
 
     // Read-only from the start of a race until its stop: every control off, the title says so;
     // OK and Cancel both close it, nothing saved.
-    core.SetActionTag(ConsoleAction::setup, 1);
+    core.window().SetActionTag(ConsoleAction::setup, 1);
     for (QPushButton* button : {form.BBT_ok, form.BBT_cancel}) {
         QTimer::singleShot(0, &form, [&] {
             EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - Disabled!")));
@@ -127,7 +127,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
         program->form->ACT_setupExecute();
         EXPECT_EQ(core.decoder(0), first);
     }
-    core.SetActionTag(ConsoleAction::setup, 0);
+    core.window().SetActionTag(ConsoleAction::setup, 0);
     EXPECT_EQ(core.decoder(0), first);
 
     // Cancel leaves the devices as they are.
@@ -218,8 +218,8 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     EXPECT_EQ(written, page);
 
     pty.Write("15\r");
-    ASSERT_TRUE(
-        WaitUntil([&] { return core.statusText(spScanner) == QStringLiteral("Scan: 15"); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return core.window().statusText(spScanner) == QStringLiteral("Scan: 15"); }));
     kvl::decoders::testkit::Settle(200);
     EXPECT_TRUE(pty.Read().isEmpty());
     std::lock_guard lock(mutex);

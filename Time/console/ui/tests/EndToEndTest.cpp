@@ -241,7 +241,7 @@ TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
     kvl::LinkClient loop2(o);
     loop2.start(QStringLiteral("127.0.0.1"), program->dataNet->serverPort());
     ASSERT_TRUE(got(QStringLiteral("DB_PRONTO")));
-    EXPECT_TRUE(program->core->statusText(spLink).contains(QLatin1String("L2")));
+    EXPECT_TRUE(program->core->window().statusText(spLink).contains(QLatin1String("L2")));
     const auto copies = program->dataB->session()->listBackups(QStringLiteral("toL2"));
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(copies[0].name, QStringLiteral("CopiaL2"));

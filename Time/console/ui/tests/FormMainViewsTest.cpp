@@ -65,7 +65,7 @@ protected:
     }
     RaceGridModel& grid() { return form->STG_gara->gridModel(); }
     LapsModel& laps() { return form->PAN_giri->lapsModel(); }
-    QString Panel1() { return core->statusText(spMessage); }
+    QString Panel1() { return core->window().statusText(spMessage); }
 
     std::unique_ptr<TFormMain> form;
     int progDeco = 0;
