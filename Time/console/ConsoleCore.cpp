@@ -47,8 +47,6 @@ namespace {
 
 constexpr int kRaceClockMs = 500;
 constexpr int kDeviceStateMs = 200;
-constexpr int kOutputsOffWaitMs = 600;
-constexpr int kAllOutputs = 0xFFFF;
 constexpr int kDisplayGo = 155;
 constexpr int kDisplayClear = -2;
 
@@ -72,15 +70,15 @@ class ConsoleCore::IntakeViews : public ConsoleViews {
 public:
     explicit IntakeViews(ConsoleCore& c) : c_(c) {}
     void ShowLastTransponder(int decoder, int transponder) override {
-        c_.ShowLastTransponder(decoder, transponder);
+        c_.devices_->ShowLastTransponder(decoder, transponder);
         c_.views_->ShowLastTransponder(decoder, transponder);
     }
     void ShowDecoderStatus(const TDatiDecoder& record) override {
-        c_.ShowDecoderStatus(&record);
+        c_.devices_->ShowDecoderStatus(&record);
         c_.views_->ShowDecoderStatus(record);
     }
     void UpdateDisplay(int slot, int command, int value) override {
-        c_.UpdateDisplay(slot, command, value);
+        c_.devices_->UpdateDisplay(slot, command, value);
     }
     void RefreshRaceGrid(bool timesOnly) override { c_.views_->RefreshRaceGrid(timesOnly); }
     void ShowBlanking() override { c_.window_.SetPanelLine(PanelLine::Blanking); }
@@ -169,15 +167,17 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     connect(&window_, &ConsoleWindowState::minimumChanged, this, &ConsoleCore::minimumChanged);
     connect(&window_, &ConsoleWindowState::databaseWarningChanged, this,
             &ConsoleCore::databaseWarningChanged);
-    SetDecoderStartClock({}, {});
-    TIM_decoder.setSingleShot(true);
-    connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
     loop2CopyTimer_.setSingleShot(true);
     connect(&loop2CopyTimer_, &QTimer::timeout, this, &ConsoleCore::requestLoop2Copy);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
     window_.SetEnabled(ConsoleAction::trascorso, false);
+    devices_ = std::make_unique<TimingDevices>(*this);
+    connect(devices_.get(), &TimingDevices::decoderPanelChanged, this,
+            &ConsoleCore::decoderPanelChanged);
+    connect(devices_.get(), &TimingDevices::decoderStartShown, this,
+            &ConsoleCore::decoderStartShown);
     control_ = std::make_unique<RaceControl>(*this);
 }
 
@@ -190,10 +190,7 @@ ConsoleCore::~ConsoleCore() {
         net_->SetNotifyWindow(nullptr);
         net_->SetLogWriter(nullptr);
     }
-    scanner_.reset();
-    StopDecoders();
-    board_.reset();
-    radio_.reset();
+    devices_->Release();
 }
 
 void ConsoleCore::SetPrompts(ConsolePrompts* prompts) {
@@ -246,8 +243,9 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
         return 0;
     case WM_SCANNER_INPUT:
         // Sent with the address of the text, which lives during the call only.
-        WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam) : QString(),
-                       msg.lParam == 1);
+        devices_->WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam)
+                                            : QString(),
+                                 msg.lParam == 1);
         return 0;
     case WM_RACE_EVENT:
         WMRaceEvent(int(msg.wParam));
@@ -265,22 +263,14 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
         return;
     if (kind == kvl::decoders::dkFailure) {
         messageLog_.add(*reinterpret_cast<const QString*>(record));
-        refreshDecoderPanel();
+        devices_->ShowDecoderStatus(nullptr);
         return;
     }
     const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
     if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
         intake_->HandleRecord(kind, r);
-    } else if (kind == kvl::decoders::dkClock && r.nDeco >= 1 && r.nDeco <= kDecoderLines &&
-               r.minute < 60 && r.second < 60 && r.milli < 1000) {
-        // The clock of a family that answers no time: flags given by the console are timed on it,
-        // as its passings are.
-        const int slot = r.nDeco - 1;
-        clockUs_[slot] =
-            r.usRx != 0
-                ? int64_t(r.usRx)
-                : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) * 1000;
-        clockTick_[slot] = kvl::TickCount();
+    } else if (kind == kvl::decoders::dkClock) {
+        devices_->NoteDecoderClock(r);
     }
 }
 
@@ -293,14 +283,14 @@ void ConsoleCore::WMRaceEvent(int code) {
 
 void ConsoleCore::raceStarted() {
     auto& g = r_.gara;
-    if (board_) {
-        board_->SetOutput(bsPitEntry, 0);
+    if (OutputBoard* board = devices_->board()) {
+        board->SetOutput(bsPitEntry, 0);
         if (g.has(hoGridStart))
-            board_->SetOutput(bsPitExitGreen, 0);
+            board->SetOutput(bsPitExitGreen, 0);
         for (int signal : {bsKartsAssigned, bsGridStart, bsEventStart, bsEventStartBlink,
                            bsEventStartAuto, bsEventStartAutoBlink})
-            board_->SetOutput(signal, 0);
-        board_->FireEvent(beRaceStart);
+            board->SetOutput(signal, 0);
+        board->FireEvent(beRaceStart);
     }
     window_.SetActionTag(ConsoleAction::setup, 1);
     if (g.darkTick != 0)
@@ -397,9 +387,9 @@ void ConsoleCore::WMRaceCommand(int code, qintptr param) {
                     teamDriverChanger_->ChangeTeamDriver(c.teamId, c.memberId, true, c.memberName);
             break;
         case rcDisplayCommand:
-            if (radio_)
+            if (DisplayRadio* radio = devices_->radio())
                 for (const auto& v : DisplaySettingsCommands(body()))
-                    radio_->QueueSettings(v[0], v[1], v[2], v[3], v[4], v[5]);
+                    radio->QueueSettings(v[0], v[1], v[2], v[3], v[4], v[5]);
             break;
         case rcWarmupTick:
             if (role_ != ConsoleRole::Loop2)
@@ -472,7 +462,7 @@ void ConsoleCore::commandDbReceived() {
             EmptyLoop2Store(*session(), appliedUpdates_);
             if (!devicesStarted) {
                 devicesStarted = true;
-                StartDecoders();
+                devices_->StartDecoders();
                 views_->ShowIntermediateColumns();
                 views_->ShowSpeedColumns();
                 views_->ShowPitColumn();
@@ -544,7 +534,7 @@ void ConsoleCore::FormShow() {
         s.startIT = reg.readInteger(QStringLiteral("startIT"), 0);
         s.prnLinea = reg.readString(QStringLiteral("prnLinea"));
 
-        CreateBoardAndRadio();
+        devices_->CreateBoardAndRadio();
 
         if (net_) {
             net_->SetNotifyWindow(port_.get());
@@ -556,10 +546,10 @@ void ConsoleCore::FormShow() {
         }
         if (s.txScan)
             window_.SetStatusText(spScanner, QStringLiteral("Tx enabled"));
-        OpenScanner();
+        devices_->OpenScanner();
 
-        StartDecoders();
-        ShowDecoderStatus(nullptr);
+        devices_->StartDecoders();
+        devices_->ShowDecoderStatus(nullptr);
         views_->ShowPitColumn();
         devicesStarted = true;
         TIM_stato.start();
@@ -588,14 +578,7 @@ void ConsoleCore::FormClose() {
     closing_ = true;
     TIM_stato.stop();
     TIM_gara.stop();
-    if (board_) {
-        board_->SetOutputs(0, kAllOutputs);
-        ServeFor(kOutputsOffWaitMs);
-    }
-    StopDecoders();
-    board_.reset();
-    radio_.reset();
-    scanner_.reset();
+    devices_->Close();
     if (net_)
         net_->SetNotifyWindow(nullptr);
 }
@@ -637,7 +620,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
     auto& g = r_.gara;
     if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
         return;
-    if (!StartFinishDecoderReady()) {
+    if (!devices_->StartFinishDecoderReady()) {
         //% "Decoder communication error!"
         ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
         return;
@@ -648,7 +631,8 @@ void ConsoleCore::ACT_bVerdeExecute() {
         return;
     }
     const bool inserted = window_.actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
+    const int64_t us =
+        inserted ? g.manualFlagUs : devices_->DecoderTimeNow(devices_->startFinishIndex());
     if (g.inAttesa) {
         engine_.StartRace(false, us);
         if (net_)
@@ -664,7 +648,7 @@ void ConsoleCore::ACT_bVerdeExecute() {
     window_.SetPanelLine(PanelLine::Running);
     if (net_)
         net_->SendNewLaps(-1, false, 0);
-    UpdateDisplay(-1, kDisplayGo, 0);
+    devices_->UpdateDisplay(-1, kDisplayGo, 0);
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
         window_.SetEnabled(a, true);
@@ -690,7 +674,7 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
         return;
     SaveResults();
     views_->RefreshRaceGrid(false);
-    UpdateDisplay(kDisplayClear, 0, 0);
+    devices_->UpdateDisplay(kDisplayClear, 0, 0);
     if (net_)
         net_->SendStateChange(scRaceStopped);
     if (g.has(hoTeamRace)) {

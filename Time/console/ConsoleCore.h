@@ -12,8 +12,8 @@
 #include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
 #include "ConsoleWindowState.h"
-#include "DecoderPanel.h"
 #include "RaceTreeModel.h"
+#include "TimingDevices.h"
 
 #include "Time/engine/RaceHooks.h"
 #include "Time/engine/RaceState.h"
@@ -94,11 +94,6 @@ public:
 class ConsoleCore : public QObject {
     Q_OBJECT
 public:
-    using DecoderFactory = std::function<std::unique_ptr<kvl::decoders::TThSeriale>(
-        const DecoderLine&, kvl::MessagePort* owner)>;
-    using BoardFactory = std::function<std::unique_ptr<OutputBoard>(const TSetup&)>;
-    using RadioFactory = std::function<std::unique_ptr<DisplayRadio>(const TSetup&)>;
-
     ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, TDataNet* net,
                 ConsoleRole role = ConsoleRole::Time, QObject* parent = nullptr);
     ~ConsoleCore() override;
@@ -115,11 +110,7 @@ public:
     void RemoveRaceObserver(RaceObserver* observer);
     void SetLoop2Restore(Loop2Restore* restore) { loop2Restore_ = restore; }
     void SetTeamDriverChanger(TeamDriverChanger* changer) { teamDriverChanger_ = changer; }
-    // The decoders are made by a TDecoder for each line unless a factory is set.
-    void SetDecoderFactory(DecoderFactory f) { decoderFactory_ = std::move(f); }
-    // Without a factory there is no board or radio.
-    void SetBoardFactory(BoardFactory f) { boardFactory_ = std::move(f); }
-    void SetRadioFactory(RadioFactory f) { radioFactory_ = std::move(f); }
+    TeamDriverChanger* teamDriverChanger() const { return teamDriverChanger_; }
     // The session the engine work (backups, second-loop stores) runs on; the data module's when
     // not set.
     void SetSession(kvl::Session* session) { session_ = session; }
@@ -144,7 +135,6 @@ public:
     qintptr Dispatch(const kvl::WindowMessage& msg);
     void WMDecoderData(int kind, qintptr record);
     void WMRaceCommand(int code, qintptr param);
-    void WMScannerInput(const QString& text, bool teamCode);
     void WMRaceEvent(int code);
 
     // --- the window's life ---
@@ -156,65 +146,9 @@ public:
     void FormClose();
     bool closing() const { return closing_; }
 
-    // --- decoders (ConsoleCoreDecoders.cpp) ---
-    // Creates and starts every configured decoder line; family 8 has its clocks synchronised.
-    void StartDecoders();
-    // Frees the decoders; each keeps handing over what it read until it ended.
-    void StopDecoders();
-    kvl::decoders::TThSeriale* decoder(int slot) const;
-    // Slot (0-19) of the decoder carrying the Start / Finish loop.
-    int startFinishIndex() const { return startFinishIndex_; }
-    kvl::decoders::TThSeriale* startFinishDecoder() const { return decoder(startFinishIndex_); }
-    bool StartFinishDecoderReady() const;
-    // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
-    // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
-    int64_t DecoderTimeNow(int slot) const;
-    // What the decoder start measured and saw of each line (slot 0-19).
-    int32_t decoderOffsetMs(int slot) const { return decoderOffsetMs_.at(size_t(slot)); }
-    bool decoderResync(int slot) const { return decoderResync_.at(size_t(slot)); }
-    const QStringList& decoderEvents(int slot) const { return decoderEvents_.at(size_t(slot)); }
-    OutputBoard* board() const { return board_.get(); }
-    // How far each decoder's clock was from the PC clock when the decoders started, and whether
-    // a clock synchronisation found it too far off.
-    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
-    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
-    DisplayRadio* radio() const { return radio_.get(); }
-    // The PC clock the decoders' start compares with, and its waits (which keep serving the
-    // hand-overs); tests make both instant.
-    void SetDecoderStartClock(std::function<QDateTime()> now, std::function<void(int ms)> wait);
-
-    // The decoder status panel and its popup menu (commands on the selected decoder).
-    const DecoderPanel& decoderPanel() const { return panel_; }
-    // Line 1-20 (a number outside is brought back into it).
-    void SelectDecoder(int number);
-    // Without a record: the panel again from the stored state. With a status record of any
-    // decoder: a disconnection is noted, the selected decoder's values are shown.
-    void ShowDecoderStatus(const TDatiDecoder* record);
-    void ShowLastTransponder(int decoder, int transponder);
-    bool POP_decoderPopup() const;
-    void Sen1Click();
-    void ImpostaSquelch1Click();
-    void Impostaorario1Click();
-    void Impostafotocellule1Click();
-    // One shot after each start of the decoders: names the first that did not come up.
-    QTimer TIM_decoder;
-    void TIM_decoderTimer();
-
-    // --- board, radio and scanner (ConsoleCoreDevices.cpp) ---
-    // Both device threads from the in-memory device settings.
-    void CreateBoardAndRadio();
-    // The settings form was confirmed: every device again from the settings.
-    void RebuildDevices();
-    // Opens the scanner's port when ComScan names one; a port that does not open is logged.
-    void OpenScanner();
-    ScannerPort* scanner() const { return scanner_.get(); }
-    // A line from the scanner.
-    void COM_scannerRxFlag(const QString& received);
-    // One page on the scanner's terminal (kind 1: lines of text; any other: one reversed line).
-    void SendScannerText(const QString& text, int kind);
-    // Waits keeping the main thread's messages flowing, so that a device thread handing something
-    // over meanwhile is served.
-    static void ServeFor(int ms);
+    // --- the devices: decoders and their panel, board, radio, scanner ---
+    TimingDevices& devices() { return *devices_; }
+    const TimingDevices& devices() const { return *devices_; }
 
     // --- selection and loading ---
     RaceTreeModel& raceTree() { return raceTree_; }
@@ -273,7 +207,6 @@ public:
     void ACT_bWupExecute();
     void WarmupTick();
     void AddManualPassing(int transponder);
-    void UpdateDisplay(int slot, int command, int value);
     // Runs an action as a click would: nothing when it is disabled.
     void Execute(ConsoleAction action);
 
@@ -283,6 +216,9 @@ public:
 
     // Reports a failure: a line in the message log and an error box.
     void ReportError(const QString& text);
+    // A message box (an error or a warning also goes to the message log), and a question.
+    void ask(ConsolePrompts::Icon icon, const QString& text);
+    bool askYes(ConsolePrompts::Icon icon, const QString& text);
 
     // Console flags.
     bool devicesStarted = false;
@@ -312,10 +248,6 @@ private:
     class IntakeViews;
     class Observer;
 
-    std::unique_ptr<kvl::decoders::TThSeriale> makeDecoder(const DecoderLine& line);
-    bool synchroniseClocks();
-    void refreshDecoderPanel();
-    void showDecoderResult(int32_t result);
     bool loop2CopyDue();
     void requestLoop2Copy();
     void commandSendDbToLoop2();
@@ -328,8 +260,6 @@ private:
     void armAfterLoad(const QString& raceId, bool sendLoop2);
     void raceStarted();
     void logLink(const QString& text);
-    void ask(ConsolePrompts::Icon icon, const QString& text);
-    bool askYes(ConsolePrompts::Icon icon, const QString& text);
     void setInUso(const QString& raceId, bool inUso);
     kvl::Session* session() const;
 
@@ -349,28 +279,10 @@ private:
     std::vector<RaceObserver*> observers_;
     Loop2Restore* loop2Restore_ = nullptr;
     TeamDriverChanger* teamDriverChanger_ = nullptr;
-    DecoderFactory decoderFactory_;
-    BoardFactory boardFactory_;
-    RadioFactory radioFactory_;
     kvl::MessagePort::Handler inherited_;
     kvl::Session* session_ = nullptr;
     kvl::MessageLog messageLog_;
 
-    std::array<std::unique_ptr<kvl::decoders::TThSeriale>, kDecoderLines> decoders_;
-    std::array<QStringList, kDecoderLines> decoderEvents_;
-    std::array<int32_t, kDecoderLines> decoderOffsetMs_{};
-    std::array<bool, kDecoderLines> decoderResync_{};
-    std::array<int64_t, kDecoderLines> clockUs_{};
-    std::array<uint32_t, kDecoderLines> clockTick_{};
-    std::array<bool, kDecoderLines> slave_{};
-    int configuredLines_ = 0;
-    int startFinishIndex_ = 0;
-    std::function<QDateTime()> pcNow_;
-    std::function<void(int)> startWait_;
-    DecoderPanel panel_;
-    std::unique_ptr<OutputBoard> board_;
-    std::unique_ptr<DisplayRadio> radio_;
-    std::unique_ptr<ScannerPort> scanner_;
     bool closing_ = false;
 
     RaceTreeModel raceTree_;
@@ -387,6 +299,7 @@ private:
     quint32 lastLoop2CopyTick_ = 0;
 
     ConsoleWindowState window_;
+    std::unique_ptr<TimingDevices> devices_;
     std::unique_ptr<RaceControl> control_;
 };
 

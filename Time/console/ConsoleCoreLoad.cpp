@@ -150,7 +150,7 @@ void ConsoleCore::LoadSelectedRace(bool confirm) {
         return;
     }
     g.noDecoder = false;
-    if (!StartFinishDecoderReady()) {
+    if (!devices_->StartFinishDecoderReady()) {
         const QString question = qtTrId("time.errSer") + QLatin1Char('\n') +
                                  //% "Continue?"
                                  qtTrId("time.IDS61");
@@ -185,7 +185,7 @@ void ConsoleCore::LoadRaceById(const QString& raceId) {
     logLink(QStringLiteral("12- caricamento gara - inCorso:%1").arg(g.inCorso ? 1 : 0));
     if (g.inCorso)
         return;
-    if (!StartFinishDecoderReady()) {
+    if (!devices_->StartFinishDecoderReady()) {
         logLink(QStringLiteral("13- caricamento gara - decoder non pronto"));
         return;
     }
@@ -249,7 +249,7 @@ void ConsoleCore::continueDecoderTimes(const QString& raceId) {
     if (latest.isNull())
         return;
     for (int slot = 0; slot < kDecoderLines; ++slot)
-        if (kvl::decoders::TThSeriale* d = decoder(slot))
+        if (kvl::decoders::TThSeriale* d = devices_->decoder(slot))
             d->ContinueTimes(latest.toLongLong(), since.toLongLong());
 }
 
@@ -266,11 +266,11 @@ bool ConsoleCore::loadSteps(const QString& raceId) {
     ShowMinimumLap();
     ShowRaceHeader();
     views_->RefreshRaceGrid(false);
-    UpdateDisplay(kDisplayClear, 0, 0);
+    devices_->UpdateDisplay(kDisplayClear, 0, 0);
     if (g.has(hoGridStart) || g.tipoG == htFinal)
         for (int i = 0; i < kMaxEntries; ++i)
             if (g.entries[i].used() && g.entries[i].position != 0)
-                UpdateDisplay(i, kDisplayToGrid, 0);
+                devices_->UpdateDisplay(i, kDisplayToGrid, 0);
     // S_togliAperture: "Race ready" rows left at the end of the race by earlier loads.
     static const kvl::Script S_togliAperture(
         QStringLiteral("S_togliAperture"), [](kvl::ScriptRun& s) {
@@ -298,7 +298,7 @@ bool ConsoleCore::loadSteps(const QString& raceId) {
 }
 
 void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
-    kvl::decoders::TThSeriale* d = startFinishDecoder();
+    kvl::decoders::TThSeriale* d = devices_->startFinishDecoder();
     int64_t us = d ? d->StartTiming() : 0;
     // The keyboard and the serial receivers answer no time by design; their clock is the one
     // their records carry.
@@ -308,7 +308,7 @@ void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
         return;
     }
     if (us == 0)
-        us = DecoderTimeNow(startFinishIndex_);
+        us = devices_->DecoderTimeNow(devices_->startFinishIndex());
     engine_.ArmRace(false, us);
     if (!sendLoop2)
         logLink(QStringLiteral("16- gara attivata"));

@@ -206,7 +206,7 @@ void LapEditCommands::ACT_addLapExecute(const LapsSelection& s) {
         core_.RecalculateRace(slot);
         if (g.inCorso && !next) {
             // The new lap is the entry's latest: its display and the clients hear of it.
-            core_.UpdateDisplay(slot, 0, 0);
+            core_.devices().UpdateDisplay(slot, 0, 0);
             broadcast();
         }
         reloadLaps();
@@ -489,7 +489,7 @@ void LapEditCommands::ACT_pitManIExecute(int slot, bool exit) {
     auto& g = core_.gara();
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
-    const int64_t now = core_.DecoderTimeNow(core_.startFinishIndex());
+    const int64_t now = core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
     if (now == 0) {
         //% "Decoder communication error!"
         core_.ReportError(qtTrId("timeedit.errSer"));

@@ -68,10 +68,11 @@ void RaceControl::flag(int kind) {
     type_gara& g = core_.gara();
     if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara))
         return;
-    if (!core_.startFinishDecoder())
+    if (!core_.devices().startFinishDecoder())
         return;
     core_.SetRedFlagPause(kind == lkRedFlagPause);
-    core_.engine().AddFlagRow(kind, core_.DecoderTimeNow(core_.startFinishIndex()));
+    core_.engine().AddFlagRow(kind,
+                              core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
     core_.EnableFlagButtons();
 }
 
@@ -89,7 +90,7 @@ void RaceControl::TIM_statoTimer() {
                 core_.window().SetPanelLine(PanelLine::Running);
         }
         // Only the press acts: holding the input starts nothing more.
-        const OutputBoard* board = core_.board();
+        const OutputBoard* board = core_.devices().board();
         if (board && board->GetInput(kStartInput) != 0) {
             if (!startInputLatch_) {
                 startInputLatch_ = true;
@@ -280,7 +281,7 @@ void RaceControl::reportManualPassing(const QString& text) {
 void RaceControl::AddManualPassing(int transponder) {
     const int t = transponder > 0 ? transponder : TranspKeyboard;
     const type_gara& g = core_.gara();
-    if (!core_.startFinishDecoder()) {
+    if (!core_.devices().startFinishDecoder()) {
         //% "Manual passing of transponder %1 not counted: there is no start/finish decoder."
         reportManualPassing(qtTrId("control.manualNoDecoder").arg(t));
         return;
@@ -294,7 +295,7 @@ void RaceControl::AddManualPassing(int transponder) {
     p.nDeco = 0;
     p.input = 0;
     p.transp = t;
-    p.usRx = uint64_t(core_.DecoderTimeNow(core_.startFinishIndex()));
+    p.usRx = uint64_t(core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
     p.progDeco = 0;
     p.hits = 0;
     p.strength = 0;
@@ -312,9 +313,11 @@ void RaceControl::AddManualPassing(int transponder) {
                 if (!e.cut && g.inCorso)
                     m.Announce([&m, slot] { m.observer().NewLaps(slot, true, 0); });
                 if (g.inCorso) {
-                    m.Announce([this, slot] { core_.UpdateDisplay(slot, 0, 0); });
+                    m.Announce([this, slot] { core_.devices().UpdateDisplay(slot, 0, 0); });
                     if (e.finished)
-                        m.Announce([this, slot] { core_.UpdateDisplay(slot, kDisplayFinish, 0); });
+                        m.Announce([this, slot] {
+                            core_.devices().UpdateDisplay(slot, kDisplayFinish, 0);
+                        });
                 }
             }
             m.Announce([this] { core_.views().RefreshRaceGrid(false); });

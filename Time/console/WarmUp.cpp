@@ -57,8 +57,9 @@ void WarmUp::ACT_bWupExecute() {
         return;
     // A second warm-up restarts the countdown without another flag row.
     if (!g.warmupOn) {
-        if (core_.startFinishDecoder()) {
-            core_.engine().AddFlagRow(lkWarmup, core_.DecoderTimeNow(core_.startFinishIndex()));
+        if (core_.devices().startFinishDecoder()) {
+            core_.engine().AddFlagRow(
+                lkWarmup, core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
             if (core_.net())
                 core_.net()->SendLoop2Warmup();
         }

@@ -254,7 +254,7 @@ TEST_F(Commands, TeamDriverChangeAndDisplayCommands) {
     Command(rcDisplayCommand, body);
     auto radio = std::make_unique<FakeRadio>();
     FakeRadio* r = radio.get();
-    core->SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
+    core->devices().SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
     core->FormShow();
     Command(rcDisplayCommand, body);
     ASSERT_EQ(r->settings.size(), 1u);
@@ -338,13 +338,13 @@ TEST_F(Commands, DecoderLinesFromTheSettings) {
     reg.writeBool(QStringLiteral("slave_4"), true);
     lines.clear();
     prompts.shown.clear();
-    core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+    core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
         lines.push_back(line);
         if (line.number == 5)
             throw kvl::Error(QStringLiteral("Invalid port number (0)!"));
         return std::make_unique<FakeDecoder>();
     });
-    core->StartDecoders();
+    core->devices().StartDecoders();
     struct Expected {
         int number, port;
         QString host;
@@ -364,10 +364,10 @@ TEST_F(Commands, DecoderLinesFromTheSettings) {
         EXPECT_EQ(lines[i].family, 4);
     }
     EXPECT_EQ(lines[1].loopName, QStringLiteral("Main"));
-    EXPECT_EQ(core->startFinishIndex(), 2);
-    EXPECT_NE(core->decoder(2), nullptr);
-    EXPECT_NE(core->decoder(3), nullptr);
-    EXPECT_EQ(core->decoder(4), nullptr);
+    EXPECT_EQ(core->devices().startFinishIndex(), 2);
+    EXPECT_NE(core->devices().decoder(2), nullptr);
+    EXPECT_NE(core->devices().decoder(3), nullptr);
+    EXPECT_EQ(core->devices().decoder(4), nullptr);
     EXPECT_EQ(prompts.Texts(),
               QStringList{QStringLiteral("Decoder port 5\nInvalid port number (0)!")});
 }
@@ -429,14 +429,14 @@ namespace {
 TEST_F(Commands, ReceiversThatAnswerNoTimeAreArmedAndFlaggedOnTheirClock) {
     // A serial receiver's start answers 0 by design: the race is armed all the same, and the
     // green flag takes the receiver's clock as its last clock record and the PC's clock since.
-    core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+    core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
         auto d = std::make_unique<FakeDecoder>(0);
         d->SetFamily(kvl::decoders::dtAmb20);
         if (line.number == 1)
             decoder = d.get();
         return d;
     });
-    core->StartDecoders();
+    core->devices().StartDecoders();
     Load(Grid(), 1);
     EXPECT_TRUE(g().inAttesa);
     EXPECT_TRUE(prompts.shown.empty());

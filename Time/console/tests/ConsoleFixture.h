@@ -100,7 +100,7 @@ protected:
         core->SetViews(&views);
         core->SetSession(base.session.get());
         // Decoder 1 is the Start / Finish line.
-        core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
             lines.push_back(line);
             auto d = std::make_unique<FakeDecoder>();
             if (line.number == 1)
@@ -110,7 +110,7 @@ protected:
         kvl::Registry reg(QStringLiteral("Time"));
         reg.writeString(QStringLiteral("porta_1"), QStringLiteral("1"));
         reg.writeString(QStringLiteral("ant_1"), QStringLiteral("1"));
-        core->StartDecoders();
+        core->devices().StartDecoders();
     }
     void TearDown() override {
         core.reset();

@@ -27,7 +27,7 @@ protected:
             before = at[i];
         }
         Insert({8, lkLap, ids[1], 102, 1812 * kSec, 932, 1});
-        core->StartDecoders();
+        core->devices().StartDecoders();
         g().firstStartUs = 880 * kSec;
         core->RecalculateRace(-1);
         slot = m().FindEntry(ids[0]);

@@ -96,8 +96,8 @@ TEST_F(RaceControlTest, OtherFlagsWriteTheirRowAtTheDecoderTimeWhileRunningOrSto
     control().ACT_bGiallaExecute(lkSafetyCar);
     EXPECT_EQ(RaceRows(lkSafetyCar), 2);
     kvl::Registry(QStringLiteral("Time")).writeString(QStringLiteral("porta_1"), QString());
-    core->StartDecoders();
-    ASSERT_EQ(core->startFinishDecoder(), nullptr);
+    core->devices().StartDecoders();
+    ASSERT_EQ(core->devices().startFinishDecoder(), nullptr);
     control().ACT_bGiallaExecute(lkVirtualSc);
     EXPECT_EQ(RaceRows(lkVirtualSc), 1);
 }
@@ -285,7 +285,7 @@ TEST_F(RaceControlTest, TheElapsedLabelSwitchesBetweenTheFirstAndTheLatestStart)
 
 TEST_F(RaceControlTest, TheBoardsStartInputGivesTheGreenFlagOncePerPress) {
     FakeBoard* board = nullptr;
-    core->SetBoardFactory([&board](const TSetup&) {
+    core->devices().SetBoardFactory([&board](const TSetup&) {
         auto b = std::make_unique<FakeBoard>();
         board = b.get();
         return b;

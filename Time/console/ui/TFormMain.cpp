@@ -480,7 +480,8 @@ void TFormMain::PGC_tuttiChange(int index) {
         PAN_giri->MoveToLastRow();
         break;
     case pgPassaggi:
-        PAG_passaggi->PAG_passaggiShow(core_.decoderOffsets(), core_.decoderResyncs());
+        PAG_passaggi->PAG_passaggiShow(core_.devices().decoderOffsets(),
+                                       core_.devices().decoderResyncs());
         break;
     case pgPit:
         PAG_pit->TIM_pit.start();
@@ -538,7 +539,7 @@ void TFormMain::ACT_setupExecute() {
     // From arming until the stop the settings can be looked at, not changed.
     FormSetup->setup().readOnly = g.inAttesa || core_.window().actionTag(ConsoleAction::setup) == 1;
     if (FormSetup->exec() == QDialog::Accepted)
-        core_.RebuildDevices();
+        core_.devices().RebuildDevices();
     ShowIntermediateColumns();
     ShowSpeedColumns();
     ShowPitColumn();
@@ -601,7 +602,7 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
-    core_.SelectDecoder(1);
+    core_.devices().SelectDecoder(1);
     PAN_giri->LoadLayout();
     PAN_giri->CBX_filtroGiriSelect();
     ShowPage(pgGara);

@@ -56,7 +56,7 @@ public:
     QAction* action(ConsoleAction a) const { return actions_[size_t(a)]; }
     // The area of the race page where the grids go.
     QSplitter* raceArea() const { return SPL_gara; }
-    int selectedDecoder() const { return core_.decoderPanel().selected; }
+    int selectedDecoder() const { return core_.devices().decoderPanel().selected; }
     PanDecoder* decoderPanel() const { return PAN_decoder; }
     PagVero* displayPage() const { return PAG_vero; }
     TFormSetup* setupForm() const { return FormSetup; }

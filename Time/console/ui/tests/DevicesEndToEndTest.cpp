@@ -105,7 +105,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     Start();
     ConsoleCore& core = *program->core;
     TFormSetup& form = *program->form->setupForm();
-    const kvl::decoders::TThSeriale* first = core.decoder(0);
+    const kvl::decoders::TThSeriale* first = core.devices().decoder(0);
     ASSERT_NE(first, nullptr);
 
     // Read-only from the start of a race until its stop: every control off, the title says so;
@@ -125,10 +125,10 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
             }
         });
         program->form->ACT_setupExecute();
-        EXPECT_EQ(core.decoder(0), first);
+        EXPECT_EQ(core.devices().decoder(0), first);
     }
     core.window().SetActionTag(ConsoleAction::setup, 0);
-    EXPECT_EQ(core.decoder(0), first);
+    EXPECT_EQ(core.devices().decoder(0), first);
 
     // Cancel leaves the devices as they are.
     QTimer::singleShot(0, &form, [&] {
@@ -138,7 +138,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
         form.reject();
     });
     program->form->ACT_setupExecute();
-    EXPECT_EQ(core.decoder(0), first);
+    EXPECT_EQ(core.devices().decoder(0), first);
     EXPECT_TRUE(core.TIM_stato.isActive());
 
     // The rebuild while the decoder is handing a passing over (the main thread has not served it
@@ -150,9 +150,9 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     while (kvl::WaitingSendCount() == 0 && t.elapsed() < 60000)
         QThread::msleep(2);
     ASSERT_GT(kvl::WaitingSendCount(), 0);
-    core.RebuildDevices();
+    core.devices().RebuildDevices();
     EXPECT_EQ(Passings(42), 1);
-    ASSERT_NE(core.decoder(0), nullptr);
+    ASSERT_NE(core.devices().decoder(0), nullptr);
 
     // OK: the values written, the devices made again.
     QTimer::singleShot(0, &form, [&] {
@@ -165,7 +165,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     program->form->ACT_setupExecute();
     EXPECT_EQ(warned,
               QStringList{QStringLiteral("Restart the program to activate the new settings!")});
-    EXPECT_NE(core.decoder(0), nullptr);
+    EXPECT_NE(core.devices().decoder(0), nullptr);
     EXPECT_EQ(reg.readInteger(QStringLiteral("startDeco")), 4);
     EXPECT_EQ(reg.readInteger(QStringLiteral("startFC")), 1);
     EXPECT_EQ(core.records().setup.startDeco, 4);
@@ -184,8 +184,8 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     reg.writeBool(QStringLiteral("txScan"), true);
     Start();
     ConsoleCore& core = *program->core;
-    ASSERT_NE(core.scanner(), nullptr);
-    ASSERT_TRUE(core.scanner()->IsOpen());
+    ASSERT_NE(core.devices().scanner(), nullptr);
+    ASSERT_TRUE(core.devices().scanner()->IsOpen());
     const QSqlDatabase db = program->dataB->database();
     kvl::Exec(db, QStringLiteral("INSERT INTO nomi (idx, cognome, team, flTeam) VALUES "
                                  "(30, 'Alfa', 'Alfa', TRUE)"));
@@ -233,7 +233,7 @@ TEST_F(DevicesEndToEnd, OutputBoardAnnouncedOnTheLink) {
     kvl::Registry(QStringLiteral("Time"))
         .writeString(QStringLiteral("IOaddr"), QStringLiteral("127.0.0.1:%1").arg(board.Port()));
     Start();
-    OutputBoard* io = program->core->board();
+    OutputBoard* io = program->core->devices().board();
     ASSERT_NE(io, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return board.Connections() > 0; }));
     io->SetOutput(2, 1);

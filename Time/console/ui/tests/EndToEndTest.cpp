@@ -158,14 +158,14 @@ TEST_F(EndToEnd, Amb20OnAPseudoTerminal) {
     ASSERT_TRUE(pty.Ok());
     pty.Write("@00000000\r\n"); // the decoder answers the start-up
     Start(kvl::decoders::dtAmb20, QStringLiteral("31"));
-    ASSERT_NE(program->core->decoder(0), nullptr);
+    ASSERT_NE(program->core->devices().decoder(0), nullptr);
     LoadRace(11, 12);
 
     // The receiver's clock: 10:00:00 and on, a frame a second, as it sends them.
     kvl::decosim::Simulator sim(kvl::decosim::Family::Amb20);
     constexpr quint64 kClock = 10ULL * 3600 * 1000000;
     pty.Write(sim.Heartbeat(kClock));
-    ASSERT_TRUE(WaitUntil([this] { return program->core->DecoderTimeNow(0) != 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return program->core->devices().DecoderTimeNow(0) != 0; }));
     program->core->Execute(ConsoleAction::bVerde);
     ASSERT_TRUE(WaitUntil([this] { return program->core->gara().inCorso; }));
 
@@ -185,7 +185,7 @@ TEST_F(EndToEnd, P3OverTcp) {
     constexpr quint64 kClock = 1798761600ULL * 1000000; // a decoder counting from 1970
     fake.decoderUs = kClock;
     Start(kvl::decoders::dtP3, fake.Host());
-    ASSERT_NE(program->core->decoder(0), nullptr);
+    ASSERT_NE(program->core->devices().decoder(0), nullptr);
     LoadRace(201, 202);
     program->core->Execute(ConsoleAction::bVerde);
     ASSERT_TRUE(WaitUntil([this] { return program->core->gara().inCorso; }));
