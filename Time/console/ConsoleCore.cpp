@@ -3,9 +3,11 @@
 
 #include "ConsoleCore.h"
 
+#include "Loop2Exchange.h"
 #include "ManualLapEditor.h"
 #include "RaceCommandBodies.h"
 #include "RaceControl.h"
+#include "RaceLinkCommands.h"
 #include "ScannerPort.h"
 #include "SecondLoopScripts.h"
 
@@ -167,8 +169,6 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     connect(&window_, &ConsoleWindowState::minimumChanged, this, &ConsoleCore::minimumChanged);
     connect(&window_, &ConsoleWindowState::databaseWarningChanged, this,
             &ConsoleCore::databaseWarningChanged);
-    loop2CopyTimer_.setSingleShot(true);
-    connect(&loop2CopyTimer_, &QTimer::timeout, this, &ConsoleCore::requestLoop2Copy);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
@@ -178,6 +178,8 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
             &ConsoleCore::decoderPanelChanged);
     connect(devices_.get(), &TimingDevices::decoderStartShown, this,
             &ConsoleCore::decoderStartShown);
+    loop2_ = std::make_unique<Loop2Exchange>(*this);
+    commands_ = std::make_unique<RaceLinkCommands>(*this);
     control_ = std::make_unique<RaceControl>(*this);
 }
 
@@ -274,6 +276,10 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
     }
 }
 
+void ConsoleCore::WMRaceCommand(int code, qintptr param) {
+    commands_->Handle(code, param);
+}
+
 void ConsoleCore::WMRaceEvent(int code) {
     if (code == reRaceStarted)
         raceStarted();
@@ -297,217 +303,6 @@ void ConsoleCore::raceStarted() {
         window_.SetPanelLine(PanelLine::Blanking);
     if (net_)
         net_->SendStateChange(scRaceStarted);
-}
-
-void ConsoleCore::WMRaceCommand(int code, qintptr param) {
-    const auto body = [param]() -> QStringList {
-        return param ? *reinterpret_cast<const QStringList*>(param) : QStringList();
-    };
-    auto& g = r_.gara;
-    try {
-        switch (code) {
-        case rcClientConnected:
-        case rcClientDisconnected:
-            window_.SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
-            break;
-        case rcSendDbToLoop2:
-            requestLoop2Copy();
-            break;
-        case rcDbReceived:
-            commandDbReceived();
-            break;
-        case rcManualPassing:
-            for (int t : ManualPassingTransponders(body()))
-                AddManualPassing(t);
-            break;
-        case rcLoadRace: {
-            const QString id = LastRaceId(body());
-            logLink(QStringLiteral("10- richiesta caricamento gara %1").arg(id));
-            LoadRaceById(CopyRaceForLoop2(id));
-            break;
-        }
-        case rcStartRace:
-            Execute(ConsoleAction::bVerde);
-            logLink(QStringLiteral("20- ricevuto start gara"));
-            break;
-        case rcLoop2Updates:
-            commandLoop2Updates();
-            break;
-        case rcEndRace:
-            if (window_.isEnabled(ConsoleAction::stop))
-                ACT_stopExecute(false);
-            logLink(QStringLiteral("22- ricevuto fine gara"));
-            break;
-        case rcWarmup:
-            if (const auto seconds = WarmupSeconds(body()))
-                g.tWup = MsToDays(int64_t(*seconds) * 1000);
-            Execute(ConsoleAction::bWup);
-            logLink(QStringLiteral("21- ricevuto warmup gara"));
-            break;
-        case rcLoadSelectedRace:
-            LoadSelectedRace(param != 0);
-            break;
-        case rcLinkUp:
-            timeLinkUp = true;
-            window_.SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
-            break;
-        case rcEventStatus:
-            commandEventStatus(body());
-            break;
-        case rcChangeDuration:
-            if (g.idBatt.isEmpty())
-                break;
-            if (const auto d = DurationOf(body())) {
-                g.gDurata = d->gDurata;
-                g.tDurata = d->tDurataMs;
-            }
-            ShowDuration();
-            recalculateAfterRemoteChange(true);
-            break;
-        case rcChangeMinimum: {
-            if (g.idBatt.isEmpty())
-                break;
-            const auto m = MinimumOf(body());
-            if (m)
-                g.tMinimo = m->tMinimo;
-            ShowMinimumLap();
-            recalculateAfterRemoteChange(m && m->recalculate);
-            break;
-        }
-        case rcNewCompetitor:
-            ApplyCompetitorJson(body().join(QLatin1Char('\n')));
-            break;
-        case rcForwardCompetitor:
-            if (net_)
-                net_->SendLoop2NewNames(ForwardedCompetitors(body()));
-            break;
-        case rcTeamDriverChange:
-            if (teamDriverChanger_)
-                for (const TeamDriverChange& c : TeamDriverChanges(body()))
-                    teamDriverChanger_->ChangeTeamDriver(c.teamId, c.memberId, true, c.memberName);
-            break;
-        case rcDisplayCommand:
-            if (DisplayRadio* radio = devices_->radio())
-                for (const auto& v : DisplaySettingsCommands(body()))
-                    radio->QueueSettings(v[0], v[1], v[2], v[3], v[4], v[5]);
-            break;
-        case rcWarmupTick:
-            if (role_ != ConsoleRole::Loop2)
-                WarmupTick();
-            break;
-        case rcLoop2Connected:
-            loop2LinkUp = true;
-            window_.SetStatusText(spLink, Loop2LinkStatusText(net_ ? net_->ClientCount() : 0));
-            break;
-        case rcLoop2Disconnected:
-            loop2LinkUp = false;
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        // A remote command must not stop the link thread that waits for it; its failure goes to
-        // the message log.
-        const auto* error = dynamic_cast<const kvl::Error*>(&e);
-        messageLog_.add(QStringLiteral("Race command %1: %2")
-                            .arg(code)
-                            .arg(error ? error->message() : QString::fromUtf8(e.what())));
-    }
-}
-
-bool ConsoleCore::loop2CopyDue() {
-    if (loop2CopyTimer_.isActive())
-        return false;
-    const quint32 since = kvl::TickDiff(kvl::TickCount(), lastLoop2CopyTick_);
-    if (lastLoop2CopyTick_ == 0 || since >= kLoop2CopyGapMs)
-        return true;
-    // Looked at again at least every second, so a clock that jumps is followed.
-    loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
-    return false;
-}
-
-void ConsoleCore::requestLoop2Copy() {
-    dataB_.loop2Connected = true;
-    if (loop2CopyDue())
-        commandSendDbToLoop2();
-}
-
-void ConsoleCore::commandSendDbToLoop2() {
-    if (!session())
-        return;
-    try {
-        BackupForLoop2(*session());
-        EmptyLoop2Store(*session(), appliedUpdates_);
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return;
-    }
-    lastLoop2CopyTick_ = kvl::TickCount();
-    if (net_)
-        net_->SendDbReady();
-    logLink(QStringLiteral("26- invio DB a L2"));
-}
-
-void ConsoleCore::commandDbReceived() {
-    logLink(QStringLiteral("23- ricevuto DB da caricare e riattivazione decoder"));
-    {
-        BusyCursor busy(prompts_);
-        try {
-            if (!session())
-                throw kvl::Error(QStringLiteral("no database session"));
-            if (!loop2Restore_)
-                throw kvl::Error(QStringLiteral("no second-loop restore in this program"));
-            loop2Restore_->RestoreFromMainStation(*session(), session()->databaseName(),
-                                                  r_.setup.addrTime);
-            EmptyLoop2Store(*session(), appliedUpdates_);
-            if (!devicesStarted) {
-                devicesStarted = true;
-                devices_->StartDecoders();
-                views_->ShowIntermediateColumns();
-                views_->ShowSpeedColumns();
-                views_->ShowPitColumn();
-                TIM_stato.start();
-                TIM_gara.start();
-            }
-        } catch (const kvl::Error& e) {
-            //% "DB loading failed!\nClose all open programs and restart the program."
-            ReportError(qtTrId("time.IDS55") + QLatin1Char('\n') + e.message());
-        }
-    }
-    logLink(QStringLiteral("24- finite operazioni caricamento DB"));
-}
-
-void ConsoleCore::commandLoop2Updates() {
-    logLink(QStringLiteral("24- ricevuti aggiornamenti da L2"));
-    if (r_.gara.inCorso) {
-        dataB_.loop2UpdatePending = true;
-        return;
-    }
-    if (!session())
-        return;
-    BusyCursor busy(prompts_);
-    try {
-        appliedUpdates_ += LoadLoop2Updates(*session());
-        // Updates that come right after a copy are sent back with the next one.
-        if (!loop2CopyDue())
-            return;
-        BackupForLoop2(*session());
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return;
-    }
-    lastLoop2CopyTick_ = kvl::TickCount();
-    if (net_)
-        net_->SendDbReady();
-    logLink(QStringLiteral("25- aggiornato DB ed inviato a L2"));
-}
-
-void ConsoleCore::recalculateAfterRemoteChange(bool recalculate) {
-    BusyCursor busy(prompts_);
-    if (recalculate)
-        RecalculateRace(-1);
-    views_->RefreshRaceGrid(false);
-    views_->RefreshLaps();
 }
 
 // --- the window's life ---

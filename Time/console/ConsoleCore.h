@@ -41,8 +41,10 @@ class TThSeriale;
 
 namespace kvltime {
 
+class Loop2Exchange;
 class ManualLapEditor;
 class PassingIntake;
+class RaceLinkCommands;
 class RaceControl;
 class ScannerPort;
 class TDataB;
@@ -109,6 +111,7 @@ public:
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
     void SetLoop2Restore(Loop2Restore* restore) { loop2Restore_ = restore; }
+    Loop2Restore* loop2Restore() const { return loop2Restore_; }
     void SetTeamDriverChanger(TeamDriverChanger* changer) { teamDriverChanger_ = changer; }
     TeamDriverChanger* teamDriverChanger() const { return teamDriverChanger_; }
     // The session the engine work (backups, second-loop stores) runs on; the data module's when
@@ -146,6 +149,10 @@ public:
     void FormClose();
     bool closing() const { return closing_; }
 
+    // --- the race commands of the link, and the exchange with a second-loop station ---
+    RaceLinkCommands& linkCommands() { return *commands_; }
+    Loop2Exchange& loop2() { return *loop2_; }
+
     // --- the devices: decoders and their panel, board, radio, scanner ---
     TimingDevices& devices() { return *devices_; }
     const TimingDevices& devices() const { return *devices_; }
@@ -158,7 +165,6 @@ public:
     QString selectedRaceId() const { return selectedRaceId_; }
     void LoadSelectedRace(bool confirm);
     void LoadRaceById(const QString& raceId);
-    QString CopyRaceForLoop2(const QString& raceId);
     bool LoadRaceData(const QString& raceId);
     void ShowRaceHeader();
     void ShowDuration();
@@ -214,6 +220,9 @@ public:
     ConsoleWindowState& window() { return window_; }
     const ConsoleWindowState& window() const { return window_; }
 
+    // The session the engine work (backups, second-loop stores) runs on.
+    kvl::Session* session() const;
+
     // Reports a failure: a line in the message log and an error box.
     void ReportError(const QString& text);
     // A message box (an error or a warning also goes to the message log), and a question.
@@ -248,20 +257,12 @@ private:
     class IntakeViews;
     class Observer;
 
-    bool loop2CopyDue();
-    void requestLoop2Copy();
-    void commandSendDbToLoop2();
-    void commandDbReceived();
-    void commandLoop2Updates();
-    void commandEventStatus(const QStringList& body);
-    void recalculateAfterRemoteChange(bool recalculate);
     bool loadSteps(const QString& raceId);
     void continueDecoderTimes(const QString& raceId);
     void armAfterLoad(const QString& raceId, bool sendLoop2);
     void raceStarted();
     void logLink(const QString& text);
     void setInUso(const QString& raceId, bool inUso);
-    kvl::Session* session() const;
 
     RaceRecords& r_;
     TDataB& dataB_;
@@ -289,17 +290,11 @@ private:
     QPersistentModelIndex focused_;
     QString selectedRaceId_;
     QStringList prevHeatIds_;
-    QStringList appliedUpdates_;
-    // A second-loop login, and the second loop's updates, get a database copy made after them.
-    // Copies are kLoop2CopyGapMs apart at least, the requests in between sharing the next one: a
-    // station that logs in or sends updates again and again must not keep the console copying its
-    // database while the passings wait.
-    static constexpr quint32 kLoop2CopyGapMs = 10000;
-    QTimer loop2CopyTimer_;
-    quint32 lastLoop2CopyTick_ = 0;
 
     ConsoleWindowState window_;
     std::unique_ptr<TimingDevices> devices_;
+    std::unique_ptr<Loop2Exchange> loop2_;
+    std::unique_ptr<RaceLinkCommands> commands_;
     std::unique_ptr<RaceControl> control_;
 };
 

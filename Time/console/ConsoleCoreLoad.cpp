@@ -2,6 +2,7 @@
 // minimum labels, the previous heats, and the competitor record forwarded to a second loop.
 
 #include "ConsoleCore.h"
+#include "Loop2Exchange.h"
 
 #include "CompetitorRecord.h"
 #include "SecondLoopScripts.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kDisplayClear = -2;
 constexpr int kDisplayToGrid = 163;
-const QString kLoop2Suffix = QStringLiteral(" [L2]");
 
 // Q_gare: the races of every type but one, with their group and number of entries, by the group's
 // order, then by time. The group's id keeps two groups of one order apart.
@@ -211,17 +211,6 @@ void ConsoleCore::LoadRaceById(const QString& raceId) {
     if (!loadSteps(raceId))
         return;
     armAfterLoad(raceId, false);
-}
-
-QString ConsoleCore::CopyRaceForLoop2(const QString& raceId) {
-    try {
-        const QString copy = CopyRaceWithSuffix(dataB_.database(), raceId, kLoop2Suffix);
-        logLink(QStringLiteral("11- copia gara da %1 a %2").arg(raceId, copy));
-        return copy;
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return QString();
-    }
 }
 
 // Steps of a load that the tree and the second loop share: settings, the race, its labels.

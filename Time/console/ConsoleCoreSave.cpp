@@ -133,44 +133,4 @@ void ConsoleCore::SaveResults() {
     }
 }
 
-void ConsoleCore::commandEventStatus(const QStringList& body) {
-    auto& g = r_.gara;
-    const QString raceId = LastRaceId(body);
-    if (!(g.inCorso || g.inAttesa) || raceId.isEmpty() || raceId != g.idBatt)
-        return;
-    // S_salvaGara: each entry's result row updated or inserted, all of them or none.
-    const QSqlDatabase db = dataB_.database();
-    kvl::Transaction t(db);
-    for (int i = 0; i < kMaxEntries; ++i) {
-        const auto& e = g.entries[i];
-        if (!e.used())
-            continue;
-        kvl::Exec(
-            db,
-            QStringLiteral(
-                "INSERT INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, nMeglio, veloce, "
-                "nVeloce, media, gap, primo) VALUES (:idBatt, :idnome, :posiz, :giri, :tempo, "
-                ":meglio, :nMeglio, :veloce, :nVeloce, :media, :gap, :primo) ON CONFLICT "
-                "(idBatt, idNome) DO UPDATE SET posiz = excluded.posiz, giri = excluded.giri, "
-                "tempo = excluded.tempo, meglio = excluded.meglio, nMeglio = excluded.nMeglio, "
-                "veloce = excluded.veloce, nVeloce = excluded.nVeloce, media = excluded.media, "
-                "gap = excluded.gap, primo = excluded.primo"),
-            {{QStringLiteral("idBatt"), g.idBatt},
-             {QStringLiteral("idnome"), e.idNome},
-             {QStringLiteral("posiz"), e.position},
-             {QStringLiteral("giri"), engine_.EntryTotalLaps(i)},
-             {QStringLiteral("tempo"), engine_.EntryRaceTime(i)},
-             {QStringLiteral("meglio"), e.bestLap},
-             {QStringLiteral("nMeglio"), e.bestLapNo},
-             {QStringLiteral("veloce"), double(e.topSpeed)},
-             {QStringLiteral("nVeloce"), e.topSpeedLap},
-             {QStringLiteral("media"), e.bestAverage},
-             {QStringLiteral("gap"), e.gapPrev},
-             {QStringLiteral("primo"), e.gapLeader}});
-    }
-    t.commit();
-    if (net_)
-        net_->SendEventStatusOk(g.idBatt);
-}
-
 } // namespace kvltime

@@ -3,6 +3,8 @@
 
 #include "ConsoleFixture.h"
 
+#include "Time/console/Loop2Exchange.h"
+
 #include "Time/link/RaceCommand.h"
 
 #include "Common/db/Script.h"
@@ -368,9 +370,9 @@ TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
 TEST_F(Loading, SecondLoopCopyAndLoadById) {
     const QList<int> ids = Load(Grid(), 2);
     core->ACT_stopExecute(false);
-    const QString copy = core->CopyRaceForLoop2(heat);
+    const QString copy = core->loop2().CopyRace(heat);
     ASSERT_FALSE(copy.isEmpty());
-    EXPECT_EQ(core->CopyRaceForLoop2(heat), copy); // found again, not copied twice
+    EXPECT_EQ(core->loop2().CopyRace(heat), copy); // found again, not copied twice
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE descriz = 'Replay heat [L2]'")),
               1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idBatt = '%1'").arg(copy)),
@@ -379,7 +381,7 @@ TEST_F(Loading, SecondLoopCopyAndLoadById) {
     core->LoadRaceById(copy);
     EXPECT_EQ(g().idBatt, copy);
     EXPECT_TRUE(g().inAttesa);
-    EXPECT_TRUE(core->CopyRaceForLoop2(QStringLiteral("{NONE}")).isEmpty());
+    EXPECT_TRUE(core->loop2().CopyRace(QStringLiteral("{NONE}")).isEmpty());
     core->LoadRaceById(QString());
     EXPECT_EQ(g().idBatt, copy);
 }
