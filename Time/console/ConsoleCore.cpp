@@ -174,6 +174,7 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     // The flag actions stay off until a race is shown; Setup until the devices started.
     window_.SetEnabled(ConsoleAction::trascorso, false);
     devices_ = std::make_unique<TimingDevices>(*this);
+    race_ = std::make_unique<LoadedRace>(*this);
     connect(devices_.get(), &TimingDevices::decoderPanelChanged, this,
             &ConsoleCore::decoderPanelChanged);
     connect(devices_.get(), &TimingDevices::decoderStartShown, this,
@@ -230,10 +231,6 @@ void ConsoleCore::ask(ConsolePrompts::Icon icon, const QString& text) {
 
 bool ConsoleCore::askYes(ConsolePrompts::Icon icon, const QString& text) {
     return prompts_ && prompts_->Ask(icon, text);
-}
-
-void ConsoleCore::logLink(const QString& text) {
-    dataB_.AppendLinkLog(text);
 }
 
 // --- the message map ---
@@ -369,7 +366,7 @@ bool ConsoleCore::FormCloseQuery() {
 }
 
 void ConsoleCore::FormClose() {
-    setInUso(QString(), false);
+    race_->SetInUso(QString(), false);
     closing_ = true;
     TIM_stato.stop();
     TIM_gara.stop();
@@ -464,10 +461,10 @@ void ConsoleCore::ACT_stopExecute(bool fromUser) {
     g.inAttesa = false;
     g.redPause = false;
     window_.SetPanelLine(PanelLine::Idle);
-    setInUso(QString(), false);
+    race_->SetInUso(QString(), false);
     if (!g.inCorso)
         return;
-    SaveResults();
+    race_->SaveResults();
     views_->RefreshRaceGrid(false);
     devices_->UpdateDisplay(kDisplayClear, 0, 0);
     if (net_)
@@ -531,21 +528,6 @@ void ConsoleCore::Execute(ConsoleAction action) {
     default:
         break;
     }
-}
-
-void ConsoleCore::setInUso(const QString& raceId, bool inUso) {
-    // S_setInUso: no race is in use, then this one as asked.
-    static const kvl::Script S_setInUso(QStringLiteral("S_setInUso"), [](kvl::ScriptRun& s) {
-        s.exec(QStringLiteral("UPDATE batt SET inUso = FALSE WHERE inUso <> FALSE"));
-        s.exec(QStringLiteral("UPDATE batt SET inUso = :PinUso WHERE idBatt = :idBatt"),
-               s.inputs());
-    });
-    QString error;
-    S_setInUso.tryRun(
-        dataB_.database(),
-        {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("PinUso"), inUso ? 1 : 0}}, &error);
-    if (!error.isEmpty())
-        messageLog_.add(error);
 }
 
 } // namespace kvltime

@@ -12,7 +12,7 @@
 #include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
 #include "ConsoleWindowState.h"
-#include "RaceTreeModel.h"
+#include "LoadedRace.h"
 #include "TimingDevices.h"
 
 #include "Time/engine/RaceHooks.h"
@@ -157,48 +157,9 @@ public:
     TimingDevices& devices() { return *devices_; }
     const TimingDevices& devices() const { return *devices_; }
 
-    // --- selection and loading ---
-    RaceTreeModel& raceTree() { return raceTree_; }
-    void LoadRaceTree();
-    // The race node the tree's focus is on (none: an invalid index).
-    void SetFocusedRace(const QModelIndex& index) { focused_ = QPersistentModelIndex(index); }
-    QString selectedRaceId() const { return selectedRaceId_; }
-    void LoadSelectedRace(bool confirm);
-    void LoadRaceById(const QString& raceId);
-    bool LoadRaceData(const QString& raceId);
-    void ShowRaceHeader();
-    void ShowDuration();
-    void ShowMinimumLap();
-    // The previous heats offered in the two lists: an empty first item, then every race.
-    QStringList PreviousHeats();
-    // Item `item` (0 = the empty one) of list 1 or 2 chosen.
-    void SelectPreviousHeat(int list, int item);
-
-    // --- recalculation and results ---
-    int32_t RecalculateRace(int slot);
-    // Per-lap time of a slot at its last crossing, as the per-lap positions rank it.
-    double LapPositionTime(int slot) const;
-    int MoveFlagRow(int progDA, int progA, int kind);
-    void SaveResults();
-
-    // --- laps and slots in agreement after a hand edit; database errors throw kvl::Error ---
-    // The entry's best lap, its 20 best laps and their average, read again from giri.
-    void CalcBestLapsAverage(int slot);
-    // Times the entry's lap that follows `prog` from its lap at or before `prog` (before it with
-    // `exclude`), or from the race start; without a following lap the entry's lap start moves.
-    void RetimeNextLap(int slot, int prog, bool exclude);
-    // Times every lap of a competitor (0: of every competitor) from the one before it.
-    void RetimeLaps(int idNome);
-    // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
-    // below 0.
-    void InsertFlagRow(int kind, int prog, int64_t us);
-    // The "Laps / time correction" of an entry's totals in the lap editor: a correction row, the
-    // entry's new corrections and standings.
-    void CorrectTotals(int slot);
-    // The correction command of the live grid (by slot) and of the laps grid (by competitor).
-    void ACT_corrGTgaraExecute(int slot);
-    void ACT_corrGTstorExecute(int idNome);
-    void ApplyCompetitorJson(const QString& text);
+    // --- the race: loading, recalculation, hand-edit services, results ---
+    LoadedRace& race() { return *race_; }
+    const LoadedRace& race() const { return *race_; }
 
     // --- race control ---
     // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
@@ -257,12 +218,7 @@ private:
     class IntakeViews;
     class Observer;
 
-    bool loadSteps(const QString& raceId);
-    void continueDecoderTimes(const QString& raceId);
-    void armAfterLoad(const QString& raceId, bool sendLoop2);
     void raceStarted();
-    void logLink(const QString& text);
-    void setInUso(const QString& raceId, bool inUso);
 
     RaceRecords& r_;
     TDataB& dataB_;
@@ -286,13 +242,9 @@ private:
 
     bool closing_ = false;
 
-    RaceTreeModel raceTree_;
-    QPersistentModelIndex focused_;
-    QString selectedRaceId_;
-    QStringList prevHeatIds_;
-
     ConsoleWindowState window_;
     std::unique_ptr<TimingDevices> devices_;
+    std::unique_ptr<LoadedRace> race_;
     std::unique_ptr<Loop2Exchange> loop2_;
     std::unique_ptr<RaceLinkCommands> commands_;
     std::unique_ptr<RaceControl> control_;

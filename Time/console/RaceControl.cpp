@@ -135,7 +135,7 @@ void RaceControl::LAB_minimoDblClick() {
                   QStringLiteral("UPDATE batt SET tMinimo = :tMinimo WHERE idBatt = :idBatt"),
                   {{QStringLiteral("tMinimo"), g.tMinimo}, {QStringLiteral("idBatt"), g.idBatt}});
     } catch (const kvl::Error& e) {
-        core_.ShowMinimumLap();
+        core_.race().ShowMinimumLap();
         core_.ReportError(e.message());
         return;
     }
@@ -146,8 +146,8 @@ void RaceControl::LAB_minimoDblClick() {
     {
         BusyCursor busy(prompts);
         if (recalculate)
-            core_.RecalculateRace(-1);
-        core_.ShowMinimumLap();
+            core_.race().RecalculateRace(-1);
+        core_.race().ShowMinimumLap();
         if (core_.net())
             core_.net()->SendMinimum(recalculate);
     }
@@ -183,7 +183,7 @@ bool RaceControl::storeDuration(const QVariant& laps, const QVariant& time) {
                    {QStringLiteral("idBatt"), core_.gara().idBatt}});
         return true;
     } catch (const kvl::Error& e) {
-        core_.ShowDuration();
+        core_.race().ShowDuration();
         core_.ReportError(e.message());
         return false;
     }
@@ -222,7 +222,7 @@ void RaceControl::LAB_durataDblClick() {
             prompts->Message(ConsolePrompts::Icon::Error, qtTrId("control.valueError"));
         }
     }
-    core_.ShowDuration();
+    core_.race().ShowDuration();
     if (!changed)
         return;
     if (core_.net())
@@ -233,7 +233,7 @@ void RaceControl::LAB_durataDblClick() {
                      qtTrId("control.IDS_recalcDurata"))) {
         // clang-format on
         BusyCursor busy(prompts);
-        core_.RecalculateRace(-1);
+        core_.race().RecalculateRace(-1);
         core_.views().RefreshRaceGrid(false);
         core_.views().RefreshLaps();
     }
@@ -246,12 +246,12 @@ void RaceControl::DurationEdited(bool durationChanged, bool startKindChanged) {
     if (durationChanged) {
         if (!storeDuration(g.gDurata, MsToDays(g.tDurata)))
             return;
-        core_.ShowDuration();
+        core_.race().ShowDuration();
         if (core_.net())
             core_.net()->SendDuration();
     }
     if (startKindChanged) {
-        core_.ShowRaceHeader();
+        core_.race().ShowRaceHeader();
         core_.views().RefreshRaceGrid(false);
     }
 }

@@ -44,7 +44,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             const QString id = LastRaceId(body());
             core_.dataB().AppendLinkLog(
                 QStringLiteral("10- richiesta caricamento gara %1").arg(id));
-            core_.LoadRaceById(core_.loop2().CopyRace(id));
+            core_.race().LoadRaceById(core_.loop2().CopyRace(id));
             break;
         }
         case rcStartRace:
@@ -66,7 +66,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             core_.dataB().AppendLinkLog(QStringLiteral("21- ricevuto warmup gara"));
             break;
         case rcLoadSelectedRace:
-            core_.LoadSelectedRace(param != 0);
+            core_.race().LoadSelectedRace(param != 0);
             break;
         case rcLinkUp:
             core_.timeLinkUp = true;
@@ -83,7 +83,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
                 g.gDurata = d->gDurata;
                 g.tDurata = d->tDurataMs;
             }
-            core_.ShowDuration();
+            core_.race().ShowDuration();
             recalculateAfterRemoteChange(true);
             break;
         case rcChangeMinimum: {
@@ -92,12 +92,12 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             const auto m = MinimumOf(body());
             if (m)
                 g.tMinimo = m->tMinimo;
-            core_.ShowMinimumLap();
+            core_.race().ShowMinimumLap();
             recalculateAfterRemoteChange(m && m->recalculate);
             break;
         }
         case rcNewCompetitor:
-            core_.ApplyCompetitorJson(body().join(QLatin1Char('\n')));
+            core_.race().ApplyCompetitorJson(body().join(QLatin1Char('\n')));
             break;
         case rcForwardCompetitor:
             if (core_.net())
@@ -142,7 +142,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
 void RaceLinkCommands::recalculateAfterRemoteChange(bool recalculate) {
     BusyCursor busy(core_.prompts());
     if (recalculate)
-        core_.RecalculateRace(-1);
+        core_.race().RecalculateRace(-1);
     core_.views().RefreshRaceGrid(false);
     core_.views().RefreshLaps();
 }

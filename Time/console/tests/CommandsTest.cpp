@@ -406,7 +406,7 @@ TEST_F(Commands, GreenFlagAndStop) {
 
     // An armed race that never started is only unarmed.
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     EXPECT_TRUE(g().inAttesa);
     Exec(QStringLiteral("DELETE FROM gara")); // the load's own save
     core->ACT_stopExecute(false);
@@ -415,7 +415,7 @@ TEST_F(Commands, GreenFlagAndStop) {
 
     // After the finish flag, Stop keeps it current.
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     Green(200 * kSec);
     m().AddFlagRow(lkFinishFlag, 210 * kSec);
     core->ACT_stopExecute(false);

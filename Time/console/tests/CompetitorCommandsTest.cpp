@@ -40,7 +40,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (-5, 555, 1)"));
         heat = replay->PrepareHeat(Grid(), {a, b});
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         Green(10 * kSec);
         cmd = std::make_unique<CompetitorCommands>(*core);
     }
@@ -324,7 +324,7 @@ protected:
         spec.opzioni = hoGridStart | hoTeamRace;
         heat = replay->PrepareHeat(spec, {26});
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         Green(10 * kSec);
         Cross(126, 70 * kSec);
         cmd = std::make_unique<CompetitorCommands>(*core);

@@ -129,12 +129,12 @@ protected:
                                          teams ? QStringLiteral("T%1").arg(i + 1) : QString());
         heat = replay->PrepareHeat(spec, ids);
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         return ids;
     }
     void Select(const QString& raceId) {
-        core->LoadRaceTree();
-        core->SetFocusedRace(core->raceTree().IndexOfRace(raceId));
+        core->race().LoadRaceTree();
+        core->race().SetFocusedRace(core->race().raceTree().IndexOfRace(raceId));
     }
     void Green(int64_t us) {
         decoder->now = us;

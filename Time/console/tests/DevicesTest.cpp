@@ -412,7 +412,7 @@ TEST_F(Devices, TeamMemberBadges) {
     spec.opzioni = kvl::hoGridStart | kvl::hoTeamRace;
     heat = replay->PrepareHeat(spec, {team});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     ASSERT_TRUE(g().has(kvl::hoTeamRace));
 
     core->devices().COM_scannerRxFlag(QStringLiteral("15"));

@@ -219,7 +219,7 @@ TEST_F(LapEdit, GreenFlagInsertedWhileArmedStartsTheRaceAtItsTime) {
 
 TEST_F(LapEdit, DeletingManualRowsRenumbersAndTakesCorrectionsOut) {
     Insert({8, lkCorrection, ids[0], 0, 0, 5, 2, true});
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     ASSERT_EQ(first().lapCorrection, 2);
     ASSERT_EQ(first().timeCorrectionMs, 5000);
     cmd->ACT_delManExecute(One(IdxAt(8)));

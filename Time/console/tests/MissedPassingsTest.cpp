@@ -29,7 +29,7 @@ protected:
         Insert({8, lkLap, ids[1], 102, 1812 * kSec, 932, 1});
         core->devices().StartDecoders();
         g().firstStartUs = 880 * kSec;
-        core->RecalculateRace(-1);
+        core->race().RecalculateRace(-1);
         slot = m().FindEntry(ids[0]);
         g().entries[slot].doubleLapMark = true;
         cmd = std::make_unique<LapEditCommands>(*core);

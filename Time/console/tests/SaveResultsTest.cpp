@@ -160,7 +160,7 @@ TEST_F(Saving, AFailingInsertKeepsTheOldRows) {
     Exec(QStringLiteral("CREATE TRIGGER no_second BEFORE INSERT ON gara WHEN NEW.posiz = 2 BEGIN "
                         "SELECT RAISE(ABORT, 'gara refused'); END"));
     prompts.shown.clear();
-    core->SaveResults();
+    core->race().SaveResults();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara WHERE punti = 7")), 2);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("Internal error!\n")));
@@ -175,7 +175,7 @@ TEST_F(Saving, EndingTheRaceStampsItAndBacksItUp) {
     Pass(101, 62 * kSec);
     // Saving a race that is not running writes no end time and makes no backup.
     g().inCorso = false;
-    core->SaveResults();
+    core->race().SaveResults();
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("bkauto")).isEmpty());
     g().inCorso = true;
     core->ACT_stopExecute(false);

@@ -192,7 +192,7 @@ void TFormMain::buildSelectionPage() {
     auto* layout = new QVBoxLayout(pages_[pgSelezione]);
     TRV_batt = new QTreeView(pages_[pgSelezione]);
     TRV_batt->setObjectName(QStringLiteral("TRV_batt"));
-    TRV_batt->setModel(&core_.raceTree());
+    TRV_batt->setModel(&core_.race().raceTree());
     TRV_batt->setItemDelegate(
         new kvl::ui::MiniHtmlDelegate(RaceTreeModel::TextColorRole, TRV_batt));
     TRV_batt->setUniformRowHeights(true);
@@ -202,7 +202,7 @@ void TFormMain::buildSelectionPage() {
     TRV_batt->header()->setStretchLastSection(false);
     layout->addWidget(TRV_batt);
     connect(TRV_batt->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { core_.SetFocusedRace(current); });
+            [this](const QModelIndex& current) { core_.race().SetFocusedRace(current); });
     connect(TRV_batt, &QTreeView::doubleClicked, this, &TFormMain::TRV_battDblClick);
     connect(TRV_batt, &QTreeView::expanded, this, &TFormMain::fitRaceTreeColumns);
     connect(TRV_batt, &QWidget::customContextMenuRequested, this, &TFormMain::POP_selezionePopup);
@@ -303,10 +303,10 @@ void TFormMain::buildRacePage() {
         box->beforeDropDown = [this, b = box] {
             const QSignalBlocker block(b);
             b->clear();
-            b->addItems(core_.PreviousHeats());
+            b->addItems(core_.race().PreviousHeats());
         };
         connect(box, &QComboBox::activated, this,
-                [this, l = list](int item) { core_.SelectPreviousHeat(l, item); });
+                [this, l = list](int item) { core_.race().SelectPreviousHeat(l, item); });
         previous->addWidget(box);
     }
     h->addLayout(previous, 1);
@@ -409,7 +409,7 @@ void TFormMain::retranslate() {
     setWindowTitle(TDataB::ApplicationTitle());
     raceControls_->retranslate();
     editing_->retranslate();
-    emit core_.raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
+    emit core_.race().raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -492,22 +492,22 @@ void TFormMain::PGC_tuttiChange(int index) {
 }
 
 void TFormMain::LoadRaceTree() {
-    RaceTreeModel& model = core_.raceTree();
+    RaceTreeModel& model = core_.race().raceTree();
     QSet<QString> expanded;
     for (int g = 0; g < model.groupCount(); ++g)
         if (TRV_batt->isExpanded(model.index(g, 0)))
             expanded.insert(model.GroupCaption(g));
     TRV_batt->setUpdatesEnabled(false);
-    core_.LoadRaceTree();
+    core_.race().LoadRaceTree();
     for (int g = 0; g < model.groupCount(); ++g)
         TRV_batt->setExpanded(model.index(g, 0),
                               model.groupCount() == 1 || expanded.contains(model.GroupCaption(g)));
     fitRaceTreeColumns();
-    const QModelIndex selected = model.IndexOfRace(core_.selectedRaceId());
+    const QModelIndex selected = model.IndexOfRace(core_.race().selectedRaceId());
     if (selected.isValid())
         TRV_batt->setCurrentIndex(selected);
     else
-        core_.SetFocusedRace(QModelIndex());
+        core_.race().SetFocusedRace(QModelIndex());
     TRV_batt->setUpdatesEnabled(true);
 }
 
@@ -517,11 +517,11 @@ void TFormMain::fitRaceTreeColumns() {
 }
 
 void TFormMain::TRV_battDblClick(const QModelIndex& index) {
-    const RaceTreeModel& model = core_.raceTree();
+    const RaceTreeModel& model = core_.race().raceTree();
     const QModelIndex node = index.sibling(index.row(), 0);
     if (model.RaceId(node).isEmpty() || model.Description(node).isEmpty())
         return;
-    core_.SetFocusedRace(node);
+    core_.race().SetFocusedRace(node);
     kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoadSelectedRace), 1, {}});
 }
 

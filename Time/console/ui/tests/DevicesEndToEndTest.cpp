@@ -197,9 +197,9 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
         db, QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{T}', 30, 1)"));
     kvl::Exec(db, QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata) "
                                  "VALUES ('{T}', 'Endurance', 6, 5, 100)"));
-    core.LoadRaceTree();
-    core.SetFocusedRace(core.raceTree().IndexOfRace(QStringLiteral("{T}")));
-    core.LoadSelectedRace(false);
+    core.race().LoadRaceTree();
+    core.race().SetFocusedRace(core.race().raceTree().IndexOfRace(QStringLiteral("{T}")));
+    core.race().LoadSelectedRace(false);
     ASSERT_TRUE(core.gara().has(kvl::hoTeamRace));
     pty.Read();
 

@@ -98,9 +98,9 @@ protected:
         kvl::Exec(db, QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata) "
                                      "VALUES ('{E2E}', 'Final ''A''', 3, 1, 10)"));
         ConsoleCore& core = *program->core;
-        core.LoadRaceTree();
-        core.SetFocusedRace(core.raceTree().IndexOfRace(QStringLiteral("{E2E}")));
-        core.LoadSelectedRace(false);
+        core.race().LoadRaceTree();
+        core.race().SetFocusedRace(core.race().raceTree().IndexOfRace(QStringLiteral("{E2E}")));
+        core.race().LoadSelectedRace(false);
         ASSERT_TRUE(core.gara().inAttesa);
     }
 
@@ -252,7 +252,7 @@ TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
     EXPECT_TRUE(got(QStringLiteral("DB_PRONTO"), 2));
     loop2.stop();
     ASSERT_TRUE(WaitUntil([this] { return !program->core->loop2LinkUp; }));
-    program->core->LoadSelectedRace(false);
+    program->core->race().LoadSelectedRace(false);
     EXPECT_TRUE(got(QStringLiteral("L2_LOAD"), 2));
 
     // The management program's results request, through the relay's connection.

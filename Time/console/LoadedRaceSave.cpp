@@ -2,6 +2,8 @@
 // running race: end time, automatic backup, FINE_GARA. Also the results a management program asks
 // for while the race runs.
 
+#include "LoadedRace.h"
+
 #include "ConsoleCore.h"
 
 #include "QualifyingRule.h"
@@ -32,11 +34,11 @@ const QString kBackupStore = QStringLiteral("bkauto");
 
 } // namespace
 
-void ConsoleCore::SaveResults() {
+void LoadedRace::SaveResults() {
     auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return;
-    BusyCursor busy(prompts_);
+    BusyCursor busy(core_.prompts());
     const bool running = g.inCorso;
     const QSqlDatabase db = dataB_.database();
     try {
@@ -116,20 +118,20 @@ void ConsoleCore::SaveResults() {
                                               "'localtime')"))
                     .toString();
             stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
-            if (!session())
+            if (!core_.session())
                 throw kvl::Error(QStringLiteral("no database session for the automatic backup"));
-            session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp, g.descriz);
-            if (net_)
-                net_->SendRaceEnd();
+            core_.session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp, g.descriz);
+            if (core_.net())
+                core_.net()->SendRaceEnd();
         }
-        if (net_)
-            net_->SendNewLaps(-1, false, 0);
+        if (core_.net())
+            core_.net()->SendNewLaps(-1, false, 0);
     } catch (const kvl::Error& e) {
         if (running) {
             g.fineGara = true;
             g.inCorso = false;
         }
-        ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
     }
 }
 
