@@ -49,8 +49,6 @@ namespace {
 
 constexpr int kRaceClockMs = 500;
 constexpr int kDeviceStateMs = 200;
-constexpr int kDisplayGo = 155;
-constexpr int kDisplayClear = -2;
 
 } // namespace
 
@@ -306,7 +304,7 @@ void ConsoleCore::raceStarted() {
 
 void ConsoleCore::FormShow() {
     window_.SetEnabled(ConsoleAction::stop, false);
-    EnableFlagButtons();
+    control_->EnableFlagButtons();
     views_->ShowTeamColumns();
     views_->ShowIntermediateColumns();
     views_->ShowSpeedColumns();
@@ -377,135 +375,18 @@ void ConsoleCore::FormClose() {
 
 // --- race control ---
 
-void ConsoleCore::EnableFlagButtons() {
-    const auto& g = r_.gara;
-    const bool on = (g.inCorso || g.inAttesa) && g.currentFlag > 0;
-    const std::pair<ConsoleAction, int> flags[] = {
-        {ConsoleAction::bVerde, lkGreenFlag}, {ConsoleAction::bGialla, lkFcy},
-        {ConsoleAction::bSC, lkSafetyCar},    {ConsoleAction::bVSC, lkVirtualSc},
-        {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
-        {ConsoleAction::bFine, lkFinishFlag}};
-    for (const auto& [action, kind] : flags)
-        window_.SetEnabled(action, on && g.currentFlag != kind);
-}
-
-void ConsoleCore::SetRedFlagPause(bool on) {
-    auto& g = r_.gara;
-    if (on) {
-        if (g.redPause || !g.inCorso || g.tDurata <= 0)
-            return;
-        g.redPause = true;
-        g.pauseTick = kvl::TickCount();
-        window_.SetPanelLine(PanelLine::Paused);
-        return;
-    }
-    if (!g.redPause)
-        return;
-    g.redPause = false;
-    if (g.pauseTick != 0)
-        g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
-    g.pauseTick = 0;
-    window_.SetPanelLine(PanelLine::Running);
-}
-
-void ConsoleCore::ACT_bVerdeExecute() {
-    auto& g = r_.gara;
-    if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
-        return;
-    if (!devices_->StartFinishDecoderReady()) {
-        //% "Decoder communication error!"
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
-        return;
-    }
-    if (g.currentFlag == lkFinishFlag) {
-        //% "Race over!\nIt is not possible to continue."
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
-        return;
-    }
-    const bool inserted = window_.actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us =
-        inserted ? g.manualFlagUs : devices_->DecoderTimeNow(devices_->startFinishIndex());
-    if (g.inAttesa) {
-        engine_.StartRace(false, us);
-        if (net_)
-            net_->SendLoop2Start();
-    }
-    SetRedFlagPause(false);
-    if (inserted)
-        g.currentFlag = lkGreenFlag;
-    else
-        engine_.AddFlagRow(lkGreenFlag, us);
-    window_.SetActionTag(ConsoleAction::bVerde, 0);
-    EnableFlagButtons();
-    window_.SetPanelLine(PanelLine::Running);
-    if (net_)
-        net_->SendNewLaps(-1, false, 0);
-    devices_->UpdateDisplay(-1, kDisplayGo, 0);
-    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
-                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
-        window_.SetEnabled(a, true);
-    control_->StopWarmup();
-}
-
-void ConsoleCore::ACT_stopExecute(bool fromUser) {
-    auto& g = r_.gara;
-    if (g.idBatt.isEmpty())
-        return;
-    //% "Confirm the race closing?"
-    if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
-        return;
-    control_->StopWarmup();
-    window_.SetEnabled(ConsoleAction::trascorso, false);
-    engine_.AddFlagRow(-1, 0);
-    EnableFlagButtons();
-    g.inAttesa = false;
-    g.redPause = false;
-    window_.SetPanelLine(PanelLine::Idle);
-    race_->SetInUso(QString(), false);
-    if (!g.inCorso)
-        return;
-    race_->SaveResults();
-    views_->RefreshRaceGrid(false);
-    devices_->UpdateDisplay(kDisplayClear, 0, 0);
-    if (net_)
-        net_->SendStateChange(scRaceStopped);
-    if (g.has(hoTeamRace)) {
-        for (int i = 0; i < kMaxEntries; ++i)
-            if (g.entries[i].used() && !g.entries[i].finished)
-                engine_.CloseStint(i, true, g.entries[i].lastCrossUs);
-        views_->RefreshLaps();
-    }
-    window_.SetActionTag(ConsoleAction::setup, 0);
-    if (dataB_.loop2UpdatePending) {
-        dataB_.loop2UpdatePending = false;
-        kvl::postMessage(port_.get(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
-    }
-}
-
-void ConsoleCore::ACT_bWupExecute() {
-    control_->ACT_bWupExecute();
-}
-
-void ConsoleCore::WarmupTick() {
-    control_->WarmupTick();
-}
-
-void ConsoleCore::AddManualPassing(int transponder) {
-    control_->AddManualPassing(transponder);
-}
-
 void ConsoleCore::Execute(ConsoleAction action) {
     if (!window_.isEnabled(action))
         return;
     switch (action) {
     case ConsoleAction::bVerde:
-        ACT_bVerdeExecute();
+        control_->ACT_bVerdeExecute();
         break;
     case ConsoleAction::stop:
-        ACT_stopExecute(true);
+        control_->ACT_stopExecute(true);
         break;
     case ConsoleAction::bWup:
-        ACT_bWupExecute();
+        control_->ACT_bWupExecute();
         break;
     case ConsoleAction::bGialla:
         control_->ACT_bGiallaExecute(lkFcy);

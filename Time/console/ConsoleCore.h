@@ -1,11 +1,13 @@
 #pragma once
 
 // The race logic of the timing console, without widgets. It receives the four window messages of
-// the main window (Dispatch), hands decoder records to the lap engine, obeys the race commands of
-// the timing link, loads, arms, recalculates and saves a race, and drives the green flag and Stop.
+// the main window (Dispatch) and hands decoder records to the lap engine; the work is done by the
+// parts it owns, each with one job: the race on the console (LoadedRace: loading, recalculation,
+// hand-edit services, saving), the devices (TimingDevices), the race commands of the timing link
+// (RaceLinkCommands), the exchange with a second-loop station (Loop2Exchange), race control
+// (RaceControl: the flags, the clocks, warm-up) and what the window shows (ConsoleWindowState).
 // It asks the operator through ConsolePrompts, calls the grids through ConsoleViews, and tells the
-// window what to show (status texts, header, labels, enabled actions) by its signals; the window
-// reads the values back from here.
+// window what to show by its signals; the window reads the values back from the parts.
 //
 // Main thread only. Producer threads reach it by window messages on its port.
 
@@ -162,18 +164,8 @@ public:
     const LoadedRace& race() const { return *race_; }
 
     // --- race control ---
-    // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
+    // Every flag with green and Stop, the race clock, warm-up, race parameters and replay.
     RaceControl& control() { return *control_; }
-    void ACT_bVerdeExecute();
-    // `fromUser` false: the remote command, no question.
-    void ACT_stopExecute(bool fromUser);
-    void EnableFlagButtons();
-    void SetRedFlagPause(bool on);
-    // Warm-up, its clock tick and the manual passing are race control's; the remote commands
-    // reach them here.
-    void ACT_bWupExecute();
-    void WarmupTick();
-    void AddManualPassing(int transponder);
     // Runs an action as a click would: nothing when it is disabled.
     void Execute(ConsoleAction action);
 

@@ -3,6 +3,7 @@
 #include "ConsoleCore.h"
 #include "EditStatements.h"
 #include "ManualLapEditor.h"
+#include "RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -246,7 +247,7 @@ void LapEditCommands::ACT_addFlagExecute(const LapsSelection& s) {
             // The race starts at the flag's time; the green flag writes no row of its own.
             g.manualFlagUs = us;
             core_.window().SetActionTag(ConsoleAction::bVerde, 1);
-            core_.ACT_bVerdeExecute();
+            core_.control().ACT_bVerdeExecute();
             core_.window().SetActionTag(ConsoleAction::bVerde, 0);
         }
         g.currentFlag = kind;
@@ -255,7 +256,7 @@ void LapEditCommands::ACT_addFlagExecute(const LapsSelection& s) {
         if (kind == lkGreenFlag)
             core_.race().RetimeLaps(0);
         core_.race().RecalculateRace(-1);
-        core_.EnableFlagButtons();
+        core_.control().EnableFlagButtons();
         reloadLaps();
         core_.views().RefreshRaceGrid(false);
     });

@@ -4,6 +4,8 @@
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
+#include "Time/link/RaceCommand.h"
+#include "Time/link/RaceDataMessages.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/Script.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kResendMs = 1500;
 constexpr int kDisplayFinish = 29;
+constexpr int kDisplayGo = 155;
+constexpr int kDisplayClear = -2;
 constexpr int kStartInput = 1;
 
 QString HoursMinutes(int32_t ms) {
@@ -52,6 +56,112 @@ RaceControl::~RaceControl() {
 
 // --- flags ---
 
+void RaceControl::EnableFlagButtons() {
+    const auto& g = core_.gara();
+    const bool on = (g.inCorso || g.inAttesa) && g.currentFlag > 0;
+    const std::pair<ConsoleAction, int> flags[] = {
+        {ConsoleAction::bVerde, lkGreenFlag}, {ConsoleAction::bGialla, lkFcy},
+        {ConsoleAction::bSC, lkSafetyCar},    {ConsoleAction::bVSC, lkVirtualSc},
+        {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
+        {ConsoleAction::bFine, lkFinishFlag}};
+    for (const auto& [action, kind] : flags)
+        core_.window().SetEnabled(action, on && g.currentFlag != kind);
+}
+
+void RaceControl::SetRedFlagPause(bool on) {
+    auto& g = core_.gara();
+    if (on) {
+        if (g.redPause || !g.inCorso || g.tDurata <= 0)
+            return;
+        g.redPause = true;
+        g.pauseTick = kvl::TickCount();
+        core_.window().SetPanelLine(PanelLine::Paused);
+        return;
+    }
+    if (!g.redPause)
+        return;
+    g.redPause = false;
+    if (g.pauseTick != 0)
+        g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
+    g.pauseTick = 0;
+    core_.window().SetPanelLine(PanelLine::Running);
+}
+
+void RaceControl::ACT_bVerdeExecute() {
+    auto& g = core_.gara();
+    if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
+        return;
+    if (!core_.devices().StartFinishDecoderReady()) {
+        //% "Decoder communication error!"
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
+        return;
+    }
+    if (g.currentFlag == lkFinishFlag) {
+        //% "Race over!\nIt is not possible to continue."
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
+        return;
+    }
+    const bool inserted = core_.window().actionTag(ConsoleAction::bVerde) == 1;
+    const int64_t us = inserted
+                           ? g.manualFlagUs
+                           : core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
+    if (g.inAttesa) {
+        core_.engine().StartRace(false, us);
+        if (core_.net())
+            core_.net()->SendLoop2Start();
+    }
+    SetRedFlagPause(false);
+    if (inserted)
+        g.currentFlag = lkGreenFlag;
+    else
+        core_.engine().AddFlagRow(lkGreenFlag, us);
+    core_.window().SetActionTag(ConsoleAction::bVerde, 0);
+    EnableFlagButtons();
+    core_.window().SetPanelLine(PanelLine::Running);
+    if (core_.net())
+        core_.net()->SendNewLaps(-1, false, 0);
+    core_.devices().UpdateDisplay(-1, kDisplayGo, 0);
+    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
+                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
+        core_.window().SetEnabled(a, true);
+    StopWarmup();
+}
+
+void RaceControl::ACT_stopExecute(bool fromUser) {
+    auto& g = core_.gara();
+    if (g.idBatt.isEmpty())
+        return;
+    //% "Confirm the race closing?"
+    if (fromUser && !core_.askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
+        return;
+    StopWarmup();
+    core_.window().SetEnabled(ConsoleAction::trascorso, false);
+    core_.engine().AddFlagRow(-1, 0);
+    EnableFlagButtons();
+    g.inAttesa = false;
+    g.redPause = false;
+    core_.window().SetPanelLine(PanelLine::Idle);
+    core_.race().SetInUso(QString(), false);
+    if (!g.inCorso)
+        return;
+    core_.race().SaveResults();
+    core_.views().RefreshRaceGrid(false);
+    core_.devices().UpdateDisplay(kDisplayClear, 0, 0);
+    if (core_.net())
+        core_.net()->SendStateChange(scRaceStopped);
+    if (g.has(hoTeamRace)) {
+        for (int i = 0; i < kMaxEntries; ++i)
+            if (g.entries[i].used() && !g.entries[i].finished)
+                core_.engine().CloseStint(i, true, g.entries[i].lastCrossUs);
+        core_.views().RefreshLaps();
+    }
+    core_.window().SetActionTag(ConsoleAction::setup, 0);
+    if (core_.dataB().loop2UpdatePending) {
+        core_.dataB().loop2UpdatePending = false;
+        kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
+    }
+}
+
 void RaceControl::ACT_bGiallaExecute(int kind) {
     flag(kind);
 }
@@ -70,10 +180,10 @@ void RaceControl::flag(int kind) {
         return;
     if (!core_.devices().startFinishDecoder())
         return;
-    core_.SetRedFlagPause(kind == lkRedFlagPause);
+    SetRedFlagPause(kind == lkRedFlagPause);
     core_.engine().AddFlagRow(kind,
                               core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
-    core_.EnableFlagButtons();
+    EnableFlagButtons();
 }
 
 // --- timers and labels ---

@@ -3,6 +3,7 @@
 #include "ConsoleCore.h"
 #include "Loop2Exchange.h"
 #include "RaceCommandBodies.h"
+#include "RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -38,7 +39,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             break;
         case rcManualPassing:
             for (int t : ManualPassingTransponders(body()))
-                core_.AddManualPassing(t);
+                core_.control().AddManualPassing(t);
             break;
         case rcLoadRace: {
             const QString id = LastRaceId(body());
@@ -56,7 +57,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             break;
         case rcEndRace:
             if (core_.window().isEnabled(ConsoleAction::stop))
-                core_.ACT_stopExecute(false);
+                core_.control().ACT_stopExecute(false);
             core_.dataB().AppendLinkLog(QStringLiteral("22- ricevuto fine gara"));
             break;
         case rcWarmup:
@@ -116,7 +117,7 @@ void RaceLinkCommands::Handle(int code, qintptr param) {
             break;
         case rcWarmupTick:
             if (core_.role() != ConsoleRole::Loop2)
-                core_.WarmupTick();
+                core_.control().WarmupTick();
             break;
         case rcLoop2Connected:
             core_.loop2LinkUp = true;

@@ -183,7 +183,7 @@ TEST_F(Commands, EventStatusSavesTheArmedOrRunningRaceOnly) {
     EXPECT_EQ(
         Count(QStringLiteral("SELECT giri FROM gara WHERE idNome = %1").arg(slotOf(1).idNome)), 1);
     // Stopped: no answer, nothing written.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Exec(QStringLiteral("DELETE FROM gara"));
     Command(rcEventStatus, mine);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0);
@@ -293,7 +293,7 @@ TEST_F(Commands, SecondLoopCopiesAndDeferredUpdates) {
     EXPECT_TRUE(replay->dataB().loop2UpdatePending);
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("toL2")).isEmpty());
     tick += 10000; // past the shortest time between two copies
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(replay->dataB().loop2UpdatePending);
     Pump();
     EXPECT_EQ(base.session->listBackups(QStringLiteral("toL2")).size(), 1);
@@ -409,7 +409,7 @@ TEST_F(Commands, GreenFlagAndStop) {
     core->race().LoadSelectedRace(false);
     EXPECT_TRUE(g().inAttesa);
     Exec(QStringLiteral("DELETE FROM gara")); // the load's own save
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(g().inAttesa);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0);
 
@@ -418,7 +418,7 @@ TEST_F(Commands, GreenFlagAndStop) {
     core->race().LoadSelectedRace(false);
     Green(200 * kSec);
     m().AddFlagRow(lkFinishFlag, 210 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
@@ -445,7 +445,7 @@ TEST_F(Commands, ReceiversThatAnswerNoTimeAreArmedAndFlaggedOnTheirClock) {
     clock.hour = 10;
     core->Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkClock, qintptr(&clock), {}});
     tick += 2500;
-    core->ACT_bVerdeExecute();
+    core->control().ACT_bVerdeExecute();
     EXPECT_TRUE(g().inCorso);
     EXPECT_EQ(Rows(QStringLiteral("tipo = 21")).at(0).usRx, (10 * 3600 + 2) * kSec + 500000);
 }

@@ -4,6 +4,7 @@
 // they were asked, a start/finish decoder whose clock the test sets, and views that count calls.
 
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/RaceControl.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 
@@ -138,7 +139,7 @@ protected:
     }
     void Green(int64_t us) {
         decoder->now = us;
-        core->ACT_bVerdeExecute();
+        core->control().ACT_bVerdeExecute();
         Pump();
     }
     // Lets posted messages (the race started) arrive.

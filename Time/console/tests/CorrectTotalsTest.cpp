@@ -64,7 +64,7 @@ TEST_F(CorrectTotals, AddsACorrectionRowAndNewTotals) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0); // running: saved at the end
 
     // A placeholder's correction carries its transponder; a stopped race is saved at once.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Exec(QStringLiteral("DELETE FROM gara"));
     const int placeholder = m().FindPlaceholderByTransponder(555);
     ASSERT_GE(placeholder, 0);

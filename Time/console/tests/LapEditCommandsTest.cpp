@@ -50,7 +50,7 @@ protected:
     type_pilota& first() { return entry(ids[0]); }
     // Stops the race of SetUp and loads a new one of one competitor, armed at 1 s.
     void NewRace() {
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         Load(Grid(), 1);
         ASSERT_TRUE(g().inAttesa);
     }

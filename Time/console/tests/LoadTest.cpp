@@ -234,7 +234,7 @@ TEST_F(Loading, DecodersGoOnFromTheLatestTimeOfTheRaceLoaded) {
     Pass(101, day - 30 * kSec);
     Pass(102, day + 25 * kSec);
     Pass(101, day + 20 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Select(heat);
     core->race().LoadSelectedRace(false);
     EXPECT_EQ(decoder->continuedFrom, day + 25 * kSec);
@@ -312,7 +312,7 @@ TEST_F(Loading, PlaceholdersAndPhotocellRepeats) {
     const int owner = replay->AddCompetitor(QStringLiteral("Late"), QStringLiteral("C"),
                                             QStringLiteral("9"), {555});
     Exec(QStringLiteral("UPDATE giri SET hideFC = FALSE"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     ASSERT_TRUE(core->race().LoadRaceData(heat));
     EXPECT_GE(Slot(owner), 0);
     EXPECT_LT(Slot(placeholder), 0);
@@ -369,7 +369,7 @@ TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
 
 TEST_F(Loading, SecondLoopCopyAndLoadById) {
     const QList<int> ids = Load(Grid(), 2);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     const QString copy = core->loop2().CopyRace(heat);
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(core->loop2().CopyRace(heat), copy); // found again, not copied twice
@@ -391,7 +391,7 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     Green(2 * kSec);
     Pass(101, 62 * kSec);
     Pass(102, 63 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
 
     HeatParams spec = Grid(3, 20LL * 60 * 1000);
     spec.descriz = QStringLiteral("Pursuit");

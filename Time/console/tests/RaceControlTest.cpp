@@ -52,7 +52,7 @@ TEST_F(RaceControlTest, FlagButtonsFollowTheStateAndTheCurrentFlag) {
         g().inCorso = c.inCorso;
         g().inAttesa = c.inAttesa;
         g().currentFlag = c.currentFlag;
-        core->EnableFlagButtons();
+        core->control().EnableFlagButtons();
         for (A a : flags) {
             const bool off = c.none || std::find(c.off.begin(), c.off.end(), a) != c.off.end();
             EXPECT_EQ(core->window().isEnabled(a), !off)
@@ -92,7 +92,7 @@ TEST_F(RaceControlTest, OtherFlagsWriteTheirRowAtTheDecoderTimeWhileRunningOrSto
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 
     // A stopped race takes flag rows too; without a start/finish decoder nothing happens.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     control().ACT_bGiallaExecute(lkSafetyCar);
     EXPECT_EQ(RaceRows(lkSafetyCar), 2);
     kvl::Registry(QStringLiteral("Time")).writeString(QStringLiteral("porta_1"), QString());
@@ -237,7 +237,7 @@ TEST_F(RaceControlTest, TheClockEndsAGridTimeRaceButNotAFinalOrAnIndividualStart
             ClockTick();
             EXPECT_EQ(control().clock().remainingText(), QStringLiteral("-00:05"));
         }
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
     }
 }
 

@@ -45,7 +45,7 @@ protected:
     }
     // Stops the race and loads it again from its rows.
     void StopAndReload() {
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         Select(heat);
         core->race().LoadSelectedRace(false);
     }
@@ -131,7 +131,7 @@ TEST_F(Recalculation, FinishFlagsArePlacedWhereTheRowsPutThem) {
     // The race becomes one lap longer: the end moves one lap on.
     Exec(QStringLiteral("UPDATE batt SET gDurata = 4"));
     g().gDurata = 4;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
     core->race().RecalculateRace(-1);
     const auto rows = Rows(QStringLiteral("tipo = 27"));
@@ -162,7 +162,7 @@ TEST_F(Recalculation, AManualFinishFlagStopsTheAutomaticPlacement) {
              .arg(heat)
              .arg(At(2, 0) + 1));
     m().lastProg = 0;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
     core->race().RecalculateRace(-1);
     EXPECT_EQ(Moves(), 0);
@@ -199,7 +199,7 @@ TEST_F(Recalculation, GridBlankingFirstCrossingsCorrectionsAndGreenFlags) {
     Green(2 * kSec);
     Pass(101, 10 * kSec);
     Pass(102, 14 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     core->race().RecalculateRace(-1);
     EXPECT_TRUE(LapRows(101)[0].invalid);
     EXPECT_FALSE(LapRows(102)[0].invalid);
@@ -218,7 +218,7 @@ TEST_F(Recalculation, IndividualStartFirstCrossingIsNoLap) {
     // The first crossing's time was stored otherwise: it is the time from the green flag again.
     Exec(QStringLiteral("UPDATE giri SET tempo = 0.5, giro = 7 WHERE transp = 101 AND usRx = %1")
              .arg(20 * kSec));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     core->race().RecalculateRace(-1);
     const auto laps = LapRows(101);
     ASSERT_EQ(laps.size(), 2u);
@@ -241,7 +241,7 @@ TEST_F(Recalculation, ALapEditedBelowTheMinimumNoLongerCounts) {
     Exec(QStringLiteral("UPDATE giri SET tempo = %1 WHERE prog = %2")
              .arg(MsToDays(20000), 0, 'g', 17)
              .arg(third.prog));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     core->race().RecalculateRace(-1);
     EXPECT_EQ(slotOf(1).laps, 3);
     const auto laps = LapRows(101);
@@ -279,7 +279,7 @@ TEST_F(Recalculation, OneEntryRenumbersOnlyItsRows) {
         for (int i = 0; i < 2; ++i)
             Pass(101 + i, At(lap, i));
     Exec(QStringLiteral("UPDATE giri SET giro = 9 WHERE tipo <= 1"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     core->race().RecalculateRace(m().FindEntry(slotOf(2).idNome));
     for (const Row& r : LapRows(101))
         EXPECT_EQ(r.giro, 9);
@@ -300,7 +300,7 @@ TEST_F(Recalculation, PerLapPositionsFollowTheCrossings) {
     Pass(103, 119 * kSec);
     Pass(102, 125 * kSec);
     Exec(QStringLiteral("UPDATE giri SET posiz = 0"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     core->race().RecalculateRace(-1);
     std::vector<std::pair<int, int>> seen;
     for (const Row& r : Rows(QStringLiteral("tipo <= 1")))
@@ -317,7 +317,7 @@ TEST_F(Recalculation, AFailedWriteIsReportedAndLeavesTheRows) {
     Exec(QStringLiteral("UPDATE giri SET giro = 5 WHERE tipo <= 1"));
     Exec(QStringLiteral("CREATE TRIGGER no_giro BEFORE UPDATE OF giro ON giri BEGIN "
                         "SELECT RAISE(ABORT, 'giro is locked'); END"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
     core->race().RecalculateRace(-1);
     ASSERT_FALSE(prompts.shown.empty());

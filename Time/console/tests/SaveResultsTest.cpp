@@ -119,7 +119,7 @@ TEST_F(Saving, ResultRowsAndDnsDnfByHeatType) {
         Load(spec, 2);
         Green(2 * kSec);
         Pass(101, 62 * kSec);
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         // Entry 2 never crossed: did not start (only counted from finals on).
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT idNome, posiz, giri, flDNS, flDNF FROM gara "
@@ -142,7 +142,7 @@ TEST_F(Saving, TheSavedTotalLeavesTheRedFlagPauseOutAsTheConsoleShowsIt) {
     Pass(101, 62 * kSec);
     g().pausedMs = 11371; // a pause ended before the next crossing
     Pass(101, 133371 * 1000);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT tempo FROM gara WHERE idBatt = '%1'").arg(heat)));
     ASSERT_TRUE(q.next());
@@ -154,7 +154,7 @@ TEST_F(Saving, AFailingInsertKeepsTheOldRows) {
     Green(2 * kSec);
     Pass(101, 62 * kSec);
     Pass(102, 63 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 2);
     Exec(QStringLiteral("UPDATE gara SET punti = 7"));
     Exec(QStringLiteral("CREATE TRIGGER no_second BEFORE INSERT ON gara WHEN NEW.posiz = 2 BEGIN "
@@ -178,7 +178,7 @@ TEST_F(Saving, EndingTheRaceStampsItAndBacksItUp) {
     core->race().SaveResults();
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("bkauto")).isEmpty());
     g().inCorso = true;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(g().inCorso);
     EXPECT_TRUE(g().fineGara);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE oraFine IS NOT NULL")), 1);

@@ -115,7 +115,7 @@ protected:
     // Stop, then what must have come out of it.
     void StopAndCheck() {
         ConsoleCore& core = *program->core;
-        core.ACT_stopExecute(false);
+        core.control().ACT_stopExecute(false);
         const QSqlDatabase db = program->dataB->database();
         EXPECT_EQ(
             kvl::Value(db, QStringLiteral("SELECT COUNT(*) FROM gara WHERE giri = 10")).toInt(), 2);

@@ -227,7 +227,7 @@ TEST_F(FormViews, FilterBarAndStoredBoxes) {
     panel->CHB_invalid->click();
     EXPECT_FALSE(panel->BarFilter().invalids);
     prompts.answers = {true};
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     ASSERT_TRUE(form->close());
     form.reset();
     MakeForm();

@@ -146,7 +146,7 @@ TEST_F(Form, ClosingIsRefusedWhileARaceRuns) {
     EXPECT_FALSE(form->close());
     EXPECT_EQ(prompts.Texts().last(),
               QStringLiteral("Race in progress!\nPlease close the race to exit"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.answers = {false};
     EXPECT_FALSE(form->close());
     prompts.answers = {true};
