@@ -4,12 +4,12 @@
 #include "ConsoleCore.h"
 
 #include "Loop2Exchange.h"
-#include "ManualLapEditor.h"
-#include "RaceCommandBodies.h"
-#include "RaceControl.h"
 #include "RaceLinkCommands.h"
-#include "ScannerPort.h"
 #include "SecondLoopScripts.h"
+#include "Time/console/control/RaceCommandBodies.h"
+#include "Time/console/control/RaceControl.h"
+#include "Time/console/devices/ScannerPort.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/engine/PassingIntake.h"
 #include "Time/engine/TDM_gara.h"

@@ -11,11 +11,11 @@
 //
 // Main thread only. Producer threads reach it by window messages on its port.
 
-#include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
 #include "ConsoleWindowState.h"
 #include "LoadedRace.h"
-#include "TimingDevices.h"
+#include "Time/console/devices/ConsoleDevices.h"
+#include "Time/console/devices/TimingDevices.h"
 
 #include "Time/engine/RaceHooks.h"
 #include "Time/engine/RaceState.h"

@@ -6,8 +6,8 @@
 #include "ConsoleCore.h"
 #include "Loop2Exchange.h"
 
-#include "CompetitorRecord.h"
 #include "SecondLoopScripts.h"
+#include "Time/console/editing/CompetitorRecord.h"
 
 #include "Time/engine/RaceLoad.h"
 #include "Time/engine/TDM_gara.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only.
 
-#include "RaceTreeModel.h"
+#include "Time/console/views/RaceTreeModel.h"
 
 #include <QPersistentModelIndex>
 #include <QString>

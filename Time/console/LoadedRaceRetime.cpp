@@ -5,7 +5,7 @@
 #include "LoadedRace.h"
 
 #include "ConsoleCore.h"
-#include "EditStatements.h"
+#include "Time/console/editing/EditStatements.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

@@ -6,8 +6,8 @@
 
 #include "ConsoleCore.h"
 
-#include "QualifyingRule.h"
-#include "RaceCommandBodies.h"
+#include "Time/console/control/QualifyingRule.h"
+#include "Time/console/control/RaceCommandBodies.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

@@ -5,8 +5,8 @@
 
 #include "ConsoleCore.h"
 
-#include "EditStatements.h"
-#include "ManualLapEditor.h"
+#include "Time/console/editing/EditStatements.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

@@ -2,8 +2,8 @@
 
 #include "ConsoleCore.h"
 #include "Loop2Exchange.h"
-#include "RaceCommandBodies.h"
-#include "RaceControl.h"
+#include "Time/console/control/RaceCommandBodies.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

@@ -3,8 +3,8 @@
 // results of 500 entries, and a lap inserted by hand near the start of the race.
 
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/LapEditCommands.h"
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/LapEditCommands.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/replay/RaceReplay.h"
 #include "Time/replay/ReplayDatabase.h"

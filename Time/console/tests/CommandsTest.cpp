@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/RaceCommandBodies.h"
+#include "Time/console/control/RaceCommandBodies.h"
 #include "Time/link/RaceCommand.h"
 
 #include "Common/db/Backup.h"

@@ -3,7 +3,7 @@
 
 #include "EditFixture.h"
 
-#include "Time/console/CompetitorCommands.h"
+#include "Time/console/editing/CompetitorCommands.h"
 #include "Time/link/RaceCommand.h"
 
 using namespace kvltime;

@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/CompetitorRecord.h"
+#include "Time/console/editing/CompetitorRecord.h"
 #include "Time/link/tests/LinkRaceFixture.h"
 
 #include "Common/db/Script.h"

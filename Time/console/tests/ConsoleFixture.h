@@ -4,7 +4,7 @@
 // they were asked, a start/finish decoder whose clock the test sets, and views that count calls.
 
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 

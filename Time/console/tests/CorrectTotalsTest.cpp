@@ -2,7 +2,7 @@
 
 #include "RaceControlFixture.h"
 
-#include "Time/console/EditStatements.h"
+#include "Time/console/editing/EditStatements.h"
 
 #include "Common/db/Script.h"
 #include "Common/util/TimeConv.h"

@@ -4,9 +4,9 @@
 
 #include "Time/console/tests/ConsoleFixture.h"
 
-#include "Time/console/DeviceThreads.h"
-#include "Time/console/DisplayPage.h"
-#include "Time/console/ScannerPort.h"
+#include "Time/console/devices/DeviceThreads.h"
+#include "Time/console/devices/DisplayPage.h"
+#include "Time/console/devices/ScannerPort.h"
 
 #include "Time/link/RaceCommand.h"
 

@@ -3,7 +3,7 @@
 
 #include "EditFixture.h"
 
-#include "Time/console/LapEditCommands.h"
+#include "Time/console/editing/LapEditCommands.h"
 
 using namespace kvltime;
 using namespace kvltime::test;

@@ -6,8 +6,8 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/ManualLapEditor.h"
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
+#include "Time/console/editing/ManualLapEditor.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/DatabaseSetup.h"

@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/QualifyingRule.h"
+#include "Time/console/control/QualifyingRule.h"
 
 #include "Common/db/Backup.h"
 #include "Common/db/Session.h"

@@ -8,7 +8,7 @@
 #include "TFormMain.h"
 #include "TFormNGara.h"
 
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/ManualLapEditor.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/util/TimeConv.h"

@@ -13,10 +13,10 @@
 #include "RaceSplitter.h"
 #include "TFormSetup.h"
 
-#include "Time/console/LapsModel.h"
-#include "Time/console/PassingsModel.h"
-#include "Time/console/PitSpeedModel.h"
-#include "Time/console/RaceGridModel.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/PassingsModel.h"
+#include "Time/console/views/PitSpeedModel.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include "Time/engine/TDataB.h"
 #include "Time/link/RaceCommand.h"

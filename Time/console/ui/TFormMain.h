@@ -5,9 +5,9 @@
 // and "Display VERO", and the status bar. It shows what the console core decides and answers its
 // questions with message boxes; the race logic itself is the core's.
 
-#include "Time/console/ColumnSets.h"
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/ConsolePalette.h"
+#include "Time/console/views/ColumnSets.h"
+#include "Time/console/views/ConsolePalette.h"
 
 #include <QMainWindow>
 

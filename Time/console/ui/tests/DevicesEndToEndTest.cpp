@@ -15,7 +15,7 @@
 #include "Common/link/LinkClient.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
-#include "Time/console/ScannerPort.h"
+#include "Time/console/devices/ScannerPort.h"
 #include "tools/boardsim/BoardSim.h"
 
 #include <QComboBox>

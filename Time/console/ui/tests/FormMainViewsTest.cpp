@@ -5,15 +5,15 @@
 #include "Time/console/tests/ConsoleFixture.h"
 
 #include "Common/ui/DropDownList.h"
-#include "Time/console/LapsModel.h"
-#include "Time/console/PassingsModel.h"
-#include "Time/console/RaceGridModel.h"
 #include "Time/console/ui/LapsPanel.h"
 #include "Time/console/ui/PassingsPage.h"
 #include "Time/console/ui/PitSpeedPage.h"
 #include "Time/console/ui/RaceGridView.h"
 #include "Time/console/ui/RaceSplitter.h"
 #include "Time/console/ui/TFormMain.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/PassingsModel.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "LapEditCommands.h"
 
-#include "ConsoleCore.h"
 #include "EditStatements.h"
 #include "ManualLapEditor.h"
-#include "RaceControl.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

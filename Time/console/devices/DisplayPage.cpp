@@ -1,7 +1,7 @@
 #include "DisplayPage.h"
 
-#include "ConsoleCore.h"
-#include "ViewTexts.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/views/ViewTexts.h"
 
 #include "Time/engine/TDataB.h"
 

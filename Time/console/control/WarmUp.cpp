@@ -1,6 +1,6 @@
 #include "WarmUp.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"

@@ -1,8 +1,8 @@
 #include "TimingDevices.h"
 
-#include "ConsoleCore.h"
-#include "DeviceThreads.h"
-#include "ScannerPort.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/devices/DeviceThreads.h"
+#include "Time/console/devices/ScannerPort.h"
 
 #include "Time/engine/PassingIntake.h"
 #include "Time/engine/TDM_gara.h"

@@ -8,8 +8,8 @@
 //
 // Main thread only.
 
-#include "ConsoleDevices.h"
 #include "DecoderPanel.h"
+#include "Time/console/devices/ConsoleDevices.h"
 
 #include "Time/engine/RaceState.h"
 

@@ -1,7 +1,7 @@
 #include "MissedPassings.h"
 
-#include "ConsoleCore.h"
 #include "EditStatements.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"

@@ -1,6 +1,6 @@
 #include "RaceClock.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
