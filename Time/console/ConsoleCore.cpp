@@ -3,11 +3,13 @@
 
 #include "ConsoleCore.h"
 
-#include "ManualLapEditor.h"
-#include "RaceCommandBodies.h"
-#include "RaceControl.h"
-#include "ScannerPort.h"
+#include "Loop2Exchange.h"
+#include "RaceLinkCommands.h"
 #include "SecondLoopScripts.h"
+#include "Time/console/control/RaceCommandBodies.h"
+#include "Time/console/control/RaceControl.h"
+#include "Time/console/devices/ScannerPort.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/engine/PassingIntake.h"
 #include "Time/engine/TDM_gara.h"
@@ -47,10 +49,6 @@ namespace {
 
 constexpr int kRaceClockMs = 500;
 constexpr int kDeviceStateMs = 200;
-constexpr int kOutputsOffWaitMs = 600;
-constexpr int kAllOutputs = 0xFFFF;
-constexpr int kDisplayGo = 155;
-constexpr int kDisplayClear = -2;
 
 } // namespace
 
@@ -72,18 +70,18 @@ class ConsoleCore::IntakeViews : public ConsoleViews {
 public:
     explicit IntakeViews(ConsoleCore& c) : c_(c) {}
     void ShowLastTransponder(int decoder, int transponder) override {
-        c_.ShowLastTransponder(decoder, transponder);
+        c_.devices_->ShowLastTransponder(decoder, transponder);
         c_.views_->ShowLastTransponder(decoder, transponder);
     }
     void ShowDecoderStatus(const TDatiDecoder& record) override {
-        c_.ShowDecoderStatus(&record);
+        c_.devices_->ShowDecoderStatus(&record);
         c_.views_->ShowDecoderStatus(record);
     }
     void UpdateDisplay(int slot, int command, int value) override {
-        c_.UpdateDisplay(slot, command, value);
+        c_.devices_->UpdateDisplay(slot, command, value);
     }
     void RefreshRaceGrid(bool timesOnly) override { c_.views_->RefreshRaceGrid(timesOnly); }
-    void ShowBlanking() override { c_.SetPanelLine(PanelLine::Blanking); }
+    void ShowBlanking() override { c_.window_.SetPanelLine(PanelLine::Blanking); }
     void PostRaceCommand(int code) override {
         kvl::postMessage(c_.port(), {WM_RACE_COMMAND, quintptr(code), 0, {}});
     }
@@ -132,8 +130,7 @@ public:
     // until the operator acknowledges it.
     void DatabaseFailed(const QString& statement, const QString& text) override {
         //% "Database error in %1: %2"
-        c_.databaseWarning_ = qtTrId("time.dbWarning").arg(statement, text);
-        emit c_.databaseWarningChanged();
+        c_.window_.SetDatabaseWarning(qtTrId("time.dbWarning").arg(statement, text));
         for (RaceObserver* o : c_.observers_)
             o->DatabaseFailed(statement, text);
     }
@@ -160,15 +157,28 @@ ConsoleCore::ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, 
     if (kvl::EngineServer* server = dataB_.engineServer())
         connect(server, &kvl::EngineServer::sessionEvent, this,
                 [this](const QString& line) { messageLog_.add(line); });
-    SetDecoderStartClock({}, {});
-    TIM_decoder.setSingleShot(true);
-    connect(&TIM_decoder, &QTimer::timeout, this, &ConsoleCore::TIM_decoderTimer);
-    loop2CopyTimer_.setSingleShot(true);
-    connect(&loop2CopyTimer_, &QTimer::timeout, this, &ConsoleCore::requestLoop2Copy);
+    // The window connects to the core: what the window state says is said by the core.
+    connect(&window_, &ConsoleWindowState::statusTextChanged, this,
+            &ConsoleCore::statusTextChanged);
+    connect(&window_, &ConsoleWindowState::actionsChanged, this, &ConsoleCore::actionsChanged);
+    connect(&window_, &ConsoleWindowState::panelLineChanged, this, &ConsoleCore::panelLineChanged);
+    connect(&window_, &ConsoleWindowState::headerChanged, this, &ConsoleCore::headerChanged);
+    connect(&window_, &ConsoleWindowState::durationChanged, this, &ConsoleCore::durationChanged);
+    connect(&window_, &ConsoleWindowState::minimumChanged, this, &ConsoleCore::minimumChanged);
+    connect(&window_, &ConsoleWindowState::databaseWarningChanged, this,
+            &ConsoleCore::databaseWarningChanged);
     TIM_gara.setInterval(kRaceClockMs);
     TIM_stato.setInterval(kDeviceStateMs);
     // The flag actions stay off until a race is shown; Setup until the devices started.
-    SetEnabled(ConsoleAction::trascorso, false);
+    window_.SetEnabled(ConsoleAction::trascorso, false);
+    devices_ = std::make_unique<TimingDevices>(*this);
+    race_ = std::make_unique<LoadedRace>(*this);
+    connect(devices_.get(), &TimingDevices::decoderPanelChanged, this,
+            &ConsoleCore::decoderPanelChanged);
+    connect(devices_.get(), &TimingDevices::decoderStartShown, this,
+            &ConsoleCore::decoderStartShown);
+    loop2_ = std::make_unique<Loop2Exchange>(*this);
+    commands_ = std::make_unique<RaceLinkCommands>(*this);
     control_ = std::make_unique<RaceControl>(*this);
 }
 
@@ -181,10 +191,7 @@ ConsoleCore::~ConsoleCore() {
         net_->SetNotifyWindow(nullptr);
         net_->SetLogWriter(nullptr);
     }
-    scanner_.reset();
-    StopDecoders();
-    board_.reset();
-    radio_.reset();
+    devices_->Release();
 }
 
 void ConsoleCore::SetPrompts(ConsolePrompts* prompts) {
@@ -207,30 +214,6 @@ kvl::Session* ConsoleCore::session() const {
 
 // --- what the window shows ---
 
-void ConsoleCore::SetEnabled(ConsoleAction a, bool on) {
-    if (enabled_[size_t(a)] == on)
-        return;
-    enabled_[size_t(a)] = on;
-    emit actionsChanged();
-}
-
-void ConsoleCore::SetStatusText(int panel, const QString& text) {
-    statusTexts_.insert(panel, text);
-    emit statusTextChanged(panel);
-}
-
-void ConsoleCore::SetPanelLine(PanelLine line) {
-    if (panelLine_ == line)
-        return;
-    panelLine_ = line;
-    emit panelLineChanged();
-}
-
-void ConsoleCore::AcknowledgeDatabaseWarning() {
-    databaseWarning_.clear();
-    emit databaseWarningChanged();
-}
-
 void ConsoleCore::ReportError(const QString& text) {
     messageLog_.add(text);
     if (prompts_)
@@ -248,10 +231,6 @@ bool ConsoleCore::askYes(ConsolePrompts::Icon icon, const QString& text) {
     return prompts_ && prompts_->Ask(icon, text);
 }
 
-void ConsoleCore::logLink(const QString& text) {
-    dataB_.AppendLinkLog(text);
-}
-
 // --- the message map ---
 
 qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
@@ -261,8 +240,9 @@ qintptr ConsoleCore::Dispatch(const kvl::WindowMessage& msg) {
         return 0;
     case WM_SCANNER_INPUT:
         // Sent with the address of the text, which lives during the call only.
-        WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam) : QString(),
-                       msg.lParam == 1);
+        devices_->WMScannerInput(msg.wParam ? *reinterpret_cast<const QString*>(msg.wParam)
+                                            : QString(),
+                                 msg.lParam == 1);
         return 0;
     case WM_RACE_EVENT:
         WMRaceEvent(int(msg.wParam));
@@ -280,23 +260,19 @@ void ConsoleCore::WMDecoderData(int kind, qintptr record) {
         return;
     if (kind == kvl::decoders::dkFailure) {
         messageLog_.add(*reinterpret_cast<const QString*>(record));
-        refreshDecoderPanel();
+        devices_->ShowDecoderStatus(nullptr);
         return;
     }
     const auto& r = *reinterpret_cast<const TDatiDecoder*>(record);
     if (kind == kvl::decoders::dkPassing || kind == kvl::decoders::dkStatus) {
         intake_->HandleRecord(kind, r);
-    } else if (kind == kvl::decoders::dkClock && r.nDeco >= 1 && r.nDeco <= kDecoderLines &&
-               r.minute < 60 && r.second < 60 && r.milli < 1000) {
-        // The clock of a family that answers no time: flags given by the console are timed on it,
-        // as its passings are.
-        const int slot = r.nDeco - 1;
-        clockUs_[slot] =
-            r.usRx != 0
-                ? int64_t(r.usRx)
-                : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) * 1000;
-        clockTick_[slot] = kvl::TickCount();
+    } else if (kind == kvl::decoders::dkClock) {
+        devices_->NoteDecoderClock(r);
     }
+}
+
+void ConsoleCore::WMRaceCommand(int code, qintptr param) {
+    commands_->Handle(code, param);
 }
 
 void ConsoleCore::WMRaceEvent(int code) {
@@ -308,237 +284,20 @@ void ConsoleCore::WMRaceEvent(int code) {
 
 void ConsoleCore::raceStarted() {
     auto& g = r_.gara;
-    if (board_) {
-        board_->SetOutput(bsPitEntry, 0);
+    if (OutputBoard* board = devices_->board()) {
+        board->SetOutput(bsPitEntry, 0);
         if (g.has(hoGridStart))
-            board_->SetOutput(bsPitExitGreen, 0);
+            board->SetOutput(bsPitExitGreen, 0);
         for (int signal : {bsKartsAssigned, bsGridStart, bsEventStart, bsEventStartBlink,
                            bsEventStartAuto, bsEventStartAutoBlink})
-            board_->SetOutput(signal, 0);
-        board_->FireEvent(beRaceStart);
+            board->SetOutput(signal, 0);
+        board->FireEvent(beRaceStart);
     }
-    SetActionTag(ConsoleAction::setup, 1);
+    window_.SetActionTag(ConsoleAction::setup, 1);
     if (g.darkTick != 0)
-        SetPanelLine(PanelLine::Blanking);
+        window_.SetPanelLine(PanelLine::Blanking);
     if (net_)
         net_->SendStateChange(scRaceStarted);
-}
-
-void ConsoleCore::WMRaceCommand(int code, qintptr param) {
-    const auto body = [param]() -> QStringList {
-        return param ? *reinterpret_cast<const QStringList*>(param) : QStringList();
-    };
-    auto& g = r_.gara;
-    try {
-        switch (code) {
-        case rcClientConnected:
-        case rcClientDisconnected:
-            SetStatusText(spLink, LinkStatusText(timeLinkUp, int(param), loop2LinkUp));
-            break;
-        case rcSendDbToLoop2:
-            requestLoop2Copy();
-            break;
-        case rcDbReceived:
-            commandDbReceived();
-            break;
-        case rcManualPassing:
-            for (int t : ManualPassingTransponders(body()))
-                AddManualPassing(t);
-            break;
-        case rcLoadRace: {
-            const QString id = LastRaceId(body());
-            logLink(QStringLiteral("10- richiesta caricamento gara %1").arg(id));
-            LoadRaceById(CopyRaceForLoop2(id));
-            break;
-        }
-        case rcStartRace:
-            Execute(ConsoleAction::bVerde);
-            logLink(QStringLiteral("20- ricevuto start gara"));
-            break;
-        case rcLoop2Updates:
-            commandLoop2Updates();
-            break;
-        case rcEndRace:
-            if (isEnabled(ConsoleAction::stop))
-                ACT_stopExecute(false);
-            logLink(QStringLiteral("22- ricevuto fine gara"));
-            break;
-        case rcWarmup:
-            if (const auto seconds = WarmupSeconds(body()))
-                g.tWup = MsToDays(int64_t(*seconds) * 1000);
-            Execute(ConsoleAction::bWup);
-            logLink(QStringLiteral("21- ricevuto warmup gara"));
-            break;
-        case rcLoadSelectedRace:
-            LoadSelectedRace(param != 0);
-            break;
-        case rcLinkUp:
-            timeLinkUp = true;
-            SetStatusText(spLink, LinkStatusText(timeLinkUp, 0, loop2LinkUp));
-            if (loop2Role_)
-                loop2Role_->LinkUp();
-            break;
-        case rcEventStatus:
-            commandEventStatus(body());
-            break;
-        case rcChangeDuration:
-            if (g.idBatt.isEmpty())
-                break;
-            if (const auto d = DurationOf(body())) {
-                g.gDurata = d->gDurata;
-                g.tDurata = d->tDurataMs;
-            }
-            ShowDuration();
-            recalculateAfterRemoteChange(true);
-            break;
-        case rcChangeMinimum: {
-            if (g.idBatt.isEmpty())
-                break;
-            const auto m = MinimumOf(body());
-            if (m)
-                g.tMinimo = m->tMinimo;
-            ShowMinimumLap();
-            recalculateAfterRemoteChange(m && m->recalculate);
-            break;
-        }
-        case rcNewCompetitor:
-            ApplyCompetitorJson(body().join(QLatin1Char('\n')));
-            break;
-        case rcForwardCompetitor:
-            if (net_)
-                net_->SendLoop2NewNames(ForwardedCompetitors(body()));
-            break;
-        case rcTeamDriverChange:
-            if (teamDriverChanger_)
-                for (const TeamDriverChange& c : TeamDriverChanges(body()))
-                    teamDriverChanger_->ChangeTeamDriver(c.teamId, c.memberId, true, c.memberName);
-            break;
-        case rcDisplayCommand:
-            if (radio_)
-                for (const auto& v : DisplaySettingsCommands(body()))
-                    radio_->QueueSettings(v[0], v[1], v[2], v[3], v[4], v[5]);
-            break;
-        case rcWarmupTick:
-            if (role_ != ConsoleRole::Loop2)
-                WarmupTick();
-            break;
-        case rcLoop2Connected:
-            loop2LinkUp = true;
-            SetStatusText(spLink, Loop2LinkStatusText(net_ ? net_->ClientCount() : 0));
-            break;
-        case rcLoop2Disconnected:
-            loop2LinkUp = false;
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        // A remote command must not stop the link thread that waits for it; its failure goes to
-        // the message log.
-        const auto* error = dynamic_cast<const kvl::Error*>(&e);
-        messageLog_.add(QStringLiteral("Race command %1: %2")
-                            .arg(code)
-                            .arg(error ? error->message() : QString::fromUtf8(e.what())));
-    }
-}
-
-bool ConsoleCore::loop2CopyDue() {
-    if (loop2CopyTimer_.isActive())
-        return false;
-    const quint32 since = kvl::TickDiff(kvl::TickCount(), lastLoop2CopyTick_);
-    if (lastLoop2CopyTick_ == 0 || since >= kLoop2CopyGapMs)
-        return true;
-    // Looked at again at least every second, so a clock that jumps is followed.
-    loop2CopyTimer_.start(int(std::min<quint32>(kLoop2CopyGapMs - since, 1000)));
-    return false;
-}
-
-void ConsoleCore::requestLoop2Copy() {
-    dataB_.loop2Connected = true;
-    if (loop2CopyDue())
-        commandSendDbToLoop2();
-}
-
-void ConsoleCore::commandSendDbToLoop2() {
-    if (!session())
-        return;
-    try {
-        BackupForLoop2(*session());
-        EmptyLoop2Store(*session(), appliedUpdates_);
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return;
-    }
-    lastLoop2CopyTick_ = kvl::TickCount();
-    if (net_)
-        net_->SendDbReady();
-    logLink(QStringLiteral("26- invio DB a L2"));
-}
-
-void ConsoleCore::commandDbReceived() {
-    if (loop2Role_) {
-        loop2Role_->DbReceived();
-        return;
-    }
-    logLink(QStringLiteral("23- ricevuto DB da caricare e riattivazione decoder"));
-    {
-        BusyCursor busy(prompts_);
-        try {
-            if (!session())
-                throw kvl::Error(QStringLiteral("no database session"));
-            if (!loop2Restore_)
-                throw kvl::Error(QStringLiteral("no second-loop restore in this program"));
-            loop2Restore_->RestoreFromMainStation(*session(), session()->databaseName(),
-                                                  r_.setup.addrTime);
-            EmptyLoop2Store(*session(), appliedUpdates_);
-            if (!devicesStarted) {
-                devicesStarted = true;
-                StartDecoders();
-                views_->ShowIntermediateColumns();
-                views_->ShowSpeedColumns();
-                views_->ShowPitColumn();
-                TIM_stato.start();
-                TIM_gara.start();
-            }
-        } catch (const kvl::Error& e) {
-            //% "DB loading failed!\nClose all open programs and restart the program."
-            ReportError(qtTrId("time.IDS55") + QLatin1Char('\n') + e.message());
-        }
-    }
-    logLink(QStringLiteral("24- finite operazioni caricamento DB"));
-}
-
-void ConsoleCore::commandLoop2Updates() {
-    logLink(QStringLiteral("24- ricevuti aggiornamenti da L2"));
-    if (r_.gara.inCorso) {
-        dataB_.loop2UpdatePending = true;
-        return;
-    }
-    if (!session())
-        return;
-    BusyCursor busy(prompts_);
-    try {
-        appliedUpdates_ += LoadLoop2Updates(*session());
-        // Updates that come right after a copy are sent back with the next one.
-        if (!loop2CopyDue())
-            return;
-        BackupForLoop2(*session());
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return;
-    }
-    lastLoop2CopyTick_ = kvl::TickCount();
-    if (net_)
-        net_->SendDbReady();
-    logLink(QStringLiteral("25- aggiornato DB ed inviato a L2"));
-}
-
-void ConsoleCore::recalculateAfterRemoteChange(bool recalculate) {
-    BusyCursor busy(prompts_);
-    if (recalculate)
-        RecalculateRace(-1);
-    views_->RefreshRaceGrid(false);
-    views_->RefreshLaps();
 }
 
 // --- the window's life ---
@@ -548,8 +307,8 @@ void ConsoleCore::FormShow() {
         loop2Role_->FormShow();
         return;
     }
-    SetEnabled(ConsoleAction::stop, false);
-    EnableFlagButtons();
+    window_.SetEnabled(ConsoleAction::stop, false);
+    control_->EnableFlagButtons();
     views_->ShowTeamColumns();
     views_->ShowIntermediateColumns();
     views_->ShowSpeedColumns();
@@ -569,7 +328,7 @@ void ConsoleCore::FormShow() {
         s.startIT = reg.readInteger(QStringLiteral("startIT"), 0);
         s.prnLinea = reg.readString(QStringLiteral("prnLinea"));
 
-        CreateBoardAndRadio();
+        devices_->CreateBoardAndRadio();
 
         if (net_) {
             net_->SetNotifyWindow(port_.get());
@@ -580,16 +339,16 @@ void ConsoleCore::FormShow() {
             }
         }
         if (s.txScan)
-            SetStatusText(spScanner, QStringLiteral("Tx enabled"));
-        OpenScanner();
+            window_.SetStatusText(spScanner, QStringLiteral("Tx enabled"));
+        devices_->OpenScanner();
 
-        StartDecoders();
-        ShowDecoderStatus(nullptr);
+        devices_->StartDecoders();
+        devices_->ShowDecoderStatus(nullptr);
         views_->ShowPitColumn();
         devicesStarted = true;
         TIM_stato.start();
         TIM_gara.start();
-        SetEnabled(ConsoleAction::setup, true);
+        window_.SetEnabled(ConsoleAction::setup, true);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const kvl::Error*>(&e);
         //% "Error in devices boot!"
@@ -612,163 +371,29 @@ void ConsoleCore::FormClose() {
     if (loop2Role_)
         loop2Role_->FormClose();
     else
-        setInUso(QString(), false);
+        race_->SetInUso(QString(), false);
     closing_ = true;
     TIM_stato.stop();
     TIM_gara.stop();
-    if (board_) {
-        board_->SetOutputs(0, kAllOutputs);
-        ServeFor(kOutputsOffWaitMs);
-    }
-    StopDecoders();
-    board_.reset();
-    radio_.reset();
-    scanner_.reset();
+    devices_->Close();
     if (net_)
         net_->SetNotifyWindow(nullptr);
 }
 
 // --- race control ---
 
-void ConsoleCore::EnableFlagButtons() {
-    const auto& g = r_.gara;
-    const bool on = (g.inCorso || g.inAttesa) && g.currentFlag > 0;
-    const std::pair<ConsoleAction, int> flags[] = {
-        {ConsoleAction::bVerde, lkGreenFlag}, {ConsoleAction::bGialla, lkFcy},
-        {ConsoleAction::bSC, lkSafetyCar},    {ConsoleAction::bVSC, lkVirtualSc},
-        {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
-        {ConsoleAction::bFine, lkFinishFlag}};
-    for (const auto& [action, kind] : flags)
-        SetEnabled(action, on && g.currentFlag != kind);
-}
-
-void ConsoleCore::SetRedFlagPause(bool on) {
-    auto& g = r_.gara;
-    if (on) {
-        if (g.redPause || !g.inCorso || g.tDurata <= 0)
-            return;
-        g.redPause = true;
-        g.pauseTick = kvl::TickCount();
-        SetPanelLine(PanelLine::Paused);
-        return;
-    }
-    if (!g.redPause)
-        return;
-    g.redPause = false;
-    if (g.pauseTick != 0)
-        g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
-    g.pauseTick = 0;
-    SetPanelLine(PanelLine::Running);
-}
-
-void ConsoleCore::ACT_bVerdeExecute() {
-    auto& g = r_.gara;
-    if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
-        return;
-    if (!StartFinishDecoderReady()) {
-        //% "Decoder communication error!"
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
-        return;
-    }
-    if (g.currentFlag == lkFinishFlag) {
-        // The second loop follows the main station's green flag: after its finish, silently.
-        if (role_ != ConsoleRole::Loop2)
-            //% "Race over!\nIt is not possible to continue."
-            ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
-        return;
-    }
-    const bool inserted = actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us = inserted ? g.manualFlagUs : DecoderTimeNow(startFinishIndex_);
-    if (g.inAttesa) {
-        engine_.StartRace(false, us);
-        if (net_ && role_ != ConsoleRole::Loop2)
-            net_->SendLoop2Start();
-    }
-    SetRedFlagPause(false);
-    if (inserted)
-        g.currentFlag = lkGreenFlag;
-    else
-        engine_.AddFlagRow(lkGreenFlag, us);
-    SetActionTag(ConsoleAction::bVerde, 0);
-    EnableFlagButtons();
-    SetPanelLine(PanelLine::Running);
-    if (net_)
-        net_->SendNewLaps(-1, false, 0);
-    UpdateDisplay(-1, kDisplayGo, 0);
-    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
-                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
-        SetEnabled(a, true);
-    control_->StopWarmup();
-}
-
-void ConsoleCore::ACT_stopExecute(bool fromUser) {
-    auto& g = r_.gara;
-    if (g.idBatt.isEmpty())
-        return;
-    //% "Confirm the race closing?"
-    if (fromUser && !askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
-        return;
-    control_->StopWarmup();
-    SetEnabled(ConsoleAction::trascorso, false);
-    engine_.AddFlagRow(-1, 0);
-    EnableFlagButtons();
-    g.inAttesa = false;
-    g.redPause = false;
-    SetPanelLine(PanelLine::Idle);
-    setInUso(QString(), false);
-    if (!g.inCorso)
-        return;
-    SaveResults();
-    views_->RefreshRaceGrid(false);
-    UpdateDisplay(kDisplayClear, 0, 0);
-    if (net_)
-        net_->SendStateChange(scRaceStopped);
-    if (g.has(hoTeamRace)) {
-        for (int i = 0; i < kMaxEntries; ++i)
-            if (g.entries[i].used() && !g.entries[i].finished)
-                engine_.CloseStint(i, true, g.entries[i].lastCrossUs);
-        views_->RefreshLaps();
-    }
-    SetActionTag(ConsoleAction::setup, 0);
-    if (loop2Role_)
-        loop2Role_->RaceStopped();
-    if (dataB_.loop2UpdatePending) {
-        dataB_.loop2UpdatePending = false;
-        kvl::postMessage(port_.get(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
-    }
-}
-
-void ConsoleCore::ACT_bWupExecute() {
-    control_->ACT_bWupExecute();
-}
-
-void ConsoleCore::WarmupTick() {
-    control_->WarmupTick();
-}
-
-void ConsoleCore::AddManualPassing(int transponder) {
-    control_->AddManualPassing(transponder);
-}
-
-void ConsoleCore::SetWarmupText(const QString& text) {
-    if (header_.warmup == text)
-        return;
-    header_.warmup = text;
-    emit headerChanged();
-}
-
 void ConsoleCore::Execute(ConsoleAction action) {
-    if (!isEnabled(action))
+    if (!window_.isEnabled(action))
         return;
     switch (action) {
     case ConsoleAction::bVerde:
-        ACT_bVerdeExecute();
+        control_->ACT_bVerdeExecute();
         break;
     case ConsoleAction::stop:
-        ACT_stopExecute(true);
+        control_->ACT_stopExecute(true);
         break;
     case ConsoleAction::bWup:
-        ACT_bWupExecute();
+        control_->ACT_bWupExecute();
         break;
     case ConsoleAction::bGialla:
         control_->ACT_bGiallaExecute(lkFcy);
@@ -791,21 +416,6 @@ void ConsoleCore::Execute(ConsoleAction action) {
     default:
         break;
     }
-}
-
-void ConsoleCore::setInUso(const QString& raceId, bool inUso) {
-    // S_setInUso: no race is in use, then this one as asked.
-    static const kvl::Script S_setInUso(QStringLiteral("S_setInUso"), [](kvl::ScriptRun& s) {
-        s.exec(QStringLiteral("UPDATE batt SET inUso = FALSE WHERE inUso <> FALSE"));
-        s.exec(QStringLiteral("UPDATE batt SET inUso = :PinUso WHERE idBatt = :idBatt"),
-               s.inputs());
-    });
-    QString error;
-    S_setInUso.tryRun(
-        dataB_.database(),
-        {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("PinUso"), inUso ? 1 : 0}}, &error);
-    if (!error.isEmpty())
-        messageLog_.add(error);
 }
 
 } // namespace kvltime

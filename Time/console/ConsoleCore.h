@@ -1,18 +1,21 @@
 #pragma once
 
 // The race logic of the timing console, without widgets. It receives the four window messages of
-// the main window (Dispatch), hands decoder records to the lap engine, obeys the race commands of
-// the timing link, loads, arms, recalculates and saves a race, and drives the green flag and Stop.
+// the main window (Dispatch) and hands decoder records to the lap engine; the work is done by the
+// parts it owns, each with one job: the race on the console (LoadedRace: loading, recalculation,
+// hand-edit services, saving), the devices (TimingDevices), the race commands of the timing link
+// (RaceLinkCommands), the exchange with a second-loop station (Loop2Exchange), race control
+// (RaceControl: the flags, the clocks, warm-up) and what the window shows (ConsoleWindowState).
 // It asks the operator through ConsolePrompts, calls the grids through ConsoleViews, and tells the
-// window what to show (status texts, header, labels, enabled actions) by its signals; the window
-// reads the values back from here.
+// window what to show by its signals; the window reads the values back from the parts.
 //
 // Main thread only. Producer threads reach it by window messages on its port.
 
-#include "ConsoleDevices.h"
 #include "ConsolePrompts.h"
-#include "DecoderPanel.h"
-#include "RaceTreeModel.h"
+#include "ConsoleWindowState.h"
+#include "LoadedRace.h"
+#include "Time/console/devices/ConsoleDevices.h"
+#include "Time/console/devices/TimingDevices.h"
 
 #include "Time/engine/RaceHooks.h"
 #include "Time/engine/RaceState.h"
@@ -40,8 +43,10 @@ class TThSeriale;
 
 namespace kvltime {
 
+class Loop2Exchange;
 class ManualLapEditor;
 class PassingIntake;
+class RaceLinkCommands;
 class RaceControl;
 class ScannerPort;
 class TDataB;
@@ -60,43 +65,6 @@ enum class ConsoleRole { Time, Loop2 };
 // The state of the loaded race, read from the flags of type_gara.
 enum class RaceState { NoRace, Loaded, Armed, Running, RedPause, Finished, Stopped };
 RaceState CurrentRaceState(const type_gara& g);
-
-// The actions of the console window whose enabled state the race logic decides.
-enum class ConsoleAction : int {
-    bVerde,
-    bGialla,
-    bSC,
-    bVSC,
-    bRossa,
-    bRossaP,
-    bFine,
-    bWup,
-    stop,
-    squalifica,
-    ghost,
-    cambioPilota,
-    setup,
-    trascorso, // the elapsed-time label, clickable while a race is shown
-    Count
-};
-
-// The line colour of the remaining-time panel's caption: black without a running race, lime green
-// while running, yellow in a red-flag pause, red during the decoder blanking after a grid start.
-enum class PanelLine { Idle, Running, Paused, Blanking };
-
-// Panels of the status bar that the race logic writes.
-enum StatusPanel : int { spMessage = 1, spLink = 2, spScanner = 4, StatusPanelCount = 6 };
-
-// The race header panel of the race page.
-struct RaceHeaderView {
-    QString title;            // mini-HTML
-    bool highlighted = false; // pursuit and team races: yellow fill, else dark grey
-    QString note;
-    bool firstLapNotCounted = false;
-    bool gridStart = false;
-    QString order;
-    QString warmup;
-};
 
 // One decoder line as the settings configure it.
 struct DecoderLine {
@@ -145,11 +113,6 @@ public:
 class ConsoleCore : public QObject {
     Q_OBJECT
 public:
-    using DecoderFactory = std::function<std::unique_ptr<kvl::decoders::TThSeriale>(
-        const DecoderLine&, kvl::MessagePort* owner)>;
-    using BoardFactory = std::function<std::unique_ptr<OutputBoard>(const TSetup&)>;
-    using RadioFactory = std::function<std::unique_ptr<DisplayRadio>(const TSetup&)>;
-
     ConsoleCore(RaceRecords& records, TDataB& dataB, TDM_gara& engine, TDataNet* net,
                 ConsoleRole role = ConsoleRole::Time, QObject* parent = nullptr);
     ~ConsoleCore() override;
@@ -165,14 +128,11 @@ public:
     void AddRaceObserver(RaceObserver* observer);
     void RemoveRaceObserver(RaceObserver* observer);
     void SetLoop2Restore(Loop2Restore* restore) { loop2Restore_ = restore; }
+    Loop2Restore* loop2Restore() const { return loop2Restore_; }
     void SetSecondLoopRole(SecondLoopRole* role) { loop2Role_ = role; }
     SecondLoopRole* secondLoopRole() const { return loop2Role_; }
     void SetTeamDriverChanger(TeamDriverChanger* changer) { teamDriverChanger_ = changer; }
-    // The decoders are made by a TDecoder for each line unless a factory is set.
-    void SetDecoderFactory(DecoderFactory f) { decoderFactory_ = std::move(f); }
-    // Without a factory there is no board or radio.
-    void SetBoardFactory(BoardFactory f) { boardFactory_ = std::move(f); }
-    void SetRadioFactory(RadioFactory f) { radioFactory_ = std::move(f); }
+    TeamDriverChanger* teamDriverChanger() const { return teamDriverChanger_; }
     // The session the engine work (backups, second-loop stores) runs on; the data module's when
     // not set.
     void SetSession(kvl::Session* session) { session_ = session; }
@@ -197,7 +157,6 @@ public:
     qintptr Dispatch(const kvl::WindowMessage& msg);
     void WMDecoderData(int kind, qintptr record);
     void WMRaceCommand(int code, qintptr param);
-    void WMScannerInput(const QString& text, bool teamCode);
     void WMRaceEvent(int code);
 
     // --- the window's life ---
@@ -209,147 +168,36 @@ public:
     void FormClose();
     bool closing() const { return closing_; }
 
-    // --- decoders (ConsoleCoreDecoders.cpp) ---
-    // Creates and starts every configured decoder line; family 8 has its clocks synchronised.
-    void StartDecoders();
-    // Frees the decoders; each keeps handing over what it read until it ended.
-    void StopDecoders();
-    kvl::decoders::TThSeriale* decoder(int slot) const;
-    // Slot (0-19) of the decoder carrying the Start / Finish loop.
-    int startFinishIndex() const { return startFinishIndex_; }
-    kvl::decoders::TThSeriale* startFinishDecoder() const { return decoder(startFinishIndex_); }
-    bool StartFinishDecoderReady() const;
-    // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
-    // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
-    int64_t DecoderTimeNow(int slot) const;
-    // What the decoder start measured and saw of each line (slot 0-19).
-    int32_t decoderOffsetMs(int slot) const { return decoderOffsetMs_.at(size_t(slot)); }
-    bool decoderResync(int slot) const { return decoderResync_.at(size_t(slot)); }
-    const QStringList& decoderEvents(int slot) const { return decoderEvents_.at(size_t(slot)); }
-    OutputBoard* board() const { return board_.get(); }
-    // How far each decoder's clock was from the PC clock when the decoders started, and whether
-    // a clock synchronisation found it too far off.
-    const std::array<int32_t, kDecoderLines>& decoderOffsets() const { return decoderOffsetMs_; }
-    const std::array<bool, kDecoderLines>& decoderResyncs() const { return decoderResync_; }
-    DisplayRadio* radio() const { return radio_.get(); }
-    // The PC clock the decoders' start compares with, and its waits (which keep serving the
-    // hand-overs); tests make both instant.
-    void SetDecoderStartClock(std::function<QDateTime()> now, std::function<void(int ms)> wait);
+    // --- the race commands of the link, and the exchange with a second-loop station ---
+    RaceLinkCommands& linkCommands() { return *commands_; }
+    Loop2Exchange& loop2() { return *loop2_; }
 
-    // The decoder status panel and its popup menu (commands on the selected decoder).
-    const DecoderPanel& decoderPanel() const { return panel_; }
-    // Line 1-20 (a number outside is brought back into it).
-    void SelectDecoder(int number);
-    // Without a record: the panel again from the stored state. With a status record of any
-    // decoder: a disconnection is noted, the selected decoder's values are shown.
-    void ShowDecoderStatus(const TDatiDecoder* record);
-    void ShowLastTransponder(int decoder, int transponder);
-    bool POP_decoderPopup() const;
-    void Sen1Click();
-    void ImpostaSquelch1Click();
-    void Impostaorario1Click();
-    void Impostafotocellule1Click();
-    // One shot after each start of the decoders: names the first that did not come up.
-    QTimer TIM_decoder;
-    void TIM_decoderTimer();
+    // --- the devices: decoders and their panel, board, radio, scanner ---
+    TimingDevices& devices() { return *devices_; }
+    const TimingDevices& devices() const { return *devices_; }
 
-    // --- board, radio and scanner (ConsoleCoreDevices.cpp) ---
-    // Both device threads from the in-memory device settings.
-    void CreateBoardAndRadio();
-    // The settings form was confirmed: every device again from the settings.
-    void RebuildDevices();
-    // Opens the scanner's port when ComScan names one; a port that does not open is logged.
-    void OpenScanner();
-    ScannerPort* scanner() const { return scanner_.get(); }
-    // A line from the scanner.
-    void COM_scannerRxFlag(const QString& received);
-    // One page on the scanner's terminal (kind 1: lines of text; any other: one reversed line).
-    void SendScannerText(const QString& text, int kind);
-    // Waits keeping the main thread's messages flowing, so that a device thread handing something
-    // over meanwhile is served.
-    static void ServeFor(int ms);
-
-    // --- selection and loading ---
-    RaceTreeModel& raceTree() { return raceTree_; }
-    void LoadRaceTree();
-    // The race node the tree's focus is on (none: an invalid index).
-    void SetFocusedRace(const QModelIndex& index) { focused_ = QPersistentModelIndex(index); }
-    QString selectedRaceId() const { return selectedRaceId_; }
-    void LoadSelectedRace(bool confirm);
-    void LoadRaceById(const QString& raceId);
-    QString CopyRaceForLoop2(const QString& raceId);
-    bool LoadRaceData(const QString& raceId);
-    void ShowRaceHeader();
-    void ShowDuration();
-    void ShowMinimumLap();
-    // The previous heats offered in the two lists: an empty first item, then every race.
-    QStringList PreviousHeats();
-    // Item `item` (0 = the empty one) of list 1 or 2 chosen.
-    void SelectPreviousHeat(int list, int item);
-
-    // --- recalculation and results ---
-    int32_t RecalculateRace(int slot);
-    // Per-lap time of a slot at its last crossing, as the per-lap positions rank it.
-    double LapPositionTime(int slot) const;
-    int MoveFlagRow(int progDA, int progA, int kind);
-    void SaveResults();
-
-    // --- laps and slots in agreement after a hand edit; database errors throw kvl::Error ---
-    // The entry's best lap, its 20 best laps and their average, read again from giri.
-    void CalcBestLapsAverage(int slot);
-    // Times the entry's lap that follows `prog` from its lap at or before `prog` (before it with
-    // `exclude`), or from the race start; without a following lap the entry's lap start moves.
-    void RetimeNextLap(int slot, int prog, bool exclude);
-    // Times every lap of a competitor (0: of every competitor) from the one before it.
-    void RetimeLaps(int idNome);
-    // A flag row of that kind inserted at `prog`, later rows one place down; nothing for a kind
-    // below 0.
-    void InsertFlagRow(int kind, int prog, int64_t us);
-    // The "Laps / time correction" of an entry's totals in the lap editor: a correction row, the
-    // entry's new corrections and standings.
-    void CorrectTotals(int slot);
-    // The correction command of the live grid (by slot) and of the laps grid (by competitor).
-    void ACT_corrGTgaraExecute(int slot);
-    void ACT_corrGTstorExecute(int idNome);
-    void ApplyCompetitorJson(const QString& text);
+    // --- the race: loading, recalculation, hand-edit services, results ---
+    LoadedRace& race() { return *race_; }
+    const LoadedRace& race() const { return *race_; }
 
     // --- race control ---
-    // Flags other than green and Stop, the race clock, warm-up, race parameters and replay.
+    // Every flag with green and Stop, the race clock, warm-up, race parameters and replay.
     RaceControl& control() { return *control_; }
-    void ACT_bVerdeExecute();
-    // `fromUser` false: the remote command, no question.
-    void ACT_stopExecute(bool fromUser);
-    void EnableFlagButtons();
-    void SetRedFlagPause(bool on);
-    // Warm-up, its clock tick and the manual passing are race control's; the remote commands
-    // reach them here.
-    void ACT_bWupExecute();
-    void WarmupTick();
-    void AddManualPassing(int transponder);
-    void UpdateDisplay(int slot, int command, int value);
     // Runs an action as a click would: nothing when it is disabled.
     void Execute(ConsoleAction action);
 
-    // --- what the window shows ---
-    bool isEnabled(ConsoleAction a) const { return enabled_[size_t(a)]; }
-    void SetEnabled(ConsoleAction a, bool on);
-    int actionTag(ConsoleAction a) const { return tags_[size_t(a)]; }
-    void SetActionTag(ConsoleAction a, int tag) { tags_[size_t(a)] = tag; }
-    QString statusText(int panel) const { return statusTexts_.value(panel); }
-    void SetStatusText(int panel, const QString& text);
-    PanelLine panelLine() const { return panelLine_; }
-    void SetPanelLine(PanelLine line);
-    const RaceHeaderView& header() const { return header_; }
-    QString durationText() const { return durationText_; }
-    QString minimumText() const { return minimumText_; }
-    QString warmupText() const { return header_.warmup; }
-    void SetWarmupText(const QString& text);
-    // A database failure of the lap engine stays shown until the operator acknowledges it.
-    QString databaseWarning() const { return databaseWarning_; }
-    void AcknowledgeDatabaseWarning();
+    // --- what the window shows (its signals are forwarded as the core's own) ---
+    ConsoleWindowState& window() { return window_; }
+    const ConsoleWindowState& window() const { return window_; }
+
+    // The session the engine work (backups, second-loop stores) runs on.
+    kvl::Session* session() const;
 
     // Reports a failure: a line in the message log and an error box.
     void ReportError(const QString& text);
+    // A message box (an error or a warning also goes to the message log), and a question.
+    void ask(ConsolePrompts::Icon icon, const QString& text);
+    bool askYes(ConsolePrompts::Icon icon, const QString& text);
 
     // Console flags.
     bool devicesStarted = false;
@@ -379,26 +227,7 @@ private:
     class IntakeViews;
     class Observer;
 
-    std::unique_ptr<kvl::decoders::TThSeriale> makeDecoder(const DecoderLine& line);
-    bool synchroniseClocks();
-    void refreshDecoderPanel();
-    void showDecoderResult(int32_t result);
-    bool loop2CopyDue();
-    void requestLoop2Copy();
-    void commandSendDbToLoop2();
-    void commandDbReceived();
-    void commandLoop2Updates();
-    void commandEventStatus(const QStringList& body);
-    void recalculateAfterRemoteChange(bool recalculate);
-    bool loadSteps(const QString& raceId);
-    void continueDecoderTimes(const QString& raceId);
-    void armAfterLoad(const QString& raceId, bool sendLoop2);
     void raceStarted();
-    void logLink(const QString& text);
-    void ask(ConsolePrompts::Icon icon, const QString& text);
-    bool askYes(ConsolePrompts::Icon icon, const QString& text);
-    void setInUso(const QString& raceId, bool inUso);
-    kvl::Session* session() const;
 
     RaceRecords& r_;
     TDataB& dataB_;
@@ -417,51 +246,17 @@ private:
     Loop2Restore* loop2Restore_ = nullptr;
     SecondLoopRole* loop2Role_ = nullptr;
     TeamDriverChanger* teamDriverChanger_ = nullptr;
-    DecoderFactory decoderFactory_;
-    BoardFactory boardFactory_;
-    RadioFactory radioFactory_;
     kvl::MessagePort::Handler inherited_;
     kvl::Session* session_ = nullptr;
     kvl::MessageLog messageLog_;
 
-    std::array<std::unique_ptr<kvl::decoders::TThSeriale>, kDecoderLines> decoders_;
-    std::array<QStringList, kDecoderLines> decoderEvents_;
-    std::array<int32_t, kDecoderLines> decoderOffsetMs_{};
-    std::array<bool, kDecoderLines> decoderResync_{};
-    std::array<int64_t, kDecoderLines> clockUs_{};
-    std::array<uint32_t, kDecoderLines> clockTick_{};
-    std::array<bool, kDecoderLines> slave_{};
-    int configuredLines_ = 0;
-    int startFinishIndex_ = 0;
-    std::function<QDateTime()> pcNow_;
-    std::function<void(int)> startWait_;
-    DecoderPanel panel_;
-    std::unique_ptr<OutputBoard> board_;
-    std::unique_ptr<DisplayRadio> radio_;
-    std::unique_ptr<ScannerPort> scanner_;
     bool closing_ = false;
 
-    RaceTreeModel raceTree_;
-    QPersistentModelIndex focused_;
-    QString selectedRaceId_;
-    QStringList prevHeatIds_;
-    QStringList appliedUpdates_;
-    // A second-loop login, and the second loop's updates, get a database copy made after them.
-    // Copies are kLoop2CopyGapMs apart at least, the requests in between sharing the next one: a
-    // station that logs in or sends updates again and again must not keep the console copying its
-    // database while the passings wait.
-    static constexpr quint32 kLoop2CopyGapMs = 10000;
-    QTimer loop2CopyTimer_;
-    quint32 lastLoop2CopyTick_ = 0;
-
-    std::array<bool, size_t(ConsoleAction::Count)> enabled_{};
-    std::array<int, size_t(ConsoleAction::Count)> tags_{};
-    QHash<int, QString> statusTexts_;
-    PanelLine panelLine_ = PanelLine::Idle;
-    RaceHeaderView header_;
-    QString durationText_;
-    QString minimumText_;
-    QString databaseWarning_;
+    ConsoleWindowState window_;
+    std::unique_ptr<TimingDevices> devices_;
+    std::unique_ptr<LoadedRace> race_;
+    std::unique_ptr<Loop2Exchange> loop2_;
+    std::unique_ptr<RaceLinkCommands> commands_;
     std::unique_ptr<RaceControl> control_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "SecondLoopStores.h"
 
+#include "Time/console/control/RaceControl.h"
+#include "Time/console/devices/TimingDevices.h"
+
 #include "Time/engine/TDataB.h"
 #include "Time/link/Loop2Client.h"
 #include "Time/link/RaceCommand.h"
@@ -30,7 +33,7 @@ void SecondLoopConsole::report(const QString& text) {
     lastFailure_ = text;
     logLink(text);
     core_.messageLog().add(text);
-    core_.SetStatusText(spMessage, text);
+    core_.window().SetStatusText(spMessage, text);
 }
 
 void SecondLoopConsole::setWaiting(bool on) {
@@ -41,8 +44,8 @@ void SecondLoopConsole::setWaiting(bool on) {
 }
 
 void SecondLoopConsole::FormShow() {
-    core_.SetEnabled(ConsoleAction::stop, false);
-    core_.EnableFlagButtons();
+    core_.window().SetEnabled(ConsoleAction::stop, false);
+    core_.control().EnableFlagButtons();
     core_.views().ShowTeamColumns();
     core_.views().ShowIntermediateColumns();
     core_.views().ShowSpeedColumns();
@@ -51,7 +54,7 @@ void SecondLoopConsole::FormShow() {
     setWaiting(true);
     if (link_)
         link_->StartLoop2Link(core_.records().setup.addrTime, core_.port());
-    core_.SetEnabled(ConsoleAction::setup, true);
+    core_.window().SetEnabled(ConsoleAction::setup, true);
 }
 
 void SecondLoopConsole::FormClose() {
@@ -107,8 +110,8 @@ void SecondLoopConsole::restore() {
             // Once: a device start that fails is not repeated by later copies.
             firstCopy_ = true;
             core_.devicesStarted = true;
-            core_.StartDecoders();
-            core_.ShowDecoderStatus(nullptr);
+            core_.devices().StartDecoders();
+            core_.devices().ShowDecoderStatus(nullptr);
             core_.views().ShowIntermediateColumns();
             core_.views().ShowSpeedColumns();
             core_.views().ShowPitColumn();

@@ -14,6 +14,9 @@ class Session;
 
 namespace kvltime {
 
+// The description suffix of a race copied for the second loop.
+inline const QString kLoop2Suffix = QStringLiteral(" [L2]");
+
 // S_backupL2: the stores made when missing, then the backup "CopiaL2" of the database into
 // "toL2", replacing the earlier one. Throws kvl::DbError.
 void BackupForLoop2(kvl::Session& session);

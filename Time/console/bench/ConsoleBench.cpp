@@ -3,8 +3,8 @@
 // results of 500 entries, and a lap inserted by hand near the start of the race.
 
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/LapEditCommands.h"
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/LapEditCommands.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/replay/RaceReplay.h"
 #include "Time/replay/ReplayDatabase.h"
@@ -88,7 +88,7 @@ Endurance& Race() {
 void BM_Load24h(benchmark::State& state) {
     Endurance& race = Race();
     for (auto _ : state) {
-        if (!race.core->LoadRaceData(race.heat))
+        if (!race.core->race().LoadRaceData(race.heat))
             state.SkipWithError("the race could not be loaded");
     }
     state.counters["rows"] = race.rows;
@@ -97,9 +97,9 @@ BENCHMARK(BM_Load24h)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Recalculate24h(benchmark::State& state) {
     Endurance& race = Race();
-    race.core->LoadRaceData(race.heat);
+    race.core->race().LoadRaceData(race.heat);
     for (auto _ : state)
-        race.core->RecalculateRace(-1);
+        race.core->race().RecalculateRace(-1);
     state.counters["rows"] = race.rows;
 }
 BENCHMARK(BM_Recalculate24h)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -112,7 +112,7 @@ void BM_Recalculate24hRewritingEveryRow(benchmark::State& state) {
         kvl::Exec(race.base.db,
                   QStringLiteral("UPDATE giri SET giro = giro + 1000 WHERE tipo <= 1"));
         state.ResumeTiming();
-        race.core->RecalculateRace(-1);
+        race.core->race().RecalculateRace(-1);
     }
     state.counters["rows"] = race.rows;
 }
@@ -146,7 +146,7 @@ void BM_SaveResults500(benchmark::State& state) {
             e.bestLap = kvl::MsToDays(60000 + i * 20);
         }
         for (auto _ : state)
-            core.SaveResults();
+            core.race().SaveResults();
         state.counters["rows"] =
             kvl::Value(base.db, QStringLiteral("SELECT COUNT(*) FROM gara")).toInt();
     }
@@ -176,7 +176,7 @@ struct LapInserter : ConsolePrompts {
 // race runs. The same lap is deleted again, untimed, before the next round.
 void BM_InsertLapNearTheStartOf24h(benchmark::State& state) {
     Endurance& race = Race();
-    race.core->LoadRaceData(race.heat);
+    race.core->race().LoadRaceData(race.heat);
     auto& g = race.replay->records().gara;
     g.inCorso = true;
     LapInserter operatorSays;

@@ -4,7 +4,7 @@
 // timing link.
 
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
 #include "Time/link/TDataNet.h"
 
 #include "Time/replay/RaceReplay.h"

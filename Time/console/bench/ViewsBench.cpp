@@ -11,10 +11,10 @@
 // competitor and pit-speed look-ups of a repaint included). BM_PitPage24h: the pit page of the
 // race read and built.
 
-#include "Time/console/LapsModel.h"
-#include "Time/console/PitSpeedModel.h"
-#include "Time/console/RaceGridModel.h"
 #include "Time/console/ui/LapsPanel.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/PitSpeedModel.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include "Time/replay/RaceReplay.h"
 #include "Time/replay/ReplayDatabase.h"

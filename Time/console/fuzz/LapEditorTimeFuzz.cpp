@@ -1,7 +1,7 @@
 // The lap editor's time text read from arbitrary text: never a crash, and whatever it accepts is
 // a time below one day that the dialog writes back and reads as the same value.
 
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Common/util/TimeConv.h"
 

@@ -1,8 +1,8 @@
 // The race command bodies and the competitor record a second-loop station receives, read from
 // arbitrary text.
 
-#include "Time/console/CompetitorRecord.h"
-#include "Time/console/RaceCommandBodies.h"
+#include "Time/console/control/RaceCommandBodies.h"
+#include "Time/console/editing/CompetitorRecord.h"
 
 #include <QString>
 #include <QStringList>

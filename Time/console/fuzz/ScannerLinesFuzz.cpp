@@ -1,6 +1,6 @@
 // What a barcode scanner sends, split into lines, and the pages written back for each line.
 
-#include "Time/console/ScannerPort.h"
+#include "Time/console/devices/ScannerPort.h"
 
 #include <QByteArray>
 #include <QStringList>

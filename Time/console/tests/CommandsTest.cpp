@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/RaceCommandBodies.h"
+#include "Time/console/control/RaceCommandBodies.h"
 #include "Time/link/RaceCommand.h"
 
 #include "Common/db/Backup.h"
@@ -153,17 +153,17 @@ TEST(CommandBodies, ReadWhatTheyNameAndSkipWhatTheyDoNot) {
 TEST_F(Commands, LinkStatusTexts) {
     const QString l2 = QStringLiteral("<FONT color=\"clLime\"><B>  L2</B></FONT>");
     Command(rcClientConnected, 2);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 2"));
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 2"));
     Command(rcClientDisconnected, 0);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  "));
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  "));
     Command(rcLoop2Connected);
     // No link server here: the count is 0 as the server would give it without clients.
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 0") + l2);
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 0") + l2);
     Command(rcClientConnected, 2);
-    EXPECT_EQ(core->statusText(spLink), QStringLiteral("  Nw: 2") + l2);
+    EXPECT_EQ(core->window().statusText(spLink), QStringLiteral("  Nw: 2") + l2);
     Command(rcLoop2Disconnected);
     Command(rcLinkUp);
-    EXPECT_EQ(core->statusText(spLink),
+    EXPECT_EQ(core->window().statusText(spLink),
               QStringLiteral("<FONT color=\"clLime\"><B>TIME</B></FONT>  "));
     EXPECT_EQ(Loop2LinkStatusText(2), QStringLiteral("  Nw: 2") + l2);
 }
@@ -183,7 +183,7 @@ TEST_F(Commands, EventStatusSavesTheArmedOrRunningRaceOnly) {
     EXPECT_EQ(
         Count(QStringLiteral("SELECT giri FROM gara WHERE idNome = %1").arg(slotOf(1).idNome)), 1);
     // Stopped: no answer, nothing written.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Exec(QStringLiteral("DELETE FROM gara"));
     Command(rcEventStatus, mine);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0);
@@ -200,14 +200,14 @@ TEST_F(Commands, RemoteDurationAndMinimumChanges) {
     Command(rcChangeDuration, QStringList{QStringLiteral("<durata=0,1800000>")});
     EXPECT_EQ(g().gDurata, 0);
     EXPECT_EQ(g().tDurata, 1800000);
-    EXPECT_EQ(core->durationText(), QStringLiteral("00:30:00"));
+    EXPECT_EQ(core->window().durationText(), QStringLiteral("00:30:00"));
     EXPECT_TRUE(LapNumbersRight());
 
     // A minimum without recalculation only shows; with it, the short lap stops counting.
     SpoilLapNumbers();
     const int refreshes = views.gridRefreshes;
     Command(rcChangeMinimum, QStringList{QStringLiteral("<minimo=0.0004629630,0>")});
-    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:40"));
+    EXPECT_EQ(core->window().minimumText(), QStringLiteral("t.Min: 0:40"));
     EXPECT_FALSE(LapNumbersRight());
     EXPECT_EQ(views.gridRefreshes, refreshes + 1);
     Command(rcChangeMinimum, QStringList{QStringLiteral("<minimo=0.0004629630,1>")});
@@ -254,7 +254,7 @@ TEST_F(Commands, TeamDriverChangeAndDisplayCommands) {
     Command(rcDisplayCommand, body);
     auto radio = std::make_unique<FakeRadio>();
     FakeRadio* r = radio.get();
-    core->SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
+    core->devices().SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
     core->FormShow();
     Command(rcDisplayCommand, body);
     ASSERT_EQ(r->settings.size(), 1u);
@@ -272,7 +272,7 @@ TEST_F(Commands, RemoteStartAndEndRunTheActionsAsAClickWould) {
     Command(rcEndRace);
     EXPECT_TRUE(prompts.asked.empty()); // no question
     EXPECT_TRUE(g().fineGara);
-    EXPECT_FALSE(core->isEnabled(ConsoleAction::bVerde));
+    EXPECT_FALSE(core->window().isEnabled(ConsoleAction::bVerde));
     // Disabled: nothing happens.
     Command(rcStartRace);
     EXPECT_FALSE(g().inCorso);
@@ -293,7 +293,7 @@ TEST_F(Commands, SecondLoopCopiesAndDeferredUpdates) {
     EXPECT_TRUE(replay->dataB().loop2UpdatePending);
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("toL2")).isEmpty());
     tick += 10000; // past the shortest time between two copies
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(replay->dataB().loop2UpdatePending);
     Pump();
     EXPECT_EQ(base.session->listBackups(QStringLiteral("toL2")).size(), 1);
@@ -338,13 +338,13 @@ TEST_F(Commands, DecoderLinesFromTheSettings) {
     reg.writeBool(QStringLiteral("slave_4"), true);
     lines.clear();
     prompts.shown.clear();
-    core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+    core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
         lines.push_back(line);
         if (line.number == 5)
             throw kvl::Error(QStringLiteral("Invalid port number (0)!"));
         return std::make_unique<FakeDecoder>();
     });
-    core->StartDecoders();
+    core->devices().StartDecoders();
     struct Expected {
         int number, port;
         QString host;
@@ -364,18 +364,18 @@ TEST_F(Commands, DecoderLinesFromTheSettings) {
         EXPECT_EQ(lines[i].family, 4);
     }
     EXPECT_EQ(lines[1].loopName, QStringLiteral("Main"));
-    EXPECT_EQ(core->startFinishIndex(), 2);
-    EXPECT_NE(core->decoder(2), nullptr);
-    EXPECT_NE(core->decoder(3), nullptr);
-    EXPECT_EQ(core->decoder(4), nullptr);
+    EXPECT_EQ(core->devices().startFinishIndex(), 2);
+    EXPECT_NE(core->devices().decoder(2), nullptr);
+    EXPECT_NE(core->devices().decoder(3), nullptr);
+    EXPECT_EQ(core->devices().decoder(4), nullptr);
     EXPECT_EQ(prompts.Texts(),
               QStringList{QStringLiteral("Decoder port 5\nInvalid port number (0)!")});
 }
 
 TEST_F(Commands, GreenFlagAndStop) {
     Load(Grid(), 2);
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::bVerde));
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::stop));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::bVerde));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::stop));
     // A decoder that is not ready refuses the green flag.
     decoder->SetReady(false);
     Green(2 * kSec);
@@ -384,10 +384,10 @@ TEST_F(Commands, GreenFlagAndStop) {
     decoder->SetReady(true);
     Green(2 * kSec);
     EXPECT_TRUE(g().inCorso);
-    EXPECT_EQ(core->panelLine(), PanelLine::Running);
-    EXPECT_FALSE(core->isEnabled(ConsoleAction::bVerde));
-    EXPECT_TRUE(core->isEnabled(ConsoleAction::bFine));
-    EXPECT_EQ(core->actionTag(ConsoleAction::setup), 1);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Running);
+    EXPECT_FALSE(core->window().isEnabled(ConsoleAction::bVerde));
+    EXPECT_TRUE(core->window().isEnabled(ConsoleAction::bFine));
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::setup), 1);
     Pass(101, 62 * kSec);
 
     // The operator says no: nothing changes.
@@ -399,26 +399,26 @@ TEST_F(Commands, GreenFlagAndStop) {
     EXPECT_FALSE(g().inCorso);
     EXPECT_TRUE(g().fineGara);
     EXPECT_EQ(g().currentFlag, -1);
-    EXPECT_EQ(core->panelLine(), PanelLine::Idle);
-    EXPECT_EQ(core->actionTag(ConsoleAction::setup), 0);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Idle);
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::setup), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0")), 0);
 
     // An armed race that never started is only unarmed.
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     EXPECT_TRUE(g().inAttesa);
     Exec(QStringLiteral("DELETE FROM gara")); // the load's own save
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(g().inAttesa);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0);
 
     // After the finish flag, Stop keeps it current.
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     Green(200 * kSec);
     m().AddFlagRow(lkFinishFlag, 210 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 }
 
@@ -429,14 +429,14 @@ namespace {
 TEST_F(Commands, ReceiversThatAnswerNoTimeAreArmedAndFlaggedOnTheirClock) {
     // A serial receiver's start answers 0 by design: the race is armed all the same, and the
     // green flag takes the receiver's clock as its last clock record and the PC's clock since.
-    core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+    core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
         auto d = std::make_unique<FakeDecoder>(0);
         d->SetFamily(kvl::decoders::dtAmb20);
         if (line.number == 1)
             decoder = d.get();
         return d;
     });
-    core->StartDecoders();
+    core->devices().StartDecoders();
     Load(Grid(), 1);
     EXPECT_TRUE(g().inAttesa);
     EXPECT_TRUE(prompts.shown.empty());
@@ -445,7 +445,7 @@ TEST_F(Commands, ReceiversThatAnswerNoTimeAreArmedAndFlaggedOnTheirClock) {
     clock.hour = 10;
     core->Dispatch({kvl::decoders::WM_DECODER_DATA, kvl::decoders::dkClock, qintptr(&clock), {}});
     tick += 2500;
-    core->ACT_bVerdeExecute();
+    core->control().ACT_bVerdeExecute();
     EXPECT_TRUE(g().inCorso);
     EXPECT_EQ(Rows(QStringLiteral("tipo = 21")).at(0).usRx, (10 * 3600 + 2) * kSec + 500000);
 }

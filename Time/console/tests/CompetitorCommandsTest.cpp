@@ -3,7 +3,7 @@
 
 #include "EditFixture.h"
 
-#include "Time/console/CompetitorCommands.h"
+#include "Time/console/editing/CompetitorCommands.h"
 #include "Time/link/RaceCommand.h"
 
 using namespace kvltime;
@@ -40,7 +40,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (-5, 555, 1)"));
         heat = replay->PrepareHeat(Grid(), {a, b});
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         Green(10 * kSec);
         cmd = std::make_unique<CompetitorCommands>(*core);
     }
@@ -247,7 +247,7 @@ TEST_F(CompetitorEdit, DeletingACompetitorKeepsItsResultWhileTheRaceRuns) {
     EXPECT_EQ(Owner(102), b); // a registered competitor keeps its transponder
 
     // Stopped, the result row goes too.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     cmd->ACT_delTranspExecute(m().FindEntry(a), a);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara WHERE idNome = %1").arg(a)), 0);
 }
@@ -255,7 +255,7 @@ TEST_F(CompetitorEdit, DeletingACompetitorKeepsItsResultWhileTheRaceRuns) {
 TEST_F(CompetitorEdit, DisqualificationSavedAtOnceWhenStoppedAndHidingRemembered) {
     Cross(101, 70 * kSec);
     Cross(102, 75 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     const int slot = m().FindEntry(a);
     const auto dsq = [&] {
         return Count(QStringLiteral("SELECT flDSQ FROM gara WHERE idBatt = '%1' AND idNome = %2")
@@ -324,7 +324,7 @@ protected:
         spec.opzioni = hoGridStart | hoTeamRace;
         heat = replay->PrepareHeat(spec, {26});
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         Green(10 * kSec);
         Cross(126, 70 * kSec);
         cmd = std::make_unique<CompetitorCommands>(*core);

@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/CompetitorRecord.h"
+#include "Time/console/editing/CompetitorRecord.h"
 #include "Time/link/tests/LinkRaceFixture.h"
 
 #include "Common/db/Script.h"
@@ -61,7 +61,7 @@ TEST_F(Competitors, WhatARecordWritesAndWhatItLeaves) {
         SCOPED_TRACE(c.name);
         Exec(QStringLiteral("DELETE FROM nomi WHERE idx = 40"));
         Exec(QStringLiteral("DELETE FROM linkTransp WHERE idNome = 40"));
-        core->ApplyCompetitorJson(c.json);
+        core->race().ApplyCompetitorJson(c.json);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM nomi WHERE idx = 40")),
                   c.written ? 1 : 0);
         EXPECT_EQ(Transponders(40), c.transponders);
@@ -72,12 +72,12 @@ TEST_F(Competitors, WhatARecordWritesAndWhatItLeaves) {
 }
 
 TEST_F(Competitors, AnExistingCompetitorIsOverwrittenWhole) {
-    core->ApplyCompetitorJson(QStringLiteral(
+    core->race().ApplyCompetitorJson(QStringLiteral(
         R"({"pilota":{"drv":41,"nome":"Anna","cognome":"Bianchi","numGara":"  12","natoil":36526,)"
         R"("flteam":true,"transponders":[{"i":"1","t":"700"}]}})"));
     EXPECT_EQ(Nome(41, QStringLiteral("natoil")), QStringLiteral("2000-01-01"));
     EXPECT_EQ(Nome(41, QStringLiteral("numGara")), QStringLiteral("  12"));
-    core->ApplyCompetitorJson(QStringLiteral(
+    core->race().ApplyCompetitorJson(QStringLiteral(
         R"({"pilota":{"drv":41,"cognome":"Verdi","natoil":"1999-03-04","flnotempi":"true",)"
         R"("transponders":[{"i":"1","t":"700"},{"i":"2","t":"701"}]}})"));
     EXPECT_EQ(Nome(41, QStringLiteral("nome")), QString());

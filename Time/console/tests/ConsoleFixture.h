@@ -4,6 +4,7 @@
 // they were asked, a start/finish decoder whose clock the test sets, and views that count calls.
 
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 
@@ -100,7 +101,7 @@ protected:
         core->SetViews(&views);
         core->SetSession(base.session.get());
         // Decoder 1 is the Start / Finish line.
-        core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
             lines.push_back(line);
             auto d = std::make_unique<FakeDecoder>();
             if (line.number == 1)
@@ -110,7 +111,7 @@ protected:
         kvl::Registry reg(QStringLiteral("Time"));
         reg.writeString(QStringLiteral("porta_1"), QStringLiteral("1"));
         reg.writeString(QStringLiteral("ant_1"), QStringLiteral("1"));
-        core->StartDecoders();
+        core->devices().StartDecoders();
     }
     void TearDown() override {
         core.reset();
@@ -129,16 +130,16 @@ protected:
                                          teams ? QStringLiteral("T%1").arg(i + 1) : QString());
         heat = replay->PrepareHeat(spec, ids);
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         return ids;
     }
     void Select(const QString& raceId) {
-        core->LoadRaceTree();
-        core->SetFocusedRace(core->raceTree().IndexOfRace(raceId));
+        core->race().LoadRaceTree();
+        core->race().SetFocusedRace(core->race().raceTree().IndexOfRace(raceId));
     }
     void Green(int64_t us) {
         decoder->now = us;
-        core->ACT_bVerdeExecute();
+        core->control().ACT_bVerdeExecute();
         Pump();
     }
     // Lets posted messages (the race started) arrive.

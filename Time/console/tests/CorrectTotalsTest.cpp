@@ -2,7 +2,7 @@
 
 #include "RaceControlFixture.h"
 
-#include "Time/console/EditStatements.h"
+#include "Time/console/editing/EditStatements.h"
 
 #include "Common/db/Script.h"
 #include "Common/util/TimeConv.h"
@@ -28,7 +28,7 @@ TEST_F(CorrectTotals, AddsACorrectionRowAndNewTotals) {
     type_pilota& e = g().entries[slot];
 
     // Cancelled: nothing.
-    core->ACT_corrGTgaraExecute(slot);
+    core->race().ACT_corrGTgaraExecute(slot);
     EXPECT_EQ(Rows(QStringLiteral("tipo = 30")).size(), 0u);
     EXPECT_EQ(operatorSays.queried.back().title, QStringLiteral("Laps / time correction"));
     EXPECT_EQ(operatorSays.queried.back().prompt,
@@ -40,7 +40,7 @@ TEST_F(CorrectTotals, AddsACorrectionRowAndNewTotals) {
     operatorSays.editorAnswers = {
         ScriptedPrompts::EditorAnswer{QStringLiteral("0"), QStringLiteral("-2"), QString()}};
     operatorSays.answers = {false};
-    core->CorrectTotals(slot);
+    core->race().CorrectTotals(slot);
     EXPECT_EQ(operatorSays.asked.back().text, QStringLiteral("Too low value!\nContinue anyway?"));
     EXPECT_EQ(Rows(QStringLiteral("tipo = 30")).size(), 0u);
     EXPECT_EQ(e.lapCorrection, 0);
@@ -48,7 +48,7 @@ TEST_F(CorrectTotals, AddsACorrectionRowAndNewTotals) {
     const size_t asked = operatorSays.asked.size();
     operatorSays.editorAnswers = {ScriptedPrompts::EditorAnswer{
         QStringLiteral("-0:10.0004"), QStringLiteral("1"), QStringLiteral("judges")}};
-    core->ACT_corrGTstorExecute(1);
+    core->race().ACT_corrGTstorExecute(1);
     EXPECT_EQ(operatorSays.asked.size(), asked); // not below zero: no question
     EXPECT_EQ(e.timeCorrectionMs, -10000);
     EXPECT_EQ(e.lapCorrection, 1);
@@ -64,13 +64,13 @@ TEST_F(CorrectTotals, AddsACorrectionRowAndNewTotals) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 0); // running: saved at the end
 
     // A placeholder's correction carries its transponder; a stopped race is saved at once.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Exec(QStringLiteral("DELETE FROM gara"));
     const int placeholder = m().FindPlaceholderByTransponder(555);
     ASSERT_GE(placeholder, 0);
     operatorSays.editorAnswers = {
         ScriptedPrompts::EditorAnswer{QStringLiteral("5"), QStringLiteral("0"), QString()}};
-    core->CorrectTotals(placeholder);
+    core->race().CorrectTotals(placeholder);
     const auto second = Rows(QStringLiteral("tipo = 30 AND idNome < 0"));
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].transp, 555);

@@ -4,9 +4,9 @@
 
 #include "Time/console/tests/ConsoleFixture.h"
 
-#include "Time/console/DeviceThreads.h"
-#include "Time/console/DisplayPage.h"
-#include "Time/console/ScannerPort.h"
+#include "Time/console/devices/DeviceThreads.h"
+#include "Time/console/devices/DisplayPage.h"
+#include "Time/console/devices/ScannerPort.h"
 
 #include "Time/link/RaceCommand.h"
 
@@ -131,11 +131,11 @@ protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
         core->SetPrompts(&prompts);
-        core->SetDecoderStartClock([this] { return pc.now; },
-                                   [this](int ms) {
-                                       waited += ms;
-                                       pc.now = pc.now.addMSecs(ms);
-                                   });
+        core->devices().SetDecoderStartClock([this] { return pc.now; },
+                                             [this](int ms) {
+                                                 waited += ms;
+                                                 pc.now = pc.now.addMSecs(ms);
+                                             });
     }
     // Decoder lines 1..n of `family` (each its scripted offsets), line 1 the Start / Finish.
     void StartLines(int family, const std::vector<std::vector<int>>& offsets) {
@@ -145,14 +145,14 @@ protected:
             reg.writeString(QStringLiteral("porta_%1").arg(n),
                             size_t(n) <= offsets.size() ? QString::number(n) : QString());
         families.clear();
-        core->SetDecoderFactory([this, family, offsets](const DecoderLine& line,
-                                                        kvl::MessagePort*) {
+        core->devices().SetDecoderFactory([this, family, offsets](const DecoderLine& line,
+                                                                  kvl::MessagePort*) {
             auto d = std::make_unique<ScriptedFamily>(pc, family, offsets[size_t(line.number - 1)]);
             families.push_back(d.get());
             return d;
         });
         prompts.shown.clear();
-        core->StartDecoders();
+        core->devices().StartDecoders();
     }
     int Shown(const QString& text) {
         return int(std::count_if(prompts.shown.begin(), prompts.shown.end(),
@@ -161,8 +161,8 @@ protected:
     RecordingRadio* Radio() {
         auto radio = std::make_unique<RecordingRadio>();
         RecordingRadio* r = radio.get();
-        core->SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
-        core->CreateBoardAndRadio();
+        core->devices().SetRadioFactory([&radio](const TSetup&) { return std::move(radio); });
+        core->devices().CreateBoardAndRadio();
         return r;
     }
 
@@ -202,18 +202,18 @@ TEST_F(Devices, FamilyEightClockSynchronisation) {
             EXPECT_EQ(f->clockSets.size(), c.tries) << i;
             for (const QDateTime& at : f->clockSets)
                 EXPECT_EQ(at.time().msec(), 500); // set at a half second of the PC clock
-            EXPECT_EQ(core->decoderResync(int(i)), c.resync[i]) << i;
+            EXPECT_EQ(core->devices().decoderResync(int(i)), c.resync[i]) << i;
             EXPECT_EQ(f->startTimings, 1);
         }
         // Family 8 keeps the offset its synchronisation measured.
         if (c.tries == 4) {
-            EXPECT_EQ(core->decoderOffsetMs(1), 70);
+            EXPECT_EQ(core->devices().decoderOffsetMs(1), 70);
         }
         EXPECT_EQ(Shown(QStringLiteral("Error in synchronization of decoders!")), c.messages);
         // The start decoder gets its photocell with or without the synchronisation.
         ASSERT_EQ(families.back()->photocells.size(), 1u);
         EXPECT_EQ(families.back()->photocells[0], (std::array<int32_t, 4>{100, 100, 1, 2}));
-        EXPECT_EQ(core->TIM_decoder.interval(), 40000);
+        EXPECT_EQ(core->devices().TIM_decoder.interval(), 40000);
     }
 }
 
@@ -239,20 +239,20 @@ TEST_F(Devices, WatchdogNamesTheFirstDecoderThatDidNotComeUp) {
         StartLines(dtAmbRc, std::vector<std::vector<int>>(size_t(c.lines), std::vector<int>{}));
         if (c.notReady > 0)
             families[size_t(c.notReady - 1)]->SetUp(false, false);
-        EXPECT_TRUE(core->TIM_decoder.isActive());
-        EXPECT_TRUE(core->TIM_decoder.isSingleShot());
-        EXPECT_EQ(core->TIM_decoder.interval(), 10000);
+        EXPECT_TRUE(core->devices().TIM_decoder.isActive());
+        EXPECT_TRUE(core->devices().TIM_decoder.isSingleShot());
+        EXPECT_EQ(core->devices().TIM_decoder.interval(), 10000);
         prompts.shown.clear();
-        core->TIM_decoderTimer();
+        core->devices().TIM_decoderTimer();
         EXPECT_EQ(prompts.Texts(), c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
-        EXPECT_FALSE(core->TIM_decoder.isActive());
+        EXPECT_FALSE(core->devices().TIM_decoder.isActive());
     }
 }
 
 TEST_F(Devices, StatusPanelOfTheSelectedDecoder) {
     StartLines(dtAmbRc, {{}, {}});
-    const DecoderPanel& p = core->decoderPanel();
-    core->SelectDecoder(1);
+    const DecoderPanel& p = core->devices().decoderPanel();
+    core->devices().SelectDecoder(1);
     EXPECT_EQ(p.transp, QStringLiteral("?"));
     EXPECT_EQ(p.eventsHint, QStringLiteral("-"));
     EXPECT_EQ(p.decoderHint, QStringLiteral("Scripted decoder"));
@@ -296,39 +296,39 @@ TEST_F(Devices, StatusPanelOfTheSelectedDecoder) {
     lost.nDeco = 2;
     lost.connected = false;
     lost.noise = 5;
-    core->ShowDecoderStatus(&lost);
+    core->devices().ShowDecoderStatus(&lost);
     EXPECT_TRUE(p.disconnected);
-    EXPECT_EQ(core->decoderEvents(1), QStringList{QStringLiteral("Disconn. 14:05:09")});
+    EXPECT_EQ(core->devices().decoderEvents(1), QStringList{QStringLiteral("Disconn. 14:05:09")});
     EXPECT_EQ(p.input, QStringLiteral("?"));
-    core->SelectDecoder(2);
+    core->devices().SelectDecoder(2);
     EXPECT_EQ(p.eventsHint, QStringLiteral("Disconn. 14:05:09"));
     families[1]->SetUp(true, false);
-    core->ShowDecoderStatus(&lost);
+    core->devices().ShowDecoderStatus(&lost);
     EXPECT_EQ(p.noise, QStringLiteral("-"));
     EXPECT_TRUE(p.noiseColor.isEmpty());
     EXPECT_TRUE(p.disconnected);
-    core->SelectDecoder(5); // no decoder there
+    core->devices().SelectDecoder(5); // no decoder there
     EXPECT_EQ(p.transp, QStringLiteral("-"));
     EXPECT_EQ(p.noise, QStringLiteral("-"));
     EXPECT_TRUE(p.decoderHint.isEmpty());
-    core->SelectDecoder(0);
+    core->devices().SelectDecoder(0);
     EXPECT_EQ(p.selected, 1);
-    core->SelectDecoder(25);
+    core->devices().SelectDecoder(25);
     EXPECT_EQ(p.selected, 20);
-    core->StartDecoders();
+    core->devices().StartDecoders();
     EXPECT_FALSE(p.disconnected);
-    EXPECT_TRUE(core->decoderEvents(1).isEmpty());
+    EXPECT_TRUE(core->devices().decoderEvents(1).isEmpty());
 }
 
 TEST_F(Devices, PopupCommandsOnANonSlaveFamilyEightDecoder) {
     StartLines(dtAmbRc, {{}});
-    EXPECT_FALSE(core->POP_decoderPopup());
+    EXPECT_FALSE(core->devices().POP_decoderPopup());
     kvl::Registry(QStringLiteral("Time")).writeBool(QStringLiteral("slave_1"), true);
     StartLines(dtMyWer, {{}});
-    EXPECT_FALSE(core->POP_decoderPopup());
+    EXPECT_FALSE(core->devices().POP_decoderPopup());
     kvl::Registry(QStringLiteral("Time")).writeBool(QStringLiteral("slave_1"), false);
     StartLines(dtMyWer, {{}});
-    ASSERT_TRUE(core->POP_decoderPopup());
+    ASSERT_TRUE(core->devices().POP_decoderPopup());
     ScriptedFamily* d = families[0];
     prompts.shown.clear();
 
@@ -336,11 +336,11 @@ TEST_F(Devices, PopupCommandsOnANonSlaveFamilyEightDecoder) {
     for (int32_t result : {0, 3}) {
         d->result = result;
         prompts.typed = {QStringLiteral("x")};
-        core->ImpostaSquelch1Click();
+        core->devices().ImpostaSquelch1Click();
         EXPECT_EQ(d->squelch, 5); // not a number
         prompts.typed = {QStringLiteral("0"), QStringLiteral("150"), QStringLiteral("1"),
                          QStringLiteral("?")};
-        core->Impostafotocellule1Click();
+        core->devices().Impostafotocellule1Click();
         EXPECT_EQ(d->photocells.back(), (std::array<int32_t, 4>{0, 150, 1, 1}));
     }
     EXPECT_EQ(prompts.Texts(),
@@ -350,25 +350,25 @@ TEST_F(Devices, PopupCommandsOnANonSlaveFamilyEightDecoder) {
 
     // Sensitivity: an unreadable booster keeps the current one, a level outside 1-5 too.
     prompts.typed = {QStringLiteral("b"), QStringLiteral("9")};
-    core->Sen1Click();
+    core->devices().Sen1Click();
     EXPECT_EQ(d->sensitivity, (std::array<int32_t, 2>{1, 3}));
     EXPECT_EQ(prompts.inputs.mid(prompts.inputs.size() - 2),
               (QStringList{QStringLiteral("Booster|Value (0-1):|1"),
                            QStringLiteral("Sensitivity Level|Value (1-5):|3")}));
     prompts.typed = {QStringLiteral("0"), QStringLiteral("5")};
-    core->Sen1Click();
+    core->devices().Sen1Click();
     EXPECT_EQ(d->sensitivity, (std::array<int32_t, 2>{0, 5}));
 
     // The clock: the PC's wall clock, never while a race is armed.
     d->result = 0;
     prompts.shown.clear();
     g().inAttesa = true;
-    core->Impostaorario1Click();
+    core->devices().Impostaorario1Click();
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Race in progress!")});
     EXPECT_EQ(d->clockConfirmed, 0);
     g().inAttesa = false;
     prompts.answers = {true};
-    core->Impostaorario1Click();
+    core->devices().Impostaorario1Click();
     EXPECT_EQ(d->clockConfirmed, pc.now.toMSecsSinceEpoch() * 1000);
 }
 
@@ -400,35 +400,35 @@ TEST_F(Devices, TeamMemberBadges) {
                                  "'Alfa', FALSE), (16, 'Verdi', 'Ezio', 'Gamma', FALSE)"));
     FakeChanger changer;
     core->SetTeamDriverChanger(&changer);
-    core->SetStatusText(0, QStringLiteral("Ready"));
+    core->window().SetStatusText(0, QStringLiteral("Ready"));
 
     // Outside a team race a badge only says so.
     Load(Grid(), 1);
-    core->COM_scannerRxFlag(QStringLiteral(" T15\r"));
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Ready No E.!"));
+    core->devices().COM_scannerRxFlag(QStringLiteral(" T15\r"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Ready No E.!"));
 
     HeatParams spec = Grid();
     spec.tipoG = kvl::htTeamRace;
     spec.opzioni = kvl::hoGridStart | kvl::hoTeamRace;
     heat = replay->PrepareHeat(spec, {team});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     ASSERT_TRUE(g().has(kvl::hoTeamRace));
 
-    core->COM_scannerRxFlag(QStringLiteral("15"));
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Scan: 15"));
+    core->devices().COM_scannerRxFlag(QStringLiteral("15"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Scan: 15"));
     EXPECT_TRUE(changer.calls.isEmpty());
 
-    core->COM_scannerRxFlag(QStringLiteral("T15"));
+    core->devices().COM_scannerRxFlag(QStringLiteral("T15"));
     EXPECT_EQ(changer.calls, QStringList{QStringLiteral("%1 15 1 Rossi Mario").arg(team)});
-    EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Scan: T15"));
+    EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Scan: T15"));
     // Every T goes: T1T2 is member 12.
-    core->COM_scannerRxFlag(QStringLiteral("T1T2"));
+    core->devices().COM_scannerRxFlag(QStringLiteral("T1T2"));
     EXPECT_EQ(changer.calls.value(1), QStringLiteral("%1 12 1 Bianchi Ugo").arg(team));
     for (const QString& nobody : {QStringLiteral("T16"), QStringLiteral("TX"), QStringLiteral("T0"),
                                   QStringLiteral("T%1").arg(team)}) {
-        core->COM_scannerRxFlag(nobody);
-        EXPECT_EQ(core->statusText(spScanner), QStringLiteral("Team driver not found!"))
+        core->devices().COM_scannerRxFlag(nobody);
+        EXPECT_EQ(core->window().statusText(spScanner), QStringLiteral("Team driver not found!"))
             << nobody.toStdString();
     }
     EXPECT_EQ(changer.calls.size(), 2);
@@ -438,9 +438,9 @@ TEST_F(Devices, DisplayTextsOfTheRace) {
     RecordingRadio* radio = Radio();
     const QList<int> ids = Load(Grid(20), 3);
     radio->texts.clear();
-    core->UpdateDisplay(-2, 0, 0);
-    core->UpdateDisplay(-1, 155, 0);
-    core->UpdateDisplay(600, 155, 0); // no such slot
+    core->devices().UpdateDisplay(-2, 0, 0);
+    core->devices().UpdateDisplay(-1, 155, 0);
+    core->devices().UpdateDisplay(600, 155, 0); // no such slot
     EXPECT_EQ(radio->texts,
               (QStringList{QStringLiteral("5;-1;0.0000000000;-1;-1;0.0000000000;0;0;0;0.0000000000;"
                                           "0.0000000000;0;"),
@@ -457,9 +457,9 @@ TEST_F(Devices, DisplayTextsOfTheRace) {
     e.cut = true;
     g().laps = 12;
     radio->texts.clear();
-    core->UpdateDisplay(slot, 0, 0);
-    core->UpdateDisplay(slot, 163, 7);
-    core->UpdateDisplay(m().FindEntry(ids[1]), 163, 7); // no display
+    core->devices().UpdateDisplay(slot, 0, 0);
+    core->devices().UpdateDisplay(slot, 163, 7);
+    core->devices().UpdateDisplay(m().FindEntry(ids[1]), 163, 7); // no display
     EXPECT_EQ(radio->texts,
               (QStringList{QStringLiteral("5;4;0.0005000000;2;12;0.0000000000;8;0;1;%1;%2;1;")
                                .arg(e.gapLeader, 0, 'f', 10)
@@ -471,9 +471,9 @@ TEST_F(Devices, DisplayTextsOfTheRace) {
     g().tDurata = 600000;
     g().tkTempo = 450000;
     radio->texts.clear();
-    core->UpdateDisplay(slot, 0, 0);
+    core->devices().UpdateDisplay(slot, 0, 0);
     g().tkTempo = 600000;
-    core->UpdateDisplay(slot, 0, 0);
+    core->devices().UpdateDisplay(slot, 0, 0);
     ASSERT_EQ(radio->texts.size(), 2);
     EXPECT_EQ(radio->texts[0].section(QLatin1Char(';'), 5, 6), QStringLiteral("0.0017361111;0"));
     EXPECT_EQ(radio->texts[1].section(QLatin1Char(';'), 5, 6), QStringLiteral("0.0000000000;0"));

@@ -5,10 +5,10 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/EditCommandBase.h"
-#include "Time/console/EditStatements.h"
-#include "Time/console/ManualLapEditor.h"
-#include "Time/console/MissedPassings.h"
+#include "Time/console/editing/EditCommandBase.h"
+#include "Time/console/editing/EditStatements.h"
+#include "Time/console/editing/ManualLapEditor.h"
+#include "Time/console/editing/MissedPassings.h"
 
 #include "Common/db/Script.h"
 

@@ -2,7 +2,7 @@
 
 #include "EditFixture.h"
 
-#include "Time/console/LapEditCommands.h"
+#include "Time/console/editing/LapEditCommands.h"
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -50,7 +50,7 @@ protected:
     type_pilota& first() { return entry(ids[0]); }
     // Stops the race of SetUp and loads a new one of one competitor, armed at 1 s.
     void NewRace() {
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         Load(Grid(), 1);
         ASSERT_TRUE(g().inAttesa);
     }
@@ -206,7 +206,7 @@ TEST_F(LapEdit, GreenFlagInsertedWhileArmedStartsTheRaceAtItsTime) {
     EXPECT_EQ(rows[1].tipo, lkGreenFlag);
     EXPECT_EQ(rows[1].usRx, 20 * kSec);
     EXPECT_TRUE(rows[1].manu);
-    EXPECT_EQ(core->actionTag(ConsoleAction::bVerde), 0);
+    EXPECT_EQ(core->window().actionTag(ConsoleAction::bVerde), 0);
 
     // A kind that is not a flag inserts nothing.
     edit.editorSteps.push_back([](ManualLapEditor& e) {
@@ -219,7 +219,7 @@ TEST_F(LapEdit, GreenFlagInsertedWhileArmedStartsTheRaceAtItsTime) {
 
 TEST_F(LapEdit, DeletingManualRowsRenumbersAndTakesCorrectionsOut) {
     Insert({8, lkCorrection, ids[0], 0, 0, 5, 2, true});
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     ASSERT_EQ(first().lapCorrection, 2);
     ASSERT_EQ(first().timeCorrectionMs, 5000);
     cmd->ACT_delManExecute(One(IdxAt(8)));

@@ -2,8 +2,8 @@
 // by hand where a case needs a kind the engine does not write by itself: the filter bar, the
 // texts, colours and hints, rows arriving one by one, the frozen view and the popup menu.
 
-#include "Time/console/LapsModel.h"
-#include "Time/console/ViewTexts.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/ViewTexts.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 

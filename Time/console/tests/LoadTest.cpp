@@ -3,6 +3,8 @@
 
 #include "ConsoleFixture.h"
 
+#include "Time/console/Loop2Exchange.h"
+
 #include "Time/link/RaceCommand.h"
 
 #include "Common/db/Script.h"
@@ -18,7 +20,7 @@ class Loading : public ConsoleFixture {
 protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
-        treeTester = kvl::test::WatchModel(&core->raceTree());
+        treeTester = kvl::test::WatchModel(&core->race().raceTree());
     }
     void TearDown() override {
         treeTester.reset();
@@ -56,7 +58,7 @@ protected:
         return id;
     }
     QStringList Columns(const QString& raceId) {
-        const QModelIndex i = core->raceTree().IndexOfRace(raceId);
+        const QModelIndex i = core->race().raceTree().IndexOfRace(raceId);
         QStringList out;
         for (int c = 0; c < RaceTreeModel::kColumns; ++c)
             out << i.sibling(i.row(), c).data().toString();
@@ -86,8 +88,8 @@ TEST_F(Loading, RaceTreeGroupsAndColumns) {
     const QString d =
         Heat(QStringLiteral("Endurance"), htTeamRace, hoTeamRace, 0, 90LL * 60 * 1000);
     Heat(QStringLiteral("Stage"), htStageRace, 0, 0, 0);
-    core->LoadRaceTree();
-    const RaceTreeModel& t = core->raceTree();
+    core->race().LoadRaceTree();
+    const RaceTreeModel& t = core->race().raceTree();
     ASSERT_EQ(t.groupCount(), 2);
     EXPECT_EQ(t.GroupCaption(0), QStringLiteral("<FONT color=\"clSkyBlue\"><B>---</B></FONT>"));
     EXPECT_EQ(t.GroupCaption(1),
@@ -177,20 +179,20 @@ TEST_F(Loading, RefusalsAndQuestions) {
         prompts.answers = c.answers;
         const QString id = Heat(c.description, htFinal, hoGridStart, 5, 0);
         Select(id);
-        core->LoadSelectedRace(c.confirm);
+        core->race().LoadSelectedRace(c.confirm);
         EXPECT_EQ(prompts.Texts(), c.shown);
         EXPECT_EQ(g().idBatt == id, c.loaded);
         EXPECT_EQ(g().inAttesa, c.armed);
         if (c.loaded) {
-            EXPECT_EQ(core->isEnabled(ConsoleAction::bVerde), c.decoderReady);
+            EXPECT_EQ(core->window().isEnabled(ConsoleAction::bVerde), c.decoderReady);
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE inUso <> 0")), 1);
         }
-        EXPECT_EQ(core->selectedRaceId(), id);
+        EXPECT_EQ(core->race().selectedRaceId(), id);
     }
     // No node: nothing at all.
     prompts.asked.clear();
-    core->SetFocusedRace(QModelIndex());
-    core->LoadSelectedRace(true);
+    core->race().SetFocusedRace(QModelIndex());
+    core->race().LoadSelectedRace(true);
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -201,7 +203,7 @@ TEST_F(Loading, ArmingAndTheFlagsOfThePreviousRace) {
     // Loaded again while armed: re-armed at the new decoder time, the old ready row gone.
     decoder->startUs = 50 * kSec;
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     const auto ready = Rows(QStringLiteral("tipo = 29"));
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0].usRx, 50 * kSec);
@@ -211,7 +213,7 @@ TEST_F(Loading, ArmingAndTheFlagsOfThePreviousRace) {
     const QString other = replay->PrepareHeat(Grid(), {});
     Select(other);
     prompts.shown.clear();
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     EXPECT_EQ(g().idBatt, other);
     EXPECT_FALSE(g().inAttesa);
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Decoder communication error!")});
@@ -232,9 +234,9 @@ TEST_F(Loading, DecodersGoOnFromTheLatestTimeOfTheRaceLoaded) {
     Pass(101, day - 30 * kSec);
     Pass(102, day + 25 * kSec);
     Pass(101, day + 20 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     EXPECT_EQ(decoder->continuedFrom, day + 25 * kSec);
     // Stored a moment ago by the PC's clock: the race clock goes on from there.
     EXPECT_GE(decoder->continuedSince, 0);
@@ -264,7 +266,7 @@ TEST_F(Loading, WhatALoadReadsIntoTheSlots) {
                  .arg(heat)
                  .arg(kind)
                  .arg(seconds * kSec));
-    ASSERT_TRUE(core->LoadRaceData(heat));
+    ASSERT_TRUE(core->race().LoadRaceData(heat));
     EXPECT_EQ(g().pausedMs, 90000);
     EXPECT_EQ(g().firstStartUs, 10 * kSec);
     const auto& a = g().entries[Slot(three)].transp;
@@ -291,7 +293,7 @@ TEST_F(Loading, ARedFlagPauseCountsUntilTheNextFlagOfAnyKindInATimedRaceOnly) {
                      .arg(heat)
                      .arg(kind)
                      .arg(seconds * kSec));
-        ASSERT_TRUE(core->LoadRaceData(heat));
+        ASSERT_TRUE(core->race().LoadRaceData(heat));
         // A race of laps only never pauses.
         EXPECT_EQ(g().pausedMs, durationMs > 0 ? 90000 : 0);
     }
@@ -310,8 +312,8 @@ TEST_F(Loading, PlaceholdersAndPhotocellRepeats) {
     const int owner = replay->AddCompetitor(QStringLiteral("Late"), QStringLiteral("C"),
                                             QStringLiteral("9"), {555});
     Exec(QStringLiteral("UPDATE giri SET hideFC = FALSE"));
-    core->ACT_stopExecute(false);
-    ASSERT_TRUE(core->LoadRaceData(heat));
+    core->control().ACT_stopExecute(false);
+    ASSERT_TRUE(core->race().LoadRaceData(heat));
     EXPECT_GE(Slot(owner), 0);
     EXPECT_LT(Slot(placeholder), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idNome = %1").arg(placeholder)),
@@ -340,7 +342,7 @@ TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
             .arg(heat)
             .arg(team)
             .arg(member));
-    ASSERT_TRUE(core->LoadRaceData(heat));
+    ASSERT_TRUE(core->race().LoadRaceData(heat));
     EXPECT_EQ(g().entryCount, 1);
     const auto& e = g().entries[0];
     EXPECT_EQ(e.idNome, team);
@@ -356,31 +358,31 @@ TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
                         "VALUES (CURRENT_GUID(), 1, '%1', %2, 500, 0, 42, 5)")
              .arg(noTeams)
              .arg(member));
-    ASSERT_TRUE(core->LoadRaceData(noTeams));
+    ASSERT_TRUE(core->race().LoadRaceData(noTeams));
     EXPECT_EQ(g().entryCount, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT giro FROM giri WHERE idBatt = '%1'").arg(noTeams)), 42);
-    ASSERT_TRUE(core->LoadRaceData(replay->PrepareHeat(Grid(), {})));
+    ASSERT_TRUE(core->race().LoadRaceData(replay->PrepareHeat(Grid(), {})));
     EXPECT_EQ(g().entryCount, 0);
-    EXPECT_FALSE(core->LoadRaceData(QStringLiteral("{NONE}")));
+    EXPECT_FALSE(core->race().LoadRaceData(QStringLiteral("{NONE}")));
     EXPECT_TRUE(g().idBatt.isEmpty());
 }
 
 TEST_F(Loading, SecondLoopCopyAndLoadById) {
     const QList<int> ids = Load(Grid(), 2);
-    core->ACT_stopExecute(false);
-    const QString copy = core->CopyRaceForLoop2(heat);
+    core->control().ACT_stopExecute(false);
+    const QString copy = core->loop2().CopyRace(heat);
     ASSERT_FALSE(copy.isEmpty());
-    EXPECT_EQ(core->CopyRaceForLoop2(heat), copy); // found again, not copied twice
+    EXPECT_EQ(core->loop2().CopyRace(heat), copy); // found again, not copied twice
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE descriz = 'Replay heat [L2]'")),
               1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM linkBatt WHERE idBatt = '%1'").arg(copy)),
               2);
     // The copy, refused by the tree, is what the second loop loads.
-    core->LoadRaceById(copy);
+    core->race().LoadRaceById(copy);
     EXPECT_EQ(g().idBatt, copy);
     EXPECT_TRUE(g().inAttesa);
-    EXPECT_TRUE(core->CopyRaceForLoop2(QStringLiteral("{NONE}")).isEmpty());
-    core->LoadRaceById(QString());
+    EXPECT_TRUE(core->loop2().CopyRace(QStringLiteral("{NONE}")).isEmpty());
+    core->race().LoadRaceById(QString());
     EXPECT_EQ(g().idBatt, copy);
 }
 
@@ -389,7 +391,7 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     Green(2 * kSec);
     Pass(101, 62 * kSec);
     Pass(102, 63 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
 
     HeatParams spec = Grid(3, 20LL * 60 * 1000);
     spec.descriz = QStringLiteral("Pursuit");
@@ -397,30 +399,30 @@ TEST_F(Loading, HeaderDurationAndPreviousHeats) {
     spec.tMinimoMs = 45000;
     heat = replay->PrepareHeat(spec, ids);
     Select(heat);
-    core->LoadSelectedRace(false);
-    EXPECT_EQ(core->durationText(), QStringLiteral("00:20 + 3 Lp"));
-    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:45"));
-    EXPECT_TRUE(core->header().highlighted);
-    EXPECT_EQ(core->header().title,
+    core->race().LoadSelectedRace(false);
+    EXPECT_EQ(core->window().durationText(), QStringLiteral("00:20 + 3 Lp"));
+    EXPECT_EQ(core->window().minimumText(), QStringLiteral("t.Min: 0:45"));
+    EXPECT_TRUE(core->window().header().highlighted);
+    EXPECT_EQ(core->window().header().title,
               QStringLiteral("<FONT color=\"clMaroon\">Pursuit  (pursuit race) </FONT>"));
-    EXPECT_EQ(core->header().order, QStringLiteral("Laps/time"));
+    EXPECT_EQ(core->window().header().order, QStringLiteral("Laps/time"));
 
     HeatParams other = Grid(3);
     other.descriz = QStringLiteral("Other");
     replay->PrepareHeat(other, {ids[1]});
-    const QStringList items = core->PreviousHeats();
+    const QStringList items = core->race().PreviousHeats();
     ASSERT_EQ(items.first(), QString());
     const int item = int(items.indexOf(QStringLiteral("Replay heat")));
     ASSERT_GT(item, 0);
-    core->SelectPreviousHeat(1, item);
+    core->race().SelectPreviousHeat(1, item);
     EXPECT_EQ(DaysToMs(g().entries[Slot(ids[0])].bestPrev1), 60000);
     EXPECT_EQ(g().nomePrima1, QStringLiteral("Replay heat"));
     // A heat without a result of the competitor: none shown, not the one of the heat before.
-    core->SelectPreviousHeat(1, int(items.indexOf(QStringLiteral("Other"))));
+    core->race().SelectPreviousHeat(1, int(items.indexOf(QStringLiteral("Other"))));
     EXPECT_EQ(g().entries[Slot(ids[0])].bestPrev1, 0);
     EXPECT_EQ(g().nomePrima1, QStringLiteral("Other"));
-    core->SelectPreviousHeat(1, item);
-    core->SelectPreviousHeat(1, 0);
+    core->race().SelectPreviousHeat(1, item);
+    core->race().SelectPreviousHeat(1, 0);
     EXPECT_EQ(g().entries[Slot(ids[0])].bestPrev1, 0);
     EXPECT_TRUE(g().nomePrima1.isEmpty());
 }

@@ -59,7 +59,7 @@ TEST_F(Editor, RaceEntriesByRaceNumberThenTheUnnumberedPlaceholdersIncluded) {
         replay->AddCompetitor(QStringLiteral("Neri"), QStringLiteral("D"), QString(), {104});
     heat = replay->PrepareHeat(Grid(), {d, a, c, b});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     // A transponder of nobody gets a placeholder entry.
     const int placeholder = m().FindEntryByTransponder(999);
     ASSERT_GE(placeholder, 0);
@@ -103,7 +103,7 @@ TEST_F(Editor, TransponderModesListTheDatabaseAndFindByRaceNumber) {
                                         QStringLiteral("70"), {102, 555});
     heat = replay->PrepareHeat(Grid(), {a});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
 
     // The owner of the transponder is preselected; "7" finds "   7", "x" nobody.
     edit.editorSteps.push_back([&](ManualLapEditor& ed) {
@@ -132,7 +132,7 @@ TEST_F(Editor, TeamRaceListsTeamsOrTheMembersOfOne) {
     spec.tipoG = htTeamRace;
     heat = replay->PrepareHeat(spec, {team});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
 
     QStringList teams, members;
     edit.editorSteps.push_back([&](ManualLapEditor& ed) {

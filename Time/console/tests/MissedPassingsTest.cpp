@@ -3,7 +3,7 @@
 
 #include "EditFixture.h"
 
-#include "Time/console/LapEditCommands.h"
+#include "Time/console/editing/LapEditCommands.h"
 
 using namespace kvltime;
 using namespace kvltime::test;
@@ -27,9 +27,9 @@ protected:
             before = at[i];
         }
         Insert({8, lkLap, ids[1], 102, 1812 * kSec, 932, 1});
-        core->StartDecoders();
+        core->devices().StartDecoders();
         g().firstStartUs = 880 * kSec;
-        core->RecalculateRace(-1);
+        core->race().RecalculateRace(-1);
         slot = m().FindEntry(ids[0]);
         g().entries[slot].doubleLapMark = true;
         cmd = std::make_unique<LapEditCommands>(*core);

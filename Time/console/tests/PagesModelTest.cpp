@@ -2,9 +2,9 @@
 // passings, reading them in blocks and adding new ones, the clock-offset header; the pit passages
 // with their speeds, signals, headings and the competitor filter.
 
-#include "Time/console/PassingsModel.h"
-#include "Time/console/PitSpeedModel.h"
-#include "Time/console/ViewTexts.h"
+#include "Time/console/views/PassingsModel.h"
+#include "Time/console/views/PitSpeedModel.h"
+#include "Time/console/views/ViewTexts.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/ManualLapEditor.h"
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
+#include "Time/console/editing/ManualLapEditor.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/DatabaseSetup.h"
@@ -99,13 +99,13 @@ protected:
         core->SetPrompts(&operatorSays);
         core->SetViews(&views);
         core->SetSession(base.session.get());
-        core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
             auto d = std::make_unique<FakeDecoder>();
             if (line.number == 1)
                 decoder = d.get();
             return d;
         });
-        core->StartDecoders();
+        core->devices().StartDecoders();
         peer = std::make_unique<kvl::test::RawPeer>();
         ASSERT_TRUE(peer->connectTo(net->serverPort()));
         ASSERT_EQ(peer->loginAndWait(QStringLiteral("SAPP")), 0);

@@ -52,10 +52,10 @@ TEST_F(RaceControlTest, FlagButtonsFollowTheStateAndTheCurrentFlag) {
         g().inCorso = c.inCorso;
         g().inAttesa = c.inAttesa;
         g().currentFlag = c.currentFlag;
-        core->EnableFlagButtons();
+        core->control().EnableFlagButtons();
         for (A a : flags) {
             const bool off = c.none || std::find(c.off.begin(), c.off.end(), a) != c.off.end();
-            EXPECT_EQ(core->isEnabled(a), !off)
+            EXPECT_EQ(core->window().isEnabled(a), !off)
                 << "flag " << c.currentFlag << " running " << c.inCorso << " action " << int(a);
         }
     }
@@ -81,7 +81,7 @@ TEST_F(RaceControlTest, OtherFlagsWriteTheirRowAtTheDecoderTimeWhileRunningOrSto
         decoder->now = us += kSec;
         core->Execute(c.action);
         EXPECT_EQ(g().currentFlag, c.kind);
-        EXPECT_FALSE(core->isEnabled(c.action));
+        EXPECT_FALSE(core->window().isEnabled(c.action));
         const auto rows = Rows(QStringLiteral("tipo = %1").arg(c.kind));
         ASSERT_EQ(rows.size(), 1u) << c.kind;
         EXPECT_EQ(rows[0].usRx, us);
@@ -92,12 +92,12 @@ TEST_F(RaceControlTest, OtherFlagsWriteTheirRowAtTheDecoderTimeWhileRunningOrSto
     EXPECT_EQ(g().currentFlag, lkFinishFlag);
 
     // A stopped race takes flag rows too; without a start/finish decoder nothing happens.
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     control().ACT_bGiallaExecute(lkSafetyCar);
     EXPECT_EQ(RaceRows(lkSafetyCar), 2);
     kvl::Registry(QStringLiteral("Time")).writeString(QStringLiteral("porta_1"), QString());
-    core->StartDecoders();
-    ASSERT_EQ(core->startFinishDecoder(), nullptr);
+    core->devices().StartDecoders();
+    ASSERT_EQ(core->devices().startFinishDecoder(), nullptr);
     control().ACT_bGiallaExecute(lkVirtualSc);
     EXPECT_EQ(RaceRows(lkVirtualSc), 1);
 }
@@ -165,18 +165,18 @@ TEST_F(RaceControlTest, RedFlagPauseFreezesTheClockUntilTheNextFlag) {
     decoder->now = 12 * kSec;
     core->Execute(A::bRossaP);
     EXPECT_TRUE(g().redPause);
-    EXPECT_EQ(core->panelLine(), PanelLine::Paused);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Paused);
     Wait(90000);
     ClockTick();
     control().TIM_statoTimer(); // the yellow stays
     EXPECT_EQ(g().tkTempo, 10000);
     EXPECT_EQ(control().clock().remainingText(), QStringLiteral("00:19:50"));
-    EXPECT_EQ(core->panelLine(), PanelLine::Paused);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Paused);
 
     Green(102 * kSec);
     EXPECT_FALSE(g().redPause);
     EXPECT_EQ(g().pausedMs, 90000);
-    EXPECT_EQ(core->panelLine(), PanelLine::Running);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Running);
     Wait(500);
     ClockTick();
     EXPECT_EQ(g().tkTempo, 10500);
@@ -199,7 +199,7 @@ TEST_F(RaceControlTest, ALapsOnlyRaceWritesTheRedFlagPauseButNeverPauses) {
     ClockTick();
     control().TIM_statoTimer();
     EXPECT_EQ(g().tkTempo, 5000);
-    EXPECT_EQ(core->panelLine(), PanelLine::Running);
+    EXPECT_EQ(core->window().panelLine(), PanelLine::Running);
 }
 
 TEST_F(RaceControlTest, TheClockEndsAGridTimeRaceButNotAFinalOrAnIndividualStart) {
@@ -237,7 +237,7 @@ TEST_F(RaceControlTest, TheClockEndsAGridTimeRaceButNotAFinalOrAnIndividualStart
             ClockTick();
             EXPECT_EQ(control().clock().remainingText(), QStringLiteral("-00:05"));
         }
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(RaceControlTest, TheElapsedLabelSwitchesBetweenTheFirstAndTheLatestStart)
 
 TEST_F(RaceControlTest, TheBoardsStartInputGivesTheGreenFlagOncePerPress) {
     FakeBoard* board = nullptr;
-    core->SetBoardFactory([&board](const TSetup&) {
+    core->devices().SetBoardFactory([&board](const TSetup&) {
         auto b = std::make_unique<FakeBoard>();
         board = b.get();
         return b;
@@ -330,7 +330,7 @@ TEST_F(RaceControlTest, WarmUpCountsDownToTheGreenFlag) {
     EXPECT_TRUE(g().inCorso);
     EXPECT_EQ(g().firstStartUs, 5 * kSec);
     EXPECT_FALSE(core->warmupTicking);
-    EXPECT_EQ(core->warmupText(), QStringLiteral("-"));
+    EXPECT_EQ(core->window().warmupText(), QStringLiteral("-"));
 
     // Running: the warm-up does nothing.
     core->Execute(A::bWup);
@@ -343,7 +343,7 @@ TEST_F(RaceControlTest, WarmUpPausedAt35ResumesAt35) {
     core->Execute(A::bWup);
     for (int s = 0; s < 25; ++s)
         control().WarmupTick();
-    EXPECT_EQ(core->warmupText(), QStringLiteral("00:35"));
+    EXPECT_EQ(core->window().warmupText(), QStringLiteral("00:35"));
     control().warmUp().PAN_wupClick();
     EXPECT_EQ(control().warmUp().look(), WarmupLook::Paused);
     for (int s = 0; s < 10; ++s)
@@ -352,7 +352,7 @@ TEST_F(RaceControlTest, WarmUpPausedAt35ResumesAt35) {
     control().warmUp().PAN_wupClick();
     EXPECT_EQ(control().warmUp().look(), WarmupLook::RunningOrIdle);
     control().WarmupTick();
-    EXPECT_EQ(core->warmupText(), QStringLiteral("00:34"));
+    EXPECT_EQ(core->window().warmupText(), QStringLiteral("00:34"));
 
     // A second warm-up starts over without a second row; at 0 a click starts nothing.
     core->Execute(A::bWup);
@@ -378,7 +378,7 @@ TEST_F(RaceControlTest, WarmUpLengthTypedByTheOperator) {
         control().warmUp().PAN_wupMouseDown();
         EXPECT_EQ(DaysToMs(g().tWup), c.seconds * 1000) << c.typed;
         EXPECT_EQ(g().restaWup, c.seconds);
-        EXPECT_EQ(core->warmupText(), QString::fromLatin1(c.label));
+        EXPECT_EQ(core->window().warmupText(), QString::fromLatin1(c.label));
     }
     // Cancelled: nothing changes.
     control().warmUp().PAN_wupMouseDown();
@@ -404,7 +404,7 @@ TEST_F(RaceControlTest, MinimumLapChangeIsStoredAndOptionallyRecalculated) {
     EXPECT_EQ(DaysToMs(g().tMinimo), 45000);
     EXPECT_EQ(Count(QStringLiteral("SELECT CAST(ROUND(tMinimo * 86400) AS INTEGER) FROM batt")),
               45);
-    EXPECT_EQ(core->minimumText(), QStringLiteral("t.Min: 0:45"));
+    EXPECT_EQ(core->window().minimumText(), QStringLiteral("t.Min: 0:45"));
     EXPECT_EQ(operatorSays.asked.back().text,
               QStringLiteral("Do you also confirm the recalculation of times with the minimum?"));
     EXPECT_EQ(slotOf(1).laps, 1); // recalculated: the second lap is too short now
@@ -461,7 +461,7 @@ TEST_F(RaceControlTest, DurationChangeOfLapsAndTime) {
     EXPECT_EQ(operatorSays.queried[1].text, QStringLiteral("00:10"));
     EXPECT_EQ(Count(QStringLiteral("SELECT gDurata FROM batt")), 15);
     EXPECT_EQ(Count(QStringLiteral("SELECT CAST(ROUND(tDurata * 1440) AS INTEGER) FROM batt")), 10);
-    EXPECT_EQ(core->durationText(), QStringLiteral("00:10 + 15 Lp"));
+    EXPECT_EQ(core->window().durationText(), QStringLiteral("00:10 + 15 Lp"));
     EXPECT_EQ(operatorSays.asked.back().text,
               QStringLiteral("Also confirm the recalculation of the end flag\n(the operation may "
                              "take some time)?"));
@@ -503,7 +503,7 @@ TEST(TimeOfDay, ReadsHoursMinutesAndSecondsOfOneDay) {
 TEST_F(RaceControlTest, ManualPassingsCountAtTheStartFinishDecodersTime) {
     // Without a race it is told, not lost without a word.
     control().AddManualPassing(101);
-    EXPECT_EQ(core->statusText(spMessage),
+    EXPECT_EQ(core->window().statusText(spMessage),
               QStringLiteral("Manual passing of transponder 101 not counted: no race is armed or "
                              "running."));
     EXPECT_TRUE(core->messageLog().lines().join(QLatin1Char('\n')).contains(QStringLiteral("101")));
@@ -527,7 +527,7 @@ TEST_F(RaceControlTest, ManualPassingsCountAtTheStartFinishDecodersTime) {
                         "'disk full'); END"));
     decoder->now = 121 * kSec;
     control().AddManualPassing(101);
-    EXPECT_EQ(core->statusText(spMessage),
+    EXPECT_EQ(core->window().statusText(spMessage),
               QStringLiteral("Manual passing of transponder 101 not stored: see the message log."));
     EXPECT_EQ(LapRows(101).size(), 0u);
 }

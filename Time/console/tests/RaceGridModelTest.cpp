@@ -2,8 +2,8 @@
 // cell texts and colours, the refresh that keeps its rows, the sort, the column sets, the hints
 // and the popup menu.
 
-#include "Time/console/RaceGridModel.h"
-#include "Time/console/ColumnSets.h"
+#include "Time/console/views/RaceGridModel.h"
+#include "Time/console/views/ColumnSets.h"
 
 #include "Time/engine/tests/EngineFixture.h"
 

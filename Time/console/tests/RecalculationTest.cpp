@@ -45,9 +45,9 @@ protected:
     }
     // Stops the race and loads it again from its rows.
     void StopAndReload() {
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         Select(heat);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
     }
     // The crossing that ends lap `lap` + 1 of entry `i` after a green flag at 2 s: about a minute
     // a lap, the field spread out and every entry a little slower than the one before.
@@ -131,9 +131,9 @@ TEST_F(Recalculation, FinishFlagsArePlacedWhereTheRowsPutThem) {
     // The race becomes one lap longer: the end moves one lap on.
     Exec(QStringLiteral("UPDATE batt SET gDurata = 4"));
     g().gDurata = 4;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     const auto rows = Rows(QStringLiteral("tipo = 27"));
     ASSERT_EQ(rows.size(), 2u);
     const auto leaderLaps = LapRows(101);
@@ -162,9 +162,9 @@ TEST_F(Recalculation, AManualFinishFlagStopsTheAutomaticPlacement) {
              .arg(heat)
              .arg(At(2, 0) + 1));
     m().lastProg = 0;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     EXPECT_EQ(Moves(), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE tipo = 27")), 1);
     EXPECT_EQ(slotOf(1).laps, 4);
@@ -199,8 +199,8 @@ TEST_F(Recalculation, GridBlankingFirstCrossingsCorrectionsAndGreenFlags) {
     Green(2 * kSec);
     Pass(101, 10 * kSec);
     Pass(102, 14 * kSec);
-    core->ACT_stopExecute(false);
-    core->RecalculateRace(-1);
+    core->control().ACT_stopExecute(false);
+    core->race().RecalculateRace(-1);
     EXPECT_TRUE(LapRows(101)[0].invalid);
     EXPECT_FALSE(LapRows(102)[0].invalid);
     EXPECT_EQ(slotOf(1).laps, 0);
@@ -218,8 +218,8 @@ TEST_F(Recalculation, IndividualStartFirstCrossingIsNoLap) {
     // The first crossing's time was stored otherwise: it is the time from the green flag again.
     Exec(QStringLiteral("UPDATE giri SET tempo = 0.5, giro = 7 WHERE transp = 101 AND usRx = %1")
              .arg(20 * kSec));
-    core->ACT_stopExecute(false);
-    core->RecalculateRace(-1);
+    core->control().ACT_stopExecute(false);
+    core->race().RecalculateRace(-1);
     const auto laps = LapRows(101);
     ASSERT_EQ(laps.size(), 2u);
     EXPECT_EQ(laps[0].giro, 0);
@@ -241,8 +241,8 @@ TEST_F(Recalculation, ALapEditedBelowTheMinimumNoLongerCounts) {
     Exec(QStringLiteral("UPDATE giri SET tempo = %1 WHERE prog = %2")
              .arg(MsToDays(20000), 0, 'g', 17)
              .arg(third.prog));
-    core->ACT_stopExecute(false);
-    core->RecalculateRace(-1);
+    core->control().ACT_stopExecute(false);
+    core->race().RecalculateRace(-1);
     EXPECT_EQ(slotOf(1).laps, 3);
     const auto laps = LapRows(101);
     EXPECT_TRUE(laps[2].invalid);
@@ -253,21 +253,21 @@ TEST_F(Recalculation, CorrectionsAndGreenFlagCounts) {
     Load(Grid(), 1);
     // A yellow before the first green keeps the count at 0; green, green counts 2.
     m().AddFlagRow(lkFcy, kSec);
-    EXPECT_EQ(core->RecalculateRace(-1), 0);
+    EXPECT_EQ(core->race().RecalculateRace(-1), 0);
     Green(2 * kSec);
     Pass(101, 62 * kSec);
     m().AddFlagRow(lkFcy, 70 * kSec);
     m().AddFlagRow(lkGreenFlag, 80 * kSec);
-    EXPECT_EQ(core->RecalculateRace(-1), 1);
+    EXPECT_EQ(core->race().RecalculateRace(-1), 1);
     m().AddFlagRow(lkRedFlag, 90 * kSec);
     m().AddFlagRow(lkGreenFlag, 95 * kSec);
     m().AddFlagRow(lkFcy, 96 * kSec);
     m().AddFlagRow(lkGreenFlag, 97 * kSec);
     Exec(QStringLiteral("DELETE FROM giri WHERE tipo = 22 AND usRx = %1").arg(96 * kSec));
-    EXPECT_EQ(core->RecalculateRace(-1), 2);
+    EXPECT_EQ(core->race().RecalculateRace(-1), 2);
     // A correction of one lap less and 5 s more.
     m().AddLapRow(0, 0, {}, QStringLiteral("pen"), lkCorrection, -1, MsToDays(5000), 0);
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     EXPECT_EQ(slotOf(1).lapCorrection, -1);
     EXPECT_EQ(slotOf(1).timeCorrectionMs, 5000);
 }
@@ -279,8 +279,8 @@ TEST_F(Recalculation, OneEntryRenumbersOnlyItsRows) {
         for (int i = 0; i < 2; ++i)
             Pass(101 + i, At(lap, i));
     Exec(QStringLiteral("UPDATE giri SET giro = 9 WHERE tipo <= 1"));
-    core->ACT_stopExecute(false);
-    core->RecalculateRace(m().FindEntry(slotOf(2).idNome));
+    core->control().ACT_stopExecute(false);
+    core->race().RecalculateRace(m().FindEntry(slotOf(2).idNome));
     for (const Row& r : LapRows(101))
         EXPECT_EQ(r.giro, 9);
     int lap = 1;
@@ -300,8 +300,8 @@ TEST_F(Recalculation, PerLapPositionsFollowTheCrossings) {
     Pass(103, 119 * kSec);
     Pass(102, 125 * kSec);
     Exec(QStringLiteral("UPDATE giri SET posiz = 0"));
-    core->ACT_stopExecute(false);
-    core->RecalculateRace(-1);
+    core->control().ACT_stopExecute(false);
+    core->race().RecalculateRace(-1);
     std::vector<std::pair<int, int>> seen;
     for (const Row& r : Rows(QStringLiteral("tipo <= 1")))
         seen.emplace_back(r.transp, r.posiz);
@@ -317,9 +317,9 @@ TEST_F(Recalculation, AFailedWriteIsReportedAndLeavesTheRows) {
     Exec(QStringLiteral("UPDATE giri SET giro = 5 WHERE tipo <= 1"));
     Exec(QStringLiteral("CREATE TRIGGER no_giro BEFORE UPDATE OF giro ON giri BEGIN "
                         "SELECT RAISE(ABORT, 'giro is locked'); END"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.shown.clear();
-    core->RecalculateRace(-1);
+    core->race().RecalculateRace(-1);
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_TRUE(prompts.shown[0].text.contains(QLatin1String("giro is locked")));
     for (const Row& r : LapRows(101))
@@ -403,7 +403,7 @@ TEST_F(FlagMove, MovesCreatesAndDeletes) {
         Rows12();
         prompts.shown.clear();
         m().lastProg = 99;
-        EXPECT_EQ(core->MoveFlagRow(c.from, c.to, c.kind), c.destination);
+        EXPECT_EQ(core->race().MoveFlagRow(c.from, c.to, c.kind), c.destination);
         EXPECT_EQ(m().lastProg, 0);
         EXPECT_EQ(prompts.Texts(), QStringList{c.message});
         std::vector<int> order;
@@ -430,7 +430,7 @@ TEST_F(FlagMove, ARolledBackMoveReportsTheFailure) {
     Exec(QStringLiteral("CREATE TRIGGER no_move BEFORE UPDATE OF usRx ON giri BEGIN "
                         "SELECT RAISE(ABORT, 'rows are locked'); END"));
     prompts.shown.clear();
-    EXPECT_EQ(core->MoveFlagRow(10, 4, 27), -1);
+    EXPECT_EQ(core->race().MoveFlagRow(10, 4, 27), -1);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, ConsolePrompts::Icon::Error);
     EXPECT_TRUE(prompts.shown[0].text.contains(QLatin1String("rows are locked")));

@@ -28,7 +28,7 @@ TEST_F(Retime, RetimeLapsSkipsRowsAfterAZeroTimeAndNegativeLaps) {
     const QString b1 = Insert({5, 0, ids[1], 102, 200000000, 7});
     const QString b2 = Insert({6, 0, ids[1], 102, 150000000, 7});
     const QString b3 = Insert({7, 0, ids[1], 102, 190000000, 7});
-    core->RetimeLaps(0);
+    core->race().RetimeLaps(0);
     EXPECT_EQ(Ms(r1), 9000);
     EXPECT_EQ(Ms(r2), 61345);
     EXPECT_EQ(Ms(r3), 9000);
@@ -52,7 +52,7 @@ TEST_F(Retime, BestLapsAverageCountsAnHourPerMissingLap) {
     } cases[] = {{5, 2}, {25, 17}, {3, 0}, {2, 0}};
     for (const Case& c : cases) {
         g().nMedia = c.nMedia;
-        core->CalcBestLapsAverage(slot);
+        core->race().CalcBestLapsAverage(slot);
         const auto& e = g().entries[slot];
         const double mean = c.nMedia == 2 ? 61.5 : 62.0;
         EXPECT_NEAR(e.bestAverage * 86400, mean + c.hoursAdded * 3600, 1e-6) << c.nMedia;
@@ -65,7 +65,7 @@ TEST_F(Retime, BestLapsAverageCountsAnHourPerMissingLap) {
     const int other = m().FindEntry(ids[1]);
     g().entries[other].bestLap = 1;
     g().entries[other].bestAverage = 1;
-    core->CalcBestLapsAverage(other);
+    core->race().CalcBestLapsAverage(other);
     EXPECT_EQ(g().entries[other].bestLap, 0);
     EXPECT_EQ(g().entries[other].bestLapNo, 0);
     EXPECT_EQ(g().entries[other].bestAverage, 0);
@@ -80,24 +80,24 @@ TEST_F(Retime, NextLapFromTheLapBeforeOrTheRaceStart) {
 
     // Before the start and without an earlier lap nothing changes.
     g().firstStartUs = 0;
-    core->RetimeNextLap(slot, 0, false);
+    core->race().RetimeNextLap(slot, 0, false);
     EXPECT_EQ(Ms(first), 1000);
     // The first lap is timed from the start.
     g().firstStartUs = 10 * kSec;
-    core->RetimeNextLap(slot, 0, false);
+    core->race().RetimeNextLap(slot, 0, false);
     EXPECT_EQ(Ms(first), 60000);
     // Excluding row 1 times row 3 from the start; including it, from row 1.
-    core->RetimeNextLap(slot, 1, true);
+    core->race().RetimeNextLap(slot, 1, true);
     EXPECT_EQ(Ms(second), 120000);
-    core->RetimeNextLap(slot, 2, false);
+    core->race().RetimeNextLap(slot, 2, false);
     EXPECT_EQ(Ms(second), 60000);
     // After the last lap only the entry's lap start moves.
     g().entries[slot].lapStartUs = 0;
-    core->RetimeNextLap(slot, 3, false);
+    core->race().RetimeNextLap(slot, 3, false);
     EXPECT_EQ(g().entries[slot].lapStartUs, 130 * kSec);
     // A lap that would be negative keeps its time.
     g().firstStartUs = 100 * kSec;
-    core->RetimeNextLap(slot, 0, false);
+    core->race().RetimeNextLap(slot, 0, false);
     EXPECT_EQ(Ms(first), 60000);
 }
 
@@ -105,7 +105,7 @@ TEST_F(Retime, FlagRowInsertedInPlaceAndTheEngineCountsAgain) {
     Insert({1, 0, ids[0], 101, 70 * kSec, 1});
     Insert({2, 0, ids[1], 102, 71 * kSec, 1});
     m().lastProg = 2;
-    core->InsertFlagRow(lkFcy, 2, 75 * kSec);
+    core->race().InsertFlagRow(lkFcy, 2, 75 * kSec);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].tipo, lkFcy);
@@ -115,7 +115,7 @@ TEST_F(Retime, FlagRowInsertedInPlaceAndTheEngineCountsAgain) {
     EXPECT_EQ(m().lastProg, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM giri WHERE idPass = '%1'").arg(kNilGuid)),
               3);
-    core->InsertFlagRow(-1, 1, 0);
+    core->race().InsertFlagRow(-1, 1, 0);
     EXPECT_EQ(Rows().size(), 3u);
 }
 

@@ -3,7 +3,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/QualifyingRule.h"
+#include "Time/console/control/QualifyingRule.h"
 
 #include "Common/db/Backup.h"
 #include "Common/db/Session.h"
@@ -119,7 +119,7 @@ TEST_F(Saving, ResultRowsAndDnsDnfByHeatType) {
         Load(spec, 2);
         Green(2 * kSec);
         Pass(101, 62 * kSec);
-        core->ACT_stopExecute(false);
+        core->control().ACT_stopExecute(false);
         // Entry 2 never crossed: did not start (only counted from finals on).
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT idNome, posiz, giri, flDNS, flDNF FROM gara "
@@ -142,7 +142,7 @@ TEST_F(Saving, TheSavedTotalLeavesTheRedFlagPauseOutAsTheConsoleShowsIt) {
     Pass(101, 62 * kSec);
     g().pausedMs = 11371; // a pause ended before the next crossing
     Pass(101, 133371 * 1000);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT tempo FROM gara WHERE idBatt = '%1'").arg(heat)));
     ASSERT_TRUE(q.next());
@@ -154,13 +154,13 @@ TEST_F(Saving, AFailingInsertKeepsTheOldRows) {
     Green(2 * kSec);
     Pass(101, 62 * kSec);
     Pass(102, 63 * kSec);
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara")), 2);
     Exec(QStringLiteral("UPDATE gara SET punti = 7"));
     Exec(QStringLiteral("CREATE TRIGGER no_second BEFORE INSERT ON gara WHEN NEW.posiz = 2 BEGIN "
                         "SELECT RAISE(ABORT, 'gara refused'); END"));
     prompts.shown.clear();
-    core->SaveResults();
+    core->race().SaveResults();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM gara WHERE punti = 7")), 2);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("Internal error!\n")));
@@ -175,10 +175,10 @@ TEST_F(Saving, EndingTheRaceStampsItAndBacksItUp) {
     Pass(101, 62 * kSec);
     // Saving a race that is not running writes no end time and makes no backup.
     g().inCorso = false;
-    core->SaveResults();
+    core->race().SaveResults();
     EXPECT_TRUE(base.session->listBackups(QStringLiteral("bkauto")).isEmpty());
     g().inCorso = true;
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     EXPECT_FALSE(g().inCorso);
     EXPECT_TRUE(g().fineGara);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM batt WHERE oraFine IS NOT NULL")), 1);

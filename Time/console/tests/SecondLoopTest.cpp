@@ -4,7 +4,7 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
 #include "Time/console/SecondLoopConsole.h"
 #include "Time/console/SecondLoopScripts.h"
 #include "Time/console/SecondLoopStores.h"
@@ -92,7 +92,7 @@ protected:
         core->SetPrompts(&prompts);
         core->SetViews(&views);
         core->SetSession(base.session.get());
-        core->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        core->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
             auto d = std::make_unique<FakeDecoder>();
             if (line.number == 1)
                 decoder = d.get();
@@ -304,7 +304,7 @@ TEST_F(SecondLoopTest, AFailedCopyIsReportedAndTheFileWaits) {
     Command(rcEndRace);
     EXPECT_FALSE(g().inCorso);
     EXPECT_FALSE(loop2->lastFailure().isEmpty());
-    EXPECT_EQ(core->statusText(spMessage), loop2->lastFailure());
+    EXPECT_EQ(core->window().statusText(spMessage), loop2->lastFailure());
     EXPECT_EQ(StoreFiles(*base.session, SecondLoopStores::kFromL2).size(), 1) << "the file waits";
     const int laps = LoopLaps();
     main->Serve();
@@ -346,7 +346,7 @@ TEST_F(SecondLoopTest, TheRaceTreeLoadsOnlyLoop2Races) {
         const QString id = replay->PrepareHeat(spec, {});
         prompts.shown.clear();
         Select(id);
-        core->LoadSelectedRace(false);
+        core->race().LoadSelectedRace(false);
         EXPECT_EQ(g().idBatt == id, c.loads);
         EXPECT_EQ(prompts.Texts().contains(qtTrId("time.IDS46A")), !c.loads);
     }
@@ -456,13 +456,13 @@ protected:
         mainCore->SetPrompts(&mainPrompts);
         mainCore->SetViews(&mainViews);
         mainCore->SetSession(main->session.get());
-        mainCore->SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
+        mainCore->devices().SetDecoderFactory([this](const DecoderLine& line, kvl::MessagePort*) {
             auto d = std::make_unique<FakeDecoder>();
             if (line.number == 1)
                 mainDecoder = d.get();
             return d;
         });
-        mainCore->StartDecoders();
+        mainCore->devices().StartDecoders();
         net->SetNotifyWindow(mainCore->port());
         net->SetServerActive(true);
         link = std::make_unique<Loop2Client>(net->serverPort());
@@ -509,24 +509,24 @@ protected:
 TEST_F(TwoStations, ARaceOfBothLoopsEndsInBothDatabases) {
     core->FormShow(); // the link starts; the main station copies its database at the login
     ASSERT_TRUE(Until([&] { return loop2->firstCopyDone(); }));
-    EXPECT_EQ(core->statusText(spLink).contains(QLatin1String("TIME")), true);
-    EXPECT_TRUE(mainCore->statusText(spLink).contains(QLatin1String("L2")));
+    EXPECT_EQ(core->window().statusText(spLink).contains(QLatin1String("TIME")), true);
+    EXPECT_TRUE(mainCore->window().statusText(spLink).contains(QLatin1String("L2")));
 
     // The main station loads its race: the loop arms its " [L2]" copy.
-    mainCore->LoadRaceTree();
-    mainCore->SetFocusedRace(mainCore->raceTree().IndexOfRace(main->race));
-    mainCore->LoadSelectedRace(false);
+    mainCore->race().LoadRaceTree();
+    mainCore->race().SetFocusedRace(mainCore->race().raceTree().IndexOfRace(main->race));
+    mainCore->race().LoadSelectedRace(false);
     ASSERT_TRUE(mainRecords->records().gara.inAttesa);
     ASSERT_TRUE(Until([&] { return g().descriz == kLoopRace && g().inAttesa; }));
 
     // Warm-up and start, each at the loop's own decoder time.
     mainRecords->records().gara.tWup = kvl::MsToDays(5000);
     decoder->now = 7 * kSec;
-    mainCore->ACT_bWupExecute();
+    mainCore->control().ACT_bWupExecute();
     ASSERT_TRUE(Until([&] { return LoopKind(20) == 1; }));
     decoder->now = 9 * kSec;
     mainDecoder->now = 2 * kSec;
-    mainCore->ACT_bVerdeExecute();
+    mainCore->control().ACT_bVerdeExecute();
     ASSERT_TRUE(Until([&] { return g().inCorso; }));
     EXPECT_EQ(Count(QStringLiteral("SELECT usRx FROM giri WHERE tipo = 20")), 7 * kSec);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM giri WHERE tipo = 21 AND usRx = %1")
@@ -543,7 +543,7 @@ TEST_F(TwoStations, ARaceOfBothLoopsEndsInBothDatabases) {
 
     // FINE_GARA: the loop's file, L2DB_AGG, the main station's load and its next copy.
     tick += 60000; // the copies' gap has passed
-    mainCore->ACT_stopExecute(false);
+    mainCore->control().ACT_stopExecute(false);
     ASSERT_TRUE(Until([&] {
         return MainLaps() == laps && StoreFiles(*base.session, SecondLoopStores::kSentL2).isEmpty();
     })) << MainLaps();

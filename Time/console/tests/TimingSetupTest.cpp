@@ -2,7 +2,7 @@
 // detector, the family rules with the discovery of network decoders (the P3 fake on loopback),
 // the database server switch, the protected X2 password and what is written at once.
 
-#include "Time/console/TimingSetup.h"
+#include "Time/console/devices/TimingSetup.h"
 
 #include "Time/engine/RaceState.h"
 

@@ -8,7 +8,7 @@
 #include "TFormMain.h"
 #include "TFormNGara.h"
 
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/ManualLapEditor.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/util/TimeConv.h"
@@ -126,7 +126,7 @@ void EditMenus::wireLapsMenu() {
     ConsoleCore* core = &core_;
     on(p->ACT_corrTotDBG, [core](const LapsSelection& s) {
         if (const auto row = EditStatements(core->dataB().database()).Q_giro(s.row()))
-            core->ACT_corrGTstorExecute(row->idNome);
+            core->race().ACT_corrGTstorExecute(row->idNome);
     });
 }
 
@@ -145,7 +145,8 @@ void EditMenus::wireRaceMenus() {
     CompetitorCommands* who = competitorEdit_.get();
     ConsoleCore* core = &core_;
     on(grid->ACT_assegnaSTG, [who](int slot, int, bool) { who->ACT_assegnaSTGExecute(slot); });
-    on(grid->ACT_corrTotali, [core](int slot, int, bool) { core->ACT_corrGTgaraExecute(slot); });
+    on(grid->ACT_corrTotali,
+       [core](int slot, int, bool) { core->race().ACT_corrGTgaraExecute(slot); });
     on(grid->ACT_delTransp,
        [who](int slot, int idNome, bool) { who->ACT_delTranspExecute(slot, idNome); });
     on(grid->ACT_squalifica,

@@ -6,8 +6,8 @@
 // with the window's key preview). The grids build and enable the menus; this gives their actions
 // the commands and the rows they work on.
 
-#include "Time/console/CompetitorCommands.h"
-#include "Time/console/LapEditCommands.h"
+#include "Time/console/editing/CompetitorCommands.h"
+#include "Time/console/editing/LapEditCommands.h"
 
 #include <QObject>
 

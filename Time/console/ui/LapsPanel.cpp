@@ -2,7 +2,7 @@
 
 #include "Common/ui/DropDownList.h"
 
-#include "Time/console/ViewTexts.h"
+#include "Time/console/views/ViewTexts.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/settings/Registry.h"

@@ -7,8 +7,8 @@
 // popup menu POP_storico enables the editing commands for the selected rows. The check boxes, the
 // font sizes and the column layout are kept in the program's settings.
 
-#include "Time/console/ColumnSets.h"
-#include "Time/console/LapsModel.h"
+#include "Time/console/views/ColumnSets.h"
+#include "Time/console/views/LapsModel.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // The page "Display VERO" of the console window: a competitor (or every display), a command and
 // the button that sends it.
 
-#include "Time/console/DisplayPage.h"
+#include "Time/console/devices/DisplayPage.h"
 
 #include <QWidget>
 

@@ -79,16 +79,18 @@ PanDecoder::PanDecoder(ConsoleCore& core, QWidget* parent) : QFrame(parent), cor
     ImpostaSquelch1 = POP_decoder->addAction(QString());
     Impostaorario1 = POP_decoder->addAction(QString());
     Impostafotocellule1 = POP_decoder->addAction(QString());
-    connect(Sen1, &QAction::triggered, &core_, [this] { core_.Sen1Click(); });
-    connect(ImpostaSquelch1, &QAction::triggered, &core_, [this] { core_.ImpostaSquelch1Click(); });
-    connect(Impostaorario1, &QAction::triggered, &core_, [this] { core_.Impostaorario1Click(); });
+    connect(Sen1, &QAction::triggered, &core_, [this] { core_.devices().Sen1Click(); });
+    connect(ImpostaSquelch1, &QAction::triggered, &core_,
+            [this] { core_.devices().ImpostaSquelch1Click(); });
+    connect(Impostaorario1, &QAction::triggered, &core_,
+            [this] { core_.devices().Impostaorario1Click(); });
     connect(Impostafotocellule1, &QAction::triggered, &core_,
-            [this] { core_.Impostafotocellule1Click(); });
+            [this] { core_.devices().Impostafotocellule1Click(); });
 
     connect(SPB_decoderDown, &QToolButton::clicked, this,
-            [this] { core_.SelectDecoder(core_.decoderPanel().selected - 1); });
+            [this] { core_.devices().SelectDecoder(core_.devices().decoderPanel().selected - 1); });
     connect(SPB_decoderUp, &QToolButton::clicked, this,
-            [this] { core_.SelectDecoder(core_.decoderPanel().selected + 1); });
+            [this] { core_.devices().SelectDecoder(core_.devices().decoderPanel().selected + 1); });
     connect(LAB_decoder, &QWidget::customContextMenuRequested, this, &PanDecoder::POP_decoderPopup);
     connect(&core_, &ConsoleCore::decoderPanelChanged, this, &PanDecoder::Show);
     retranslate();
@@ -119,7 +121,7 @@ void PanDecoder::changeEvent(QEvent* e) {
 }
 
 void PanDecoder::Show() {
-    const DecoderPanel& p = core_.decoderPanel();
+    const DecoderPanel& p = core_.devices().decoderPanel();
     LAB_decoder->setText(QString::number(p.selected));
     LAB_decoder->setToolTip(p.decoderHint);
     SPB_decoderDown->setToolTip(p.eventsHint);
@@ -147,7 +149,7 @@ void PanDecoder::Show() {
 }
 
 void PanDecoder::POP_decoderPopup(const QPoint& at) {
-    if (!core_.POP_decoderPopup())
+    if (!core_.devices().POP_decoderPopup())
         return;
     POP_decoder->popup(LAB_decoder->mapToGlobal(at));
 }

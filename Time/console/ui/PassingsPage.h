@@ -3,7 +3,7 @@
 // The page "Decoder": how far each decoder's clock was from the PC clock when the decoders were
 // started (the header ASP_decoder), and every raw passing the decoders sent (DBG_pass).
 
-#include "Time/console/PassingsModel.h"
+#include "Time/console/views/PassingsModel.h"
 
 #include <QWidget>
 

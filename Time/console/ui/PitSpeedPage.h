@@ -4,7 +4,7 @@
 // the pit passages grouped per competitor (STG_pit). Entering the page starts TIM_pit, whose first
 // tick reads the race's readings once.
 
-#include "Time/console/PitSpeedModel.h"
+#include "Time/console/views/PitSpeedModel.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "RaceGridDelegate.h"
 
-#include "Time/console/ConsolePalette.h"
+#include "Time/console/views/ConsolePalette.h"
 
 #include <QPainter>
 

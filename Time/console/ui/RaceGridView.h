@@ -5,8 +5,8 @@
 // of a team race, the small menu POP_pit. The menus' commands are the editing commands'; this view
 // enables and ticks them.
 
-#include "Time/console/ColumnSets.h"
-#include "Time/console/RaceGridModel.h"
+#include "Time/console/views/ColumnSets.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include <QTableView>
 

@@ -179,7 +179,7 @@ bool RacePageControls::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == form_.LAB_trascorso && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-        core_.isEnabled(ConsoleAction::trascorso)) {
+        core_.window().isEnabled(ConsoleAction::trascorso)) {
         core_.control().LAB_trascorsoClick();
         return true;
     }

@@ -5,7 +5,7 @@
 // double clicks on the minimum-lap and duration labels, the duration label's menu, the wet-race
 // box, the hidden replay command, and the small dialogs of race control.
 
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "TFormDoppi.h"
 
-#include "Time/console/MissedPassings.h"
+#include "Time/console/editing/MissedPassings.h"
 
 #include "Common/ui/MiniHtml.h"
 #include "Common/util/Translation.h"

@@ -1,6 +1,6 @@
 #include "TFormGT.h"
 
-#include "Time/console/ManualLapEditor.h"
+#include "Time/console/editing/ManualLapEditor.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/ui/MiniHtml.h"

@@ -14,10 +14,10 @@
 #include "RaceSplitter.h"
 #include "TFormSetup.h"
 
-#include "Time/console/LapsModel.h"
-#include "Time/console/PassingsModel.h"
-#include "Time/console/PitSpeedModel.h"
-#include "Time/console/RaceGridModel.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/PassingsModel.h"
+#include "Time/console/views/PitSpeedModel.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include "Time/console/SecondLoopConsole.h"
 #include "Time/engine/TDataB.h"
@@ -126,9 +126,9 @@ TFormMain::TFormMain(ConsoleCore& core, QWidget* parent) : QMainWindow(parent), 
     connect(&core_, &ConsoleCore::statusTextChanged, this, &TFormMain::showStatus);
     connect(&core_, &ConsoleCore::databaseWarningChanged, this, &TFormMain::showDatabaseWarning);
     connect(&core_, &ConsoleCore::durationChanged, this,
-            [this] { LAB_durata->setText(core_.durationText()); });
+            [this] { LAB_durata->setText(core_.window().durationText()); });
     connect(&core_, &ConsoleCore::minimumChanged, this,
-            [this] { LAB_minimo->setText(core_.minimumText()); });
+            [this] { LAB_minimo->setText(core_.window().minimumText()); });
     connect(&core_, &ConsoleCore::previousHeatsCleared, this, [this] {
         CBX_battPrima1->clear();
         CBX_battPrima2->clear();
@@ -198,7 +198,7 @@ void TFormMain::buildSelectionPage() {
     auto* layout = new QVBoxLayout(pages_[pgSelezione]);
     TRV_batt = new QTreeView(pages_[pgSelezione]);
     TRV_batt->setObjectName(QStringLiteral("TRV_batt"));
-    TRV_batt->setModel(&core_.raceTree());
+    TRV_batt->setModel(&core_.race().raceTree());
     TRV_batt->setItemDelegate(
         new kvl::ui::MiniHtmlDelegate(RaceTreeModel::TextColorRole, TRV_batt));
     TRV_batt->setUniformRowHeights(true);
@@ -208,7 +208,7 @@ void TFormMain::buildSelectionPage() {
     TRV_batt->header()->setStretchLastSection(false);
     layout->addWidget(TRV_batt);
     connect(TRV_batt->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { core_.SetFocusedRace(current); });
+            [this](const QModelIndex& current) { core_.race().SetFocusedRace(current); });
     connect(TRV_batt, &QTreeView::doubleClicked, this, &TFormMain::TRV_battDblClick);
     connect(TRV_batt, &QTreeView::expanded, this, &TFormMain::fitRaceTreeColumns);
     connect(TRV_batt, &QWidget::customContextMenuRequested, this, &TFormMain::POP_selezionePopup);
@@ -309,10 +309,10 @@ void TFormMain::buildRacePage() {
         box->beforeDropDown = [this, b = box] {
             const QSignalBlocker block(b);
             b->clear();
-            b->addItems(core_.PreviousHeats());
+            b->addItems(core_.race().PreviousHeats());
         };
         connect(box, &QComboBox::activated, this,
-                [this, l = list](int item) { core_.SelectPreviousHeat(l, item); });
+                [this, l = list](int item) { core_.race().SelectPreviousHeat(l, item); });
         previous->addWidget(box);
     }
     h->addLayout(previous, 1);
@@ -364,7 +364,7 @@ void TFormMain::buildStatusBar() {
         QStringLiteral("QPushButton { color: #ffffff; background: #b00000; padding: 2px 8px; }"));
     BTN_dbWarning->hide();
     connect(BTN_dbWarning, &QPushButton::clicked, this,
-            [this] { core_.AcknowledgeDatabaseWarning(); });
+            [this] { core_.window().AcknowledgeDatabaseWarning(); });
     bar->addPermanentWidget(BTN_dbWarning);
 }
 
@@ -416,7 +416,7 @@ void TFormMain::retranslate() {
                                                       : TDataB::ApplicationTitle());
     raceControls_->retranslate();
     editing_->retranslate();
-    emit core_.raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
+    emit core_.race().raceTree().headerDataChanged(Qt::Horizontal, 0, RaceTreeModel::kColumns - 1);
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -428,12 +428,12 @@ void TFormMain::changeEvent(QEvent* e) {
 void TFormMain::syncActions() {
     for (size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i])
-            actions_[i]->setEnabled(core_.isEnabled(ConsoleAction(i)));
-    LAB_trascorso->setEnabled(core_.isEnabled(ConsoleAction::trascorso));
+            actions_[i]->setEnabled(core_.window().isEnabled(ConsoleAction(i)));
+    LAB_trascorso->setEnabled(core_.window().isEnabled(ConsoleAction::trascorso));
 }
 
 void TFormMain::showHeader() {
-    const RaceHeaderView& h = core_.header();
+    const RaceHeaderView& h = core_.window().header();
     PAN_batt->setText(kvl::ui::MiniHtmlToRichText(h.title));
     PAN_batt->setStyleSheet(
         h.highlighted ? QStringLiteral("QLabel { background: #ffff00; color: #000000; }")
@@ -448,17 +448,17 @@ void TFormMain::showHeader() {
 
 void TFormMain::showPanelLine() {
     PAN_durata->setFixedHeight(4);
-    PAN_durata->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; }").arg(PanelLineColor(core_.panelLine())));
+    PAN_durata->setStyleSheet(QStringLiteral("QLabel { background: %1; }")
+                                  .arg(PanelLineColor(core_.window().panelLine())));
 }
 
 void TFormMain::showStatus(int panel) {
     if (panel >= 0 && panel < StatusPanelCount)
-        panels_[panel]->setText(kvl::ui::MiniHtmlToRichText(core_.statusText(panel)));
+        panels_[panel]->setText(kvl::ui::MiniHtmlToRichText(core_.window().statusText(panel)));
 }
 
 void TFormMain::showDatabaseWarning() {
-    const QString text = core_.databaseWarning();
+    const QString text = core_.window().databaseWarning();
     BTN_dbWarning->setText(text);
     BTN_dbWarning->setVisible(!text.isEmpty());
 }
@@ -476,7 +476,7 @@ void TFormMain::ShowPage(Page p) {
 }
 
 void TFormMain::PGC_tuttiChange(int index) {
-    core_.SetStatusText(spMessage, QString());
+    core_.window().SetStatusText(spMessage, QString());
     switch (index) {
     case pgSelezione:
         LoadRaceTree();
@@ -487,7 +487,8 @@ void TFormMain::PGC_tuttiChange(int index) {
         PAN_giri->MoveToLastRow();
         break;
     case pgPassaggi:
-        PAG_passaggi->PAG_passaggiShow(core_.decoderOffsets(), core_.decoderResyncs());
+        PAG_passaggi->PAG_passaggiShow(core_.devices().decoderOffsets(),
+                                       core_.devices().decoderResyncs());
         break;
     case pgPit:
         PAG_pit->TIM_pit.start();
@@ -498,22 +499,22 @@ void TFormMain::PGC_tuttiChange(int index) {
 }
 
 void TFormMain::LoadRaceTree() {
-    RaceTreeModel& model = core_.raceTree();
+    RaceTreeModel& model = core_.race().raceTree();
     QSet<QString> expanded;
     for (int g = 0; g < model.groupCount(); ++g)
         if (TRV_batt->isExpanded(model.index(g, 0)))
             expanded.insert(model.GroupCaption(g));
     TRV_batt->setUpdatesEnabled(false);
-    core_.LoadRaceTree();
+    core_.race().LoadRaceTree();
     for (int g = 0; g < model.groupCount(); ++g)
         TRV_batt->setExpanded(model.index(g, 0),
                               model.groupCount() == 1 || expanded.contains(model.GroupCaption(g)));
     fitRaceTreeColumns();
-    const QModelIndex selected = model.IndexOfRace(core_.selectedRaceId());
+    const QModelIndex selected = model.IndexOfRace(core_.race().selectedRaceId());
     if (selected.isValid())
         TRV_batt->setCurrentIndex(selected);
     else
-        core_.SetFocusedRace(QModelIndex());
+        core_.race().SetFocusedRace(QModelIndex());
     TRV_batt->setUpdatesEnabled(true);
 }
 
@@ -523,11 +524,11 @@ void TFormMain::fitRaceTreeColumns() {
 }
 
 void TFormMain::TRV_battDblClick(const QModelIndex& index) {
-    const RaceTreeModel& model = core_.raceTree();
+    const RaceTreeModel& model = core_.race().raceTree();
     const QModelIndex node = index.sibling(index.row(), 0);
     if (model.RaceId(node).isEmpty() || model.Description(node).isEmpty())
         return;
-    core_.SetFocusedRace(node);
+    core_.race().SetFocusedRace(node);
     kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoadSelectedRace), 1, {}});
 }
 
@@ -543,9 +544,9 @@ void TFormMain::ACT_setupExecute() {
     core_.TIM_stato.stop();
     const auto& g = core_.gara();
     // From arming until the stop the settings can be looked at, not changed.
-    FormSetup->setup().readOnly = g.inAttesa || core_.actionTag(ConsoleAction::setup) == 1;
+    FormSetup->setup().readOnly = g.inAttesa || core_.window().actionTag(ConsoleAction::setup) == 1;
     if (FormSetup->exec() == QDialog::Accepted)
-        core_.RebuildDevices();
+        core_.devices().RebuildDevices();
     ShowIntermediateColumns();
     ShowSpeedColumns();
     ShowPitColumn();
@@ -608,7 +609,7 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (shown_)
         return;
     shown_ = true;
-    core_.SelectDecoder(1);
+    core_.devices().SelectDecoder(1);
     PAN_giri->LoadLayout();
     PAN_giri->CBX_filtroGiriSelect();
     ShowPage(pgGara);
@@ -706,16 +707,16 @@ void TFormMain::showViewStatus(int page) {
     if (currentPage() != page)
         return;
     if (page == pgGara)
-        core_.SetStatusText(spMessage, PAN_giri->StatusText());
+        core_.window().SetStatusText(spMessage, PAN_giri->StatusText());
     else if (page == pgPassaggi)
-        core_.SetStatusText(spMessage, QString::number(passings_->rowCount()));
+        core_.window().SetStatusText(spMessage, QString::number(passings_->rowCount()));
     else if (page == pgPit)
-        core_.SetStatusText(spMessage, QString::number(pitSpeed_->passageCount()));
+        core_.window().SetStatusText(spMessage, QString::number(pitSpeed_->passageCount()));
 }
 
 void TFormMain::viewReadFailed(const QString& text) {
     core_.messageLog().add(text);
-    core_.SetStatusText(spMessage, text.toHtmlEscaped());
+    core_.window().SetStatusText(spMessage, text.toHtmlEscaped());
 }
 
 void TFormMain::RefreshRaceGrid(bool timesOnly) {

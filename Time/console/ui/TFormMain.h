@@ -5,9 +5,9 @@
 // and "Display VERO", and the status bar. It shows what the console core decides and answers its
 // questions with message boxes; the race logic itself is the core's.
 
-#include "Time/console/ColumnSets.h"
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/ConsolePalette.h"
+#include "Time/console/views/ColumnSets.h"
+#include "Time/console/views/ConsolePalette.h"
 
 #include <QMainWindow>
 
@@ -56,7 +56,7 @@ public:
     QAction* action(ConsoleAction a) const { return actions_[size_t(a)]; }
     // The area of the race page where the grids go.
     QSplitter* raceArea() const { return SPL_gara; }
-    int selectedDecoder() const { return core_.decoderPanel().selected; }
+    int selectedDecoder() const { return core_.devices().decoderPanel().selected; }
     PanDecoder* decoderPanel() const { return PAN_decoder; }
     PagVero* displayPage() const { return PAG_vero; }
     TFormSetup* setupForm() const { return FormSetup; }

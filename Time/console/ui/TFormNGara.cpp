@@ -1,7 +1,7 @@
 #include "TFormNGara.h"
 
 #include "Time/console/ConsoleCore.h"
-#include "Time/console/RaceControl.h"
+#include "Time/console/control/RaceControl.h"
 #include "Time/engine/TDataB.h"
 
 #include "Common/settings/Registry.h"

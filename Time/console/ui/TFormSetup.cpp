@@ -278,8 +278,8 @@ void TFormSetup::build() {
     ACT_baseId = new QAction(this);
     CBX_vero->addActions({ACT_displayTest, ACT_retransmissions, ACT_baseId});
     connect(ACT_displayTest, &QAction::triggered, this, [this] {
-        if (core_.radio())
-            core_.radio()->QueueTestLap();
+        if (core_.devices().radio())
+            core_.devices().radio()->QueueTestLap();
     });
     connect(ACT_retransmissions, &QAction::triggered, this, &TFormSetup::retransmissions);
     connect(ACT_baseId, &QAction::triggered, this, &TFormSetup::baseId);

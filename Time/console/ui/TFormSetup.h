@@ -5,7 +5,7 @@
 // server and output board. It draws and edits a TimingSetup; read-only while a race is armed or
 // started.
 
-#include "Time/console/TimingSetup.h"
+#include "Time/console/devices/TimingSetup.h"
 
 #include <QDialog>
 

@@ -15,7 +15,7 @@
 #include "Common/link/LinkClient.h"
 #include "Decoders/DecoderType.h"
 #include "Decoders/tests/DecoderTestKit.h"
-#include "Time/console/ScannerPort.h"
+#include "Time/console/devices/ScannerPort.h"
 #include "tools/boardsim/BoardSim.h"
 
 #include <QComboBox>
@@ -105,12 +105,12 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     Start();
     ConsoleCore& core = *program->core;
     TFormSetup& form = *program->form->setupForm();
-    const kvl::decoders::TThSeriale* first = core.decoder(0);
+    const kvl::decoders::TThSeriale* first = core.devices().decoder(0);
     ASSERT_NE(first, nullptr);
 
     // Read-only from the start of a race until its stop: every control off, the title says so;
     // OK and Cancel both close it, nothing saved.
-    core.SetActionTag(ConsoleAction::setup, 1);
+    core.window().SetActionTag(ConsoleAction::setup, 1);
     for (QPushButton* button : {form.BBT_ok, form.BBT_cancel}) {
         QTimer::singleShot(0, &form, [&] {
             EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" - Disabled!")));
@@ -125,10 +125,10 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
             }
         });
         program->form->ACT_setupExecute();
-        EXPECT_EQ(core.decoder(0), first);
+        EXPECT_EQ(core.devices().decoder(0), first);
     }
-    core.SetActionTag(ConsoleAction::setup, 0);
-    EXPECT_EQ(core.decoder(0), first);
+    core.window().SetActionTag(ConsoleAction::setup, 0);
+    EXPECT_EQ(core.devices().decoder(0), first);
 
     // Cancel leaves the devices as they are.
     QTimer::singleShot(0, &form, [&] {
@@ -138,7 +138,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
         form.reject();
     });
     program->form->ACT_setupExecute();
-    EXPECT_EQ(core.decoder(0), first);
+    EXPECT_EQ(core.devices().decoder(0), first);
     EXPECT_TRUE(core.TIM_stato.isActive());
 
     // The rebuild while the decoder is handing a passing over (the main thread has not served it
@@ -150,9 +150,9 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     while (kvl::WaitingSendCount() == 0 && t.elapsed() < 60000)
         QThread::msleep(2);
     ASSERT_GT(kvl::WaitingSendCount(), 0);
-    core.RebuildDevices();
+    core.devices().RebuildDevices();
     EXPECT_EQ(Passings(42), 1);
-    ASSERT_NE(core.decoder(0), nullptr);
+    ASSERT_NE(core.devices().decoder(0), nullptr);
 
     // OK: the values written, the devices made again.
     QTimer::singleShot(0, &form, [&] {
@@ -165,7 +165,7 @@ TEST_F(DevicesEndToEnd, SetupFormAndTheRebuildOfTheDevices) {
     program->form->ACT_setupExecute();
     EXPECT_EQ(warned,
               QStringList{QStringLiteral("Restart the program to activate the new settings!")});
-    EXPECT_NE(core.decoder(0), nullptr);
+    EXPECT_NE(core.devices().decoder(0), nullptr);
     EXPECT_EQ(reg.readInteger(QStringLiteral("startDeco")), 4);
     EXPECT_EQ(reg.readInteger(QStringLiteral("startFC")), 1);
     EXPECT_EQ(core.records().setup.startDeco, 4);
@@ -184,8 +184,8 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     reg.writeBool(QStringLiteral("txScan"), true);
     Start();
     ConsoleCore& core = *program->core;
-    ASSERT_NE(core.scanner(), nullptr);
-    ASSERT_TRUE(core.scanner()->IsOpen());
+    ASSERT_NE(core.devices().scanner(), nullptr);
+    ASSERT_TRUE(core.devices().scanner()->IsOpen());
     const QSqlDatabase db = program->dataB->database();
     kvl::Exec(db, QStringLiteral("INSERT INTO nomi (idx, cognome, team, flTeam) VALUES "
                                  "(30, 'Alfa', 'Alfa', TRUE)"));
@@ -197,9 +197,9 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
         db, QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES ('{T}', 30, 1)"));
     kvl::Exec(db, QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata) "
                                  "VALUES ('{T}', 'Endurance', 6, 5, 100)"));
-    core.LoadRaceTree();
-    core.SetFocusedRace(core.raceTree().IndexOfRace(QStringLiteral("{T}")));
-    core.LoadSelectedRace(false);
+    core.race().LoadRaceTree();
+    core.race().SetFocusedRace(core.race().raceTree().IndexOfRace(QStringLiteral("{T}")));
+    core.race().LoadSelectedRace(false);
     ASSERT_TRUE(core.gara().has(kvl::hoTeamRace));
     pty.Read();
 
@@ -218,8 +218,8 @@ TEST_F(DevicesEndToEnd, ScannerInATeamRace) {
     EXPECT_EQ(written, page);
 
     pty.Write("15\r");
-    ASSERT_TRUE(
-        WaitUntil([&] { return core.statusText(spScanner) == QStringLiteral("Scan: 15"); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return core.window().statusText(spScanner) == QStringLiteral("Scan: 15"); }));
     kvl::decoders::testkit::Settle(200);
     EXPECT_TRUE(pty.Read().isEmpty());
     std::lock_guard lock(mutex);
@@ -233,7 +233,7 @@ TEST_F(DevicesEndToEnd, OutputBoardAnnouncedOnTheLink) {
     kvl::Registry(QStringLiteral("Time"))
         .writeString(QStringLiteral("IOaddr"), QStringLiteral("127.0.0.1:%1").arg(board.Port()));
     Start();
-    OutputBoard* io = program->core->board();
+    OutputBoard* io = program->core->devices().board();
     ASSERT_NE(io, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return board.Connections() > 0; }));
     io->SetOutput(2, 1);

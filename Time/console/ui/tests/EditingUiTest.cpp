@@ -120,7 +120,7 @@ TEST_F(EditingUi, TypingARaceNumberChoosesTheCompetitor) {
                           {102});
     heat = replay->PrepareHeat(Grid(), {a});
     Select(heat);
-    core->LoadSelectedRace(false);
+    core->race().LoadSelectedRace(false);
     QStringList items;
     QTimer::singleShot(0, &gtForm(), [&] {
         TFormGT& d = gtForm();

@@ -98,9 +98,9 @@ protected:
         kvl::Exec(db, QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, gDurata) "
                                      "VALUES ('{E2E}', 'Final ''A''', 3, 1, 10)"));
         ConsoleCore& core = *program->core;
-        core.LoadRaceTree();
-        core.SetFocusedRace(core.raceTree().IndexOfRace(QStringLiteral("{E2E}")));
-        core.LoadSelectedRace(false);
+        core.race().LoadRaceTree();
+        core.race().SetFocusedRace(core.race().raceTree().IndexOfRace(QStringLiteral("{E2E}")));
+        core.race().LoadSelectedRace(false);
         ASSERT_TRUE(core.gara().inAttesa);
     }
 
@@ -115,7 +115,7 @@ protected:
     // Stop, then what must have come out of it.
     void StopAndCheck() {
         ConsoleCore& core = *program->core;
-        core.ACT_stopExecute(false);
+        core.control().ACT_stopExecute(false);
         const QSqlDatabase db = program->dataB->database();
         EXPECT_EQ(
             kvl::Value(db, QStringLiteral("SELECT COUNT(*) FROM gara WHERE giri = 10")).toInt(), 2);
@@ -158,14 +158,14 @@ TEST_F(EndToEnd, Amb20OnAPseudoTerminal) {
     ASSERT_TRUE(pty.Ok());
     pty.Write("@00000000\r\n"); // the decoder answers the start-up
     Start(kvl::decoders::dtAmb20, QStringLiteral("31"));
-    ASSERT_NE(program->core->decoder(0), nullptr);
+    ASSERT_NE(program->core->devices().decoder(0), nullptr);
     LoadRace(11, 12);
 
     // The receiver's clock: 10:00:00 and on, a frame a second, as it sends them.
     kvl::decosim::Simulator sim(kvl::decosim::Family::Amb20);
     constexpr quint64 kClock = 10ULL * 3600 * 1000000;
     pty.Write(sim.Heartbeat(kClock));
-    ASSERT_TRUE(WaitUntil([this] { return program->core->DecoderTimeNow(0) != 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return program->core->devices().DecoderTimeNow(0) != 0; }));
     program->core->Execute(ConsoleAction::bVerde);
     ASSERT_TRUE(WaitUntil([this] { return program->core->gara().inCorso; }));
 
@@ -185,7 +185,7 @@ TEST_F(EndToEnd, P3OverTcp) {
     constexpr quint64 kClock = 1798761600ULL * 1000000; // a decoder counting from 1970
     fake.decoderUs = kClock;
     Start(kvl::decoders::dtP3, fake.Host());
-    ASSERT_NE(program->core->decoder(0), nullptr);
+    ASSERT_NE(program->core->devices().decoder(0), nullptr);
     LoadRace(201, 202);
     program->core->Execute(ConsoleAction::bVerde);
     ASSERT_TRUE(WaitUntil([this] { return program->core->gara().inCorso; }));
@@ -241,7 +241,7 @@ TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
     kvl::LinkClient loop2(o);
     loop2.start(QStringLiteral("127.0.0.1"), program->dataNet->serverPort());
     ASSERT_TRUE(got(QStringLiteral("DB_PRONTO")));
-    EXPECT_TRUE(program->core->statusText(spLink).contains(QLatin1String("L2")));
+    EXPECT_TRUE(program->core->window().statusText(spLink).contains(QLatin1String("L2")));
     const auto copies = program->dataB->session()->listBackups(QStringLiteral("toL2"));
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(copies[0].name, QStringLiteral("CopiaL2"));
@@ -252,7 +252,7 @@ TEST_F(EndToEnd, SecondLoopStationAndResultsRequestsOverTheLink) {
     EXPECT_TRUE(got(QStringLiteral("DB_PRONTO"), 2));
     loop2.stop();
     ASSERT_TRUE(WaitUntil([this] { return !program->core->loop2LinkUp; }));
-    program->core->LoadSelectedRace(false);
+    program->core->race().LoadSelectedRace(false);
     EXPECT_TRUE(got(QStringLiteral("L2_LOAD"), 2));
 
     // The management program's results request, through the relay's connection.

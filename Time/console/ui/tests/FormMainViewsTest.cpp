@@ -5,15 +5,15 @@
 #include "Time/console/tests/ConsoleFixture.h"
 
 #include "Common/ui/DropDownList.h"
-#include "Time/console/LapsModel.h"
-#include "Time/console/PassingsModel.h"
-#include "Time/console/RaceGridModel.h"
 #include "Time/console/ui/LapsPanel.h"
 #include "Time/console/ui/PassingsPage.h"
 #include "Time/console/ui/PitSpeedPage.h"
 #include "Time/console/ui/RaceGridView.h"
 #include "Time/console/ui/RaceSplitter.h"
 #include "Time/console/ui/TFormMain.h"
+#include "Time/console/views/LapsModel.h"
+#include "Time/console/views/PassingsModel.h"
+#include "Time/console/views/RaceGridModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +65,7 @@ protected:
     }
     RaceGridModel& grid() { return form->STG_gara->gridModel(); }
     LapsModel& laps() { return form->PAN_giri->lapsModel(); }
-    QString Panel1() { return core->statusText(spMessage); }
+    QString Panel1() { return core->window().statusText(spMessage); }
 
     std::unique_ptr<TFormMain> form;
     int progDeco = 0;
@@ -227,7 +227,7 @@ TEST_F(FormViews, FilterBarAndStoredBoxes) {
     panel->CHB_invalid->click();
     EXPECT_FALSE(panel->BarFilter().invalids);
     prompts.answers = {true};
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     ASSERT_TRUE(form->close());
     form.reset();
     MakeForm();

@@ -48,7 +48,7 @@ protected:
                      .arg(group));
         }
     }
-    QModelIndex Node(const QString& id) { return core->raceTree().IndexOfRace(id); }
+    QModelIndex Node(const QString& id) { return core->race().raceTree().IndexOfRace(id); }
 
     std::unique_ptr<TFormMain> form;
 };
@@ -73,7 +73,7 @@ TEST_F(Form, RaceTreeOpensAsItWasAndLoadsOnDoubleClick) {
     Heats();
     form->show();
     form->ShowPage(TFormMain::pgSelezione);
-    const RaceTreeModel& t = core->raceTree();
+    const RaceTreeModel& t = core->race().raceTree();
     ASSERT_EQ(t.groupCount(), 2);
     // More than one group: closed until opened; an opened one stays open across a rebuild.
     EXPECT_FALSE(form->TRV_batt->isExpanded(t.index(1, 0)));
@@ -146,7 +146,7 @@ TEST_F(Form, ClosingIsRefusedWhileARaceRuns) {
     EXPECT_FALSE(form->close());
     EXPECT_EQ(prompts.Texts().last(),
               QStringLiteral("Race in progress!\nPlease close the race to exit"));
-    core->ACT_stopExecute(false);
+    core->control().ACT_stopExecute(false);
     prompts.answers = {false};
     EXPECT_FALSE(form->close());
     prompts.answers = {true};
@@ -178,7 +178,7 @@ TEST_F(Form, StatusBarFitsTheDefaultWidth) {
 // windows show no Italian text but names.
 TEST_F(Form, EveryCaptionFitsAt1280AndNoItalianIsLeft) {
     Heats();
-    core->LoadRaceTree();
+    core->race().LoadRaceTree();
     form->resize(1280, 800);
     form->show();
     std::map<int, QSet<QString>> shown;

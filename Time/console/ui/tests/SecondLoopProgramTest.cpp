@@ -73,7 +73,7 @@ TEST_F(SecondLoopProgram, WaitsForTheMainStationAndStartsNothingWithoutAnAddress
     EXPECT_FALSE(p.form->PAN_wup->isVisible());
     EXPECT_FALSE(p.loop2Link->isActive()) << "an empty addrTime starts no link";
     EXPECT_FALSE(p.core->devicesStarted);
-    EXPECT_EQ(p.core->decoder(0), nullptr);
+    EXPECT_EQ(p.core->devices().decoder(0), nullptr);
     EXPECT_FALSE(p.core->TIM_gara.isActive());
     EXPECT_FALSE(p.dataNet->serverActive()) << "no link server on the second loop";
     p.form->hide();

@@ -61,8 +61,8 @@ bool CompetitorCommands::AssignTransponder(int slot, int transp) {
                         break;
                     }
             EmptySlot(slot);
-            core_.RetimeLaps(chosen);
-            core_.RecalculateRace(other);
+            core_.race().RetimeLaps(chosen);
+            core_.race().RecalculateRace(other);
         } else {
             // The entry becomes the competitor's, with its transponder and its laps.
             FillSlot(slot, chosen);
@@ -176,11 +176,11 @@ void CompetitorCommands::DissociateTransponder(int slot, int transp) {
                 p.transp[0] = transp;
                 p.nome = QString::number(transp);
                 CountEntries();
-                core_.RetimeLaps(placeholder);
-                core_.RecalculateRace(free);
+                core_.race().RetimeLaps(placeholder);
+                core_.race().RecalculateRace(free);
             }
         }
-        core_.RecalculateRace(slot);
+        core_.race().RecalculateRace(slot);
     });
 }
 
@@ -232,11 +232,11 @@ void CompetitorCommands::ACT_chDrvLapExecute(const LapsSelection& s) {
             EmptySlot(oldSlot);
         }
         if (oldSlot >= 0 && !takeOver && g.entries[oldSlot].used()) {
-            core_.RetimeLaps(old);
-            core_.RecalculateRace(oldSlot);
+            core_.race().RetimeLaps(old);
+            core_.race().RecalculateRace(oldSlot);
         }
-        core_.RetimeLaps(chosen);
-        core_.RecalculateRace(newSlot);
+        core_.race().RetimeLaps(chosen);
+        core_.race().RecalculateRace(newSlot);
         core_.views().RefreshLaps();
         refreshEntries();
         broadcast();
@@ -286,7 +286,7 @@ void CompetitorCommands::ACT_addDrvExecute(const LapsSelection& s) {
                         chosen, t, transponders.front());
         changed = true;
         core_.engine().lastProg = 0;
-        core_.RecalculateRace(slot);
+        core_.race().RecalculateRace(slot);
         reloadLaps();
         core_.views().RefreshRaceGrid(false);
         notice(Icon::Information, Done());
@@ -306,7 +306,7 @@ void CompetitorCommands::ACT_aggGiriNomeExecute(const LapsSelection&) {
         BusyCursor busy(core_.prompts());
         count = core_.engine().LoadEntries();
         if (count > 0)
-            core_.RecalculateRace(-1);
+            core_.race().RecalculateRace(-1);
         refreshEntries();
         reloadLaps();
         broadcast();
@@ -394,7 +394,7 @@ void CompetitorCommands::ACT_squalificaExecute(int slot, bool checked) {
     core_.views().RefreshRaceGrid(false);
     // A stopped race keeps the mark in its results at once; a running one when it is saved.
     if (!g.inCorso)
-        core_.SaveResults();
+        core_.race().SaveResults();
 }
 
 void CompetitorCommands::ACT_ghostExecute(int slot, bool checked) {

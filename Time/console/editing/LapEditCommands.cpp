@@ -1,8 +1,9 @@
 #include "LapEditCommands.h"
 
-#include "ConsoleCore.h"
 #include "EditStatements.h"
 #include "ManualLapEditor.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -71,7 +72,7 @@ void LapEditCommands::ACT_inValidExecute(const LapsSelection& s) {
                 if (!cancel)
                     st.Q_invalidaIdx(false, idx);
                 // Cancelled: the next lap runs from the lap before; restored: from this one.
-                core_.RetimeNextLap(slot, row->prog, cancel);
+                core_.race().RetimeNextLap(slot, row->prog, cancel);
                 t.commit();
                 if (slot >= 0 && std::find(touched.begin(), touched.end(), slot) == touched.end())
                     touched.push_back(slot);
@@ -95,9 +96,9 @@ void LapEditCommands::ACT_inValidExecute(const LapsSelection& s) {
                 kvl::Transaction t(st.database());
                 st.Q_invalidaManIdx(cancel, idx);
                 if (row->tipo == lkGreenFlag)
-                    core_.RetimeLaps(0);
+                    core_.race().RetimeLaps(0);
                 t.commit();
-                core_.RecalculateRace(-1);
+                core_.race().RecalculateRace(-1);
             } else if (row->tipo == lkCorrection) {
                 //% "I can't invalidate a correction!"
                 notice(Icon::Warning, qtTrId("timeedit.IDS06"));
@@ -107,7 +108,7 @@ void LapEditCommands::ACT_inValidExecute(const LapsSelection& s) {
             }
         }
         for (int slot : touched)
-            core_.RecalculateRace(slot);
+            core_.race().RecalculateRace(slot);
         refresh();
         broadcast();
     });
@@ -140,7 +141,7 @@ void LapEditCommands::ACT_corrGiroExecute(const LapsSelection& s) {
         }
         st.S_giroENota(now->idx, value, nota);
         changed = true;
-        core_.CalcBestLapsAverage(core_.engine().FindEntry(now->idNome));
+        core_.race().CalcBestLapsAverage(core_.engine().FindEntry(now->idNome));
         refresh();
         broadcast();
     });
@@ -199,14 +200,14 @@ void LapEditCommands::ACT_addLapExecute(const LapsSelection& s) {
             kvl::Transaction whole(st.database());
             st.S_insGiroMan(g.idBatt, prog, lkLap, DaysToMs(t) * 1000 + from, e.idNome, t,
                             e.idNome < 0 ? e.transp[0] : 0);
-            core_.RetimeNextLap(slot, prog, false);
+            core_.race().RetimeNextLap(slot, prog, false);
             whole.commit();
         }
         core_.engine().lastProg = 0;
-        core_.RecalculateRace(slot);
+        core_.race().RecalculateRace(slot);
         if (g.inCorso && !next) {
             // The new lap is the entry's latest: its display and the clients hear of it.
-            core_.UpdateDisplay(slot, 0, 0);
+            core_.devices().UpdateDisplay(slot, 0, 0);
             broadcast();
         }
         reloadLaps();
@@ -245,17 +246,17 @@ void LapEditCommands::ACT_addFlagExecute(const LapsSelection& s) {
         if (kind == lkGreenFlag && g.inAttesa) {
             // The race starts at the flag's time; the green flag writes no row of its own.
             g.manualFlagUs = us;
-            core_.SetActionTag(ConsoleAction::bVerde, 1);
-            core_.ACT_bVerdeExecute();
-            core_.SetActionTag(ConsoleAction::bVerde, 0);
+            core_.window().SetActionTag(ConsoleAction::bVerde, 1);
+            core_.control().ACT_bVerdeExecute();
+            core_.window().SetActionTag(ConsoleAction::bVerde, 0);
         }
         g.currentFlag = kind;
-        core_.InsertFlagRow(kind, here->prog + 1, us);
+        core_.race().InsertFlagRow(kind, here->prog + 1, us);
         changed = true;
         if (kind == lkGreenFlag)
-            core_.RetimeLaps(0);
-        core_.RecalculateRace(-1);
-        core_.EnableFlagButtons();
+            core_.race().RetimeLaps(0);
+        core_.race().RecalculateRace(-1);
+        core_.control().EnableFlagButtons();
         reloadLaps();
         core_.views().RefreshRaceGrid(false);
     });
@@ -286,7 +287,7 @@ void LapEditCommands::ACT_delManExecute(const LapsSelection& s) {
             // The next lap is timed as if the row were gone, and it goes, or neither.
             kvl::Transaction whole(st.database());
             if (lap)
-                core_.RetimeNextLap(slot, here->prog, true);
+                core_.race().RetimeNextLap(slot, here->prog, true);
             deleted = st.S_delGiroMan(g.idBatt, here->prog, here->idx);
             if (deleted)
                 whole.commit();
@@ -300,9 +301,9 @@ void LapEditCommands::ACT_delManExecute(const LapsSelection& s) {
             core_.engine().UpdateAllGaps(-1);
         }
         if (lap && slot >= 0)
-            core_.RecalculateRace(slot);
+            core_.race().RecalculateRace(slot);
         else if (TDataB::IsFlagKind(here->tipo))
-            core_.RecalculateRace(-1);
+            core_.race().RecalculateRace(-1);
         // The grid stays where it was: on the row before the deleted one.
         core_.views().RefreshLapsAt(previous ? previous->idx : QString());
         core_.views().RefreshRaceGrid(false);
@@ -339,7 +340,7 @@ void LapEditCommands::ACT_noTempoExecute(const LapsSelection& s) {
                                  : row->nota;
         st.Q_noTime(note, row->idx);
         changed = true;
-        core_.CalcBestLapsAverage(core_.engine().FindEntry(row->idNome));
+        core_.race().CalcBestLapsAverage(core_.engine().FindEntry(row->idNome));
         core_.engine().UpdateStandings();
         core_.engine().UpdateAllGaps(-1);
         refresh();
@@ -391,9 +392,9 @@ void LapEditCommands::ACT_assDissFCExecute(const LapsSelection& s) {
             changed = true;
             kvl::Transaction whole(st.database());
             st.Q_modIdGiro(lap, idNome, false, here->idx);
-            core_.RetimeNextLap(slot, here->prog, false);
+            core_.race().RetimeNextLap(slot, here->prog, false);
             whole.commit();
-            core_.RecalculateRace(slot);
+            core_.race().RecalculateRace(slot);
             broadcast(slot, lap);
             refresh();
         });
@@ -415,9 +416,9 @@ void LapEditCommands::ACT_assDissFCExecute(const LapsSelection& s) {
         changed = true;
         kvl::Transaction whole(st.database());
         st.Q_modIdGiro(0, kPhotocellIdBase - here->transp, true, here->idx);
-        core_.RetimeNextLap(slot, here->prog, false);
+        core_.race().RetimeNextLap(slot, here->prog, false);
         whole.commit();
-        core_.RecalculateRace(slot);
+        core_.race().RecalculateRace(slot);
         refresh();
     });
 }
@@ -463,9 +464,9 @@ void LapEditCommands::ACT_spostaFCExecute(const LapsSelection& s) {
         changed = true;
         kvl::Transaction whole(st.database());
         st.S_spostaGiro(here->idx, us);
-        core_.RetimeLaps(here->idNome);
+        core_.race().RetimeLaps(here->idNome);
         whole.commit();
-        core_.RecalculateRace(slot);
+        core_.race().RecalculateRace(slot);
         reloadLaps();
         core_.views().RefreshRaceGrid(false);
         notice(Icon::Information, Done());
@@ -489,7 +490,7 @@ void LapEditCommands::ACT_pitManIExecute(int slot, bool exit) {
     auto& g = core_.gara();
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
-    const int64_t now = core_.DecoderTimeNow(core_.startFinishIndex());
+    const int64_t now = core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
     if (now == 0) {
         //% "Decoder communication error!"
         core_.ReportError(qtTrId("timeedit.errSer"));

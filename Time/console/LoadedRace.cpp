@@ -1,10 +1,13 @@
 // Race selection and loading: the race tree, loading and arming a race, its header, duration and
 // minimum labels, the previous heats, and the competitor record forwarded to a second loop.
 
-#include "ConsoleCore.h"
+#include "LoadedRace.h"
 
-#include "CompetitorRecord.h"
+#include "ConsoleCore.h"
+#include "Loop2Exchange.h"
+
 #include "SecondLoopScripts.h"
+#include "Time/console/editing/CompetitorRecord.h"
 
 #include "Time/engine/RaceLoad.h"
 #include "Time/engine/TDM_gara.h"
@@ -31,7 +34,6 @@ namespace {
 
 constexpr int kDisplayClear = -2;
 constexpr int kDisplayToGrid = 163;
-const QString kLoop2Suffix = QStringLiteral(" [L2]");
 
 // Q_gare: the races of every type but one, with their group and number of entries, by the group's
 // order, then by time. The group's id keeps two groups of one order apart.
@@ -119,7 +121,10 @@ QString GroupCaption(const QString& group) {
 
 } // namespace
 
-void ConsoleCore::LoadRaceTree() {
+LoadedRace::LoadedRace(ConsoleCore& core)
+    : core_(core), r_(core.records()), dataB_(core.dataB()), engine_(core.engine()) {}
+
+void LoadedRace::LoadRaceTree() {
     std::vector<RaceTreeModel::Group> groups;
     try {
         QSqlQuery q = OpenRaces(dataB_.database());
@@ -135,26 +140,26 @@ void ConsoleCore::LoadRaceTree() {
             groups.back().races.push_back(RaceNode(q));
         }
     } catch (const kvl::Error& e) {
-        ReportError(e.message());
+        core_.ReportError(e.message());
     }
     raceTree_.Reset(std::move(groups));
 }
 
-void ConsoleCore::LoadSelectedRace(bool confirm) {
+void LoadedRace::LoadSelectedRace(bool confirm) {
     auto& g = r_.gara;
     if (!focused_.isValid())
         return;
     if (g.inCorso) {
         //% "Race in progress!"
-        ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS01"));
+        core_.ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS01"));
         return;
     }
     g.noDecoder = false;
-    if (!StartFinishDecoderReady()) {
+    if (!core_.devices().StartFinishDecoderReady()) {
         const QString question = qtTrId("time.errSer") + QLatin1Char('\n') +
                                  //% "Continue?"
                                  qtTrId("time.IDS61");
-        if (!askYes(ConsolePrompts::Icon::Error, question))
+        if (!core_.askYes(ConsolePrompts::Icon::Error, question))
             return;
         g.noDecoder = true;
     }
@@ -164,35 +169,36 @@ void ConsoleCore::LoadSelectedRace(bool confirm) {
     selectedRaceId_ = id;
     if (id.isEmpty() || description.isEmpty())
         return;
-    if (role_ == ConsoleRole::Loop2 &&
+    if (core_.role() == ConsoleRole::Loop2 &&
         description.indexOf(kLoop2Suffix) != description.size() - kLoop2Suffix.size()) {
         //% "I can't load a standard race on loop 2!"
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46A"));
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46A"));
         return;
     }
-    if (role_ != ConsoleRole::Loop2 && description.endsWith(kLoop2Suffix)) {
+    if (core_.role() != ConsoleRole::Loop2 && description.endsWith(kLoop2Suffix)) {
         //% "I can't load a race for loop 2!"
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46"));
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.IDS46"));
         return;
     }
     //% "Confirm heat loading?"
-    if (confirm && !askYes(ConsolePrompts::Icon::Question,
-                           description + QLatin1Char('\n') + qtTrId("time.IDS45")))
+    if (confirm && !core_.askYes(ConsolePrompts::Icon::Question,
+                                 description + QLatin1Char('\n') + qtTrId("time.IDS45")))
         return;
     if (!loadSteps(id))
         return;
     if (!g.noDecoder)
-        armAfterLoad(id, role_ != ConsoleRole::Loop2);
-    emit racePageRequested();
+        armAfterLoad(id, core_.role() != ConsoleRole::Loop2);
+    emit core_.racePageRequested();
 }
 
-void ConsoleCore::LoadRaceById(const QString& raceId) {
+void LoadedRace::LoadRaceById(const QString& raceId) {
     auto& g = r_.gara;
-    logLink(QStringLiteral("12- caricamento gara - inCorso:%1").arg(g.inCorso ? 1 : 0));
+    dataB_.AppendLinkLog(
+        QStringLiteral("12- caricamento gara - inCorso:%1").arg(g.inCorso ? 1 : 0));
     if (g.inCorso)
         return;
-    if (!StartFinishDecoderReady()) {
-        logLink(QStringLiteral("13- caricamento gara - decoder non pronto"));
+    if (!core_.devices().StartFinishDecoderReady()) {
+        dataB_.AppendLinkLog(QStringLiteral("13- caricamento gara - decoder non pronto"));
         return;
     }
     QVariant description;
@@ -201,16 +207,17 @@ void ConsoleCore::LoadRaceById(const QString& raceId) {
                                  QStringLiteral("SELECT descriz FROM batt WHERE idBatt = :id"),
                                  {{QStringLiteral("id"), raceId}});
     } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
+        core_.messageLog().add(e.message());
     }
     if (raceId.isEmpty() || description.isNull()) {
-        logLink(QStringLiteral("14- caricamento gara - gara non trovata"));
+        dataB_.AppendLinkLog(QStringLiteral("14- caricamento gara - gara non trovata"));
         return;
     }
     const QString text = description.toString();
     const qsizetype at = text.indexOf(kLoop2Suffix);
     if (at >= 0 && at != text.size() - kLoop2Suffix.size()) {
-        logLink(QStringLiteral("15- caricamento gara - descrizione non valida %1").arg(text));
+        dataB_.AppendLinkLog(
+            QStringLiteral("15- caricamento gara - descrizione non valida %1").arg(text));
         return;
     }
     g.noDecoder = false;
@@ -219,19 +226,8 @@ void ConsoleCore::LoadRaceById(const QString& raceId) {
     armAfterLoad(raceId, false);
 }
 
-QString ConsoleCore::CopyRaceForLoop2(const QString& raceId) {
-    try {
-        const QString copy = CopyRaceWithSuffix(dataB_.database(), raceId, kLoop2Suffix);
-        logLink(QStringLiteral("11- copia gara da %1 a %2").arg(raceId, copy));
-        return copy;
-    } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
-        return QString();
-    }
-}
-
 // Steps of a load that the tree and the second loop share: settings, the race, its labels.
-void ConsoleCore::continueDecoderTimes(const QString& raceId) {
+void LoadedRace::continueDecoderTimes(const QString& raceId) {
     // A decoder counting the time of day starts from 0 again after midnight, one timed on the PC
     // race clock from 0 at every start of the program: the race loaded again goes on from its own
     // latest time (the race clock also by the time that passed since it was stored), or each
@@ -250,16 +246,16 @@ void ConsoleCore::continueDecoderTimes(const QString& raceId) {
             since = q.value(1);
         }
     } catch (const kvl::Error& e) {
-        messageLog_.add(e.message());
+        core_.messageLog().add(e.message());
     }
     if (latest.isNull())
         return;
     for (int slot = 0; slot < kDecoderLines; ++slot)
-        if (kvl::decoders::TThSeriale* d = decoder(slot))
+        if (kvl::decoders::TThSeriale* d = core_.devices().decoder(slot))
             d->ContinueTimes(latest.toLongLong(), since.toLongLong());
 }
 
-bool ConsoleCore::loadSteps(const QString& raceId) {
+bool LoadedRace::loadSteps(const QString& raceId) {
     dataB_.LoadSettings();
     dataB_.LoadAutoPenalty();
     if (!LoadRaceData(raceId))
@@ -267,16 +263,16 @@ bool ConsoleCore::loadSteps(const QString& raceId) {
     continueDecoderTimes(raceId);
     auto& g = r_.gara;
     prevHeatIds_.clear();
-    emit previousHeatsCleared();
+    emit core_.previousHeatsCleared();
     ShowDuration();
     ShowMinimumLap();
     ShowRaceHeader();
-    views_->RefreshRaceGrid(false);
-    UpdateDisplay(kDisplayClear, 0, 0);
+    core_.views().RefreshRaceGrid(false);
+    core_.devices().UpdateDisplay(kDisplayClear, 0, 0);
     if (g.has(hoGridStart) || g.tipoG == htFinal)
         for (int i = 0; i < kMaxEntries; ++i)
             if (g.entries[i].used() && g.entries[i].position != 0)
-                UpdateDisplay(i, kDisplayToGrid, 0);
+                core_.devices().UpdateDisplay(i, kDisplayToGrid, 0);
     // S_togliAperture: "Race ready" rows left at the end of the race by earlier loads.
     static const kvl::Script S_togliAperture(
         QStringLiteral("S_togliAperture"), [](kvl::ScriptRun& s) {
@@ -296,46 +292,46 @@ bool ConsoleCore::loadSteps(const QString& raceId) {
         dataB_.database(),
         {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("Ptipo"), lkRaceReady}}, &error);
     if (!error.isEmpty())
-        ReportError(error);
+        core_.ReportError(error);
     engine_.lastProg = 0;
-    views_->SetLapsFilter(QString());
-    setInUso(raceId, true);
+    core_.views().SetLapsFilter(QString());
+    SetInUso(raceId, true);
     return true;
 }
 
-void ConsoleCore::armAfterLoad(const QString& raceId, bool sendLoop2) {
-    kvl::decoders::TThSeriale* d = startFinishDecoder();
+void LoadedRace::armAfterLoad(const QString& raceId, bool sendLoop2) {
+    kvl::decoders::TThSeriale* d = core_.devices().startFinishDecoder();
     int64_t us = d ? d->StartTiming() : 0;
     // The keyboard and the serial receivers answer no time by design; their clock is the one
     // their records carry.
     const bool answersTime = d && d->DecoderTypeCode() > kvl::decoders::dtAmb20;
     if (us == 0 && (!d || answersTime)) {
-        ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
         return;
     }
     if (us == 0)
-        us = DecoderTimeNow(startFinishIndex_);
+        us = core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
     engine_.ArmRace(false, us);
     if (!sendLoop2)
-        logLink(QStringLiteral("16- gara attivata"));
-    if (net_) {
-        net_->SendStateChange(scRaceArmed);
-        net_->SendNewLaps(-1, false, 0);
+        dataB_.AppendLinkLog(QStringLiteral("16- gara attivata"));
+    if (core_.net()) {
+        core_.net()->SendStateChange(scRaceArmed);
+        core_.net()->SendNewLaps(-1, false, 0);
     }
-    if (sendLoop2 && dataB_.loop2Connected && session() && net_) {
-        BusyCursor busy(prompts_);
+    if (sendLoop2 && dataB_.loop2Connected && core_.session() && core_.net()) {
+        BusyCursor busy(core_.prompts());
         try {
-            BackupForLoop2(*session());
-            net_->SendDbReady();
-            net_->SendLoop2Load(raceId);
+            BackupForLoop2(*core_.session());
+            core_.net()->SendDbReady();
+            core_.net()->SendLoop2Load(raceId);
         } catch (const kvl::Error& e) {
-            messageLog_.add(e.message());
+            core_.messageLog().add(e.message());
         }
     }
 }
 
-bool ConsoleCore::LoadRaceData(const QString& raceId) {
-    BusyCursor busy(prompts_);
+bool LoadedRace::LoadRaceData(const QString& raceId) {
+    BusyCursor busy(core_.prompts());
     auto& g = r_.gara;
     // No passing may count under the race loaded before this one.
     g.inAttesa = false;
@@ -353,22 +349,22 @@ bool ConsoleCore::LoadRaceData(const QString& raceId) {
             return true;
         r_.reloadRecalc = true;
         const int greens = RecalculateRace(-1);
-        views_->ShowIntermediateColumns();
+        core_.views().ShowIntermediateColumns();
         // clang-format off
-        if (g.has(hoGridStart) && greens >= 2 && role_ != ConsoleRole::Loop2)
+        if (g.has(hoGridStart) && greens >= 2 && core_.role() != ConsoleRole::Loop2)
             //% "There are more than 2 green flags upon reopening that can distort the recalculation!"
-            ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS73"));
+            core_.ask(ConsolePrompts::Icon::Warning, qtTrId("time.IDS73"));
         // clang-format on
         return true;
     } catch (const kvl::Error& e) {
         //% "Internal error!"
-        ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
         g.idBatt.clear();
         return false;
     }
 }
 
-void ConsoleCore::ShowRaceHeader() {
+void LoadedRace::ShowRaceHeader() {
     auto& g = r_.gara;
     RaceHeaderView h;
     const bool special = g.tipoG == htPursuit || g.tipoG == htTeamRace;
@@ -394,47 +390,46 @@ void ConsoleCore::ShowRaceHeader() {
                           : QStringLiteral("%1:%2")
                                 .arg(wupMs / 60000 % 60, 2, 10, QLatin1Char('0'))
                                 .arg(wupMs / 1000 % 60, 2, 10, QLatin1Char('0'));
-    header_ = h;
-    SetPanelLine(PanelLine::Running);
-    views_->ClearRaceGrid();
-    views_->ShowTeamColumns();
+    core_.window().SetPanelLine(PanelLine::Running);
+    core_.views().ClearRaceGrid();
+    core_.views().ShowTeamColumns();
     dataB_.elapsedFromFirstStart = true;
-    if (net_)
-        net_->setElapsedFromFirstStart(true);
-    SetEnabled(ConsoleAction::bVerde, !g.noDecoder);
+    if (core_.net())
+        core_.net()->setElapsedFromFirstStart(true);
+    core_.window().SetEnabled(ConsoleAction::bVerde, !g.noDecoder);
     for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
                             ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
-        SetEnabled(a, false);
+        core_.window().SetEnabled(a, false);
     for (ConsoleAction a : {ConsoleAction::stop, ConsoleAction::squalifica, ConsoleAction::ghost,
                             ConsoleAction::trascorso})
-        SetEnabled(a, true);
-    SetEnabled(ConsoleAction::cambioPilota, g.has(hoTeamRace));
-    emit headerChanged();
+        core_.window().SetEnabled(a, true);
+    core_.window().SetEnabled(ConsoleAction::cambioPilota, g.has(hoTeamRace));
+    core_.window().SetHeader(h);
 }
 
-void ConsoleCore::ShowDuration() {
+void LoadedRace::ShowDuration() {
     const auto& g = r_.gara;
+    QString text;
     if (g.gDurata > 0 && g.tDurata != 0)
-        durationText_ = HoursMinutes(g.tDurata) + QStringLiteral(" + %1 Lp").arg(g.gDurata);
+        text = HoursMinutes(g.tDurata) + QStringLiteral(" + %1 Lp").arg(g.gDurata);
     else if (g.gDurata >= 1)
-        durationText_ = QStringLiteral("%1 Laps").arg(g.gDurata);
+        text = QStringLiteral("%1 Laps").arg(g.gDurata);
     else if (g.tDurata != 0)
-        durationText_ = MsToText(g.tDurata, 2, false, true);
+        text = MsToText(g.tDurata, 2, false, true);
     else
-        durationText_ = QStringLiteral("Open");
-    emit durationChanged();
+        text = QStringLiteral("Open");
+    core_.window().SetDurationText(text);
 }
 
-void ConsoleCore::ShowMinimumLap() {
+void LoadedRace::ShowMinimumLap() {
     const int64_t ms = DaysToMs(r_.gara.tMinimo);
-    minimumText_ = ms == 0 ? QStringLiteral("t.Min: -")
-                           : QStringLiteral("t.Min: %1:%2")
-                                 .arg(ms / 60000)
-                                 .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
-    emit minimumChanged();
+    core_.window().SetMinimumText(ms == 0 ? QStringLiteral("t.Min: -")
+                                          : QStringLiteral("t.Min: %1:%2")
+                                                .arg(ms / 60000)
+                                                .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0')));
 }
 
-QStringList ConsoleCore::PreviousHeats() {
+QStringList LoadedRace::PreviousHeats() {
     prevHeatIds_.clear();
     QStringList items{QString()};
     try {
@@ -444,12 +439,12 @@ QStringList ConsoleCore::PreviousHeats() {
             prevHeatIds_ << q.value(0).toString();
         }
     } catch (const kvl::Error& e) {
-        ReportError(e.message());
+        core_.ReportError(e.message());
     }
     return items;
 }
 
-void ConsoleCore::SelectPreviousHeat(int list, int item) {
+void LoadedRace::SelectPreviousHeat(int list, int item) {
     auto& g = r_.gara;
     const bool first = list == 1;
     if (item > prevHeatIds_.size())
@@ -477,11 +472,11 @@ void ConsoleCore::SelectPreviousHeat(int list, int item) {
             (first ? g.entries[slot].bestPrev1 : g.entries[slot].bestPrev2) = q.value(1).toDouble();
         }
     } catch (const kvl::Error& e) {
-        ReportError(e.message());
+        core_.ReportError(e.message());
     }
 }
 
-void ConsoleCore::ApplyCompetitorJson(const QString& text) {
+void LoadedRace::ApplyCompetitorJson(const QString& text) {
     QString error;
     const std::optional<CompetitorRecord> record = ReadCompetitorJson(text, &error);
     try {
@@ -489,8 +484,23 @@ void ConsoleCore::ApplyCompetitorJson(const QString& text) {
             throw kvl::Error(error);
         WriteCompetitorRecord(dataB_.database(), *record);
     } catch (const kvl::Error& e) {
-        messageLog_.add(QStringLiteral("L2_NEW_NAME: %1").arg(e.message()));
+        core_.messageLog().add(QStringLiteral("L2_NEW_NAME: %1").arg(e.message()));
     }
+}
+
+void LoadedRace::SetInUso(const QString& raceId, bool inUso) {
+    // S_setInUso: no race is in use, then this one as asked.
+    static const kvl::Script S_setInUso(QStringLiteral("S_setInUso"), [](kvl::ScriptRun& s) {
+        s.exec(QStringLiteral("UPDATE batt SET inUso = FALSE WHERE inUso <> FALSE"));
+        s.exec(QStringLiteral("UPDATE batt SET inUso = :PinUso WHERE idBatt = :idBatt"),
+               s.inputs());
+    });
+    QString error;
+    S_setInUso.tryRun(
+        dataB_.database(),
+        {{QStringLiteral("idBatt"), raceId}, {QStringLiteral("PinUso"), inUso ? 1 : 0}}, &error);
+    if (!error.isEmpty())
+        core_.messageLog().add(error);
 }
 
 } // namespace kvltime

@@ -1,10 +1,12 @@
 // The correction of an entry's totals: a correction row with the laps and the time the operator
 // adds, and the entry's corrections, standings and results brought up to date.
 
+#include "LoadedRace.h"
+
 #include "ConsoleCore.h"
 
-#include "EditStatements.h"
-#include "ManualLapEditor.h"
+#include "Time/console/editing/EditStatements.h"
+#include "Time/console/editing/ManualLapEditor.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -29,7 +31,7 @@ bool ValidSlot(const type_gara& g, int slot) {
 
 } // namespace
 
-void ConsoleCore::CorrectTotals(int slot) {
+void LoadedRace::CorrectTotals(int slot) {
     type_gara& g = r_.gara;
     if (!ValidSlot(g, slot))
         return;
@@ -45,7 +47,7 @@ void ConsoleCore::CorrectTotals(int slot) {
     heading += qtTrId("control.IDS_2").arg(MsToText(e.timeCorrectionMs, 2, false, false));
     //% "<BR>Totale laps corr.: <B>%1</B></P>"
     heading += qtTrId("control.IDS_3").arg(QString::number(e.lapCorrection).leftJustified(18));
-    ManualLapEditor& editor = *lapEditor_;
+    ManualLapEditor& editor = core_.lapEditor();
     editor.tempo = 0;
     editor.giri = 0;
     editor.nota.clear();
@@ -58,7 +60,7 @@ void ConsoleCore::CorrectTotals(int slot) {
     // clang-format off
     if ((e.totalTime + dt < 0 || e.laps + dl < 0) &&
         //% "Too low value!\nContinue anyway?"
-        !askYes(ConsolePrompts::Icon::Error, qtTrId("control.tooLow")))
+        !core_.askYes(ConsolePrompts::Icon::Error, qtTrId("control.tooLow")))
         return;
     // clang-format on
 
@@ -77,17 +79,17 @@ void ConsoleCore::CorrectTotals(int slot) {
     engine_.UpdateAllGaps(slot);
     if (!g.inCorso)
         SaveResults();
-    views_->RefreshRaceGrid(false);
-    if (net_)
-        net_->SendNewLaps(-1, false, 0);
+    core_.views().RefreshRaceGrid(false);
+    if (core_.net())
+        core_.net()->SendNewLaps(-1, false, 0);
 }
 
-void ConsoleCore::ACT_corrGTgaraExecute(int slot) {
+void LoadedRace::ACT_corrGTgaraExecute(int slot) {
     if (ValidSlot(r_.gara, slot))
         CorrectTotals(slot);
 }
 
-void ConsoleCore::ACT_corrGTstorExecute(int idNome) {
+void LoadedRace::ACT_corrGTstorExecute(int idNome) {
     const int slot = engine_.FindEntry(idNome);
     if (ValidSlot(r_.gara, slot))
         CorrectTotals(slot);

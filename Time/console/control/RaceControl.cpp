@@ -1,9 +1,11 @@
 #include "RaceControl.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
+#include "Time/link/RaceCommand.h"
+#include "Time/link/RaceDataMessages.h"
 #include "Time/link/TDataNet.h"
 
 #include "Common/db/Script.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kResendMs = 1500;
 constexpr int kDisplayFinish = 29;
+constexpr int kDisplayGo = 155;
+constexpr int kDisplayClear = -2;
 constexpr int kStartInput = 1;
 
 QString HoursMinutes(int32_t ms) {
@@ -43,7 +47,7 @@ RaceControl::RaceControl(ConsoleCore& core) : core_(core), clock_(core), warmUp_
     connect(&core_.TIM_gara, &QTimer::timeout, this, &RaceControl::TIM_garaTimer);
     connect(&core_.TIM_stato, &QTimer::timeout, this, &RaceControl::TIM_statoTimer);
     // The warm-up checks the race itself: its action is always offered.
-    core_.SetEnabled(ConsoleAction::bWup, true);
+    core_.window().SetEnabled(ConsoleAction::bWup, true);
 }
 
 RaceControl::~RaceControl() {
@@ -51,6 +55,116 @@ RaceControl::~RaceControl() {
 }
 
 // --- flags ---
+
+void RaceControl::EnableFlagButtons() {
+    const auto& g = core_.gara();
+    const bool on = (g.inCorso || g.inAttesa) && g.currentFlag > 0;
+    const std::pair<ConsoleAction, int> flags[] = {
+        {ConsoleAction::bVerde, lkGreenFlag}, {ConsoleAction::bGialla, lkFcy},
+        {ConsoleAction::bSC, lkSafetyCar},    {ConsoleAction::bVSC, lkVirtualSc},
+        {ConsoleAction::bRossa, lkRedFlag},   {ConsoleAction::bRossaP, lkRedFlagPause},
+        {ConsoleAction::bFine, lkFinishFlag}};
+    for (const auto& [action, kind] : flags)
+        core_.window().SetEnabled(action, on && g.currentFlag != kind);
+}
+
+void RaceControl::SetRedFlagPause(bool on) {
+    auto& g = core_.gara();
+    if (on) {
+        if (g.redPause || !g.inCorso || g.tDurata <= 0)
+            return;
+        g.redPause = true;
+        g.pauseTick = kvl::TickCount();
+        core_.window().SetPanelLine(PanelLine::Paused);
+        return;
+    }
+    if (!g.redPause)
+        return;
+    g.redPause = false;
+    if (g.pauseTick != 0)
+        g.pausedMs += int32_t(kvl::TickDiff(kvl::TickCount(), g.pauseTick));
+    g.pauseTick = 0;
+    core_.window().SetPanelLine(PanelLine::Running);
+}
+
+void RaceControl::ACT_bVerdeExecute() {
+    auto& g = core_.gara();
+    if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara || g.inAttesa))
+        return;
+    if (!core_.devices().StartFinishDecoderReady()) {
+        //% "Decoder communication error!"
+        core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.errSer"));
+        return;
+    }
+    if (g.currentFlag == lkFinishFlag) {
+        // The second loop follows the main station's green flag: after its finish, silently.
+        if (core_.role() != ConsoleRole::Loop2)
+            //% "Race over!\nIt is not possible to continue."
+            core_.ask(ConsolePrompts::Icon::Error, qtTrId("time.raceOver"));
+        return;
+    }
+    const bool inserted = core_.window().actionTag(ConsoleAction::bVerde) == 1;
+    const int64_t us = inserted
+                           ? g.manualFlagUs
+                           : core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
+    if (g.inAttesa) {
+        core_.engine().StartRace(false, us);
+        if (core_.net() && core_.role() != ConsoleRole::Loop2)
+            core_.net()->SendLoop2Start();
+    }
+    SetRedFlagPause(false);
+    if (inserted)
+        g.currentFlag = lkGreenFlag;
+    else
+        core_.engine().AddFlagRow(lkGreenFlag, us);
+    core_.window().SetActionTag(ConsoleAction::bVerde, 0);
+    EnableFlagButtons();
+    core_.window().SetPanelLine(PanelLine::Running);
+    if (core_.net())
+        core_.net()->SendNewLaps(-1, false, 0);
+    core_.devices().UpdateDisplay(-1, kDisplayGo, 0);
+    for (ConsoleAction a : {ConsoleAction::bRossa, ConsoleAction::bRossaP, ConsoleAction::bGialla,
+                            ConsoleAction::bSC, ConsoleAction::bVSC, ConsoleAction::bFine})
+        core_.window().SetEnabled(a, true);
+    StopWarmup();
+}
+
+void RaceControl::ACT_stopExecute(bool fromUser) {
+    auto& g = core_.gara();
+    if (g.idBatt.isEmpty())
+        return;
+    //% "Confirm the race closing?"
+    if (fromUser && !core_.askYes(ConsolePrompts::Icon::Warning, qtTrId("time.stopConfirm")))
+        return;
+    StopWarmup();
+    core_.window().SetEnabled(ConsoleAction::trascorso, false);
+    core_.engine().AddFlagRow(-1, 0);
+    EnableFlagButtons();
+    g.inAttesa = false;
+    g.redPause = false;
+    core_.window().SetPanelLine(PanelLine::Idle);
+    core_.race().SetInUso(QString(), false);
+    if (!g.inCorso)
+        return;
+    core_.race().SaveResults();
+    core_.views().RefreshRaceGrid(false);
+    core_.devices().UpdateDisplay(kDisplayClear, 0, 0);
+    if (core_.net())
+        core_.net()->SendStateChange(scRaceStopped);
+    if (g.has(hoTeamRace)) {
+        for (int i = 0; i < kMaxEntries; ++i)
+            if (g.entries[i].used() && !g.entries[i].finished)
+                core_.engine().CloseStint(i, true, g.entries[i].lastCrossUs);
+        core_.views().RefreshLaps();
+    }
+    core_.window().SetActionTag(ConsoleAction::setup, 0);
+    if (core_.secondLoopRole())
+        core_.secondLoopRole()->RaceStopped();
+    if (core_.dataB().loop2UpdatePending) {
+        core_.dataB().loop2UpdatePending = false;
+        kvl::postMessage(core_.port(), {WM_RACE_COMMAND, quintptr(rcLoop2Updates), 0, {}});
+    }
+}
 
 void RaceControl::ACT_bGiallaExecute(int kind) {
     flag(kind);
@@ -68,11 +182,12 @@ void RaceControl::flag(int kind) {
     type_gara& g = core_.gara();
     if (g.idBatt.isEmpty() || !(g.inCorso || g.fineGara))
         return;
-    if (!core_.startFinishDecoder())
+    if (!core_.devices().startFinishDecoder())
         return;
-    core_.SetRedFlagPause(kind == lkRedFlagPause);
-    core_.engine().AddFlagRow(kind, core_.DecoderTimeNow(core_.startFinishIndex()));
-    core_.EnableFlagButtons();
+    SetRedFlagPause(kind == lkRedFlagPause);
+    core_.engine().AddFlagRow(kind,
+                              core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+    EnableFlagButtons();
 }
 
 // --- timers and labels ---
@@ -86,10 +201,10 @@ void RaceControl::TIM_statoTimer() {
                 g.darkTick != 0 && TickDiff(TickCount(), g.darkTick) <=
                                        uint32_t(core_.records().setup.hideDecoder) * 1000u;
             if (!blanking && !g.redPause)
-                core_.SetPanelLine(PanelLine::Running);
+                core_.window().SetPanelLine(PanelLine::Running);
         }
         // Only the press acts: holding the input starts nothing more.
-        const OutputBoard* board = core_.board();
+        const OutputBoard* board = core_.devices().board();
         if (board && board->GetInput(kStartInput) != 0) {
             if (!startInputLatch_) {
                 startInputLatch_ = true;
@@ -134,7 +249,7 @@ void RaceControl::LAB_minimoDblClick() {
                   QStringLiteral("UPDATE batt SET tMinimo = :tMinimo WHERE idBatt = :idBatt"),
                   {{QStringLiteral("tMinimo"), g.tMinimo}, {QStringLiteral("idBatt"), g.idBatt}});
     } catch (const kvl::Error& e) {
-        core_.ShowMinimumLap();
+        core_.race().ShowMinimumLap();
         core_.ReportError(e.message());
         return;
     }
@@ -145,8 +260,8 @@ void RaceControl::LAB_minimoDblClick() {
     {
         BusyCursor busy(prompts);
         if (recalculate)
-            core_.RecalculateRace(-1);
-        core_.ShowMinimumLap();
+            core_.race().RecalculateRace(-1);
+        core_.race().ShowMinimumLap();
         if (core_.net())
             core_.net()->SendMinimum(recalculate);
     }
@@ -182,7 +297,7 @@ bool RaceControl::storeDuration(const QVariant& laps, const QVariant& time) {
                    {QStringLiteral("idBatt"), core_.gara().idBatt}});
         return true;
     } catch (const kvl::Error& e) {
-        core_.ShowDuration();
+        core_.race().ShowDuration();
         core_.ReportError(e.message());
         return false;
     }
@@ -221,7 +336,7 @@ void RaceControl::LAB_durataDblClick() {
             prompts->Message(ConsolePrompts::Icon::Error, qtTrId("control.valueError"));
         }
     }
-    core_.ShowDuration();
+    core_.race().ShowDuration();
     if (!changed)
         return;
     if (core_.net())
@@ -232,7 +347,7 @@ void RaceControl::LAB_durataDblClick() {
                      qtTrId("control.IDS_recalcDurata"))) {
         // clang-format on
         BusyCursor busy(prompts);
-        core_.RecalculateRace(-1);
+        core_.race().RecalculateRace(-1);
         core_.views().RefreshRaceGrid(false);
         core_.views().RefreshLaps();
     }
@@ -245,12 +360,12 @@ void RaceControl::DurationEdited(bool durationChanged, bool startKindChanged) {
     if (durationChanged) {
         if (!storeDuration(g.gDurata, MsToDays(g.tDurata)))
             return;
-        core_.ShowDuration();
+        core_.race().ShowDuration();
         if (core_.net())
             core_.net()->SendDuration();
     }
     if (startKindChanged) {
-        core_.ShowRaceHeader();
+        core_.race().ShowRaceHeader();
         core_.views().RefreshRaceGrid(false);
     }
 }
@@ -274,13 +389,13 @@ int RaceControl::FindEntryByRaceNumber(const QString& text) const {
 
 void RaceControl::reportManualPassing(const QString& text) {
     core_.messageLog().add(text);
-    core_.SetStatusText(spMessage, text);
+    core_.window().SetStatusText(spMessage, text);
 }
 
 void RaceControl::AddManualPassing(int transponder) {
     const int t = transponder > 0 ? transponder : TranspKeyboard;
     const type_gara& g = core_.gara();
-    if (!core_.startFinishDecoder()) {
+    if (!core_.devices().startFinishDecoder()) {
         //% "Manual passing of transponder %1 not counted: there is no start/finish decoder."
         reportManualPassing(qtTrId("control.manualNoDecoder").arg(t));
         return;
@@ -294,7 +409,7 @@ void RaceControl::AddManualPassing(int transponder) {
     p.nDeco = 0;
     p.input = 0;
     p.transp = t;
-    p.usRx = uint64_t(core_.DecoderTimeNow(core_.startFinishIndex()));
+    p.usRx = uint64_t(core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
     p.progDeco = 0;
     p.hits = 0;
     p.strength = 0;
@@ -312,9 +427,11 @@ void RaceControl::AddManualPassing(int transponder) {
                 if (!e.cut && g.inCorso)
                     m.Announce([&m, slot] { m.observer().NewLaps(slot, true, 0); });
                 if (g.inCorso) {
-                    m.Announce([this, slot] { core_.UpdateDisplay(slot, 0, 0); });
+                    m.Announce([this, slot] { core_.devices().UpdateDisplay(slot, 0, 0); });
                     if (e.finished)
-                        m.Announce([this, slot] { core_.UpdateDisplay(slot, kDisplayFinish, 0); });
+                        m.Announce([this, slot] {
+                            core_.devices().UpdateDisplay(slot, kDisplayFinish, 0);
+                        });
                 }
             }
             m.Announce([this] { core_.views().RefreshRaceGrid(false); });

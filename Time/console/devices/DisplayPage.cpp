@@ -1,7 +1,7 @@
 #include "DisplayPage.h"
 
-#include "ConsoleCore.h"
-#include "ViewTexts.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/views/ViewTexts.h"
 
 #include "Time/engine/TDataB.h"
 
@@ -65,10 +65,10 @@ void DisplayPage::Button1Click(int item, const QString& commandText) {
         targets << items_[item].target;
     }
     for (int t : targets)
-        core_.UpdateDisplay(t, code, value);
+        core_.devices().UpdateDisplay(t, code, value);
     if (code == kBlank)
         for (int t : targets)
-            core_.UpdateDisplay(t, kLedOff, 0);
+            core_.devices().UpdateDisplay(t, kLedOff, 0);
 }
 
 } // namespace kvltime

@@ -1,6 +1,6 @@
 #include "WarmUp.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
@@ -57,8 +57,9 @@ void WarmUp::ACT_bWupExecute() {
         return;
     // A second warm-up restarts the countdown without another flag row.
     if (!g.warmupOn) {
-        if (core_.startFinishDecoder()) {
-            core_.engine().AddFlagRow(lkWarmup, core_.DecoderTimeNow(core_.startFinishIndex()));
+        if (core_.devices().startFinishDecoder()) {
+            core_.engine().AddFlagRow(
+                lkWarmup, core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
             if (core_.net())
                 core_.net()->SendLoop2Warmup();
         }
@@ -75,7 +76,7 @@ void WarmUp::WarmupTick() {
         return;
     g.restaWup -= 1;
     if (g.restaWup > 0) {
-        core_.SetWarmupText(CountdownText(g.restaWup));
+        core_.window().SetWarmupText(CountdownText(g.restaWup));
         return;
     }
     Stop();
@@ -110,12 +111,12 @@ void WarmUp::PAN_wupMouseDown() {
     g.tWup = MsToDays(int64_t(seconds) * 1000);
     g.restaWup = seconds;
     if (!core_.warmupTicking && !raceStartedOrStopped())
-        core_.SetWarmupText(CountdownText(seconds));
+        core_.window().SetWarmupText(CountdownText(seconds));
 }
 
 void WarmUp::Stop() {
     core_.warmupTicking = false;
-    core_.SetWarmupText(QStringLiteral("-"));
+    core_.window().SetWarmupText(QStringLiteral("-"));
     setLook(WarmupLook::RunningOrIdle);
 }
 

@@ -2,6 +2,8 @@
 // pass, the end-of-race flags placed again, the position of every lap row, and what changed in
 // the rows written back in one transaction.
 
+#include "LoadedRace.h"
+
 #include "ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
@@ -194,14 +196,14 @@ private:
 
 } // namespace
 
-double ConsoleCore::LapPositionTime(int slot) const {
+double LoadedRace::LapPositionTime(int slot) const {
     if (slot < 0 || slot >= kMaxEntries)
         return 0;
     const auto& e = r_.gara.entries[slot];
     return std::max(0.0, e.lapPosTime - e.startLapTime);
 }
 
-int ConsoleCore::MoveFlagRow(int progDA, int progA, int kind) {
+int LoadedRace::MoveFlagRow(int progDA, int progA, int kind) {
     if (progDA == progA)
         return -1;
     int destination = -1;
@@ -212,16 +214,16 @@ int ConsoleCore::MoveFlagRow(int progDA, int progA, int kind) {
     } catch (const kvl::Error& e) {
         engine_.lastProg = 0;
         //% "The flag could not be moved."
-        ReportError(qtTrId("time.flagNotMoved") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.flagNotMoved") + QLatin1Char('\n') + e.message());
         return -1;
     }
     engine_.lastProg = 0;
-    if (role_ != ConsoleRole::Loop2)
-        ask(ConsolePrompts::Icon::Information, FlagMoveText(kind, destination));
+    if (core_.role() != ConsoleRole::Loop2)
+        core_.ask(ConsolePrompts::Icon::Information, FlagMoveText(kind, destination));
     return destination;
 }
 
-int32_t ConsoleCore::RecalculateRace(int slot) {
+int32_t LoadedRace::RecalculateRace(int slot) {
     auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return 0;
@@ -237,7 +239,7 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
         rows = ReadRows(dataB_.database(), g.idBatt);
     } catch (const kvl::Error& e) {
         //% "The race could not be recalculated."
-        ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
         return 0;
     }
 
@@ -618,12 +620,12 @@ int32_t ConsoleCore::RecalculateRace(int slot) {
         t.commit();
     } catch (const kvl::Error& e) {
         destinations.clear();
-        ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
     }
     if (!moves.empty())
         engine_.lastProg = 0;
     for (size_t i = 0; i < destinations.size(); ++i)
-        ask(ConsolePrompts::Icon::Information, FlagMoveText(moves[i].kind, destinations[i]));
+        core_.ask(ConsolePrompts::Icon::Information, FlagMoveText(moves[i].kind, destinations[i]));
 
     engine_.UpdateStandings();
     engine_.UpdateAllGaps(-1);

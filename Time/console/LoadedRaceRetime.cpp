@@ -2,8 +2,10 @@
 // entry read again, the lap after an edited row timed again, every lap of a competitor timed
 // again, and a flag row inserted in the prog order.
 
+#include "LoadedRace.h"
+
 #include "ConsoleCore.h"
-#include "EditStatements.h"
+#include "Time/console/editing/EditStatements.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -26,7 +28,7 @@ double LapBetween(int64_t fromUs, int64_t toUs) {
 
 } // namespace
 
-void ConsoleCore::CalcBestLapsAverage(int slot) {
+void LoadedRace::CalcBestLapsAverage(int slot) {
     auto& g = r_.gara;
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
@@ -63,7 +65,7 @@ void ConsoleCore::CalcBestLapsAverage(int slot) {
         e.bestAverage += kOneHour;
 }
 
-void ConsoleCore::RetimeNextLap(int slot, int prog, bool exclude) {
+void LoadedRace::RetimeNextLap(int slot, int prog, bool exclude) {
     auto& g = r_.gara;
     if (slot < 0 || slot >= kMaxEntries || g.entries[slot].idNome == 0)
         return;
@@ -84,7 +86,7 @@ void ConsoleCore::RetimeNextLap(int slot, int prog, bool exclude) {
     }
 }
 
-void ConsoleCore::RetimeLaps(int idNome) {
+void LoadedRace::RetimeLaps(int idNome) {
     const EditStatements st(dataB_.database());
     kvl::Transaction t(dataB_.database());
     int competitor = 0;
@@ -104,7 +106,7 @@ void ConsoleCore::RetimeLaps(int idNome) {
     t.commit();
 }
 
-void ConsoleCore::InsertFlagRow(int kind, int prog, int64_t us) {
+void LoadedRace::InsertFlagRow(int kind, int prog, int64_t us) {
     if (kind < 0)
         return;
     // Cleared also when the script failed: the engine reads the highest prog again either way.

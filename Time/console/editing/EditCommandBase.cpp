@@ -1,6 +1,6 @@
 #include "EditCommandBase.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -21,7 +21,7 @@ void EditCommandBase::guarded(const std::function<void(bool&)>& work) {
         core_.engine().lastProg = 0;
         if (changed) {
             // What was written stays; the slots are brought back in line with it.
-            core_.RecalculateRace(-1);
+            core_.race().RecalculateRace(-1);
             refresh();
         }
         core_.ReportError(e.message());

@@ -2,10 +2,12 @@
 // running race: end time, automatic backup, FINE_GARA. Also the results a management program asks
 // for while the race runs.
 
+#include "LoadedRace.h"
+
 #include "ConsoleCore.h"
 
-#include "QualifyingRule.h"
-#include "RaceCommandBodies.h"
+#include "Time/console/control/QualifyingRule.h"
+#include "Time/console/control/RaceCommandBodies.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -32,11 +34,11 @@ const QString kBackupStore = QStringLiteral("bkauto");
 
 } // namespace
 
-void ConsoleCore::SaveResults() {
+void LoadedRace::SaveResults() {
     auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return;
-    BusyCursor busy(prompts_);
+    BusyCursor busy(core_.prompts());
     const bool running = g.inCorso;
     const QSqlDatabase db = dataB_.database();
     try {
@@ -116,64 +118,25 @@ void ConsoleCore::SaveResults() {
                                               "'localtime')"))
                     .toString();
             stamp.replace(QLatin1Char(':'), QLatin1Char('-'));
-            if (loop2Role_)
-                loop2Role_->RaceEnded();
-            else if (!session())
+            if (core_.secondLoopRole())
+                core_.secondLoopRole()->RaceEnded();
+            else if (!core_.session())
                 throw kvl::Error(QStringLiteral("no database session for the automatic backup"));
             else
-                session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp, g.descriz);
-            if (net_)
-                net_->SendRaceEnd();
+                core_.session()->backupDatabase(kBackupStore, QStringLiteral("a_") + stamp,
+                                                g.descriz);
+            if (core_.net())
+                core_.net()->SendRaceEnd();
         }
-        if (net_)
-            net_->SendNewLaps(-1, false, 0);
+        if (core_.net())
+            core_.net()->SendNewLaps(-1, false, 0);
     } catch (const kvl::Error& e) {
         if (running) {
             g.fineGara = true;
             g.inCorso = false;
         }
-        ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.IDS_errore") + QLatin1Char('\n') + e.message());
     }
-}
-
-void ConsoleCore::commandEventStatus(const QStringList& body) {
-    auto& g = r_.gara;
-    const QString raceId = LastRaceId(body);
-    if (!(g.inCorso || g.inAttesa) || raceId.isEmpty() || raceId != g.idBatt)
-        return;
-    // S_salvaGara: each entry's result row updated or inserted, all of them or none.
-    const QSqlDatabase db = dataB_.database();
-    kvl::Transaction t(db);
-    for (int i = 0; i < kMaxEntries; ++i) {
-        const auto& e = g.entries[i];
-        if (!e.used())
-            continue;
-        kvl::Exec(
-            db,
-            QStringLiteral(
-                "INSERT INTO gara (idBatt, idNome, posiz, giri, tempo, meglio, nMeglio, veloce, "
-                "nVeloce, media, gap, primo) VALUES (:idBatt, :idnome, :posiz, :giri, :tempo, "
-                ":meglio, :nMeglio, :veloce, :nVeloce, :media, :gap, :primo) ON CONFLICT "
-                "(idBatt, idNome) DO UPDATE SET posiz = excluded.posiz, giri = excluded.giri, "
-                "tempo = excluded.tempo, meglio = excluded.meglio, nMeglio = excluded.nMeglio, "
-                "veloce = excluded.veloce, nVeloce = excluded.nVeloce, media = excluded.media, "
-                "gap = excluded.gap, primo = excluded.primo"),
-            {{QStringLiteral("idBatt"), g.idBatt},
-             {QStringLiteral("idnome"), e.idNome},
-             {QStringLiteral("posiz"), e.position},
-             {QStringLiteral("giri"), engine_.EntryTotalLaps(i)},
-             {QStringLiteral("tempo"), engine_.EntryRaceTime(i)},
-             {QStringLiteral("meglio"), e.bestLap},
-             {QStringLiteral("nMeglio"), e.bestLapNo},
-             {QStringLiteral("veloce"), double(e.topSpeed)},
-             {QStringLiteral("nVeloce"), e.topSpeedLap},
-             {QStringLiteral("media"), e.bestAverage},
-             {QStringLiteral("gap"), e.gapPrev},
-             {QStringLiteral("primo"), e.gapLeader}});
-    }
-    t.commit();
-    if (net_)
-        net_->SendEventStatusOk(g.idBatt);
 }
 
 } // namespace kvltime

@@ -1,7 +1,7 @@
 #include "MissedPassings.h"
 
-#include "ConsoleCore.h"
 #include "EditStatements.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -146,18 +146,18 @@ void MissedPassings::BUT_splittaClick(int line) {
                 st.S_insGiroMan(raceId_, c.prog + i, lkLap, start + step * (i + 1), idNome_,
                                 kvl::MsToDays(step / 1000), idNome_ < 0 ? transp_ : 0);
             inserted = true;
-            core_.RetimeNextLap(slot_, c.prog + n - 2, false);
+            core_.race().RetimeNextLap(slot_, c.prog + n - 2, false);
             t.commit();
         }
         core_.engine().lastProg = 0;
     } catch (const kvl::Error& err) {
         core_.engine().lastProg = 0;
         if (inserted)
-            core_.RecalculateRace(slot_);
+            core_.race().RecalculateRace(slot_);
         core_.ReportError(err.message());
         return;
     }
-    core_.RecalculateRace(slot_);
+    core_.race().RecalculateRace(slot_);
     kvl::postMessage(core_.port(), {WM_RACE_EVENT, quintptr(reRefreshLaps), 0, {}});
     candidates_.erase(candidates_.begin() + line);
     lines_.removeAt(line);

@@ -8,8 +8,8 @@
 // hiding from the public displays. Each script runs in one transaction and the slots change
 // only after it committed.
 
-#include "ConsoleCore.h"
 #include "EditCommandBase.h"
+#include "Time/console/ConsoleCore.h"
 
 namespace kvltime {
 

@@ -1,8 +1,8 @@
 #include "ManualLapEditor.h"
 
-#include "ConsolePrompts.h"
 #include "EditStatements.h"
-#include "ViewTexts.h"
+#include "Time/console/ConsolePrompts.h"
+#include "Time/console/views/ViewTexts.h"
 
 #include "Common/util/RaceCodes.h"
 #include "Common/util/TimeConv.h"

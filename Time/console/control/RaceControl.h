@@ -1,9 +1,10 @@
 #pragma once
 
-// Race control of the loaded race beside the green flag and Stop of the console core: the other
-// six flag actions, the race clock and the device-state timer (the board's start input), the
-// elapsed-time label, the warm-up, the changes of minimum lap and duration, quick manual passings,
-// the replay of stored raw passings and the wet-race mark. Main thread only, no widgets.
+// Race control of the loaded race: the green flag, Stop and the other six flag actions, the
+// flag buttons and the red-flag pause, the race clock and the device-state timer (the board's start
+// input), the elapsed-time label, the warm-up, the changes of minimum lap and duration, quick
+// manual passings, the replay of stored raw passings and the wet-race mark. Main thread only, no
+// widgets.
 
 #include "RaceClock.h"
 #include "WarmUp.h"
@@ -40,6 +41,14 @@ public:
     WarmUp& warmUp() { return warmUp_; }
 
     // --- flags ---
+    // The green flag: the start of an armed race, or the race going on after another flag.
+    void ACT_bVerdeExecute();
+    // Stop: the race closed and its results saved. `fromUser` false: the remote command, no
+    // question.
+    void ACT_stopExecute(bool fromUser);
+    // The flag actions enabled while a race is armed or runs, but the current flag's.
+    void EnableFlagButtons();
+    void SetRedFlagPause(bool on);
     // Full course yellow, safety car, virtual safety car and red share one handler: `kind` is
     // the flag's LapKind.
     void ACT_bGiallaExecute(int kind);

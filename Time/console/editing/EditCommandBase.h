@@ -4,8 +4,8 @@
 // given, how they ask and tell, how they refresh the grids and the timing link, how an entry slot
 // is emptied or filled from the competitors table, and how a database error ends a command.
 
-#include "ConsolePrompts.h"
 #include "EditStatements.h"
+#include "Time/console/ConsolePrompts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "RaceClock.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
@@ -107,15 +107,17 @@ void RaceClock::runningTick(uint32_t now) {
     m.MarkOverdueEntries();
     const int changed = m.NextChangedEntry();
     if (changed >= 0)
-        core_.UpdateDisplay(changed, 0, 0);
+        core_.devices().UpdateDisplay(changed, 0, 0);
 
     // A grid start ends on the clock; an individual start and a final end on the crossings.
-    if (core_.startFinishDecoder() && g.has(hoGridStart) && TimeIsUp(g)) {
+    if (core_.devices().startFinishDecoder() && g.has(hoGridStart) && TimeIsUp(g)) {
         if (g.gDurata == 0 && g.currentFlag != lkFinishFlag && g.tipoG != htFinal)
-            m.AddFlagRow(lkFinishFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
+            m.AddFlagRow(lkFinishFlag,
+                         core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
         else if (g.gDurata > 0 && g.lapsOnTime == 0 && g.currentFlag != lkFinishFlag &&
                  g.currentFlag != lkTimeLapsFlag)
-            m.AddFlagRow(lkTimeLapsFlag, core_.DecoderTimeNow(core_.startFinishIndex()));
+            m.AddFlagRow(lkTimeLapsFlag,
+                         core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
     }
 
     if ((g.has(hoGridStart) || g.gDurata != 0) && g.clockTick != 0 &&

@@ -1,11 +1,15 @@
-// The console's decoder lines: their start (with the clock synchronisation of family 8 and the
-// start photocell), the one-shot watchdog, the status panel and the commands of its popup menu.
+#include "TimingDevices.h"
 
-#include "ConsoleCore.h"
+#include "Time/console/ConsoleCore.h"
+#include "Time/console/devices/DeviceThreads.h"
+#include "Time/console/devices/ScannerPort.h"
 
 #include "Time/engine/PassingIntake.h"
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
+#include "Time/link/TDataNet.h"
+
+#include "Common/db/Script.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
@@ -19,12 +23,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cstdlib>
 
 namespace kvltime {
 
+using kvl::decoders::TDatiDecoder;
 using kvl::decoders::TThSeriale;
 using namespace kvl;
 
@@ -39,6 +45,11 @@ constexpr int kClockSetWaitMs = 2000;
 constexpr int kRestartWaitMs = 3000;
 constexpr int kPhotocellWaitMs = 200;
 constexpr int kStartPhotocellMs = 100;
+constexpr int kDecoderFreedPauseMs = 10;
+constexpr int kAllDisplays = -1;
+constexpr int kClearDisplays = -2;
+constexpr int kAllOutputs = 0xFFFF;
+constexpr int kOutputsOffWaitMs = 600;
 
 bool IsWholeNumber(const QString& text) {
     bool ok = false;
@@ -63,7 +74,36 @@ int32_t NumberOr(const QString& text, int32_t fallback) {
 
 } // namespace
 
-void ConsoleCore::ServeFor(int ms) {
+TimingDevices::TimingDevices(ConsoleCore& core)
+    : core_(core), r_(core.records()), dataB_(core.dataB()), engine_(core.engine()) {
+    SetDecoderStartClock({}, {});
+    TIM_decoder.setSingleShot(true);
+    connect(&TIM_decoder, &QTimer::timeout, this, &TimingDevices::TIM_decoderTimer);
+}
+
+TimingDevices::~TimingDevices() {
+    Release();
+}
+
+void TimingDevices::Release() {
+    scanner_.reset();
+    StopDecoders();
+    board_.reset();
+    radio_.reset();
+}
+
+void TimingDevices::Close() {
+    if (board_) {
+        board_->SetOutputs(0, kAllOutputs);
+        ServeFor(kOutputsOffWaitMs);
+    }
+    StopDecoders();
+    board_.reset();
+    radio_.reset();
+    scanner_.reset();
+}
+
+void TimingDevices::ServeFor(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -72,22 +112,33 @@ void ConsoleCore::ServeFor(int ms) {
     }
 }
 
-void ConsoleCore::SetDecoderStartClock(std::function<QDateTime()> now,
-                                       std::function<void(int)> wait) {
+void TimingDevices::SetDecoderStartClock(std::function<QDateTime()> now,
+                                         std::function<void(int)> wait) {
     pcNow_ = now ? std::move(now) : [] { return QDateTime::currentDateTime(); };
     startWait_ = wait ? std::move(wait) : [](int ms) { ServeFor(ms); };
 }
 
-TThSeriale* ConsoleCore::decoder(int slot) const {
+TThSeriale* TimingDevices::decoder(int slot) const {
     return slot >= 0 && slot < kDecoderLines ? decoders_[slot].get() : nullptr;
 }
 
-bool ConsoleCore::StartFinishDecoderReady() const {
+bool TimingDevices::StartFinishDecoderReady() const {
     const TThSeriale* d = startFinishDecoder();
     return d && d->IsReady() && d->IsConnected();
 }
 
-int64_t ConsoleCore::DecoderTimeNow(int slot) const {
+void TimingDevices::NoteDecoderClock(const TDatiDecoder& r) {
+    if (r.nDeco < 1 || r.nDeco > kDecoderLines || r.minute >= 60 || r.second >= 60 ||
+        r.milli >= 1000)
+        return;
+    const int slot = r.nDeco - 1;
+    clockUs_[slot] =
+        r.usRx != 0 ? int64_t(r.usRx)
+                    : ((int64_t(r.hour) * 3600 + r.minute * 60 + r.second) * 1000 + r.milli) * 1000;
+    clockTick_[slot] = kvl::TickCount();
+}
+
+int64_t TimingDevices::DecoderTimeNow(int slot) const {
     TThSeriale* d = decoder(slot);
     if (!d)
         return 0;
@@ -97,22 +148,22 @@ int64_t ConsoleCore::DecoderTimeNow(int slot) const {
     return clockUs_[slot] + int64_t(kvl::TickDiff(kvl::TickCount(), clockTick_[slot])) * 1000;
 }
 
-std::unique_ptr<TThSeriale> ConsoleCore::makeDecoder(const DecoderLine& l) {
+std::unique_ptr<TThSeriale> TimingDevices::makeDecoder(const DecoderLine& l) {
     if (decoderFactory_)
-        return decoderFactory_(l, port_.get());
-    return std::make_unique<kvl::decoders::TDecoder>(port_.get(), l.host, l.port, l.family,
+        return decoderFactory_(l, core_.port());
+    return std::make_unique<kvl::decoders::TDecoder>(core_.port(), l.host, l.port, l.family,
                                                      l.number, l.filterOff, l.slave, l.loopName,
                                                      l.user, l.password);
 }
 
-void ConsoleCore::StopDecoders() {
+void TimingDevices::StopDecoders() {
     // Each slot is empty before its decoder goes: what it still hands over finds no decoder there.
     for (auto& d : decoders_)
         d.reset();
 }
 
-void ConsoleCore::StartDecoders() {
-    BusyCursor busy(prompts_);
+void TimingDevices::StartDecoders() {
+    BusyCursor busy(core_.prompts());
     emit decoderStartShown(true);
     TIM_decoder.stop();
     try {
@@ -126,13 +177,13 @@ void ConsoleCore::StartDecoders() {
             x2password = kvl::SecretStore::Read(TDataB::ProgramKey(), QStringLiteral("x2password"));
             // A damaged password file lost the stored login: said, not passed over.
             if (const QString damage = kvl::SecretStore::TakeDamage(); !damage.isEmpty())
-                ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + damage);
+                core_.ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + damage);
         }
         dataB_.LoadLoopAssignments();
         panel_.disconnected = false;
         configuredLines_ = 0;
 
-        for (int n = 1; n <= kDecoderLines && !closing_; ++n) {
+        for (int n = 1; n <= kDecoderLines && !core_.closing(); ++n) {
             const int slot = n - 1;
             decoderOffsetMs_[slot] = 0;
             decoderResync_[slot] = false;
@@ -181,7 +232,7 @@ void ConsoleCore::StartDecoders() {
                     throw kvl::Error(why);
             } catch (const kvl::Error& e) {
                 //% "Decoder port %1\n%2"
-                ReportError(qtTrId("time.decoderPort").arg(n).arg(e.message()));
+                core_.ReportError(qtTrId("time.decoderPort").arg(n).arg(e.message()));
             }
         }
 
@@ -203,7 +254,7 @@ void ConsoleCore::StartDecoders() {
             }
             if (outOfTolerance)
                 //% "Error in synchronization of decoders!"
-                ReportError(qtTrId("timedev.syncError"));
+                core_.ReportError(qtTrId("timedev.syncError"));
         }
 
         for (int slot = 0; slot < kDecoderLines; ++slot) {
@@ -224,7 +275,7 @@ void ConsoleCore::StartDecoders() {
         TIM_decoder.start();
     } catch (const kvl::Error& e) {
         //% "Error activating decoder!"
-        ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + e.message());
+        core_.ReportError(qtTrId("time.errDecoder") + QLatin1Char('\n') + e.message());
     }
     emit decoderStartShown(false);
     refreshDecoderPanel();
@@ -233,7 +284,7 @@ void ConsoleCore::StartDecoders() {
 // Sets every decoder's clock at a half second of the PC's, restarts them and compares; at most
 // four tries while one is out of tolerance. A decoder found out of tolerance once keeps its
 // resync flag. False when one still is after the last try.
-bool ConsoleCore::synchroniseClocks() {
+bool TimingDevices::synchroniseClocks() {
     bool out = true;
     for (int attempt = 0; attempt < kSyncTries && out; ++attempt) {
         const int ms = pcNow_().time().msec();
@@ -262,7 +313,7 @@ bool ConsoleCore::synchroniseClocks() {
     return !out;
 }
 
-void ConsoleCore::TIM_decoderTimer() {
+void TimingDevices::TIM_decoderTimer() {
     TIM_decoder.stop();
     if (configuredLines_ == 0)
         return;
@@ -280,8 +331,8 @@ void ConsoleCore::TIM_decoderTimer() {
     }
     if (stopped != 0)
         //% "Decoder: %1"
-        ReportError(qtTrId("timedev.watchdog").arg(stopped) + QLatin1Char('\n') +
-                    qtTrId("time.errSer"));
+        core_.ReportError(qtTrId("timedev.watchdog").arg(stopped) + QLatin1Char('\n') +
+                          qtTrId("time.errSer"));
 }
 
 // --- the status panel ---
@@ -305,19 +356,19 @@ QString DecoderPanel::NoiseColor(int noise) {
     return QStringLiteral("silver");
 }
 
-void ConsoleCore::SelectDecoder(int number) {
+void TimingDevices::SelectDecoder(int number) {
     panel_.selected = std::clamp(number, 1, kDecoderLines);
     refreshDecoderPanel();
 }
 
-void ConsoleCore::refreshDecoderPanel() {
+void TimingDevices::refreshDecoderPanel() {
     panel_.decoderHint.clear();
     panel_.eventsHint.clear();
     panel_.gpsVisible = false;
     const TThSeriale* d = decoder(panel_.selected - 1);
     QString label = QStringLiteral("-");
     panel_.readFailures = d ? d->ReadFailures() : 0;
-    panel_.intakeFailures = intake_->failures();
+    panel_.intakeFailures = core_.intake().failures();
     if (d) {
         panel_.decoderHint = d->DescriptionText();
         const QStringList& events = decoderEvents_[size_t(panel_.selected - 1)];
@@ -329,7 +380,7 @@ void ConsoleCore::refreshDecoderPanel() {
     emit decoderPanelChanged();
 }
 
-void ConsoleCore::ShowDecoderStatus(const TDatiDecoder* record) {
+void TimingDevices::ShowDecoderStatus(const TDatiDecoder* record) {
     if (!record) {
         refreshDecoderPanel();
         return;
@@ -347,7 +398,7 @@ void ConsoleCore::ShowDecoderStatus(const TDatiDecoder* record) {
         return;
     panel_.decoderHint = d->DescriptionText();
     panel_.readFailures = d->ReadFailures();
-    panel_.intakeFailures = intake_->failures();
+    panel_.intakeFailures = core_.intake().failures();
     if (d->IsReady() && d->IsConnected()) {
         panel_.input = DecoderPanel::InputText(record->voltStatus, record->tempStatus);
         panel_.noise = DecoderPanel::NoiseText(record->noise);
@@ -362,7 +413,7 @@ void ConsoleCore::ShowDecoderStatus(const TDatiDecoder* record) {
     emit decoderPanelChanged();
 }
 
-void ConsoleCore::ShowLastTransponder(int decoderNumber, int transponder) {
+void TimingDevices::ShowLastTransponder(int decoderNumber, int transponder) {
     if (decoderNumber < 1 || decoderNumber > kDecoderLines || decoderNumber != panel_.selected)
         return;
     panel_.transp = QString::number(transponder);
@@ -371,34 +422,34 @@ void ConsoleCore::ShowLastTransponder(int decoderNumber, int transponder) {
 
 // --- the popup menu ---
 
-bool ConsoleCore::POP_decoderPopup() const {
+bool TimingDevices::POP_decoderPopup() const {
     const int slot = panel_.selected - 1;
     const TThSeriale* d = decoder(slot);
     return d && !slave_[size_t(slot)] && d->DecoderTypeCode() == kvl::decoders::dtMyWer;
 }
 
-void ConsoleCore::showDecoderResult(int32_t result) {
+void TimingDevices::showDecoderResult(int32_t result) {
     if (result != 0)
         //% "Error in performing the operation!"
-        ReportError(qtTrId("timedev.IDS60"));
+        core_.ReportError(qtTrId("timedev.IDS60"));
     else
         //% "Operation done!"
-        ask(ConsolePrompts::Icon::Information, qtTrId("timedev.IDS21"));
+        core_.ask(ConsolePrompts::Icon::Information, qtTrId("timedev.IDS21"));
 }
 
-void ConsoleCore::Sen1Click() {
+void TimingDevices::Sen1Click() {
     TThSeriale* d = POP_decoderPopup() ? decoder(panel_.selected - 1) : nullptr;
-    if (!d || !prompts_)
+    if (!d || !core_.prompts())
         return;
     int32_t booster = 0, level = 0;
     d->GetSensitivity(booster, level);
-    const auto b = prompts_->Input(QStringLiteral("Booster"), QStringLiteral("Value (0-1):"),
-                                   QString::number(uint32_t(booster)));
+    const auto b = core_.prompts()->Input(QStringLiteral("Booster"), QStringLiteral("Value (0-1):"),
+                                          QString::number(uint32_t(booster)));
     if (!b)
         return;
     const auto l =
-        prompts_->Input(QStringLiteral("Sensitivity Level"), QStringLiteral("Value (1-5):"),
-                        QString::number(uint32_t(level)));
+        core_.prompts()->Input(QStringLiteral("Sensitivity Level"), QStringLiteral("Value (1-5):"),
+                               QString::number(uint32_t(level)));
     if (!l)
         return;
     booster = NumberOr(*b, booster);
@@ -406,30 +457,30 @@ void ConsoleCore::Sen1Click() {
     if (typed >= 1 && typed <= 5)
         level = typed;
     d->SetSensitivity(booster, level);
-    ask(ConsolePrompts::Icon::Information, qtTrId("timedev.IDS21"));
+    core_.ask(ConsolePrompts::Icon::Information, qtTrId("timedev.IDS21"));
 }
 
-void ConsoleCore::ImpostaSquelch1Click() {
+void TimingDevices::ImpostaSquelch1Click() {
     TThSeriale* d = POP_decoderPopup() ? decoder(panel_.selected - 1) : nullptr;
-    if (!d || !prompts_)
+    if (!d || !core_.prompts())
         return;
-    const auto v =
-        prompts_->Input(QStringLiteral("Squelch"), QStringLiteral("Value (1-10):"), QString());
+    const auto v = core_.prompts()->Input(QStringLiteral("Squelch"),
+                                          QStringLiteral("Value (1-10):"), QString());
     if (!v)
         return;
     showDecoderResult(d->SetSquelch(NumberOr(*v, 5)));
 }
 
-void ConsoleCore::Impostaorario1Click() {
+void TimingDevices::Impostaorario1Click() {
     TThSeriale* d = POP_decoderPopup() ? decoder(panel_.selected - 1) : nullptr;
     if (!d)
         return;
     if (r_.gara.inAttesa || r_.gara.inCorso) {
-        ReportError(qtTrId("time.IDS01"));
+        core_.ReportError(qtTrId("time.IDS01"));
         return;
     }
     //% "Confirm the time setting in the decoder?"
-    if (!askYes(ConsolePrompts::Icon::Warning, qtTrId("timedev.IDS62")))
+    if (!core_.askYes(ConsolePrompts::Icon::Warning, qtTrId("timedev.IDS62")))
         return;
     // The PC's wall clock, as the decoders' offsets are measured against it.
     const QDateTime now = pcNow_();
@@ -437,9 +488,9 @@ void ConsoleCore::Impostaorario1Click() {
     showDecoderResult(d->SetDecoderClockConfirmed(localMs * 1000));
 }
 
-void ConsoleCore::Impostafotocellule1Click() {
+void TimingDevices::Impostafotocellule1Click() {
     TThSeriale* d = POP_decoderPopup() ? decoder(panel_.selected - 1) : nullptr;
-    if (!d || !prompts_)
+    if (!d || !core_.prompts())
         return;
     struct Question {
         QString title, prompt, start;
@@ -457,13 +508,157 @@ void ConsoleCore::Impostafotocellule1Click() {
     int32_t values[4] = {};
     for (int i = 0; i < 4; ++i) {
         const auto typed =
-            prompts_->Input(questions[i].title, questions[i].prompt, questions[i].start);
+            core_.prompts()->Input(questions[i].title, questions[i].prompt, questions[i].start);
         if (!typed)
             return;
         values[i] = NumberOr(*typed, questions[i].fallback);
     }
     // The decoder keeps to its own ranges.
     showDecoderResult(d->SetPhotocells(values[0], values[1], values[2] != 0, values[3]));
+}
+
+// --- board, radio and scanner ---
+
+void TimingDevices::CreateBoardAndRadio() {
+    const TSetup& s = r_.setup;
+    board_ = boardFactory_ ? boardFactory_(s) : MakeBoard(s, dataB_, core_.net());
+    radio_ = radioFactory_ ? radioFactory_(s) : MakeRadio(s);
+}
+
+void TimingDevices::RebuildDevices() {
+    BusyCursor busy(core_.prompts());
+    panel_.disconnected = false;
+    ShowDecoderStatus(nullptr);
+    dataB_.LoadSettings();
+    try {
+        for (auto& d : decoders_) {
+            if (!d)
+                continue;
+            d.reset();
+            ServeFor(kDecoderFreedPauseMs);
+        }
+        board_.reset();
+        radio_.reset();
+        CreateBoardAndRadio();
+        StartDecoders();
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const kvl::Error*>(&e);
+        core_.ReportError(qtTrId("time.IDS09") + QLatin1Char('\n') +
+                          (error ? error->message() : QString::fromUtf8(e.what())));
+    }
+}
+
+void TimingDevices::OpenScanner() {
+    scanner_.reset();
+    const int com = r_.setup.ComScan;
+    if (com <= 0)
+        return;
+    scanner_ = std::make_unique<ScannerPort>(
+        com, [this](const QString& line) { COM_scannerRxFlag(line); });
+    // The console works without it; the log says why the pages go nowhere.
+    if (!scanner_->IsOpen())
+        core_.messageLog().add(scanner_->ErrorText());
+}
+
+// --- the scanner ---
+
+void TimingDevices::COM_scannerRxFlag(const QString& received) {
+    QString text = received.trimmed();
+    core_.window().SetStatusText(spScanner, QStringLiteral("Scan: ") + text);
+    const bool badge = text.startsWith(QLatin1Char('T'));
+    if (badge)
+        text.remove(QLatin1Char('T'));
+    // Sent: the text is read during the call.
+    kvl::sendMessage(core_.port(), {WM_SCANNER_INPUT, quintptr(&text), badge ? 1 : 0, {}});
+}
+
+void TimingDevices::WMScannerInput(const QString& text, bool teamCode) {
+    if (!teamCode)
+        return;
+    auto& g = r_.gara;
+    if (!g.has(kvl::hoTeamRace)) {
+        core_.window().SetStatusText(spScanner,
+                                     core_.window().statusText(0) + QStringLiteral(" No E.!"));
+        return;
+    }
+    try {
+        // Q_team: the member with the team row (flTeam) of the same team name. A badge that is no
+        // number names nobody (0 would be any member of any team).
+        bool number = false;
+        const int memberId = text.trimmed().toInt(&number);
+        QSqlQuery q;
+        if (number && memberId != 0)
+            q = kvl::Exec(
+                dataB_.database(),
+                QStringLiteral("SELECT 'T' || m.idx AS barcode, t.idx AS idTeam, m.idx, m.cognome, "
+                               "m.nome, m.team FROM nomi m JOIN nomi t ON t.flTeam = TRUE AND "
+                               "t.team = m.team WHERE COALESCE(m.flTeam, FALSE) = FALSE AND "
+                               "(:idNome = 0 OR m.idx = :idNome) AND (:idTeam = 0 OR t.idx = "
+                               ":idTeam) GROUP BY m.idx ORDER BY t.idx"),
+                {{QStringLiteral("idNome"), memberId}, {QStringLiteral("idTeam"), 0}});
+        if (!q.isActive() || !q.next()) {
+            //% "Team driver not found!"
+            core_.window().SetStatusText(spScanner, qtTrId("timedev.IDS49"));
+            SendScannerText(QStringLiteral("NOT FOUND"), 9);
+            return;
+        }
+        const int teamId = q.value(QStringLiteral("idTeam")).toInt();
+        const QString surname = q.value(QStringLiteral("cognome")).toString();
+        const QString firstName = q.value(QStringLiteral("nome")).toString();
+        const QString team = q.value(QStringLiteral("team")).toString();
+        const QString name = surname + QLatin1Char(' ') + firstName;
+        if (!core_.teamDriverChanger())
+            throw kvl::Error(QStringLiteral("No driver change in this program"));
+        // The clients hear of a change only when there was one.
+        if (core_.teamDriverChanger()->ChangeTeamDriver(teamId, memberId, true, name) &&
+            core_.net())
+            core_.net()->SendDriverChange(teamId, memberId, name);
+        SendScannerText(
+            QStringLiteral("CAMBIO TEAM:\n\"%1\"\n%2\n%3").arg(team, surname, firstName), 1);
+        core_.views().RefreshRaceGrid(false);
+    } catch (const kvl::Error& e) {
+        core_.window().SetStatusText(spScanner, e.message());
+    }
+}
+
+void TimingDevices::SendScannerText(const QString& text, int kind) {
+    if (!r_.setup.txScan || !scanner_)
+        return;
+    scanner_->Write(ScannerPageBytes(text, kind));
+}
+
+// --- the on-board displays ---
+
+void TimingDevices::UpdateDisplay(int slot, int command, int value) {
+    if (!radio_ ||
+        !(slot == kClearDisplays || slot == kAllDisplays || (slot >= 0 && slot < kMaxEntries)))
+        return;
+    const auto& g = r_.gara;
+    if (slot == kClearDisplays) {
+        radio_->QueueLapInfo(kAllDisplays, 0, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    if (slot == kAllDisplays) {
+        if (command > 0)
+            radio_->QueueFlag(kAllDisplays, command, 0, 0, 0);
+        return;
+    }
+    const type_pilota& e = g.entries[size_t(slot)];
+    if (e.display <= 0)
+        return;
+    if (command > 0) {
+        radio_->QueueFlag(e.display, command, e.position, e.laps, value);
+        return;
+    }
+    double remainingTime = 0;
+    int32_t remainingLaps = 0;
+    if (g.gDurata > 0)
+        remainingLaps = g.gDurata - g.laps;
+    else if (g.tkTempo < g.tDurata)
+        remainingTime = kvl::MsToDays(int64_t(g.tDurata) - g.tkTempo);
+    const bool bestLap = e.laps > 1 && e.bestLapNo == e.laps;
+    radio_->QueueLapInfo(e.display, e.lastLap, e.position, e.laps, remainingTime, remainingLaps, 0,
+                         bestLap ? 1 : 0, e.gapLeader, e.gapNext, e.cut ? 1 : 0);
 }
 
 } // namespace kvltime
