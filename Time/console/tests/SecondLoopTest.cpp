@@ -4,10 +4,10 @@
 
 #include "ConsoleFixture.h"
 
-#include "Time/console/control/RaceControl.h"
 #include "Time/console/SecondLoopConsole.h"
 #include "Time/console/SecondLoopScripts.h"
 #include "Time/console/SecondLoopStores.h"
+#include "Time/console/control/RaceControl.h"
 #include "Time/engine/TDataB.h"
 #include "Time/link/Loop2Client.h"
 #include "Time/link/RaceCommand.h"
