@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
          QStringLiteral("address"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("loop"), QStringLiteral("Play the script again and again.")},
+        {QStringLiteral("hold"),
+         QStringLiteral("Play the script from the first line read on standard input; end when "
+                        "standard input closes.")},
     });
     cli.process(app);
 
@@ -196,6 +199,23 @@ int main(int argc, char** argv) {
 
     QElapsedTimer played;
     played.start();
+    // --hold: a test starts the passings once the race runs, and ends the decoder when done.
+    bool holding = cli.isSet(QStringLiteral("hold"));
+    const bool held = holding;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(held);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false);
+            app.quit();
+        } else if (holding) {
+            holding = false;
+            played.restart();
+            out << "decosim: playing" << Qt::endl;
+        }
+    });
     size_t next = 0;
     qint64 offset = 0, lastBeat = -1;
     const qint64 length = script.back().atMs + 1000;
@@ -208,12 +228,14 @@ int main(int argc, char** argv) {
             lastBeat = qint64(clock / 1000000);
             send(sim.Heartbeat(clock));
         }
-        while (next < script.size() && script[next].atMs + offset <= now) {
+        while (!holding && next < script.size() && script[next].atMs + offset <= now) {
             send(sim.Passing(script[next], clockUs()));
             out << "decosim: " << now << " ms transponder " << script[next].transponder << Qt::endl;
             ++next;
         }
         if (next == script.size() && now >= offset + length) {
+            if (held && !cli.isSet(QStringLiteral("loop")))
+                return;
             if (!cli.isSet(QStringLiteral("loop"))) {
                 app.quit();
                 return;

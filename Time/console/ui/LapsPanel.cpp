@@ -1,4 +1,5 @@
 #include "LapsPanel.h"
+#include "FormKeys.h"
 
 #include "Common/ui/DropDownList.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 using L = LapsModel;
 
-const QString kFormKey = QStringLiteral("Time\\FormMain");
 constexpr int kWheelStep = 100;
 
 const std::pair<int, int> kWidths[] = {{L::cProg, 48},   {L::cNumGara, 50}, {L::cIdNome, 160},
@@ -135,7 +135,7 @@ LapsPanel::LapsPanel(LapsModel& model, RaceRecords& records, QWidget* parent)
     buildMenu();
     retranslate();
 
-    const kvl::Registry form(kFormKey);
+    const kvl::Registry form(MainFormKey());
     SetFontSize(form.readInteger(QStringLiteral("DBG_giri_font"), font().pointSize()));
 
     connect(h, &QWidget::customContextMenuRequested, this, &LapsPanel::columnChooser);
@@ -167,7 +167,7 @@ void LapsPanel::buildBar() {
     bar->setObjectName(QStringLiteral("PAN_filtroGiri"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(2, 0, 2, 0);
-    const kvl::Registry form(kFormKey);
+    const kvl::Registry form(MainFormKey());
     const auto box = [&](const char* name, bool stored, bool initial) {
         auto* b = new QCheckBox(bar);
         b->setObjectName(QString::fromLatin1(name));
@@ -327,7 +327,7 @@ bool LapsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LapsPanel::storeBoxes() const {
-    kvl::Registry form(kFormKey);
+    kvl::Registry form(MainFormKey());
     for (QCheckBox* b : {CHB_bandiere, CHB_hideFC, CHB_interm, CHB_invalid, CHB_velo})
         form.writeBool(b->objectName(), b->isChecked());
 }
@@ -480,7 +480,7 @@ void LapsPanel::wheel(int delta, bool ctrl) {
     wheelRest_ = 0;
     if (ctrl) {
         SetFontSize(fontSize() + steps);
-        kvl::Registry(kFormKey).writeInteger(QStringLiteral("DBG_giri_font"), fontSize());
+        kvl::Registry(MainFormKey()).writeInteger(QStringLiteral("DBG_giri_font"), fontSize());
         return;
     }
     // As the data grid moves its current record by the wheel; far from the first screenful the
@@ -520,14 +520,14 @@ void LapsPanel::columnChooser(const QPoint& at) {
 }
 
 void LapsPanel::LoadLayout() {
-    const QString state = kvl::Registry(kFormKey).readString(QStringLiteral("DBG_giri"));
+    const QString state = kvl::Registry(MainFormKey()).readString(QStringLiteral("DBG_giri"));
     if (!state.isEmpty())
         DBG_giri->horizontalHeader()->restoreState(QByteArray::fromBase64(state.toLatin1()));
     DBG_giri->setColumnHidden(L::cIdPass, true);
 }
 
 QString LapsPanel::SaveLayout() const {
-    kvl::Registry form(kFormKey);
+    kvl::Registry form(MainFormKey());
     const bool written =
         form.writeString(QStringLiteral("DBG_giri"),
                          QString::fromLatin1(DBG_giri->horizontalHeader()->saveState().toBase64()));

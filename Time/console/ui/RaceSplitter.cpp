@@ -1,4 +1,5 @@
 #include "RaceSplitter.h"
+#include "FormKeys.h"
 
 #include "Common/settings/Registry.h"
 
@@ -10,7 +11,6 @@ namespace kvltime {
 
 namespace {
 
-const QString kFormKey = QStringLiteral("Time\\FormMain");
 const QString kLayout = QStringLiteral("SPL_gara_a");
 const QString kSize = QStringLiteral("SPL_gara_p");
 const QString kTop = QStringLiteral("top");
@@ -48,7 +48,7 @@ void RaceSplitter::PAG_garaShow(bool altHeld) {
         place(false, kAltWidth);
         return;
     }
-    const kvl::Registry form(kFormKey);
+    const kvl::Registry form(MainFormKey());
     if (!form.valueExists(kLayout) || !form.valueExists(kSize))
         return;
     place(form.readString(kLayout) == kTop, form.readInteger(kSize, kAltWidth));
@@ -65,7 +65,7 @@ void RaceSplitter::SPL_garaDblClick(bool altHeld) {
 }
 
 void RaceSplitter::SPL_garaMoved() {
-    kvl::Registry form(kFormKey);
+    kvl::Registry form(MainFormKey());
     form.writeString(kLayout, splitter_->orientation() == Qt::Vertical ? kTop : kLeft);
     form.writeInteger(kSize, splitter_->sizes().value(0, panelSize()));
 }

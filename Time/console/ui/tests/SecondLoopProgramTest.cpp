@@ -1,7 +1,10 @@
 // KVL2nd as a program: its start-up by role (its own registry group, a local database only, no
 // engine server, the main station's address), its window (caption, waiting message, no warm-up
-// panel, nothing started without a copy) and its settings form's "Time address".
+// panel, nothing started without a copy, its layouts under its own group) and its settings form's
+// "Time address".
 
+#include "Time/console/tests/ConsoleFixture.h"
+#include "Time/console/ui/RaceSplitter.h"
 #include "Time/console/ui/TFormMain.h"
 #include "Time/console/ui/TFormSetup.h"
 #include "Time/console/ui/TimeProgram.h"
@@ -18,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 
 using namespace kvltime;
 
@@ -77,6 +82,26 @@ TEST_F(SecondLoopProgram, WaitsForTheMainStationAndStartsNothingWithoutAnAddress
     EXPECT_FALSE(p.core->TIM_gara.isActive());
     EXPECT_FALSE(p.dataNet->serverActive()) << "no link server on the second loop";
     p.form->hide();
+}
+
+TEST_F(SecondLoopProgram, KeepsItsWindowLayoutsUnderItsOwnGroup) {
+    TimeProgram p(Options());
+    ASSERT_TRUE(p.started());
+    test::FakePrompts prompts; // the exit confirmed
+    p.core->SetPrompts(&prompts);
+    p.form->show();
+    QApplication::processEvents();
+    p.form->SPL_garaLayout->SPL_garaMoved(); // the operator moved the splitter
+    QCloseEvent close;
+    QApplication::sendEvent(p.form.get(), &close); // the grids' states are kept at the close
+    const kvl::Registry own(QStringLiteral("Loop2\\FormMain"));
+    for (const char* value : {"SPL_gara_a", "SPL_gara_p", "DBG_giri"})
+        EXPECT_TRUE(own.valueExists(QString::fromLatin1(value))) << value;
+    EXPECT_TRUE(loop2.valueExists(QStringLiteral("stg_col")));
+    const kvl::Registry mainStation(QStringLiteral("Time\\FormMain"));
+    for (const char* value : {"SPL_gara_a", "SPL_gara_p", "DBG_giri"})
+        EXPECT_FALSE(mainStation.valueExists(QString::fromLatin1(value))) << value;
+    EXPECT_FALSE(kvl::Registry(QStringLiteral("Time")).valueExists(QStringLiteral("stg_col")));
 }
 
 TEST_F(SecondLoopProgram, TheMainStationsDatabaseFolderIsRefused) {
