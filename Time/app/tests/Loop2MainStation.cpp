@@ -13,6 +13,8 @@
 // The program ends when standard input closes, without the exit question.
 
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/LoadedRace.h"
+#include "Time/console/control/RaceControl.h"
 #include "Time/console/ui/TFormMain.h"
 #include "Time/console/ui/TimeProgram.h"
 
@@ -35,26 +37,26 @@ QString Run(TimeProgram& p, const QStringList& words) {
     type_gara& g = p.records->gara;
     const QString command = words.value(0);
     if (command == QLatin1String("load")) {
-        p.core->LoadRaceTree();
-        const QModelIndex race = p.core->raceTree().IndexOfRace(words.value(1));
+        p.core->race().LoadRaceTree();
+        const QModelIndex race = p.core->race().raceTree().IndexOfRace(words.value(1));
         if (!race.isValid())
             return QStringLiteral("failed no race %1 in the tree").arg(words.value(1));
-        p.core->SetFocusedRace(race);
-        p.core->LoadSelectedRace(false);
+        p.core->race().SetFocusedRace(race);
+        p.core->race().LoadSelectedRace(false);
         return g.inAttesa ? QStringLiteral("ok loaded %1").arg(g.descriz)
                           : QStringLiteral("failed not armed");
     }
     if (command == QLatin1String("warmup")) {
         g.tWup = kvl::MsToDays(words.value(1).toLongLong() * 1000);
-        p.core->ACT_bWupExecute();
+        p.core->control().ACT_bWupExecute();
         return QStringLiteral("ok warm-up");
     }
     if (command == QLatin1String("start")) {
-        p.core->ACT_bVerdeExecute();
+        p.core->control().ACT_bVerdeExecute();
         return g.inCorso ? QStringLiteral("ok started") : QStringLiteral("failed not running");
     }
     if (command == QLatin1String("stop")) {
-        p.core->ACT_stopExecute(false);
+        p.core->control().ACT_stopExecute(false);
         return g.inCorso ? QStringLiteral("failed still running") : QStringLiteral("ok stopped");
     }
     return QStringLiteral("failed unknown command %1").arg(command);
