@@ -79,8 +79,8 @@ constexpr FilePair kFilePairs[] = {
 };
 
 // The boxes kept across restarts besides the "Usa" boxes.
-constexpr const char* kKeptBoxes[] = {"CHB_prev",    "CHB_opt",    "CHB_destra",
-                                      "CHB_giriPos", "CHB_giriWup", "CHB_hideDxx",
+constexpr const char* kKeptBoxes[] = {"CHB_prev",    "CHB_opt",          "CHB_destra",
+                                      "CHB_giriPos", "CHB_giriWup",      "CHB_hideDxx",
                                       "CHB_inversa", "CHB_pagePitSpeed", "CHB_posiz"};
 
 // The design actions in the menu's order: the file edit whose user file it opens (none: always
@@ -277,6 +277,12 @@ QWidget* TFormStampe::filePair(const char* edit, const char* use, QWidget* paren
     pick->setText(QStringLiteral("..."));
     auto* u = new QCheckBox(w);
     u->setObjectName(QLatin1String(use));
+    // The standard template the user file stands in for, shown while the edit is empty.
+    for (const DesignDef& d : kDesigns)
+        if (d.edit && qstrcmp(d.edit, edit) == 0) {
+            e->setPlaceholderText(QLatin1String(d.standard));
+            break;
+        }
     fileEdits_.insert(e->objectName(), e);
     useBoxes_.insert(e->objectName(), u);
     connect(u, &QCheckBox::toggled, this, [this, u] { saveSetting(u); });
@@ -287,8 +293,8 @@ QWidget* TFormStampe::filePair(const char* edit, const char* use, QWidget* paren
             u->setChecked(!text.isEmpty());
     });
     connect(pick, &QToolButton::clicked, this, [this, e] {
-        const QString file = dialogs_.openFile(qtTrId("stampe.fileLabel"),
-                                               qtTrId("stampe.fileFilter"), e->text());
+        const QString file =
+            dialogs_.openFile(qtTrId("stampe.fileLabel"), qtTrId("stampe.fileFilter"), e->text());
         if (!file.isEmpty())
             e->setText(file);
     });
@@ -308,9 +314,8 @@ QWidget* TFormStampe::buildRisultati() {
     const auto heat = [this] { return core_.CurrentHeat; };
     printAction("ACT_gara", actions,
                 [this, heat] { core_.PrintResults(heat(), core_.PrintKind, Options()); });
-    printAction("ACT_giri", actions, [this, heat] {
-        core_.PrintLapHistory(heat(), core_.PrintKind, false, Options());
-    });
+    printAction("ACT_giri", actions,
+                [this, heat] { core_.PrintLapHistory(heat(), core_.PrintKind, false, Options()); });
     printAction("ACT_giriMedia", actions,
                 [this, heat] { core_.PrintLapAverages(heat(), core_.PrintKind, Options()); });
     printAction("ACT_giriSomma", actions,
@@ -323,10 +328,8 @@ QWidget* TFormStampe::buildRisultati() {
     printAction("ACT_lineaS", actions, [this, heat] {
         core_.PrintLinePositions(heat(), core_.PrintKind, PrintLine::Start, Options());
     });
-    printAction("ACT_pitSpeed", actions,
-                [this, heat] { core_.PrintPitSpeeds(heat(), Options()); });
-    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum,
-                                               QSizePolicy::Expanding));
+    printAction("ACT_pitSpeed", actions, [this, heat] { core_.PrintPitSpeeds(heat(), Options()); });
+    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(actions);
 
     auto* middle = new QVBoxLayout;
@@ -359,8 +362,8 @@ QWidget* TFormStampe::buildRisultati() {
           "CHB_hideDxx", "CHB_showGhost", "CHB_definitiva", "CHB_hideNote", "CHB_hideNote2",
           "CHB_hideNote3", "CHB_hideNote4", "CHB_pagePitSpeed"})
         options->addWidget(box(name, page));
-    for (const char* pair : {"EDI_file1", "EDI_file2", "EDI_file3", "EDI_file4",
-                             "EDI_fileLineaG", "EDI_fileClass", "EDI_filePitSpeed"})
+    for (const char* pair : {"EDI_file1", "EDI_file2", "EDI_file3", "EDI_file4", "EDI_fileLineaG",
+                             "EDI_fileClass", "EDI_filePitSpeed"})
         for (const FilePair& p : kFilePairs)
             if (qstrcmp(p.edit, pair) == 0)
                 options->addWidget(filePair(p.edit, p.use, page));
@@ -375,14 +378,12 @@ QWidget* TFormStampe::buildGriglia() {
     auto* layout = new QHBoxLayout(page);
     auto* actions = new QWidget(page);
     actions->setLayout(new QVBoxLayout);
-    printAction("ACT_partenza", actions,
-                [this] { core_.PrintGrid(core_.CurrentHeat, Options()); });
+    printAction("ACT_partenza", actions, [this] { core_.PrintGrid(core_.CurrentHeat, Options()); });
     printAction("ACT_partenza2", actions,
                 [this] { core_.PrintGridByPosition(core_.CurrentHeat, Options()); });
     printAction("ACT_partenza3", actions,
                 [this] { core_.PrintGridByNumber(core_.CurrentHeat, Options()); });
-    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum,
-                                               QSizePolicy::Expanding));
+    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(actions);
     auto* options = new QVBoxLayout;
     options->addWidget(box("CHB_inversa", page));
@@ -415,8 +416,7 @@ QWidget* TFormStampe::buildIscritti() {
     actions->setLayout(new QVBoxLayout);
     printAction("ACT_iscritti", actions, [this] { core_.PrintEntryList(Options()); });
     printAction("ACT_transp", actions, [this] { core_.PrintTransponderLabels(Options()); });
-    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum,
-                                               QSizePolicy::Expanding));
+    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(actions);
     layout->addWidget(fieldTreeBox(TRV_campiIscritti, CBX_campiIscritti, "TRV_campiIscritti",
                                    "CBX_campiIscritti", page),
@@ -461,8 +461,7 @@ QWidget* TFormStampe::buildEvento() {
         if (!ids.isEmpty())
             core_.PrintDriverStay(ids.first().toInt(), Options());
     });
-    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum,
-                                               QSizePolicy::Expanding));
+    actions->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(actions);
 
     auto* grid = new QVBoxLayout;
@@ -491,13 +490,14 @@ QWidget* TFormStampe::buildEvento() {
     connect(DBG_nomi->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == 0)
             return;
-        const Qt::SortOrder order = nomiSort_->sortColumn() == column &&
-                                            nomiSort_->sortOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        const Qt::SortOrder order =
+            nomiSort_->sortColumn() == column && nomiSort_->sortOrder() == Qt::AscendingOrder
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
         nomiSort_->sort(column, order);
         DBG_nomi->horizontalHeader()->setSortIndicator(column, order);
     });
+    DBG_nomi->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBG_nomi->horizontalHeader()->setSortIndicatorShown(true);
     connect(DBG_nomi->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFormStampe::enableGridActions);
@@ -514,9 +514,9 @@ QWidget* TFormStampe::buildEvento() {
     layout->addLayout(grid, 2);
 
     auto* options = new QVBoxLayout;
-    options->addWidget(fieldTreeBox(TRV_campiEvento, CBX_campiEvento, "TRV_campiEvento",
-                                    "CBX_campiEvento", page),
-                       1);
+    options->addWidget(
+        fieldTreeBox(TRV_campiEvento, CBX_campiEvento, "TRV_campiEvento", "CBX_campiEvento", page),
+        1);
     options->addWidget(box("CHB_eventoSoloTempo", page));
     for (const char* edit : {"EDI_fileEvento1", "EDI_fileEvento2", "EDI_fileEvento3"})
         for (const FilePair& p : kFilePairs)
@@ -566,6 +566,14 @@ void TFormStampe::retranslate() {
             id = QStringLiteral("CHB_hideNote");
         it.value()->setText(qtTrId(("stampe." + id).toUtf8().constData()));
     }
+    // The four "Nascondi note" tell by their hint which print they belong to.
+    const std::pair<const char*, const char*> notes[] = {
+        {"CHB_hideNote", "stampe.ACT_gara"},
+        {"CHB_hideNote2", "stampe.ACT_giriMedia"},
+        {"CHB_hideNote3", "stampe.ACT_giriSomma"},
+        {"CHB_hideNote4", "stampe.ACT_classifica"}};
+    for (const auto& [name, print] : notes)
+        boxes_.value(QLatin1String(name))->setToolTip(qtTrId(print));
     for (QCheckBox* u : std::as_const(useBoxes_))
         u->setText(qtTrId("stampe.usa"));
     for (QLabel* l : std::as_const(fileLabels_))
@@ -594,8 +602,7 @@ void TFormStampe::retranslate() {
     for (int c = 0; c < heads.size(); ++c)
         nomiModel_->setHeaderData(c, Qt::Horizontal, heads[c]);
     for (int n = 1; n <= 4; ++n)
-        nomiModel_->setHeaderData(kIdxColumn + n, Qt::Horizontal,
-                                  dataB_.settings().userCaption(n));
+        nomiModel_->setHeaderData(kIdxColumn + n, Qt::Horizontal, dataB_.settings().userCaption(n));
 }
 
 void TFormStampe::changeEvent(QEvent* e) {
@@ -608,6 +615,8 @@ void TFormStampe::changeEvent(QEvent* e) {
 
 void TFormStampe::loadSettings() {
     kvl::Registry& ini = dataB_.INI_dati();
+    // A first start previews, as the main window's results print always did.
+    boxes_.value(QStringLiteral("CHB_prev"))->setChecked(true);
     for (const char* name : kKeptBoxes)
         if (QCheckBox* b = boxes_.value(QLatin1String(name)))
             b->setChecked(ini.readBool(keptName(b->objectName()), b->isChecked()));
@@ -938,8 +947,7 @@ void TFormStampe::ReloadNomiGrid() {
         dataB_.messageLog().add(QString::fromUtf8(e.what()));
     }
     for (int n = 1; n <= 4; ++n)
-        nomiModel_->setHeaderData(kIdxColumn + n, Qt::Horizontal,
-                                  dataB_.settings().userCaption(n));
+        nomiModel_->setHeaderData(kIdxColumn + n, Qt::Horizontal, dataB_.settings().userCaption(n));
     enableGridActions();
 }
 
@@ -991,15 +999,15 @@ void TFormStampe::chooseLogo(bool header) {
     for (const QByteArray& f : QImageReader::supportedImageFormats())
         kinds << QStringLiteral("*.") + QString::fromLatin1(f);
     kinds.removeDuplicates();
-    QString filter = qtTrId("stampe.logoAll") + QStringLiteral(" (") + kinds.join(u' ') +
-                     QStringLiteral(")");
+    QString filter =
+        qtTrId("stampe.logoAll") + QStringLiteral(" (") + kinds.join(u' ') + QStringLiteral(")");
     for (const QString& k : std::as_const(kinds))
         filter += QStringLiteral(";;") + k.mid(2).toUpper() + QStringLiteral(" (") + k +
                   QStringLiteral(")");
     const QString key = header ? QStringLiteral("logoH") : QStringLiteral("logoF");
     QString& value = header ? dataB_.settings().headerLogo : dataB_.settings().footerLogo;
-    const QString file = dialogs_.openFile(
-        qtTrId(header ? "stampe.ACT_logoH" : "stampe.ACT_logoF"), filter, value);
+    const QString file =
+        dialogs_.openFile(qtTrId(header ? "stampe.ACT_logoH" : "stampe.ACT_logoF"), filter, value);
     if (file.isEmpty()) {
         if (!dialogs_.askYesNo(qtTrId(header ? "stampe.noLogoH" : "stampe.noLogoF")))
             return;

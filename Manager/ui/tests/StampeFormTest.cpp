@@ -141,8 +141,7 @@ TEST_F(StampeForm, FieldTreesAddOnceChooseOneValueAndDelete) {
     page->FillValues(tree, tree->topLevelItem(0));
     page->FillValues(tree, tree->topLevelItem(1));
     EXPECT_EQ(values(tree->topLevelItem(0)), (QStringList{"Junior", "Senior"}));
-    EXPECT_EQ(values(tree->topLevelItem(1)),
-              (QStringList{"Bianchi", "O'Neil \"Bull\"", "Verdi"}));
+    EXPECT_EQ(values(tree->topLevelItem(1)), (QStringList{"Bianchi", "O'Neil \"Bull\"", "Verdi"}));
 
     tree->topLevelItem(1)->child(1)->setCheckState(0, Qt::Checked);
     tree->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
@@ -227,9 +226,9 @@ TEST_F(StampeForm, TheTreeSelectionEnablesTheHeatPrints) {
 
     main->raceTree()->setCurrentItem(heatNode("Finale"));
     EXPECT_EQ(core->CurrentHeat, id);
-    for (const char* name : {"ACT_gara", "ACT_giri", "ACT_partenza", "ACT_partenza2",
-                             "ACT_partenza3", "ACT_classifica", "ACT_lineaG", "ACT_lineaS",
-                             "ACT_pitSpeed"})
+    for (const char* name :
+         {"ACT_gara", "ACT_giri", "ACT_partenza", "ACT_partenza2", "ACT_partenza3",
+          "ACT_classifica", "ACT_lineaG", "ACT_lineaS", "ACT_pitSpeed"})
         EXPECT_TRUE(page->Action(name)->isEnabled()) << name;
     EXPECT_FALSE(page->Action("ACT_giriSomma")->isEnabled());
     EXPECT_TRUE(page->Heading().contains("Finale"));
@@ -363,10 +362,9 @@ TEST_F(StampeForm, DesignActionsOpenTheUserOrTheStandardTemplate) {
     page->FileEdit("EDI_fileEvento2")->setText(dataB->tempFolder + "missing.kvr");
     page->UseBox("EDI_fileEvento2")->setChecked(true);
     page->Action("ACT_edGiriPilota2")->trigger();
-    EXPECT_EQ(output.designed,
-              (QStringList{core->TemplatePath("RGara.kvr"),
-                           core->TemplatePath("RClassificaTeam.kvr"),
-                           core->TemplatePath("RBraccio.kvr"), mine}));
+    EXPECT_EQ(output.designed, (QStringList{core->TemplatePath("RGara.kvr"),
+                                            core->TemplatePath("RClassificaTeam.kvr"),
+                                            core->TemplatePath("RBraccio.kvr"), mine}));
     ASSERT_EQ(shown.size(), 1); // the missing user file, reported by the designer call
     EXPECT_TRUE(shown[0].contains("missing.kvr"));
 }
@@ -386,9 +384,9 @@ TEST_F(StampeForm, TheEventGridFollowsTheLastEntryListAndSelection) {
 
     // Two rows: the laps of both, no stay; one row: the stay of that one.
     page->DBG_nomi->selectRow(0);
-    page->DBG_nomi->selectionModel()->select(
-        page->DBG_nomi->model()->index(2, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    page->DBG_nomi->selectionModel()->select(page->DBG_nomi->model()->index(2, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
     EXPECT_TRUE(page->Action("ACT_giriPilota")->isEnabled());
     EXPECT_FALSE(page->Action("ACT_permane")->isEnabled());
     EXPECT_EQ(page->SelectedIds().size(), 2);
