@@ -427,6 +427,7 @@ TEST_F(StampeForm, LogosAreSetStoredAndCleared) {
     page->Action("ACT_logoH")->trigger();
     EXPECT_EQ(dataB->settings().headerLogo, logo);
     EXPECT_EQ(kvl::GetSetting(dataB->database(), "logoH"), logo);
+    EXPECT_EQ(dm->GetValue("logoH").toString(), logo); // what the reports' header shows
 
     // Not a picture: refused, the logo stays.
     const QString text = dataB->tempFolder + "fake.png";
@@ -450,8 +451,24 @@ TEST_F(StampeForm, LogosAreSetStoredAndCleared) {
     EXPECT_TRUE(kvl::GetSetting(dataB->database(), "logoH").isEmpty());
     EXPECT_EQ(ui.asked.last(), qtTrId("stampe.noLogoH"));
 
-    ui.chosenFile = logo;
+    const QString tif = dataB->tempFolder + "logo.tif";
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(tif));
+    ui.chosenFile = tif;
     page->Action("ACT_logoF")->trigger();
-    EXPECT_EQ(dataB->settings().footerLogo, logo);
+    EXPECT_EQ(dataB->settings().footerLogo, tif);
+    EXPECT_EQ(dm->GetValue("logoF").toString(), tif);
     EXPECT_TRUE(dataB->settings().headerLogo.isEmpty());
+}
+
+TEST_F(StampeForm, AHeatSelectedWhileThePageIsHiddenIsTakenWhenItShows) {
+    const int who = data->Competitor(QStringLiteral("Rossi"));
+    const QString id = data->Heat(QStringLiteral("Finale"), {who});
+    main->LoadRaceTree();
+    main->ShowPage(TFormMain::pgBatt);
+    main->raceTree()->setCurrentItem(heatNode("Finale"));
+    EXPECT_FALSE(page->Action("ACT_gara")->isEnabled());
+    EXPECT_TRUE(core->CurrentHeat.isEmpty());
+    main->ShowPage(TFormMain::pgStampe);
+    EXPECT_TRUE(page->Action("ACT_gara")->isEnabled());
+    EXPECT_EQ(core->CurrentHeat, id);
 }
