@@ -200,6 +200,10 @@ void TFormStampe::buildTop(QWidget* host) {
     auto* top = new QWidget(host);
     top->setObjectName(QStringLiteral("AdvPanel1"));
     top->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Dark, so that the heading's yellow and lime read.
+    top->setAttribute(Qt::WA_StyledBackground, true);
+    top->setStyleSheet(QStringLiteral("#AdvPanel1 { background: #2d3036; } #AdvPanel1 QLabel, "
+                                      "#AdvPanel1 QCheckBox { color: white; }"));
     auto* row = new QHBoxLayout(top);
     LAB_batt = new QLabel(top);
     row->addWidget(LAB_batt);
