@@ -4,7 +4,6 @@
 #include "Manager/data/StartFailure.h"
 #include "Manager/stampe/StampeCore.h"
 #include "Manager/stampe/TDMstampa.h"
-#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/HeatListActions.h"
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/PrinterChoice.h"
@@ -21,6 +20,7 @@
 #include "Manager/ui/TFormNomi.h"
 #include "Manager/ui/TFormPenalita.h"
 #include "Manager/ui/TFormSetup.h"
+#include "Manager/ui/TFormStampe.h"
 #include "Manager/ui/TFormTools.h"
 
 #include "Common/link/LinkProtocol.h"
@@ -210,11 +210,12 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
         return eventStatus.WaitEventStatus(heat);
     };
     StampeCore stampe(dataB, dmStampa, reportOutput, printHooks);
-    CorePrintsPage printsPage(stampe);
-    main.SetPrintsPage(&printsPage);
+    auto* printsPage = new TFormStampe(dataB, main, stampe, dmStampa);
+    main.SetPage(TFormMain::pgStampe, printsPage);
+    main.SetPrintsPage(printsPage);
 
     auto* nomi = new TFormNomi(dataB, main, &dataNet);
-    nomi->SetTeamPrints(&printsPage);
+    nomi->SetTeamPrints(printsPage);
     main.SetPage(TFormMain::pgNomi, nomi);
     TFormGT gt([&dataB] { return dataB.database(); }, dataB.loopTypeNames, &main);
     main.SetPage(TFormMain::pgGara, new TFormGara(dataB, main, gt));

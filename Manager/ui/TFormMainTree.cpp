@@ -327,11 +327,11 @@ void TFormMain::TRV_gareChange() {
     enableHeatActions();
     const QTreeWidgetItem* node = TRV_gare->currentItem();
     const TDatiBatt* n = NodeData(node);
-    if (n && n->IsHeat()) {
+    if (n && n->IsHeat())
         ShowHeatNote(node);
-        if (printsPage_)
-            printsPage_->SelectHeat(n);
-    }
+    // A group or no node disables the prints page's heat prints.
+    if (printsPage_)
+        printsPage_->SelectHeat(n && n->IsHeat() ? n : nullptr);
 }
 
 void TFormMain::ShowHeatNote(const QTreeWidgetItem* node) {

@@ -9,8 +9,8 @@
 #include "Manager/results/tests/ResultsTestKit.h"
 #include "Manager/stampe/KeptOutput.h"
 #include "Manager/stampe/TDMstampa.h"
-#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/TFormMain.h"
+#include "Manager/ui/TFormStampe.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/Script.h"
@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -667,14 +668,15 @@ TEST_F(HeatActions, PrintResultsRunsTheHeatResultsPrint) {
     TDMstampa dm(*dataB);
     KeptOutput output;
     StampeCore core(*dataB, dm, output);
-    CorePrintsPage page(core);
-    main->SetPrintsPage(&page);
+    auto* page = new TFormStampe(*dataB, *main, core, dm);
+    main->SetPage(TFormMain::pgStampe, page);
+    main->SetPrintsPage(page);
+    page->Box("CHB_prev")->setChecked(true); // the main window's print follows the page's box
     const int who = data->Competitor(QStringLiteral("Rossi"));
     const QString id = data->Heat(QStringLiteral("Finale"), {who});
     data->Laps(id, who, {60, 61});
     main->LoadRaceTree();
     click(node("Finale"));
-    EXPECT_EQ(core.CurrentHeat, id);
     main->ACT_stampaGara->trigger();
     ASSERT_TRUE(output.kept) << shown.join(u'\n').toStdString();
     EXPECT_EQ(output.kept->name(), QStringLiteral("Finale"));

@@ -7,9 +7,9 @@
 #include "Manager/stampe/KeptOutput.h"
 #include "Manager/stampe/StampeCore.h"
 #include "Manager/stampe/TDMstampa.h"
-#include "Manager/ui/CorePrintsPage.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TFormNomi.h"
+#include "Manager/ui/TFormStampe.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,9 @@ TEST(TeamPrints, TheTeamTabPrintsCodesAndWristbandsOnTheirPrinters) {
     TDMstampa dm(*dataB);
     RoutedOutput output;
     StampeCore core(*dataB, dm, output);
-    CorePrintsPage prints(core);
     auto main = std::make_unique<TFormMain>(*dataB);
+    auto* prints = new TFormStampe(*dataB, *main, core, dm);
+    main->SetPage(TFormMain::pgStampe, prints);
     test::DialogRecorder ui;
 
     const QSqlDatabase db = dataB->database();
@@ -66,7 +67,7 @@ TEST(TeamPrints, TheTeamTabPrintsCodesAndWristbandsOnTheirPrinters) {
     main->SetPage(TFormMain::pgNomi, page);
     page->SetDialogs(ui.dialogs());
     EXPECT_FALSE(page->ACT_stampaTeam->isEnabled()); // nothing installed yet
-    page->SetTeamPrints(&prints);
+    page->SetTeamPrints(prints);
     EXPECT_TRUE(page->ACT_stampaTeam->isEnabled());
     EXPECT_TRUE(page->ACT_stampaTeamA4->isEnabled());
     main->show();
