@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
     TDataB::SetProgramKey(QStringLiteral("Time"));
     TimeProgram::Options options;
     QCommandLineParser cli;
-    cli.addOptions({{QStringLiteral("link-port"), QStringLiteral("Timing-link port."),
-                     QStringLiteral("port")},
-                    {QStringLiteral("engine-port"), QStringLiteral("Engine server port."),
-                     QStringLiteral("port")}});
+    cli.addOptions(
+        {{QStringLiteral("link-port"), QStringLiteral("Timing-link port."), QStringLiteral("port")},
+         {QStringLiteral("engine-port"), QStringLiteral("Engine server port."),
+          QStringLiteral("port")}});
     cli.process(app);
     const QString name = QStringLiteral("KVLTime");
     if (!kvl::ui::ReadPortOption(cli, QStringLiteral("link-port"), 1, name, options.link.port) ||
@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
             const QString line = QString::fromUtf8(pending.left(eol)).trimmed();
             pending.remove(0, eol + 1);
             if (!line.isEmpty())
-                out << Run(program, line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    << Qt::endl;
+                out << Run(program, line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) << Qt::endl;
         }
     });
     return app.exec();
