@@ -269,6 +269,14 @@ QWidget* TFormStampe::fieldTreeBox(QTreeWidget*& tree, QComboBox*& combo, const 
     return group;
 }
 
+void TFormStampe::addFilePairs(QBoxLayout* to, std::initializer_list<const char*> edits,
+                               QWidget* page) {
+    for (const char* edit : edits)
+        for (const FilePair& p : kFilePairs)
+            if (qstrcmp(p.edit, edit) == 0)
+                to->addWidget(filePair(p.edit, p.use, page));
+}
+
 QWidget* TFormStampe::filePair(const char* edit, const char* use, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
@@ -366,11 +374,10 @@ QWidget* TFormStampe::buildRisultati() {
           "CHB_hideDxx", "CHB_showGhost", "CHB_definitiva", "CHB_hideNote", "CHB_hideNote2",
           "CHB_hideNote3", "CHB_hideNote4", "CHB_pagePitSpeed"})
         options->addWidget(box(name, page));
-    for (const char* pair : {"EDI_file1", "EDI_file2", "EDI_file3", "EDI_file4", "EDI_fileLineaG",
-                             "EDI_fileClass", "EDI_filePitSpeed"})
-        for (const FilePair& p : kFilePairs)
-            if (qstrcmp(p.edit, pair) == 0)
-                options->addWidget(filePair(p.edit, p.use, page));
+    addFilePairs(options,
+                 {"EDI_file1", "EDI_file2", "EDI_file3", "EDI_file4", "EDI_fileLineaG",
+                  "EDI_fileClass", "EDI_filePitSpeed"},
+                 page);
     options->addStretch(1);
     layout->addLayout(options, 1);
     return page;
@@ -403,10 +410,7 @@ QWidget* TFormStampe::buildGriglia() {
     row->addWidget(EDI_nFile);
     row->addStretch(1);
     options->addLayout(row);
-    for (const char* edit : {"EDI_fileGriglia1", "EDI_fileGriglia2", "EDI_fileGriglia3"})
-        for (const FilePair& p : kFilePairs)
-            if (qstrcmp(p.edit, edit) == 0)
-                options->addWidget(filePair(p.edit, p.use, page));
+    addFilePairs(options, {"EDI_fileGriglia1", "EDI_fileGriglia2", "EDI_fileGriglia3"}, page);
     options->addStretch(1);
     layout->addLayout(options, 1);
     return page;
@@ -442,10 +446,7 @@ QWidget* TFormStampe::buildIscritti() {
     LAB_ordine = new QLabel(page);
     options->addWidget(LAB_ordine);
     options->addWidget(order);
-    for (const char* edit : {"EDI_fileIscri1", "EDI_fileIscri2"})
-        for (const FilePair& p : kFilePairs)
-            if (qstrcmp(p.edit, edit) == 0)
-                options->addWidget(filePair(p.edit, p.use, page));
+    addFilePairs(options, {"EDI_fileIscri1", "EDI_fileIscri2"}, page);
     options->addStretch(1);
     layout->addLayout(options, 1);
     return page;
@@ -522,10 +523,7 @@ QWidget* TFormStampe::buildEvento() {
         fieldTreeBox(TRV_campiEvento, CBX_campiEvento, "TRV_campiEvento", "CBX_campiEvento", page),
         1);
     options->addWidget(box("CHB_eventoSoloTempo", page));
-    for (const char* edit : {"EDI_fileEvento1", "EDI_fileEvento2", "EDI_fileEvento3"})
-        for (const FilePair& p : kFilePairs)
-            if (qstrcmp(p.edit, edit) == 0)
-                options->addWidget(filePair(p.edit, p.use, page));
+    addFilePairs(options, {"EDI_fileEvento1", "EDI_fileEvento2", "EDI_fileEvento3"}, page);
     layout->addLayout(options, 1);
     return page;
 }

@@ -11,8 +11,11 @@
 #include "Manager/ui/PageDialogs.h"
 #include "Manager/ui/TFormNomi.h"
 
+#include <QBoxLayout>
 #include <QMap>
 #include <QWidget>
+
+#include <initializer_list>
 
 class QAction;
 class QButtonGroup;
@@ -115,6 +118,8 @@ private:
                           const char* comboName, QWidget* parent);
     QCheckBox* box(const char* name, QWidget* parent);
     QWidget* filePair(const char* edit, const char* use, QWidget* parent);
+    // The file pairs named by their edits, in that order.
+    void addFilePairs(QBoxLayout* to, std::initializer_list<const char*> edits, QWidget* page);
     QAction* printAction(const char* name, QWidget* host, std::function<void()> run);
     void buildDesignActions();
     void retranslate();
