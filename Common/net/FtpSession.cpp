@@ -48,7 +48,9 @@ FtpSession::FtpSession() {
 }
 
 FtpSession::~FtpSession() {
-    quit();
+    // As quit(), without the fresh handle that would outlive the session.
+    if (curl_)
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 void FtpSession::quit() {
