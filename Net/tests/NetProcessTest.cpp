@@ -20,8 +20,10 @@ using kvl::test::WaitUntil;
 
 namespace {
 
+// A stream that prepares a long race first says its port late on a busy machine (over 20 s under
+// the sanitizers beside a full test run): the wait is far above that.
 quint16 portAfter(TestProcess& p, const QString& text) {
-    if (!p.waitOut(text) || !WaitUntil([&] {
+    if (!p.waitOut(text, 180000) || !WaitUntil([&] {
             p.pump();
             return p.out.section(text, 1).contains('\n');
         }))
