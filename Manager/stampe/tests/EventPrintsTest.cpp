@@ -20,26 +20,10 @@ class EventPrints : public StampeTest {
 protected:
     void SetUp() override {
         StampeTest::SetUp();
-        dataB->settings().eventTitle = QStringLiteral("Trofeo d'Inverno");
-        dataB->settings().eventTrack = QStringLiteral("Pista Azzurra");
-        dataB->settings().eventDate = QStringLiteral("17/05/2026");
-        a = competitor(QStringLiteral("Rossi"), QStringLiteral("Ada"), QStringLiteral("   3"),
-                       QStringLiteral("L'Aquila"));
-        b = competitor(QStringLiteral("Bianchi"), QStringLiteral("Bruno"), QStringLiteral("  12"),
-                       QStringLiteral("Roma"));
-        c = competitor(QStringLiteral("Verdi"), QStringLiteral("Carla"), QStringLiteral("A7"),
-                       QStringLiteral("Roma"));
+        SetUpEvent();
         o.preview = true;
     }
 
-    int competitor(const QString& cognome, const QString& nome, const QString& numGara,
-                   const QString& citta, const QString& team = QString()) {
-        const int id = data->Competitor(cognome, false, team);
-        exec(QStringLiteral("UPDATE nomi SET nome = ?, numGara = NULLIF(?, ''), citta = ? WHERE "
-                            "idx = ?"),
-             {nome, numGara, citta, id});
-        return id;
-    }
     QString heat(const QString& descriz, const QString& oraFine = QString(), int tpMerge = 0) {
         const QString id = data->Heat(descriz, {a, b, c});
         exec(QStringLiteral("UPDATE batt SET oraFine = NULLIF(?, ''), tpMerge = NULLIF(?, 0) "
@@ -62,7 +46,6 @@ protected:
              {who, transp, prog});
     }
 
-    int a = 0, b = 0, c = 0;
     PrintOptions o;
 };
 

@@ -18,15 +18,7 @@ class HeatPrints : public StampeTest {
 protected:
     void SetUp() override {
         StampeTest::SetUp();
-        dataB->settings().eventTitle = QStringLiteral("Trofeo d'Inverno");
-        dataB->settings().eventTrack = QStringLiteral("Pista Azzurra");
-        dataB->settings().eventDate = QStringLiteral("17/05/2026");
-        a = competitor(QStringLiteral("Rossi"), QStringLiteral("Ada"), QStringLiteral("   3"),
-                       QStringLiteral("L'Aquila"));
-        b = competitor(QStringLiteral("Bianchi"), QStringLiteral("Bruno"), QStringLiteral("  12"),
-                       QStringLiteral("Roma"));
-        c = competitor(QStringLiteral("Verdi"), QStringLiteral("Carla"), QStringLiteral("A7"),
-                       QStringLiteral("Roma"));
+        SetUpEvent();
         d = competitor(QStringLiteral("Neri"), QStringLiteral("Dario"), QString(),
                        QStringLiteral("Roma"));
         exec(QStringLiteral("UPDATE nomi SET flNoTempi = 1 WHERE idx = ?"), {d});
@@ -39,14 +31,6 @@ protected:
         o.preview = true;
     }
 
-    int competitor(const QString& cognome, const QString& nome, const QString& numGara,
-                   const QString& citta) {
-        const int id = data->Competitor(cognome);
-        exec(QStringLiteral("UPDATE nomi SET nome = ?, numGara = NULLIF(?, ''), citta = ? WHERE "
-                            "idx = ?"),
-             {nome, numGara, citta, id});
-        return id;
-    }
     void laps(int who, const QList<double>& seconds, const QList<int>& positions) {
         data->Laps(heat, who, seconds);
         for (int i = 0; i < positions.size(); ++i)
@@ -66,7 +50,7 @@ protected:
         }
         return -1;
     }
-    int a = 0, b = 0, c = 0, d = 0;
+    int d = 0;
     QString heat;
     PrintOptions o;
 };

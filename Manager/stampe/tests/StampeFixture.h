@@ -89,6 +89,29 @@ protected:
         dataB.reset();
     }
 
+    // A competitor of the register with the fields the prints show.
+    int competitor(const QString& cognome, const QString& nome, const QString& numGara,
+                   const QString& citta, const QString& team = QString()) {
+        const int id = data->Competitor(cognome, false, team);
+        exec(QStringLiteral("UPDATE nomi SET nome = ?, numGara = NULLIF(?, ''), citta = ? WHERE "
+                            "idx = ?"),
+             {nome, numGara, citta, id});
+        return id;
+    }
+    // The event the prints head their pages with, and its competitors a, b and c.
+    void SetUpEvent() {
+        dataB->settings().eventTitle = QStringLiteral("Trofeo d'Inverno");
+        dataB->settings().eventTrack = QStringLiteral("Pista Azzurra");
+        dataB->settings().eventDate = QStringLiteral("17/05/2026");
+        a = competitor(QStringLiteral("Rossi"), QStringLiteral("Ada"), QStringLiteral("   3"),
+                       QStringLiteral("L'Aquila"));
+        b = competitor(QStringLiteral("Bianchi"), QStringLiteral("Bruno"), QStringLiteral("  12"),
+                       QStringLiteral("Roma"));
+        c = competitor(QStringLiteral("Verdi"), QStringLiteral("Carla"), QStringLiteral("A7"),
+                       QStringLiteral("Roma"));
+    }
+    int a = 0, b = 0, c = 0;
+
     void exec(const QString& sql, const QVariantList& values = {}) {
         QSqlQuery q(dataB->database());
         ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
