@@ -99,6 +99,14 @@ Die EINFG-Taste simuliert einen manuellen Durchgang der Lichtschranke.</translat
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message id="control.manualNoTime">
+        <source>Manual passing of transponder %1 not counted: the decoder has not sent its time yet.</source>
+        <translation>Manueller Durchgang von Transponder %1 nicht gezählt: der Decoder hat seine Zeit noch nicht gesendet.</translation>
+    </message>
+    <message id="control.noDecoderTime">
+        <source>The decoder has not sent its time yet: try again in a moment.</source>
+        <translation>Der Decoder hat seine Zeit noch nicht gesendet: bitte gleich noch einmal versuchen.</translation>
+    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Manueller Durchgang von Transponder %1 nicht gezählt: es gibt keinen Start-/Ziel-Decoder.</translation>

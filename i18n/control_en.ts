@@ -99,6 +99,14 @@ Press the INS key to simulate a manual passage from the photocell.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message id="control.manualNoTime">
+        <source>Manual passing of transponder %1 not counted: the decoder has not sent its time yet.</source>
+        <translation>Manual passing of transponder %1 not counted: the decoder has not sent its time yet.</translation>
+    </message>
+    <message id="control.noDecoderTime">
+        <source>The decoder has not sent its time yet: try again in a moment.</source>
+        <translation>The decoder has not sent its time yet: try again in a moment.</translation>
+    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Manual passing of transponder %1 not counted: there is no start/finish decoder.</translation>

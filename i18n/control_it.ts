@@ -99,6 +99,14 @@ Premi il tasto INS per simulare un passaggio manuale dalla fotocellula.</transla
         <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
+    <message id="control.manualNoTime">
+        <source>Manual passing of transponder %1 not counted: the decoder has not sent its time yet.</source>
+        <translation>Passaggio manuale del transponder %1 non contato: il decoder non ha ancora inviato il suo orario.</translation>
+    </message>
+    <message id="control.noDecoderTime">
+        <source>The decoder has not sent its time yet: try again in a moment.</source>
+        <translation>Il decoder non ha ancora inviato il suo orario: riprovare tra un momento.</translation>
+    </message>
     <message id="control.manualNoDecoder">
         <source>Manual passing of transponder %1 not counted: there is no start/finish decoder.</source>
         <translation>Passaggio manuale del transponder %1 non contato: manca il decoder di partenza/arrivo.</translation>

@@ -61,6 +61,30 @@ template <typename Apply> int forEachRecord(type_gara& g, const QString& body, A
     return applied;
 }
 
+// A record's value: its letter and the slot field it sets, a number or a hexadecimal count.
+struct RecordField {
+    char16_t letter;
+    double type_pilota::*number;
+    qint32 type_pilota::*count;
+};
+
+template <size_t N>
+void applyFields(type_pilota& s, const QStringList& values, const RecordField (&fields)[N]) {
+    for (const QString& v : values) {
+        if (v.isEmpty())
+            continue;
+        for (const RecordField& f : fields) {
+            if (v.at(0) != QChar(f.letter))
+                continue;
+            if (f.number)
+                s.*f.number = TextToFloat(v.mid(1));
+            else
+                s.*f.count = hexOrZero(QStringView(v).mid(1));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 double TextToFloat(const QString& text) {
@@ -79,57 +103,24 @@ qint32 RecordCompetitorId(const QString& name) {
 }
 
 int DecodePitState(type_gara& g, const QString& body) {
+    static constexpr RecordField fields[] = {{u'T', &type_pilota::PitTime, nullptr},
+                                             {u'I', &type_pilota::PitIn, nullptr},
+                                             {u'O', &type_pilota::PitOut, nullptr},
+                                             {u'C', nullptr, &type_pilota::PitCount}};
     return forEachRecord(g, body, [](type_pilota& s, const QStringList& values) {
-        for (const QString& v : values) {
-            if (v.isEmpty())
-                continue;
-            const QString rest = v.mid(1);
-            switch (v.at(0).unicode()) {
-            case 'T':
-                s.PitTime = TextToFloat(rest);
-                break;
-            case 'I':
-                s.PitIn = TextToFloat(rest);
-                break;
-            case 'O':
-                s.PitOut = TextToFloat(rest);
-                break;
-            case 'C':
-                s.PitCount = hexOrZero(rest);
-                break;
-            default:
-                break;
-            }
-        }
+        applyFields(s, values, fields);
         if (s.PitIn != 0)
             s.PitOrder = s.PitOut == 0 ? 500 : 0;
     });
 }
 
 int DecodeDriverTimes(type_gara& g, const QString& body) {
-    return forEachRecord(g, body, [](type_pilota& s, const QStringList& values) {
-        for (const QString& v : values) {
-            if (v.isEmpty())
-                continue;
-            const QString rest = v.mid(1);
-            switch (v.at(0).unicode()) {
-            case 'T':
-                s.StintTime = TextToFloat(rest);
-                break;
-            case 'E':
-                s.StintTotal = TextToFloat(rest);
-                break;
-            case 'P':
-                s.StintP = hexOrZero(rest);
-                break;
-            case 'S':
-                s.StintS = hexOrZero(rest);
-                break;
-            default:
-                break;
-            }
-        }
-    });
+    static constexpr RecordField fields[] = {{u'T', &type_pilota::StintTime, nullptr},
+                                             {u'E', &type_pilota::StintTotal, nullptr},
+                                             {u'P', nullptr, &type_pilota::StintP},
+                                             {u'S', nullptr, &type_pilota::StintS}};
+    return forEachRecord(
+        g, body, [](type_pilota& s, const QStringList& values) { applyFields(s, values, fields); });
 }
 
 void OrderPitLane(type_gara& g) {

@@ -7,6 +7,7 @@
 #include "Common/settings/Registry.h"
 #include "Common/settings/SecretStore.h"
 #include "Common/station/StationProtocol.h"
+#include "Common/testmain/TestInstallation.h"
 #include "Common/testmain/TestProcess.h"
 #include "Common/testmain/WaitUntil.h"
 
@@ -16,44 +17,23 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <csignal>
 
+using kvl::test::FreePort;
+using kvl::test::InHome;
 using kvl::test::TestProcess;
 using kvl::test::WaitUntil;
 
 namespace {
-
-// A free port below the system's ephemeral range: the servers of the tests that run beside this
-// one take theirs from that range, and the station must find its port again at each restart.
-quint16 StationPort() {
-    for (;;) {
-        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, port))
-            return port;
-    }
-}
-
-// Runs `fn` with KORVALIN_HOME at `home`, as a program of that installation would.
-template <typename F> auto InHome(const QString& home, F fn) {
-    const QByteArray before = qgetenv("KORVALIN_HOME");
-    qputenv("KORVALIN_HOME", home.toLocal8Bit());
-    struct Restore {
-        QByteArray v;
-        ~Restore() { qputenv("KORVALIN_HOME", v); }
-    } restore{before};
-    return fn();
-}
 
 class PostAndStation : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(stationHome.isValid() && postHome.isValid());
         ASSERT_EQ(kvldb(stationHome.path(), {"create"}), 0);
-        stationPort = StationPort();
+        stationPort = FreePort();
         ASSERT_TRUE(startStation());
         const QByteArray key = InHome(stationHome.path(), [] {
             return kvl::station::KeyFromText(kvl::SecretStore::Read("Server", "stationKey"));

@@ -6,6 +6,7 @@
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
 #include "Common/settings/Registry.h"
+#include "Common/testmain/TestInstallation.h"
 #include "Common/testmain/TestProcess.h"
 #include "Common/testmain/WaitUntil.h"
 
@@ -13,36 +14,16 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
+using kvl::test::FreePort;
+using kvl::test::InHome;
 using kvl::test::TestProcess;
 using kvl::test::WaitUntil;
 
 namespace {
-
-// A free port below the system's ephemeral range, which the tests beside this one use.
-quint16 FreePort(quint16 other = 0) {
-    for (;;) {
-        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (port != other && probe.listen(QHostAddress::Any, port))
-            return port;
-    }
-}
-
-template <typename F> auto InHome(const QString& home, F fn) {
-    const QByteArray before = qgetenv("KORVALIN_HOME");
-    qputenv("KORVALIN_HOME", home.toLocal8Bit());
-    struct Restore {
-        QByteArray v;
-        ~Restore() { qputenv("KORVALIN_HOME", v); }
-    } restore{before};
-    return fn();
-}
 
 void InHomeProcess(TestProcess& p, const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -111,13 +111,17 @@ void RaceClock::runningTick(uint32_t now) {
 
     // A grid start ends on the clock; an individual start and a final end on the crossings.
     if (core_.devices().startFinishDecoder() && g.has(hoGridStart) && TimeIsUp(g)) {
+        int flag = 0;
         if (g.gDurata == 0 && g.currentFlag != lkFinishFlag && g.tipoG != htFinal)
-            m.AddFlagRow(lkFinishFlag,
-                         core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+            flag = lkFinishFlag;
         else if (g.gDurata > 0 && g.lapsOnTime == 0 && g.currentFlag != lkFinishFlag &&
                  g.currentFlag != lkTimeLapsFlag)
-            m.AddFlagRow(lkTimeLapsFlag,
-                         core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+            flag = lkTimeLapsFlag;
+        // Without a decoder time yet the flag waits for a later tick rather than going in at 0.
+        const std::optional<int64_t> us =
+            flag != 0 ? core_.devices().StartFinishTimeNow() : std::nullopt;
+        if (us)
+            m.AddFlagRow(flag, *us);
     }
 
     if ((g.has(hoGridStart) || g.gDurata != 0) && g.clockTick != 0 &&

@@ -104,11 +104,14 @@ void RaceControl::ACT_bVerdeExecute() {
         return;
     }
     const bool inserted = core_.window().actionTag(ConsoleAction::bVerde) == 1;
-    const int64_t us = inserted
-                           ? g.manualFlagUs
-                           : core_.devices().DecoderTimeNow(core_.devices().startFinishIndex());
+    const std::optional<int64_t> us =
+        inserted ? g.manualFlagUs : core_.devices().StartFinishTimeNow();
+    if (!us) {
+        ReportNoDecoderTime();
+        return;
+    }
     if (g.inAttesa) {
-        core_.engine().StartRace(false, us);
+        core_.engine().StartRace(false, *us);
         if (core_.net() && core_.role() != ConsoleRole::Loop2)
             core_.net()->SendLoop2Start();
     }
@@ -116,7 +119,7 @@ void RaceControl::ACT_bVerdeExecute() {
     if (inserted)
         g.currentFlag = lkGreenFlag;
     else
-        core_.engine().AddFlagRow(lkGreenFlag, us);
+        core_.engine().AddFlagRow(lkGreenFlag, *us);
     core_.window().SetActionTag(ConsoleAction::bVerde, 0);
     EnableFlagButtons();
     core_.window().SetPanelLine(PanelLine::Running);
@@ -184,9 +187,13 @@ void RaceControl::flag(int kind) {
         return;
     if (!core_.devices().startFinishDecoder())
         return;
+    const std::optional<int64_t> us = core_.devices().StartFinishTimeNow();
+    if (!us) {
+        ReportNoDecoderTime();
+        return;
+    }
     SetRedFlagPause(kind == lkRedFlagPause);
-    core_.engine().AddFlagRow(kind,
-                              core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+    core_.engine().AddFlagRow(kind, *us);
     EnableFlagButtons();
 }
 
@@ -387,6 +394,11 @@ int RaceControl::FindEntryByRaceNumber(const QString& text) const {
     return -1;
 }
 
+void RaceControl::ReportNoDecoderTime() {
+    //% "The decoder has not sent its time yet: try again in a moment."
+    core_.ask(ConsolePrompts::Icon::Error, qtTrId("control.noDecoderTime"));
+}
+
 void RaceControl::reportManualPassing(const QString& text) {
     core_.messageLog().add(text);
     core_.window().SetStatusText(spMessage, text);
@@ -405,11 +417,17 @@ void RaceControl::AddManualPassing(int transponder) {
         reportManualPassing(qtTrId("control.manualNoRace").arg(t));
         return;
     }
+    const std::optional<int64_t> us = core_.devices().StartFinishTimeNow();
+    if (!us) {
+        //% "Manual passing of transponder %1 not counted: the decoder has not sent its time yet."
+        reportManualPassing(qtTrId("control.manualNoTime").arg(t));
+        return;
+    }
     TDatiDecoder p;
     p.nDeco = 0;
     p.input = 0;
     p.transp = t;
-    p.usRx = uint64_t(core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+    p.usRx = uint64_t(*us);
     p.progDeco = 0;
     p.hits = 0;
     p.strength = 0;

@@ -49,6 +49,8 @@ public:
     // The flag actions enabled while a race is armed or runs, but the current flag's.
     void EnableFlagButtons();
     void SetRedFlagPause(bool on);
+    // Tells the operator that a flag cannot be written: the decoder has no time yet.
+    void ReportNoDecoderTime();
     // Full course yellow, safety car, virtual safety car and red share one handler: `kind` is
     // the flag's LapKind.
     void ACT_bGiallaExecute(int kind);

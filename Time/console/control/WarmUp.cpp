@@ -1,6 +1,7 @@
 #include "WarmUp.h"
 
 #include "Time/console/ConsoleCore.h"
+#include "Time/console/control/RaceControl.h"
 
 #include "Time/engine/TDM_gara.h"
 #include "Time/link/TDataNet.h"
@@ -58,8 +59,12 @@ void WarmUp::ACT_bWupExecute() {
     // A second warm-up restarts the countdown without another flag row.
     if (!g.warmupOn) {
         if (core_.devices().startFinishDecoder()) {
-            core_.engine().AddFlagRow(
-                lkWarmup, core_.devices().DecoderTimeNow(core_.devices().startFinishIndex()));
+            const std::optional<int64_t> us = core_.devices().StartFinishTimeNow();
+            if (!us) {
+                core_.control().ReportNoDecoderTime();
+                return;
+            }
+            core_.engine().AddFlagRow(lkWarmup, *us);
             if (core_.net())
                 core_.net()->SendLoop2Warmup();
         }

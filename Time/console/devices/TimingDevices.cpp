@@ -148,6 +148,17 @@ int64_t TimingDevices::DecoderTimeNow(int slot) const {
     return clockUs_[slot] + int64_t(kvl::TickDiff(kvl::TickCount(), clockTick_[slot])) * 1000;
 }
 
+std::optional<int64_t> TimingDevices::StartFinishTimeNow() const {
+    const int slot = startFinishIndex_;
+    TThSeriale* d = decoder(slot);
+    if (!d)
+        return std::nullopt;
+    const bool answersTime = d->DecoderTypeCode() > kvl::decoders::dtAmb20;
+    if (!answersTime && clockTick_[slot] == 0 && d->GetDecoderTime() == 0)
+        return std::nullopt;
+    return DecoderTimeNow(slot);
+}
+
 std::unique_ptr<TThSeriale> TimingDevices::makeDecoder(const DecoderLine& l) {
     if (decoderFactory_)
         return decoderFactory_(l, core_.port());

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kvl {
 class MessagePort;
@@ -77,6 +78,10 @@ public:
     // The decoder's time now: its own answer, or, for a family that keeps its clock to itself
     // (the keyboard, the serial receivers), its last clock record moved on by the PC's clock.
     int64_t DecoderTimeNow(int slot) const;
+    // The start/finish decoder's time now; nullopt without a decoder, or while a family that
+    // keeps its clock to itself has sent no clock record yet: a flag written then would go in at
+    // time 0, hours before the passings that follow.
+    std::optional<int64_t> StartFinishTimeNow() const;
     // What the decoder start measured and saw of each line (slot 0-19): how far each decoder's
     // clock was from the PC clock, and whether a clock synchronisation found it too far off.
     int32_t decoderOffsetMs(int slot) const { return decoderOffsetMs_.at(size_t(slot)); }

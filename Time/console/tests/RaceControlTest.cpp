@@ -102,6 +102,37 @@ TEST_F(RaceControlTest, OtherFlagsWriteTheirRowAtTheDecoderTimeWhileRunningOrSto
     EXPECT_EQ(RaceRows(lkVirtualSc), 1);
 }
 
+// A decoder that keeps its clock to itself has no time until its first clock record: a flag
+// given then would go in at time 0, half a day before the passings that follow.
+TEST_F(RaceControlTest, NoFlagGoesInBeforeTheDecoderHasToldItsTime) {
+    Load(Grid(), 1);
+    decoder->SetFamily(kvl::decoders::dtAmb20);
+    const QString noTime =
+        QStringLiteral("The decoder has not sent its time yet: try again in a moment.");
+
+    g().tWup = MsToDays(60000);
+    core->Execute(A::bWup);
+    Green(0);
+    EXPECT_FALSE(g().warmupOn);
+    EXPECT_FALSE(g().inCorso);
+    EXPECT_EQ(RaceRows(lkWarmup) + RaceRows(lkGreenFlag), 0);
+    EXPECT_EQ(operatorSays.Texts().count(noTime), 2);
+    const QString allRows = QStringLiteral("SELECT COUNT(*) FROM giri");
+    const int rowsBefore = Count(allRows);
+    control().AddManualPassing(0);
+    EXPECT_EQ(Count(allRows), rowsBefore);
+
+    // The first clock record gives the time; the decoder's clock then runs on with the PC's.
+    TDatiDecoder clock;
+    clock.nDeco = 1;
+    clock.hour = 12;
+    core->devices().NoteDecoderClock(clock);
+    Green(0);
+    ASSERT_TRUE(g().inCorso);
+    EXPECT_GE(g().firstStartUs, 12 * 3600 * kSec);
+    EXPECT_LT(g().firstStartUs, 12 * 3600 * kSec + 600 * kSec);
+}
+
 TEST(RaceClockLabels, RemainingTimeFirstRuleThatMatches) {
     struct Case {
         bool fineGara;
