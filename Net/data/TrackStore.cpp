@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace kvlnet {
 
@@ -17,8 +18,18 @@ const QString Q_findPista = QStringLiteral("SELECT idx FROM piste WHERE nome = :
 const QString Q_savePista =
     QStringLiteral("INSERT INTO piste (idx, nome, disegno) VALUES (:idx, :nome, :disegno)");
 const QString Q_delXY = QStringLiteral("DELETE FROM pisteXY WHERE idPista = :idPista");
-const QString Q_saveXY = QStringLiteral(
-    "INSERT INTO pisteXY (idPista, prog, posX, posY) VALUES (:idPista, :prog, :posX, :posY)");
+const QString Q_saveXY = QStringLiteral("INSERT INTO pisteXY (idPista, prog, posX, posY)");
+
+// 3 values a point and the track's key: within the 999 values a statement of any SQLite build.
+constexpr size_t PointsPerInsert = 250;
+
+QString insertPoints(size_t count) {
+    QStringList rows;
+    for (size_t i = 0; i < count; ++i)
+        rows << QStringLiteral("(:idPista, :p%1, :x%1, :y%1)").arg(i);
+    return QStringLiteral("INSERT INTO pisteXY (idPista, prog, posX, posY) VALUES ") +
+           rows.join(QStringLiteral(", "));
+}
 
 // Points first, then the track; only the first track of that name goes.
 const kvl::Script S_delPista(QStringLiteral("S_delPista"), [](kvl::ScriptRun& s) {
@@ -67,27 +78,43 @@ TrackStore::Created TrackStore::CreateTrack(const QString& name, const QByteArra
     }
 }
 
-bool TrackStore::ReplacePath(const QString& idx, const std::vector<QPoint>& path,
-                             QString* error) {
+bool TrackStore::ReplacePath(const QString& idx, const std::vector<QPoint>& path, QString* error) {
     if (noSession(dataB_, error))
         return false;
     try {
         const QSqlDatabase db = dataB_.database();
         kvl::Transaction tx(db);
         kvl::Exec(db, Q_delXY, {{QStringLiteral("idPista"), idx}});
-        // One statement prepared once, executed per point.
-        QSqlQuery q(db);
-        if (!q.prepare(Q_saveXY))
-            throw kvl::DbError::fromSql(q.lastError(), Q_saveXY);
-        int prog = 0;
-        for (const QPoint& p : path) {
+        // Many points a statement: a path of thousands is a few round trips to the server, not
+        // one a point. Each statement is prepared once and run for every batch of its size.
+        const auto prepare = [](QSqlQuery& q, size_t count) {
+            if (!q.prepare(insertPoints(count)))
+                throw kvl::DbError::fromSql(q.lastError(), Q_saveXY);
+        };
+        const auto run = [&](QSqlQuery& q, size_t first, size_t count) {
             q.bindValue(QStringLiteral(":idPista"), idx);
-            q.bindValue(QStringLiteral(":prog"), ++prog);
-            q.bindValue(QStringLiteral(":posX"), p.x());
-            q.bindValue(QStringLiteral(":posY"), p.y());
+            for (size_t i = 0; i < count; ++i) {
+                const QPoint& p = path[first + i];
+                q.bindValue(QStringLiteral(":p%1").arg(i), qint64(first + i + 1));
+                q.bindValue(QStringLiteral(":x%1").arg(i), p.x());
+                q.bindValue(QStringLiteral(":y%1").arg(i), p.y());
+            }
             if (!q.exec())
-                throw kvl::DbError::fromSql(q.lastError(),
-                                            QStringLiteral("%1 (point %2)").arg(Q_saveXY).arg(prog));
+                throw kvl::DbError::fromSql(q.lastError(), QStringLiteral("%1 (points %2 to %3)")
+                                                               .arg(Q_saveXY)
+                                                               .arg(first + 1)
+                                                               .arg(first + count));
+        };
+        QSqlQuery full(db);
+        if (path.size() >= PointsPerInsert)
+            prepare(full, PointsPerInsert);
+        size_t first = 0;
+        for (; first + PointsPerInsert <= path.size(); first += PointsPerInsert)
+            run(full, first, PointsPerInsert);
+        if (first < path.size()) {
+            QSqlQuery rest(db);
+            prepare(rest, path.size() - first);
+            run(rest, first, path.size() - first);
         }
         tx.commit();
         return true;

@@ -114,6 +114,17 @@ TEST(TrackStorage, PathIsReplacedWholeOrNotAtAll) {
 
     ASSERT_TRUE(store.ReplacePath(idx, {}, &error));
     EXPECT_TRUE(s.rows("SELECT * FROM pisteXY").isEmpty());
+
+    // Long paths go many points a statement: every point comes back, numbered in order.
+    for (const int size : {250, 501}) {
+        std::vector<QPoint> path;
+        for (int i = 0; i < size; ++i)
+            path.emplace_back(i, 1000 - i);
+        ASSERT_TRUE(store.ReplacePath(idx, path, &error)) << error.toStdString();
+        EXPECT_EQ(s.dataB.FindTrack("Adria")->path, path) << size;
+        EXPECT_EQ(s.rows("SELECT MIN(prog), MAX(prog), COUNT(*) FROM pisteXY"),
+                  QStringList{QStringLiteral("1|%1|%1").arg(size)});
+    }
 }
 
 TEST(TrackStorage, DeleteTakesThePointsThenTheTrack) {

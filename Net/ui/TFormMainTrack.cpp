@@ -170,10 +170,11 @@ void TFormMain::Apri1Click() {
         trackError(error);
         return;
     }
-    const QString file = askPictureFile ? askPictureFile()
-                                        : QFileDialog::getOpenFileName(
-                                              this, QString(), QString(),
-                                              QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
+    const QString file =
+        askPictureFile
+            ? askPictureFile()
+            : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                           QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp)"));
     // No picture, no track: a track is its picture and its path.
     if (file.isEmpty())
         return;
@@ -298,8 +299,8 @@ void TFormMain::IEV_pistaMouseUp() {
     QString error;
     {
         const WaitCursor wait;
-        if (!TrackStore(dataB_).ReplacePath(pageSet_->CurrentTrackId,
-                                            pageSet_->trackView()->path(), &error)) {
+        if (!TrackStore(dataB_).ReplacePath(pageSet_->CurrentTrackId, pageSet_->trackView()->path(),
+                                            &error)) {
             // The stored path is still the old one; edit mode stays on for another try.
             trackError(error);
             return;
