@@ -60,8 +60,8 @@ struct ServedTrack {
             const double a = 2 * M_PI * i / PathPoints;
             path.emplace_back(int(800 + 700 * std::cos(a)), int(450 + 350 * std::sin(3 * a)));
         }
-        if (kvlnet::TrackStore(dataB).CreateTrack(QStringLiteral("Bench"), QByteArray("jpeg"),
-                                                  &idx, &error) != kvlnet::TrackStore::Created::Ok)
+        if (kvlnet::TrackStore(dataB).CreateTrack(QStringLiteral("Bench"), QByteArray("jpeg"), &idx,
+                                                  &error) != kvlnet::TrackStore::Created::Ok)
             return;
         if (kvlnet::TrackStore(dataB).ReplacePath(idx, path, &error))
             error.clear();
