@@ -118,6 +118,7 @@ TEST(TrackStorage, PathIsReplacedWholeOrNotAtAll) {
     // Long paths go many points a statement: every point comes back, numbered in order.
     for (const int size : {250, 501}) {
         std::vector<QPoint> path;
+        path.reserve(size_t(size));
         for (int i = 0; i < size; ++i)
             path.emplace_back(i, 1000 - i);
         ASSERT_TRUE(store.ReplacePath(idx, path, &error)) << error.toStdString();
