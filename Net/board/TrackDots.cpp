@@ -2,6 +2,8 @@
 
 #include "Net/board/PageLayout.h"
 
+#include <cmath>
+
 namespace kvlnet {
 
 const std::array<qint64, 13>& DotColours() {
@@ -31,6 +33,15 @@ int DotPoint(quint32 now, quint32 lapTick, qint64 lapMs, int pointCount) {
         return 0;
     const qint64 index = qint64(quint32(now - lapTick)) * pointCount / lapMs;
     return index < pointCount ? int(index) : 0;
+}
+
+float TestPointsPerMs(int pointCount, int seconds) {
+    return seconds >= 1 ? float(double(pointCount) / (double(seconds) * 1000.0)) : 0.0f;
+}
+
+int TestRunPoint(quint32 now, quint32 startTick, float pointsPerMs, int pointCount) {
+    const double index = std::trunc(double(quint32(now - startTick)) * double(pointsPerMs));
+    return index < double(pointCount) ? int(index) : -1;
 }
 
 DotReset ResetDot(type_gara& g, int slot, int pointCount) {

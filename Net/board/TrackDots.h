@@ -27,6 +27,13 @@ float DotSpeed(int pointCount, double tm);
 // exact: 7.5 s into a 30 s lap of 600 points is point 150, not 149.
 int DotPoint(quint32 now, quint32 lapTick, qint64 lapMs, int pointCount);
 
+// The test run of the track editor: path points per millisecond of a lap of `seconds`, held in
+// single precision as the board keeps it; and the point the test dot has reached `now`, or -1
+// once the lap is over (the dot stays where it was). The tick difference is unsigned 32-bit, so
+// a clock that wrapped round between the start and `now` still counts forward.
+float TestPointsPerMs(int pointCount, int seconds);
+int TestRunPoint(quint32 now, quint32 startTick, float pointsPerMs, int pointCount);
+
 // What a driver's lap message does to his dot.
 struct DotReset {
     bool visible = false;

@@ -566,11 +566,12 @@ TEST(Pages, LoadTrackFromTheDatabase) {
         EXPECT_EQ(pages.CurrentTrackId, "{P1}");
         EXPECT_EQ(pages.trackView()->path(), (TrackPath{{10, 1}, {20, 2}, {30, 3}}));
         EXPECT_EQ(pages.trackView()->picture().size(), QSize(200, 100));
-        // An unknown track empties the path and keeps the picture.
+        // An unknown track empties the path and keeps the picture; it is no longer Adria's key
+        // that a recorded path would be stored under.
         EXPECT_TRUE(pages.LoadTrack("Monza", &error));
         EXPECT_TRUE(pages.trackView()->path().empty());
         EXPECT_EQ(pages.CurrentTrackName, "Monza");
-        EXPECT_EQ(pages.CurrentTrackId, "{P1}");
+        EXPECT_EQ(pages.CurrentTrackId, "");
         dataB.DataBDestroy();
     }
     server.stop();

@@ -286,6 +286,35 @@ TEST(TrackDots, PaceAlongThePath) {
     EXPECT_EQ(DotPoint(99999, 0, 0, 600), 0);
 }
 
+TEST(TrackDots, TestRunGoesOnceRoundInSinglePrecision) {
+    struct Case {
+        int points, seconds;
+        quint32 start, now;
+        int point; // -1: the lap is over
+    };
+    const Case cases[] = {
+        {600, 30, 1000, 1000, 0},
+        // 0.02 held as a float is a hair under: 7.5 s in is point 149, and the lap ends at
+        // 30.001 s, not 30 s.
+        {600, 30, 1000, 8500, 149},
+        {600, 30, 1000, 31000, 599},
+        {600, 30, 1000, 31001, -1},
+        // The tick wrapped round between the start and now: 8,096 ms, not four billion.
+        {600, 30, 0xFFFFF000u, 0x00000FA0u, 161},
+        {600, 30, 0xFFFFFF00u, 0x00007600u, -1},
+        // An empty path ends on the first tick.
+        {0, 30, 5, 5, -1},
+        {1000, 3, 0, 1500, 500},
+        {1000, 3, 0, 2999, 999},
+        {1000, 3, 0, 3000, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TestRunPoint(c.now, c.start, TestPointsPerMs(c.points, c.seconds), c.points),
+                  c.point)
+            << c.points << " points in " << c.seconds << " s, " << c.now << " - " << c.start;
+    EXPECT_EQ(TestPointsPerMs(600, 0), 0.0f);
+}
+
 TEST(TrackDots, LeaderAndVisibility) {
     Race r;
     r.g->LeaderDotSlot = -1;

@@ -287,13 +287,16 @@ void BoardPageSet::Effects(BoardPage shown, int picturesStart, int linesStart) {
 bool BoardPageSet::LoadTrack(const QString& name, QString* error) {
     CurrentTrackName = name;
     if (name.isEmpty()) {
+        CurrentTrackId.clear();
         track_->setTrack(QImage(), {});
         return true;
     }
     QString why;
     const std::optional<TDataB::TrackRecord> found = dataB_.FindTrack(name, &why);
     if (!found) {
-        // An unknown track only empties the path: the dots stay where they are.
+        // An unknown track only empties the path: the dots stay where they are. It is no longer
+        // the current track, so a path recorded now is stored under no other track.
+        CurrentTrackId.clear();
         track_->setTrack(track_->picture(), {});
         if (error)
             *error = why;
@@ -368,11 +371,11 @@ int BoardPageSet::Dots() {
     const quint32 now = tick_();
     const int points = int(track_->path().size());
     if (track_->TestLapSeconds >= 1) {
-        const double index = double(quint32(now - track_->TestStartTick)) * track_->TestPointsPerMs;
-        if (index >= points) {
+        const int index = TestRunPoint(now, track_->TestStartTick, track_->TestPointsPerMs, points);
+        if (index < 0) {
             track_->TestLapSeconds = 0;
         } else {
-            track_->testPoint = int(index);
+            track_->testPoint = index;
             track_->update();
         }
         return 0;

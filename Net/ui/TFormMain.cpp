@@ -119,6 +119,7 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     popup->setShortcutContext(Qt::WindowShortcut);
     connect(popup, &QAction::triggered, this, [this] { ACT_popupExecute(); });
     addAction(popup);
+    buildTrackMenu();
     retranslate();
 
     TIM_orario.setInterval(1000);
@@ -254,6 +255,7 @@ void TFormMain::retranslate() {
     //% "Reset image End race"
     ACT_resBmp1->setText(qtTrId("net.ACT_resBmp1"));
     Label1->setText(QStringLiteral("Local time:"));
+    retranslateTrack();
 }
 
 void TFormMain::changeEvent(QEvent* e) {
@@ -474,14 +476,12 @@ void TFormMain::ShowBoardPage(PageRequest requested) {
     if (!page)
         return;
     PGC_tutte->setCurrentIndex(int(*page));
-    if (*page == BoardPage::Realtime && !TIM_pallini.isActive())
-        TIM_pallini.start();
-    else if (*page != BoardPage::Realtime)
-        TIM_pallini.stop();
+    PGC_tutteChange();
 }
 
 void TFormMain::ShowBlankPage() {
     PGC_tutte->setCurrentIndex(int(BoardPage::Blank));
+    PGC_tutteChange();
 }
 
 void TFormMain::RefreshBoard() {
@@ -712,6 +712,8 @@ void TFormMain::buildColumnMenu() {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == pageSet_->trackView() && trackViewEvent(e))
+        return true;
     if (watched == STG_gara->viewport() && e->type() == QEvent::MouseButtonPress) {
         const auto* m = static_cast<QMouseEvent*>(e);
         STG_garaMouseDown(m->button(), m->position().toPoint());
@@ -839,16 +841,7 @@ void TFormMain::ACT_rowsExecute() {
     const QString caption = qtTrId("net.IDS34");
     //% "pixels"
     const QString prompt = qtTrId("net.IDS35");
-    std::optional<QString> answer;
-    if (askText) {
-        answer = askText(caption, prompt, current);
-    } else {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, current, &ok);
-        if (ok)
-            answer = text;
-    }
+    const std::optional<QString> answer = inputText(caption, prompt, current);
     if (!answer)
         return;
     bool ok = false;

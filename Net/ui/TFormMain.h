@@ -113,6 +113,32 @@ public:
     // The stint texts after TEMPI_PILOTI.
     void RefreshDriverTimes();
 
+    // The live track page's editor behind the view's menu (TFormMainTrack.cpp).
+    void LoadTrack(const QString& name);
+    void Apri1Click();
+    void Elimina1Click();
+    void Edit1Click();
+    void Caricapista1Click();
+    void VediNascondipercorso1Click();
+    void Start1Click();
+    void Stop1Click();
+    void IEV_pistaMouseDown();
+    void IEV_pistaMouseMove(const QPoint& position);
+    void IEV_pistaMouseUp();
+    // The dots timer runs exactly while the live track page is shown and no path is edited.
+    void PGC_tutteChange();
+    struct TrackMenu {
+        QMenu* menu = nullptr;
+        QAction *Apri1 = nullptr, *Elimina1 = nullptr, *Edit1 = nullptr, *Caricapista1 = nullptr,
+                *VediNascondipercorso1 = nullptr, *Start1 = nullptr, *Stop1 = nullptr;
+    };
+    const TrackMenu& trackMenu() const { return trackMenu_; }
+    bool dotsTimerActive() const { return TIM_pallini.isActive(); }
+    // The editor's track choice (nullopt = cancelled) and its Yes/No questions.
+    std::function<std::optional<QString>(const QString& caption, const QStringList& entries)>
+        askPick;
+    std::function<bool(const QString& text)> askYesNo;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -132,6 +158,15 @@ private:
     QString pageTrace(BoardPage page) const;
     PageSettings pageSettings() const;
     FieldOptions fieldOptions() const;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& value);
+    void buildTrackMenu();
+    void retranslateTrack();
+    bool trackViewEvent(QEvent* e);
+    void trackError(const QString& text);
+    std::optional<QString> pickTrack();
+    bool confirm(const QString& question);
+    TrackMenu trackMenu_;
 
     TDataB& dataB_;
     TDataNet& dataNet_;

@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kvlnet {
 
 namespace {
@@ -50,6 +52,7 @@ TrackView::TrackView(QWidget* parent) : QWidget(parent) {
         dots_[size_t(n)].face = face(
             NormalSize, kvl::ui::ColorFromNumber(DotColours()[size_t(n) % DotColours().size()]),
             Qt::black, Qt::black, QString());
+    testFace_ = face(NormalSize, Qt::black, Qt::black, Qt::black, QString());
 }
 
 void TrackView::setTrack(const QImage& picture, const TrackPath& path) {
@@ -81,6 +84,58 @@ int TrackView::YBmp2Scr(int y) const {
     if (picture_.isNull() || picture_.height() == 0)
         return y;
     return target_.top() + int(qint64(y) * target_.height() / picture_.height());
+}
+
+QPoint TrackView::Scr2Bmp(const QPoint& screen) const {
+    if (picture_.isNull() || target_.width() <= 0 || target_.height() <= 0)
+        return screen;
+    const auto toPicture = [](int s, int origin, int span, int size) {
+        const qint64 n = qint64(s - origin) * size;
+        // Rounded down, so a point left of or above the picture stays outside it.
+        return int(n >= 0 ? n / span : -((-n + span - 1) / span));
+    };
+    return {toPicture(screen.x(), target_.left(), target_.width(), picture_.width()),
+            toPicture(screen.y(), target_.top(), target_.height(), picture_.height())};
+}
+
+void TrackView::clearPath() {
+    path_.clear();
+    update();
+}
+
+void TrackView::addPathPoint(const QPoint& picturePoint) {
+    path_.push_back(picturePoint);
+    markPixel(picturePoint);
+}
+
+void TrackView::markPath() {
+    for (const QPoint& at : path_)
+        markPixel(at);
+}
+
+void TrackView::markPixel(const QPoint& at) {
+    if (!picture_.valid(at))
+        return;
+    if (picture_.format() != QImage::Format_RGB32 && picture_.format() != QImage::Format_ARGB32)
+        picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+    const QColor yellow(255, 255, 0);
+    picture_.setPixelColor(at, yellow);
+    if (scaled_.isNull())
+        return;
+    // The fitted copy gets the screen pixels of that picture pixel, at least one.
+    const QRect r(QPoint(XBmp2Scr(at.x()), YBmp2Scr(at.y())),
+                  QPoint(std::max(XBmp2Scr(at.x() + 1) - 1, XBmp2Scr(at.x())),
+                         std::max(YBmp2Scr(at.y() + 1) - 1, YBmp2Scr(at.y()))));
+    {
+        QPainter p(&scaled_);
+        p.fillRect(r.translated(-target_.topLeft()), yellow);
+    }
+    update(r);
+}
+
+void TrackView::setTestDotVisible(bool visible) {
+    testVisible = visible;
+    update();
 }
 
 QRect TrackView::dotRect(int slot) const {
@@ -157,11 +212,10 @@ void TrackView::paintEvent(QPaintEvent* e) {
         if (r.isValid() && r.intersects(e->rect()))
             p.drawPixmap(r.topLeft(), d.face);
     }
-    if (testPoint >= 0 && testPoint < int(path_.size())) {
+    if (testVisible && testPoint >= 0 && testPoint < int(path_.size())) {
         const QPoint at = path_[size_t(testPoint)];
-        const QPixmap test = dots_[0].face;
-        p.drawPixmap(XBmp2Scr(at.x()) - test.width() / 2, YBmp2Scr(at.y()) - test.height() / 2,
-                     test);
+        p.drawPixmap(XBmp2Scr(at.x()) - testFace_.width() / 2,
+                     YBmp2Scr(at.y()) - testFace_.height() / 2, testFace_);
     }
 }
 

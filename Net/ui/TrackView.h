@@ -46,9 +46,19 @@ public:
 
     // The test run of the track editor: one dot going round at a given lap time.
     int TestLapSeconds = 0;
-    double TestPointsPerMs = 0;
+    float TestPointsPerMs = 0;
     quint32 TestStartTick = 0;
     int testPoint = -1;
+    bool testVisible = false;
+    void setTestDotVisible(bool visible);
+
+    // The track editor: screen to picture, not clipped to the picture.
+    QPoint Scr2Bmp(const QPoint& screen) const;
+    // A new path being recorded; each point added is painted yellow when it lies on the picture.
+    void clearPath();
+    void addPathPoint(const QPoint& picturePoint);
+    // Paints every point of the path yellow on the picture.
+    void markPath();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -56,11 +66,13 @@ protected:
 
 private:
     void fit();
+    void markPixel(const QPoint& at);
     QImage picture_;
     QPixmap scaled_;
     QRect target_;
     TrackPath path_;
     std::array<Dot, SlotCount> dots_;
+    QPixmap testFace_;
 };
 
 } // namespace kvlnet

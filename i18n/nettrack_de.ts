@@ -1,0 +1,59 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name></name>
+    <message id="net.Apri1">
+        <source>New track</source>
+        <translation>Neuer Track</translation>
+    </message>
+    <message id="net.Elimina1">
+        <source>Delete track</source>
+        <translation>Spur löschen</translation>
+    </message>
+    <message id="net.Edit1">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="net.Caricapista1">
+        <source>Show test track</source>
+        <translation>Teststrecke anzeigen</translation>
+    </message>
+    <message id="net.VediNascondipercorso1">
+        <source>Show / Hide path</source>
+        <translation>Pfad ein-/ausblenden</translation>
+    </message>
+    <message id="net.Start1">
+        <source>Start test</source>
+        <translation>Start test</translation>
+    </message>
+    <message id="net.Stop1">
+        <source>Stop test</source>
+        <translation>Stop test</translation>
+    </message>
+    <message id="net.PickDialog1">
+        <source>Select track</source>
+        <translation>Titelauswahl</translation>
+    </message>
+    <message id="net.IDS57">
+        <source>Track name already exists</source>
+        <translation>Titelname existiert bereits</translation>
+    </message>
+    <message id="net.IDS58">
+        <source>Confirm the elimination of the track?</source>
+        <translation>Bestätigen Sie die Beseitigung der Spur?</translation>
+    </message>
+    <message id="net.IDS59">
+        <source>Confirm path overwriting?</source>
+        <translation>Pfadüberschreibung bestätigen?</translation>
+    </message>
+    <message id="net.IDS60">
+        <source>Track test</source>
+        <translation>Streckentest</translation>
+    </message>
+    <message id="net.IDS61">
+        <source>Duration in seconds</source>
+        <translation>Dauer in Sekunden</translation>
+    </message>
+</context>
+</TS>
