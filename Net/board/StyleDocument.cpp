@@ -302,8 +302,19 @@ private:
 
 void writeString(QString& out, const QString& s) {
     out += u'"';
-    for (const QChar ch : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s.at(i);
         const char16_t c = ch.unicode();
+        if (ch.isSurrogate()) {
+            // A pair is written as its character; a lone half only survives UTF-8 as an escape.
+            if (ch.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+                out += ch;
+                out += s.at(++i);
+            } else {
+                out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+            }
+            continue;
+        }
         switch (c) {
         case u'"':
             out += QStringLiteral("\\\"");

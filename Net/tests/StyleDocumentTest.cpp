@@ -48,6 +48,9 @@ TEST(StyleDocument, RoundTripKeepsEveryPairByteForByte) {
     QByteArray expected = stored;
     expected.replace("\\u00fc\\u00df", QString::fromUtf8("\u00fc\u00df").toUtf8());
     EXPECT_EQ(DocumentBytes(*d), expected);
+    // A lone surrogate half stays an escape; a pair becomes its character.
+    EXPECT_EQ(DocumentBytes(*doc(R"({"a":"\ud800x\ud83d\ude00"})")),
+              QByteArray("{\"a\":\"\\ud800x\xF0\x9F\x98\x80\"}"));
     // White space between tokens goes.
     EXPECT_EQ(DocumentBytes(*doc(" {\n\"pits\" : [ ] ,\"a\":\t1 } ")), "{\"pits\":[],\"a\":1}");
 }
