@@ -27,8 +27,7 @@ void BM_ApplyStyleTo40Rows(benchmark::State& state) {
     bool second = false;
     for (auto _ : state) {
         const QString name = second ? QStringLiteral("B") : QStringLiteral("A");
-        kvlnet::ApplyLayout(page, kvlnet::LayoutSteps(doc, kvlnet::LayoutKind::Styles, name),
-                            true);
+        kvlnet::ApplyLayout(page, kvlnet::LayoutSteps(doc, kvlnet::LayoutKind::Styles, name), true);
         second = !second;
     }
     benchmark::DoNotOptimize(page.row(39)->data(24)->x());

@@ -458,18 +458,30 @@ bool ReadBoolean(const QString& text, bool def) {
 
 const QStringList& FieldKeys() {
     static const QStringList keys{
-        QStringLiteral("pilota"),         QStringLiteral("giri"),
-        QStringLiteral("totale"),         QStringLiteral("classe"),
-        QStringLiteral("ultimo giro"),    QStringLiteral("tempo migliore"),
-        QStringLiteral("giro migliore"),  QStringLiteral("posizione"),
-        QStringLiteral("ngara"),          QStringLiteral("distacco"),
-        QStringLiteral("gap"),            QStringLiteral("intermedio 1"),
-        QStringLiteral("intermedio 2"),   QStringLiteral("velocita 1"),
-        QStringLiteral("velocita massima"), QStringLiteral("mezzo"),
-        QStringLiteral("intermedio 3"),   QStringLiteral("intermedio 4"),
-        QStringLiteral("velocita 2"),     QStringLiteral("team"),
-        QStringLiteral("prev.1"),         QStringLiteral("prev.2"),
-        QStringLiteral("user 1"),         QStringLiteral("user 2"),
+        QStringLiteral("pilota"),
+        QStringLiteral("giri"),
+        QStringLiteral("totale"),
+        QStringLiteral("classe"),
+        QStringLiteral("ultimo giro"),
+        QStringLiteral("tempo migliore"),
+        QStringLiteral("giro migliore"),
+        QStringLiteral("posizione"),
+        QStringLiteral("ngara"),
+        QStringLiteral("distacco"),
+        QStringLiteral("gap"),
+        QStringLiteral("intermedio 1"),
+        QStringLiteral("intermedio 2"),
+        QStringLiteral("velocita 1"),
+        QStringLiteral("velocita massima"),
+        QStringLiteral("mezzo"),
+        QStringLiteral("intermedio 3"),
+        QStringLiteral("intermedio 4"),
+        QStringLiteral("velocita 2"),
+        QStringLiteral("team"),
+        QStringLiteral("prev.1"),
+        QStringLiteral("prev.2"),
+        QStringLiteral("user 1"),
+        QStringLiteral("user 2"),
         QStringLiteral("club"),
     };
     return keys;
@@ -477,9 +489,9 @@ const QStringList& FieldKeys() {
 
 const QStringList& PitFieldKeys() {
     static const QStringList keys{
-        QStringLiteral("Pit pilota"),    QStringLiteral("Pit stint"),
+        QStringLiteral("Pit pilota"),       QStringLiteral("Pit stint"),
         QStringLiteral("Pit tempo totale"), QStringLiteral("Pit orario Pit"),
-        QStringLiteral("Pit posizione"), QStringLiteral("Pit n. gara"),
+        QStringLiteral("Pit posizione"),    QStringLiteral("Pit n. gara"),
         QStringLiteral("Pit team"),
     };
     return keys;
@@ -530,8 +542,9 @@ QString FieldDisplayName(LayoutKind kind, int field) {
     if (field < 0 || field >= italian.size())
         return QString();
     // The names by language (netstyles_*.ts); the Italian ones when none is loaded.
-    const QByteArray id = (kind == LayoutKind::Styles ? "netstyles.STL_campi." : "netstyles.STL_pit.") +
-                          QByteArray::number(field);
+    const QByteArray id =
+        (kind == LayoutKind::Styles ? "netstyles.STL_campi." : "netstyles.STL_pit.") +
+        QByteArray::number(field);
     const QString text = qtTrId(id.constData());
     return text == QString::fromLatin1(id) ? italian.at(field) : text;
 }
@@ -675,8 +688,9 @@ void CreateLayout(std::optional<JsonValue>& doc, LayoutKind kind, const QString&
                        JsonValue::string(previous ? QStringLiteral("-") : f.title));
         p.emplace_back(QStringLiteral("left"), JsonValue::string(QString::number(f.left)));
         p.emplace_back(QStringLiteral("width"), JsonValue::string(QString::number(f.width)));
-        p.emplace_back(QStringLiteral("visible"),
-                       JsonValue::string(f.visible ? QStringLiteral("True") : QStringLiteral("False")));
+        p.emplace_back(
+            QStringLiteral("visible"),
+            JsonValue::string(f.visible ? QStringLiteral("True") : QStringLiteral("False")));
         p.emplace_back(QStringLiteral("color"), JsonValue::string(QString::number(f.color)));
     }
     layout.pairs.emplace_back(LayoutNameKey(kind), JsonValue::string(name));
@@ -687,9 +701,8 @@ int DeleteLayouts(std::optional<JsonValue>& doc, LayoutKind kind, const QString&
     JsonValue* array = layoutArray(doc, kind);
     if (!array)
         return 0;
-    const auto removed = std::erase_if(array->items, [&](const JsonValue& layout) {
-        return layoutName(layout, kind) == name;
-    });
+    const auto removed = std::erase_if(
+        array->items, [&](const JsonValue& layout) { return layoutName(layout, kind) == name; });
     return int(removed);
 }
 
@@ -735,8 +748,8 @@ std::vector<LayoutGroup> LayoutGroups(const std::optional<JsonValue>& doc, Layou
     builtIn.builtIn = true;
     for (size_t i = 0; i < reference.size(); ++i) {
         const FieldLook& f = reference[i];
-        builtIn.rows.push_back({int(i), f.title, QString::number(f.left),
-                                QString::number(f.width), QString::number(f.color), f.visible});
+        builtIn.rows.push_back({int(i), f.title, QString::number(f.left), QString::number(f.width),
+                                QString::number(f.color), f.visible});
     }
     groups.push_back(std::move(builtIn));
     const JsonValue* array = layoutArray(doc, kind);

@@ -26,6 +26,7 @@ std::optional<JsonValue> doc(const QString& text) {
 
 std::vector<FieldLook> looks(int count) {
     std::vector<FieldLook> out;
+    out.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         out.push_back({QStringLiteral("T%1").arg(i), 10 * i, 50 + i, i % 2 == 0, -16777201 + i});
     return out;
@@ -58,14 +59,14 @@ TEST(StyleDocument, RoundTripKeepsEveryPairByteForByte) {
 TEST(StyleDocument, ReadingRules) {
     struct Case {
         const char* text;
-        int number; // with the default 7
+        int number;  // with the default 7
         int boolean; // with the default -1: -1 left as it is
     };
     const Case cases[] = {
-        {"63", 63, 1},     {"0", 0, 0},        {"-16777201", -16777201, 1},
-        {"63.0", 7, -1},   {"abc", 7, -1},     {"", 7, -1},
-        {"True", 7, 1},    {"true", 7, 1},     {"FALSE", 7, 0},
-        {"False", 7, 0},   {"yes", 7, -1},     {"null", 7, -1},
+        {"63", 63, 1},   {"0", 0, 0},    {"-16777201", -16777201, 1},
+        {"63.0", 7, -1}, {"abc", 7, -1}, {"", 7, -1},
+        {"True", 7, 1},  {"true", 7, 1}, {"FALSE", 7, 0},
+        {"False", 7, 0}, {"yes", 7, -1}, {"null", 7, -1},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);
@@ -85,11 +86,11 @@ TEST(StyleDocument, ReadingRules) {
 }
 
 TEST(StyleDocument, StepsOfANamedLayout) {
-    const std::optional<JsonValue> d = doc(
-        QStringLiteral(R"({"stili":[{%1,"stile":"Night"},{"title":"lost","stile":"Day"},)"
-                       R"({"name":"GIRI","left":"1","name":"nope","left":"2","stile":"Night"},)"
-                       R"({%2},{"name":"team","left":"9","stile":"night"}]})")
-            .arg(field("pilota", "P", "\"63\""), field("club", "C", "5")));
+    const std::optional<JsonValue> d =
+        doc(QStringLiteral(R"({"stili":[{%1,"stile":"Night"},{"title":"lost","stile":"Day"},)"
+                           R"({"name":"GIRI","left":"1","name":"nope","left":"2","stile":"Night"},)"
+                           R"({%2},{"name":"team","left":"9","stile":"night"}]})")
+                .arg(field("pilota", "P", "\"63\""), field("club", "C", "5")));
     EXPECT_EQ(LayoutNames(d, LayoutKind::Styles),
               (QStringList{"Default", "Night", "Day", "Night", "night"}));
     EXPECT_EQ(LayoutNames(d, LayoutKind::Pits), QStringList{"Default"});
@@ -225,8 +226,8 @@ TEST(StyleDocument, RefusedBlobs) {
     EXPECT_TRUE(error.contains("refused"));
     EXPECT_FALSE(ReadDocument(QByteArray(100000, '['), &error));
     EXPECT_TRUE(error.contains("deep"));
-    for (const char* bad : {"{} {}", "{\"a\":01}", "{\"a\":\"\x01\"}", "{\"a\":\"\\x\"}",
-                            "{'a':1}", "{\"a\":tru}", "[1,]", "{\"a\":-}"})
+    for (const char* bad : {"{} {}", "{\"a\":01}", "{\"a\":\"\x01\"}", "{\"a\":\"\\x\"}", "{'a':1}",
+                            "{\"a\":tru}", "[1,]", "{\"a\":-}"})
         EXPECT_FALSE(ReadDocument(bad, &error)) << bad;
     // Empty: no document and no error.
     EXPECT_FALSE(ReadDocument(" \n", &error));

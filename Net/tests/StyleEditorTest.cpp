@@ -2,11 +2,11 @@
 // applied at the first showing, and the layout editor of both pages against a database served by
 // the engine server, as the board reaches it.
 
+#include "Net/ui/StyleEditor.h"
 #include "Net/data/TDataB.h"
 #include "Net/net/TDataNet.h"
 #include "Net/ui/LinePage.h"
 #include "Net/ui/RowStyles.h"
-#include "Net/ui/StyleEditor.h"
 #include "Net/ui/TFormMain.h"
 
 #include "Common/db/remote/EngineServer.h"
@@ -257,12 +257,12 @@ TEST_P(LayoutEditor, CreateEditDeleteReachTheBlobAndTheBoard) {
 
     // Edits: a number, the check box, a colour; each stored at once.
     QSignalSpy storedSpy(editor.get(), &StyleEditor::valueStored);
-    EXPECT_TRUE(model->setData(model->fieldIndex(1, 0, LayoutGridModel::ColLeft), "63",
-                               Qt::EditRole));
+    EXPECT_TRUE(
+        model->setData(model->fieldIndex(1, 0, LayoutGridModel::ColLeft), "63", Qt::EditRole));
     EXPECT_TRUE(model->setData(model->fieldIndex(1, 2, LayoutGridModel::ColVisible),
                                QVariant::fromValue(Qt::Unchecked), Qt::CheckStateRole));
-    EXPECT_TRUE(model->setData(model->fieldIndex(1, 0, LayoutGridModel::ColColor), "65280",
-                               Qt::EditRole));
+    EXPECT_TRUE(
+        model->setData(model->fieldIndex(1, 0, LayoutGridModel::ColColor), "65280", Qt::EditRole));
     EXPECT_EQ(storedSpy.count(), 3);
     const QByteArray bytes = blob(c.arrayKey);
     EXPECT_TRUE(bytes.contains(R"("left":63,)")) << bytes.constData();
@@ -286,8 +286,8 @@ TEST_P(LayoutEditor, CreateEditDeleteReachTheBlobAndTheBoard) {
     answer = QStringLiteral("Night");
     editor->ACT_creaExecute();
     ASSERT_EQ(model->rowCount(), 3);
-    EXPECT_TRUE(model->setData(model->fieldIndex(2, 0, LayoutGridModel::ColTitle), "First",
-                               Qt::EditRole));
+    EXPECT_TRUE(
+        model->setData(model->fieldIndex(2, 0, LayoutGridModel::ColTitle), "First", Qt::EditRole));
     doc = stored();
     EXPECT_EQ(doc->find(c.arrayKey)->items.at(0).pairs.at(1).second.text, "First");
     EXPECT_NE(doc->find(c.arrayKey)->items.at(1).pairs.at(1).second.text, "First");
@@ -302,10 +302,10 @@ TEST_P(LayoutEditor, CreateEditDeleteReachTheBlobAndTheBoard) {
     yes = true;
     selectGroup(2);
     editor->ACT_delExecute();
-    EXPECT_EQ(asked.last(), QStringLiteral("'Night'\n") +
-                                (c.kind == LayoutKind::Styles
-                                     ? "Confermi la cancellazione dello stile?"
-                                     : "Confermi la cancellazione dello stile pit?"));
+    EXPECT_EQ(asked.last(),
+              QStringLiteral("'Night'\n") + (c.kind == LayoutKind::Styles
+                                                 ? "Confermi la cancellazione dello stile?"
+                                                 : "Confermi la cancellazione dello stile pit?"));
     EXPECT_TRUE(stored()->find(c.arrayKey)->items.empty());
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(dataB->LayoutNameList(c.kind), QStringList{"Default"});
@@ -366,9 +366,9 @@ TEST_P(LayoutEditor, RefusedNamesAndCancelStoreNothing) {
     const QString german = c.kind == LayoutKind::Styles ? "Stil schaffen" : "Grube erstellen";
     EXPECT_TRUE(WaitUntil([&] { return editor->createAction()->text() == german; }))
         << editor->createAction()->text().toStdString();
-    EXPECT_EQ(editor->model()->headerData(LayoutGridModel::ColWidth, Qt::Horizontal,
-                                          Qt::DisplayRole),
-              "Breite");
+    EXPECT_EQ(
+        editor->model()->headerData(LayoutGridModel::ColWidth, Qt::Horizontal, Qt::DisplayRole),
+        "Breite");
     kvl::SetLanguage(2);
     const QString english = c.kind == LayoutKind::Styles ? "Delete style" : "Delete pit";
     EXPECT_TRUE(WaitUntil([&] { return editor->deleteAction()->text() == english; }))

@@ -63,7 +63,8 @@ void ApplyLayout(RowsPage& page, const std::vector<LayoutStep>& steps, bool titl
         case LayoutValue::Color:
             for (int r = 0; r < PanelCount; ++r) {
                 QLabel* l = page.row(r)->data(s.field);
-                const QColor c = kvl::ui::ColorFromNumber(ReadWholeNumber(s.text, int(textColour(l))));
+                const QColor c =
+                    kvl::ui::ColorFromNumber(ReadWholeNumber(s.text, int(textColour(l))));
                 if (l->palette().color(QPalette::WindowText) == c)
                     continue;
                 QPalette p = l->palette();
@@ -78,6 +79,7 @@ void ApplyLayout(RowsPage& page, const std::vector<LayoutStep>& steps, bool titl
 std::vector<FieldLook> ShownLook(const RowsPage& page) {
     std::vector<FieldLook> out;
     const LabelRow* first = page.row(0);
+    out.reserve(size_t(first->labelCount()));
     for (int f = 0; f < first->labelCount(); ++f)
         out.push_back(look(page.title(f), first->data(f)));
     return out;
@@ -86,6 +88,7 @@ std::vector<FieldLook> ShownLook(const RowsPage& page) {
 std::vector<FieldLook> ReferenceLook(const RowsPage& page) {
     std::vector<FieldLook> out;
     const LabelRow* reference = page.referenceRow();
+    out.reserve(size_t(reference->labelCount()));
     for (int f = 0; f < reference->labelCount(); ++f)
         out.push_back(look(reference->title(f), reference->data(f)));
     return out;

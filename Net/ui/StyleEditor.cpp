@@ -120,8 +120,7 @@ public:
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
             model->setData(index, QString::number(spin->value()), Qt::EditRole);
         else if (auto* combo = qobject_cast<QComboBox*>(editor))
-            model->setData(index, QString::number(combo->currentData().toLongLong()),
-                           Qt::EditRole);
+            model->setData(index, QString::number(combo->currentData().toLongLong()), Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
@@ -160,7 +159,7 @@ QModelIndex LayoutGridModel::index(int row, int column, const QModelIndex& paren
     if (!isGroupRow(parent) || parent.row() >= int(groups_.size()) ||
         row >= int(groups_[size_t(parent.row())].rows.size()))
         return {};
-    return createIndex(row, column, quintptr(parent.row() + 1));
+    return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
 QModelIndex LayoutGridModel::parent(const QModelIndex& child) const {
@@ -346,13 +345,13 @@ StyleEditor::StyleEditor(TDataB& dataB, LayoutKind kind, const RowsPage& page, Q
     menu_ = new QMenu(this);
     menu_->setObjectName(styles ? QStringLiteral("PopupMenu1") : QStringLiteral("PopupMenu2"));
     create_ = menu_->addAction(QString(), this, [this] { ACT_creaExecute(); });
-    create_->setObjectName(styles ? QStringLiteral("ACT_creaStile") : QStringLiteral("ACT_creaPit"));
+    create_->setObjectName(styles ? QStringLiteral("ACT_creaStile")
+                                  : QStringLiteral("ACT_creaPit"));
     delete_ = menu_->addAction(QString(), this, [this] { ACT_delExecute(); });
     delete_->setObjectName(styles ? QStringLiteral("ACT_delStile") : QStringLiteral("ACT_delPit"));
     connect(menu_, &QMenu::aboutToShow, this, [this] { delete_->setEnabled(deleteOffered()); });
-    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        menu_->popup(view_->viewport()->mapToGlobal(at));
-    });
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
 
     askName = [this](const QString& caption, const QString& prompt) -> std::optional<QString> {
         bool ok = false;
@@ -387,9 +386,9 @@ void StyleEditor::changeEvent(QEvent* e) {
         retranslate();
         emit model_->headerDataChanged(Qt::Horizontal, 0, LayoutGridModel::ColumnCount - 1);
         if (model_->rowCount() > 0)
-            emit model_->dataChanged(model_->index(0, 0),
-                                     model_->index(model_->rowCount() - 1,
-                                                   LayoutGridModel::ColumnCount - 1));
+            emit model_->dataChanged(
+                model_->index(0, 0),
+                model_->index(model_->rowCount() - 1, LayoutGridModel::ColumnCount - 1));
     }
     QWidget::changeEvent(e);
 }
@@ -452,9 +451,10 @@ void StyleEditor::ACT_delExecute() {
     if (deleteOffered() && dataB_.LayoutDoc(kind_)) {
         const QString name = model_->groups()[size_t(view_->currentIndex().row())].name;
         //% "Confirm the deletion of the style?"
-        const QString question = kind_ == LayoutKind::Styles ? qtTrId("netstyles.IDS10")
-                                 //% "Confirm the deletion of the pit style?"
-                                                             : qtTrId("netstyles.IDS_29");
+        const QString question = kind_ == LayoutKind::Styles
+                                     ? qtTrId("netstyles.IDS10")
+                                     //% "Confirm the deletion of the pit style?"
+                                     : qtTrId("netstyles.IDS_29");
         if (confirmDelete(u'\'' + name + u'\'' + u'\n' + question)) {
             DeleteLayouts(dataB_.LayoutDoc(kind_), kind_, name);
             store();

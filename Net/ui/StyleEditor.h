@@ -35,7 +35,16 @@ class RowsPage;
 // The layouts as a two-level model: group rows (the layout's name in column 0), field rows below.
 class LayoutGridModel : public QAbstractItemModel {
 public:
-    enum Column { ColName, ColField, ColTitle, ColLeft, ColWidth, ColVisible, ColColor, ColumnCount };
+    enum Column {
+        ColName,
+        ColField,
+        ColTitle,
+        ColLeft,
+        ColWidth,
+        ColVisible,
+        ColColor,
+        ColumnCount
+    };
 
     explicit LayoutGridModel(LayoutKind kind, QObject* parent = nullptr);
     void setGroups(std::vector<LayoutGroup> groups);
