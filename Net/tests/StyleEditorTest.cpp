@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTreeView>
 
@@ -377,6 +379,44 @@ TEST_P(LayoutEditor, RefusedNamesAndCancelStoreNothing) {
                                     Qt::DisplayRole),
               c.kind == LayoutKind::Styles ? "Driver" : "Pit driver");
     kvl::SetLanguage(1);
+}
+
+TEST_P(LayoutEditor, CellEditorsStoreWhatTheyShow) {
+    const EditorCase c = GetParam();
+    answer = QStringLiteral("Night");
+    editor->ACT_creaExecute();
+    LayoutGridModel* model = editor->model();
+    QAbstractItemDelegate* delegate = editor->view()->itemDelegate();
+    QWidget host;
+    // Left: a whole number of 0 or more.
+    const QModelIndex left = model->fieldIndex(1, 1, LayoutGridModel::ColLeft);
+    std::unique_ptr<QWidget> w(delegate->createEditor(&host, QStyleOptionViewItem(), left));
+    auto* spin = qobject_cast<QSpinBox*>(w.get());
+    ASSERT_TRUE(spin);
+    delegate->setEditorData(spin, left);
+    EXPECT_EQ(QString::number(spin->value()), model->data(left, Qt::DisplayRole).toString());
+    EXPECT_EQ(spin->minimum(), 0);
+    spin->setValue(321);
+    delegate->setModelData(spin, model, left);
+    EXPECT_TRUE(blob(c.arrayKey).contains(R"("left":321,)"));
+    // Colour: a drop-down preselected with the cell's colour, which the cell paints.
+    const QModelIndex colour = model->fieldIndex(1, 1, LayoutGridModel::ColColor);
+    ASSERT_TRUE(model->setData(colour, "255", Qt::EditRole));
+    EXPECT_EQ(model->data(colour, Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(model->data(colour, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    w.reset(delegate->createEditor(&host, QStyleOptionViewItem(), colour));
+    auto* combo = qobject_cast<QComboBox*>(w.get());
+    ASSERT_TRUE(combo);
+    delegate->setEditorData(combo, colour);
+    EXPECT_EQ(combo->currentData().toLongLong(), 255);
+    combo->setCurrentIndex(combo->findData(qint64(0x00FF00)));
+    ASSERT_GE(combo->currentIndex(), 0);
+    delegate->setModelData(combo, model, colour);
+    EXPECT_TRUE(blob(c.arrayKey).contains(R"("color":65280,)"));
+    // A colour the cube lacks is offered as it is.
+    ASSERT_TRUE(model->setData(colour, "1193046", Qt::EditRole));
+    delegate->setEditorData(combo, colour);
+    EXPECT_EQ(combo->currentData().toLongLong(), 1193046);
 }
 
 TEST_P(LayoutEditor, UnreadableBlobThenCreateGivesThatLayoutAlone) {
