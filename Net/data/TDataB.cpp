@@ -161,9 +161,12 @@ bool TDataB::LoadLayouts(LayoutKind kind, QString* error) {
     QStringList& names = kind == LayoutKind::Styles ? StyleNames : PitStyleNames;
     const QString key = LayoutArrayKey(kind);
     QByteArray blob;
+    bool& readFailed = readFailed_[kind == LayoutKind::Pits];
+    readFailed = false;
     try {
         blob = kvl::GetSettingBlob(database(), key);
     } catch (const kvl::Error& e) {
+        readFailed = true;
         doc.reset();
         names = LayoutNames(doc, kind);
         if (error)

@@ -114,6 +114,9 @@ public:
     const QStringList& LayoutNameList(LayoutKind kind) const {
         return kind == LayoutKind::Styles ? StyleNames : PitStyleNames;
     }
+    // The last load could not reach the stored document (not an unreadable one): a new document
+    // made now would replace layouts that are still stored.
+    bool LayoutReadFailed(LayoutKind kind) const { return readFailed_[kind == LayoutKind::Pits]; }
     std::optional<JsonValue> StylesDoc, PitsDoc;
     QStringList StyleNames{DefaultLayoutName()}, PitStyleNames{DefaultLayoutName()};
 
@@ -137,6 +140,7 @@ public:
 
 private:
     std::unique_ptr<kvl::RemoteSession> session_;
+    bool readFailed_[2] = {false, false};
 };
 
 } // namespace kvlnet

@@ -469,6 +469,34 @@ TEST_P(LayoutEditor, AFailedStoreIsShownAndTheStoredDocumentComesBack) {
     EXPECT_EQ(model->rowCount(), 2);
 }
 
+TEST_P(LayoutEditor, CreateWhileTheStoredLayoutsCannotBeReadReplacesNothing) {
+    const EditorCase c = GetParam();
+    answer = QStringLiteral("Night");
+    editor->ACT_creaExecute();
+    const QByteArray before = blob(c.arrayKey);
+    QSqlQuery q(served->database());
+    ASSERT_TRUE(q.exec("ALTER TABLE imposta RENAME TO imposta_away"));
+    EXPECT_FALSE(dataB->LoadLayouts(c.kind));
+    EXPECT_TRUE(dataB->LayoutReadFailed(c.kind));
+    ASSERT_TRUE(q.exec("ALTER TABLE imposta_away RENAME TO imposta"));
+    // The database is back: the create reads the stored layouts first and keeps them.
+    answer = QStringLiteral("Day");
+    editor->ACT_creaExecute();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(LayoutNames(stored(), c.kind), (QStringList{"Default", "Night", "Day"}));
+    // Still away: refused, shown, nothing written.
+    ASSERT_TRUE(q.exec("ALTER TABLE imposta RENAME TO imposta_away"));
+    EXPECT_FALSE(dataB->LoadLayouts(c.kind));
+    answer = QStringLiteral("Dusk");
+    editor->ACT_creaExecute();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith("Gli stili salvati non sono leggibili"))
+        << errors.at(0).toStdString();
+    ASSERT_TRUE(q.exec("ALTER TABLE imposta_away RENAME TO imposta"));
+    EXPECT_EQ(LayoutNames(stored(), c.kind), (QStringList{"Default", "Night", "Day"}));
+    EXPECT_NE(blob(c.arrayKey), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPages, LayoutEditor,
                          ::testing::Values(EditorCase{LayoutKind::Styles, "stili", "stile", 25},
                                            EditorCase{LayoutKind::Pits, "pits", "pit", 7}),

@@ -427,6 +427,15 @@ void StyleEditor::ACT_creaExecute() {
                                   //% "Pit style name?"
                                   : qtTrId("netstyles.IDS_31");
     const std::optional<QString> name = askName(caption, prompt);
+    QString error;
+    if (name && dataB_.LayoutReadFailed(kind_) && !dataB_.LoadLayouts(kind_, &error) &&
+        dataB_.LayoutReadFailed(kind_)) {
+        // The stored layouts could not be read: a new document would replace them.
+        //% "The stored layouts cannot be read: %1"
+        showError(qtTrId("netstyles.IDS_unreadable").arg(error));
+        LoadGrid();
+        return;
+    }
     if (name && !LayoutNameAllowed(*name)) {
         //% "A layout needs a name, and not \"Default\"."
         showError(qtTrId("netstyles.IDS_badName"));
