@@ -156,6 +156,46 @@ bool TDataB::SetSettingBlob(const QString& key, const QByteArray& value, QString
     }
 }
 
+bool TDataB::LoadLayouts(LayoutKind kind, QString* error) {
+    std::optional<JsonValue>& doc = LayoutDoc(kind);
+    QStringList& names = kind == LayoutKind::Styles ? StyleNames : PitStyleNames;
+    const QString key = LayoutArrayKey(kind);
+    QByteArray blob;
+    bool& readFailed = readFailed_[kind == LayoutKind::Pits];
+    readFailed = false;
+    try {
+        blob = kvl::GetSettingBlob(database(), key);
+    } catch (const kvl::Error& e) {
+        readFailed = true;
+        doc.reset();
+        names = LayoutNames(doc, kind);
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    QString reason;
+    doc = ReadDocument(blob, &reason);
+    names = LayoutNames(doc, kind);
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(key, reason);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool TDataB::StoreLayouts(LayoutKind kind, QString* error) {
+    const std::optional<JsonValue>& doc = LayoutDoc(kind);
+    if (!doc) {
+        if (error)
+            *error = QStringLiteral("no document to store");
+        return false;
+    }
+    return SetSettingBlob(LayoutArrayKey(kind), DocumentBytes(*doc), error);
+}
+
 bool TDataB::LoadTrackNames(QString* error) {
     QStringList names{QString()};
     if (!session_) {

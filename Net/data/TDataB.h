@@ -5,6 +5,7 @@
 // names. Everything runs on the main thread.
 
 #include "Net/board/PitLane.h"
+#include "Net/board/StyleDocument.h"
 
 #include "Common/db/remote/RemoteSession.h"
 
@@ -99,6 +100,26 @@ public:
     bool LoadTrackNames(QString* error = nullptr);
     QStringList TrackNames;
 
+    // The style and pit layout documents of `imposta` (none when missing or unreadable) and their
+    // names after "Default". A load replaces both with what the database holds; false with the
+    // reason when a stored document could not be read.
+    bool LoadStyles(QString* error = nullptr) { return LoadLayouts(LayoutKind::Styles, error); }
+    bool LoadPitStyles(QString* error = nullptr) { return LoadLayouts(LayoutKind::Pits, error); }
+    bool LoadLayouts(LayoutKind kind, QString* error = nullptr);
+    // Stores the document of that kind whole; false with the reason when the database refused it.
+    bool StoreLayouts(LayoutKind kind, QString* error = nullptr);
+    std::optional<JsonValue>& LayoutDoc(LayoutKind kind) {
+        return kind == LayoutKind::Styles ? StylesDoc : PitsDoc;
+    }
+    const QStringList& LayoutNameList(LayoutKind kind) const {
+        return kind == LayoutKind::Styles ? StyleNames : PitStyleNames;
+    }
+    // The last load could not reach the stored document (not an unreadable one): a new document
+    // made now would replace layouts that are still stored.
+    bool LayoutReadFailed(LayoutKind kind) const { return readFailed_[kind == LayoutKind::Pits]; }
+    std::optional<JsonValue> StylesDoc, PitsDoc;
+    QStringList StyleNames{DefaultLayoutName()}, PitStyleNames{DefaultLayoutName()};
+
     // One entry in KVLNetddmmyyyy.txt of the log folder; false with the reason when not written.
     bool LogError(int code, const QString& message, const QString& heading,
                   QString* error = nullptr);
@@ -119,6 +140,7 @@ public:
 
 private:
     std::unique_ptr<kvl::RemoteSession> session_;
+    bool readFailed_[2] = {false, false};
 };
 
 } // namespace kvlnet

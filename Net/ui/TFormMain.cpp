@@ -288,6 +288,7 @@ bool TFormMain::startUp() {
     ShowTitlePanel(true);
     ResetMessageStrip();
     SetupRaceGrid();
+    LoadAndApplyLayouts();
     if (!dataB_.settings.pistaRT.isEmpty() && !pages_->LoadTrack(dataB_.settings.pistaRT, &error))
         //% "Check the server address in the Setup"
         logError(101, error, qtTrId("net.IDS03"));

@@ -139,6 +139,13 @@ public:
         askPick;
     std::function<bool(const QString& text)> askYesNo;
 
+    // Styles and pit layouts (TFormMainStyles.cpp): the named layout applied to the lines page's
+    // or the pit page's rows; "Default", an empty name or an unknown one changes nothing. The load
+    // and apply of both at the first showing, once the pages are built.
+    void ApplyStyle(const QString& name);
+    void ApplyPitStyle(const QString& name);
+    void LoadAndApplyLayouts();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
