@@ -57,10 +57,10 @@ QVariant written(const SetupSave& save, const QString& name) {
 }
 
 const QStringList WriteOrder = {
-    "addrServer",  "addrTime", "gridGaraRig", "gridGaraCol",   "gridGaraTit", "gridGaraImgSize",
-    "tipoGrafica", "scrollTime", "stile",     "stilePit",      "garaPilota1", "garaPiloti",
-    "pistaRT",     "msgScorri", "msgShow",    "txtWup",        "nomimaiuscoli", "onlynick",
-    "pitGridOpt",  "intermedi", "nomeeteam"};
+    "addrServer",  "addrTime",   "gridGaraRig", "gridGaraCol", "gridGaraTit",   "gridGaraImgSize",
+    "tipoGrafica", "scrollTime", "stile",       "stilePit",    "garaPilota1",   "garaPiloti",
+    "pistaRT",     "msgScorri",  "msgShow",     "txtWup",      "nomimaiuscoli", "onlynick",
+    "pitGridOpt",  "intermedi",  "nomeeteam"};
 
 TEST(SetupValues, RowsToValuesByPosition) {
     enum List { P, V, N };
@@ -233,8 +233,7 @@ TEST(FormSetup, OpensOnGeneralWithTheStoredValues) {
     EXPECT_EQ(d.form->programma()->item(prTxtWup, 0)->text(), "Testo per warmup");
     EXPECT_TRUE(d.form->programma()->item(0, 0)->font().bold());
     EXPECT_EQ(d.form->programma()->columnWidth(0), 250);
-    EXPECT_EQ(d.form->programma()->PickList(prPistaRT),
-              QStringList({"", "Monza", "Vallelunga"}));
+    EXPECT_EQ(d.form->programma()->PickList(prPistaRT), QStringList({"", "Monza", "Vallelunga"}));
     EXPECT_EQ(d.form->programma()->PickList(prStile), QStringList({"Default"}));
     EXPECT_EQ(d.form->varie()->Value(vrLanguage), "Italiano");
     EXPECT_EQ(d.form->network()->Value(nrAddrTime), "127.0.0.1");
@@ -343,6 +342,12 @@ TEST(FormSetup, LayoutPagesAndTheirStoredValues) {
     EXPECT_EQ(pits->parentWidget(), d.form->pitPage());
     d.form->LayoutValueStored();
     EXPECT_TRUE(d.form->saveAction()->isEnabled());
+    int filled = 0;
+    d.form->fillLayoutPages = [&] { ++filled; };
+    d.form->hide();
+    d.form->show();
+    EXPECT_EQ(filled, 1) << "the layouts are refilled at each opening";
+    EXPECT_FALSE(d.form->saveAction()->isEnabled());
 }
 
 struct Board {

@@ -317,6 +317,8 @@ void TFormSetup::FormShow() {
     if (!dataB_.LoadSettings(&error) && showError)
         showError(error);
     LoadValues();
+    if (fillLayoutPages)
+        fillLayoutPages();
     ACT_save->setEnabled(false);
     pageControl->setCurrentIndex(0);
     LMDTabSheet1Enter();

@@ -61,8 +61,10 @@ public:
     std::function<void(const QString& text)> showWarning;
     std::function<void(const QString& text)> showError;
 
-    // The editors of the style and pit layout pages, each put into its page.
+    // The editors of the style and pit layout pages, each put into its page; `fillLayoutPages`
+    // refills them from the stored layouts each time the dialog opens.
     void SetLayoutPages(QWidget* styles, QWidget* pits);
+    std::function<void()> fillLayoutPages;
     // A layout page stored a change: the dialog counts as edited.
     void LayoutValueStored();
     // The relay's link state, as the main window's link handler gives it.
