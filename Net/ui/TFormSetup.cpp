@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -25,6 +26,7 @@ using kvl::ui::TValueList;
 namespace {
 
 constexpr int KeyColumnWidth = 250;
+constexpr int RowHeight = 22;
 
 // The hourglass until the scope ends, whatever way it ends.
 struct WaitCursor {
@@ -42,14 +44,19 @@ QLabel* heading(QWidget* parent) {
     return l;
 }
 
+// Every row in sight, one line each: a long caption is cut at the key column, not wrapped.
 TValueList* valueList(QWidget* parent, const char* name, int rows) {
     auto* list = new TValueList(parent);
     list->setObjectName(QLatin1String(name));
     list->SetKeyColumn(KeyColumnWidth, true);
+    list->setWordWrap(false);
+    list->verticalHeader()->setDefaultSectionSize(RowHeight);
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QStringList captions;
     for (int r = 0; r < rows; ++r)
         captions << QString();
     list->SetCaptions(captions);
+    list->setFixedHeight(rows * RowHeight + 2 * list->frameWidth());
     return list;
 }
 
@@ -181,9 +188,10 @@ void TFormSetup::FormCreate() {
     LAB_varie = heading(LMDTabSheet1);
     VAL_varie = valueList(LMDTabSheet1, "VAL_varie", VarieRowCount);
     general->addWidget(LAB_programma);
-    general->addWidget(VAL_programma, 3);
+    general->addWidget(VAL_programma);
     general->addWidget(LAB_varie);
-    general->addWidget(VAL_varie, 1);
+    general->addWidget(VAL_varie);
+    general->addStretch(1);
     ACT_save = new QAction(this);
     ACT_exit = new QAction(this);
     connect(ACT_save, &QAction::triggered, this, [this] { ACT_saveExecute(); });
@@ -207,7 +215,6 @@ void TFormSetup::FormCreate() {
     auto* connections = new QVBoxLayout(LMDTabSheet2);
     LAB_rete = heading(LMDTabSheet2);
     valuesSetup = valueList(LMDTabSheet2, "valuesSetup", NetworkRowCount);
-    valuesSetup->setMaximumHeight(valuesSetup->rowHeight(0) * NetworkRowCount + 4);
     auto* ledRow = new QHBoxLayout;
     LED_connTime = new LedIndicator(LMDTabSheet2);
     LAB_connTime = new QLabel(LMDTabSheet2);
@@ -265,7 +272,7 @@ void TFormSetup::FormCreate() {
             LMDTabSheet1Enter();
     });
     retranslate();
-    resize(760, 620);
+    resize(760, sizeHint().height());
 }
 
 void TFormSetup::retranslate() {
