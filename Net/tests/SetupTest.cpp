@@ -418,4 +418,23 @@ TEST(FormSetup, MenuOpensItModallyThenReapplies) {
     EXPECT_EQ(seen, QStringList({"modal 1", "apply 0"}));
 }
 
+TEST(FormSetup, NoRelayAddressAtStartOpensItAndTheBoardEnds) {
+    kvl::Registry("Net").writeString("addrTime", "");
+    Board b;
+    TFormSetup* setup = b.form->formSetup();
+    QStringList seen;
+    b.form->showError = [&](const QString& t) { seen << t; };
+    setup->showWarning = [&](const QString& t) { seen << t; };
+    QTimer::singleShot(0, setup, [&] {
+        seen << QStringLiteral("dialog %1").arg(setup->isVisible());
+        setup->network()->EnterValue(nrAddrTime, "10.0.0.9");
+        setup->saveAction()->trigger();
+    });
+    EXPECT_FALSE(b.form->FormShow());
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(1), "dialog 1");
+    EXPECT_EQ(seen.at(2), "Riavviare l'applicazione per attivare le modifiche!");
+    EXPECT_EQ(kvl::Registry("Net").readString("addrTime"), "10.0.0.9");
+}
+
 } // namespace
