@@ -11,9 +11,9 @@
 #include "Manager/ui/TCaptionStrip.h"
 #include "Manager/ui/TFormMain.h"
 #include "Manager/ui/TGridView.h"
-#include "Manager/ui/TValueList.h"
 
 #include "Common/ui/CarbonStyle.h"
+#include "Common/ui/TValueList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -22,7 +22,13 @@ class QTabWidget;
 class QGroupBox;
 class QToolBar;
 
+namespace kvl::ui {
+class TValueList;
+}
+
 namespace kvlmanager {
+
+using kvl::ui::TValueList;
 
 class OutputListModel;
 class PenaltyListModel;
@@ -35,7 +41,6 @@ class TDataB;
 class TFormMain;
 class TGridView;
 class TransponderListModel;
-class TValueList;
 
 class TFormSetup : public QWidget {
     Q_OBJECT

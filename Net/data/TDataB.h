@@ -45,6 +45,8 @@ struct NetSettings {
     int msgScorri = 2;
     bool msgShow = true;
     QString txtWup = QStringLiteral("Warmup:");
+    // The intermediate-times flag: kept in memory and saved by the settings form, never read back.
+    bool intermedi = false;
 
     bool customGrid() const { return gridGaraRig >= 1 && gridGaraCol >= 1; }
 };

@@ -4,7 +4,6 @@
 #include "Net/net/TDataNet.h"
 #include "Net/ui/TFormMain.h"
 
-#include "Common/settings/Registry.h"
 #include "Common/ui/ProgramStart.h"
 #include "Common/util/SingleInstance.h"
 #include "Common/util/TerminationSignal.h"
@@ -24,20 +23,6 @@ namespace kvlnet {
 namespace {
 
 const QString Title = QStringLiteral("KVLNet");
-
-// The address of the relay, asked for until the settings form exists.
-void askRelayAddress(QWidget* parent) {
-    bool ok = false;
-    const QString current =
-        kvl::Registry(QStringLiteral("Net")).readString(QStringLiteral("addrTime"));
-    const QString address = QInputDialog::getText(parent, Title, QStringLiteral("PC Manager"),
-                                                  QLineEdit::Normal, current, &ok);
-    if (!ok)
-        return;
-    kvl::Registry registry(QStringLiteral("Net"));
-    if (!registry.writeString(QStringLiteral("addrTime"), address.trimmed()))
-        QMessageBox::critical(parent, Title, registry.lastError());
-}
 
 } // namespace
 
@@ -86,7 +71,6 @@ int RunNetProgram(int& argc, char** argv) {
     TDataNet dataNet(port);
     TFormMain form(dataB, dataNet);
     form.showError = [&form](const QString& text) { QMessageBox::critical(&form, Title, text); };
-    form.openSettings = [&form] { askRelayAddress(&form); };
     if (cli.isSet(QStringLiteral("print-board"))) {
         form.trace = [](const QString& line) {
             std::printf("KVLNet %s\n", line.toUtf8().constData());

@@ -3,6 +3,7 @@
 #include "Net/board/PitLane.h"
 #include "Net/data/TDataB.h"
 #include "Net/ui/TFormSelCampo.h"
+#include "Net/ui/TFormSetup.h"
 
 #include "Common/settings/Registry.h"
 #include "Common/ui/ColorNumber.h"
@@ -149,6 +150,8 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     LoadBoardPicture(PicInfoFine, QStringLiteral("bitmapInfoFine"), QString());
     LoadBoardPicture(PicInfoLast, QStringLiteral("bitmapInfoLast"), QString());
     LoadBoardPicture(PicInfoNorm, QStringLiteral("bitmapInfoNorm"), QString());
+    formSetup_ = new TFormSetup(dataB_, this);
+    openSettings = [this] { formSetup_->exec(); };
 }
 
 void TFormMain::LoadBoardPicture(BoardPicture which, const QString& valueName,
@@ -468,6 +471,7 @@ void TFormMain::WMNetLink(int link, qintptr state) {
         led_ = {true, 255, dataNet_.replyText()};
         break;
     }
+    formSetup_->SetConnectionLed(led_.on, led_.color, led_.hint);
     if (trace)
         trace(QStringLiteral("link %1 %2").arg(led_.color).arg(led_.hint));
 }
@@ -661,11 +665,12 @@ void TFormMain::ACT_popupExecute() {
 }
 
 void TFormMain::ACT_setupExecute() {
+    // The dialog keeps the settings in memory as it saves them; pages are not rebuilt.
     if (openSettings)
         openSettings();
-    QString error;
-    dataB_.LoadSettings(&error);
     ResetMessageStrip();
+    if (afterSetup)
+        afterSetup();
 }
 
 } // namespace kvlnet

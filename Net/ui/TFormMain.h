@@ -28,6 +28,7 @@
 namespace kvlnet {
 
 class TDataB;
+class TFormSetup;
 
 class TFormMain : public QWidget, public NetReceiver {
 public:
@@ -36,9 +37,13 @@ public:
 
     // Start-up at the first showing; false when the program is to end (no usable `addrTime`).
     bool FormShow();
-    // Asked when `addrTime` is unusable, after the error box: the settings (an address dialog).
+    // Asked when `addrTime` is unusable, after the error box: the settings dialog, modally (tests
+    // replace it).
     std::function<void(const QString& text)> showError;
     std::function<void()> openSettings;
+    // Run once the settings dialog has closed: the chosen style and pit layout applied again.
+    std::function<void()> afterSetup;
+    TFormSetup* formSetup() { return formSetup_; }
     // Told what each message changed, in one line (for tests and scripted runs).
     std::function<void(const QString& line)> trace;
 
@@ -215,6 +220,7 @@ private:
     QAction* ACT_defBmp1 = nullptr;
     QAction* ACT_resBmp1 = nullptr;
     class TFormSelCampo* formSelCampo_ = nullptr;
+    TFormSetup* formSetup_ = nullptr;
     QAction* ACT_setup = nullptr;
     QAction* action_size = nullptr;
     QAction* ACT_esci = nullptr;

@@ -12,12 +12,12 @@
 #include "Manager/ui/TFormNomi.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TFormTools.h"
-#include "Manager/ui/TValueList.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/SettingsTable.h"
 #include "Common/db/Store.h"
 #include "Common/settings/Registry.h"
+#include "Common/ui/TValueList.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 

@@ -13,11 +13,11 @@
 #include "Manager/ui/TFormMenu.h"
 #include "Manager/ui/TFormSetup.h"
 #include "Manager/ui/TGridView.h"
-#include "Manager/ui/TValueList.h"
 #include "Manager/ui/tests/DialogRecorder.h"
 
 #include "Common/db/LocalSession.h"
 #include "Common/db/Script.h"
+#include "Common/ui/TValueList.h"
 #include "Common/util/RaceCodes.h"
 #include "Common/util/Translation.h"
 
