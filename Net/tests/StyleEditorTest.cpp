@@ -8,6 +8,7 @@
 #include "Net/ui/LinePage.h"
 #include "Net/ui/RowStyles.h"
 #include "Net/ui/TFormMain.h"
+#include "Net/ui/TFormSetup.h"
 
 #include "Common/db/remote/EngineServer.h"
 #include "Common/db/tests/RaceDatabaseKit.h"
@@ -17,6 +18,8 @@
 #include "Common/util/Translation.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <QAction>
 #include <QComboBox>
@@ -192,6 +195,36 @@ TEST_F(StyleDatabase, LayoutsAppliedAtTheFirstShowing) {
     EXPECT_EQ(page(LayoutKind::Styles).title(1)->text(), "Lap");
     EXPECT_EQ(page(LayoutKind::Pits).row(12)->data(6)->width(), 222);
     EXPECT_EQ(page(LayoutKind::Pits).title(6)->text(), QString::fromUtf8("M\u00fcnchen"));
+}
+
+// The settings dialog carries one editor of each kind; an edit there counts as a change of the
+// dialog, and closing it applies the chosen layout with the edit, even without Save.
+TEST_F(StyleDatabase, TheSettingsDialogEditsAndClosingApplies) {
+    storeBlob("stili", styleDoc("stili", {layout("stile", "Night",
+                                                 R"("name":"giri","left":"63","title":"Lap")")})
+                           .toUtf8());
+    kvl::Registry("Net").writeString("stile", "Night");
+    openBoard();
+    TFormSetup* setup = form->formSetup();
+    const QList<StyleEditor*> editors = setup->findChildren<StyleEditor*>();
+    ASSERT_EQ(editors.size(), 2);
+    StyleEditor* styles = editors[0]->kind() == LayoutKind::Styles ? editors[0] : editors[1];
+    QStringList asked;
+    setup->askConfirm = [&](const QString& text) {
+        asked << text;
+        return true;
+    };
+    QTimer::singleShot(0, setup, [&] {
+        EXPECT_FALSE(setup->saveAction()->isEnabled());
+        EXPECT_EQ(styles->model()->rowCount(), 2); // Default and Night
+        EXPECT_TRUE(styles->UpdateValue("Night", 1, LayoutValue::Left, "80"));
+        EXPECT_TRUE(setup->saveAction()->isEnabled());
+        setup->exitAction()->trigger();
+    });
+    form->ACT_setupExecute();
+    EXPECT_EQ(asked.size(), 1); // "Undo changes?": the stored edit stays stored
+    EXPECT_EQ(page(LayoutKind::Styles).row(0)->data(1)->x(), 80);
+    EXPECT_TRUE(blob("stili").contains(R"("left":80)"));
 }
 
 struct EditorCase {

@@ -2,6 +2,7 @@
 
 #include "Net/board/PitLane.h"
 #include "Net/data/TDataB.h"
+#include "Net/ui/StyleEditor.h"
 #include "Net/ui/TFormSelCampo.h"
 #include "Net/ui/TFormSetup.h"
 
@@ -152,6 +153,23 @@ TFormMain::TFormMain(TDataB& dataB, TDataNet& dataNet, QWidget* parent)
     LoadBoardPicture(PicInfoNorm, QStringLiteral("bitmapInfoNorm"), QString());
     formSetup_ = new TFormSetup(dataB_, this);
     openSettings = [this] { formSetup_->exec(); };
+    // The layout pages edit the rows as the board shows them; the choice lists offer what the
+    // documents hold; closing the dialog applies the chosen layouts, edited or not.
+    auto* styles = new StyleEditor(dataB_, LayoutKind::Styles, *pageSet_->linePage(), formSetup_);
+    auto* pits = new StyleEditor(dataB_, LayoutKind::Pits, *pageSet_->pitPage(), formSetup_);
+    formSetup_->SetLayoutPages(styles, pits);
+    formSetup_->fillLayoutPages = [styles, pits] {
+        styles->LoadGrid();
+        pits->LoadGrid();
+    };
+    connect(styles, &StyleEditor::valueStored, formSetup_, &TFormSetup::LayoutValueStored);
+    connect(pits, &StyleEditor::valueStored, formSetup_, &TFormSetup::LayoutValueStored);
+    formSetup_->styleNames = [this] { return dataB_.StyleNames; };
+    formSetup_->pitStyleNames = [this] { return dataB_.PitStyleNames; };
+    afterSetup = [this] {
+        ApplyStyle(dataB_.settings.stile);
+        ApplyPitStyle(dataB_.settings.stilePit);
+    };
 }
 
 void TFormMain::LoadBoardPicture(BoardPicture which, const QString& valueName,
