@@ -272,7 +272,7 @@ void TFormSetup::FormCreate() {
             LMDTabSheet1Enter();
     });
     retranslate();
-    resize(760, sizeHint().height());
+    resize(880, sizeHint().height()); // wide enough for every column of the layout pages
 }
 
 void TFormSetup::retranslate() {
