@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kvltime {
 
@@ -31,13 +32,38 @@ QString EngineText(const QSqlQuery& q) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+
+// The same text, not only an equal one: one data block. A text kept aside shares its block with
+// the live one until either changes, so a pointer comparison tells whether it changed.
+bool SameText(const QString& a, const QString& b) {
+    return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
+}
+
+using T = type_pilotaTesti;
+constexpr QString T::*kEntryTexts[] = {&T::numGara, &T::nome,  &T::nick,        &T::classe,
+                                       &T::categ,   &T::user1, &T::user2,       &T::naz,
+                                       &T::mezzo,   &T::gruppo, &T::team,       &T::club,
+                                       &T::campoQValue, &T::lastGiriIdx};
+static_assert(sizeof(T) == std::size(kEntryTexts) * sizeof(QString), "a text of a slot is missing");
+
+// Makes `to` hold the texts of `from`, copying only those that are not already the same.
+void CopyChangedTexts(type_pilotaTesti& to, const type_pilotaTesti& from) {
+    for (QString T::*text : kEntryTexts)
+        if (!SameText(to.*text, from.*text))
+            to.*text = from.*text;
+}
+
 } // namespace
 
-// What a passing may change besides the rows: the race record, the slots in use (and the free
-// slot a new transponder would take) and the engine's own members.
+// What a passing may change besides the rows: the race record, the kept in use (and the free
+// slot a new transponder would take) and the engine's own members. A slot's numbers are copied
+// whole; its texts rarely change (a lap row's id, a new entry's names), so the copy kept from the
+// last passing is brought up to date text by text, and only the changed ones cost a copy.
 struct TDM_gara::Undo {
     type_garaHead head;
-    std::vector<type_pilota> entries;
+    int kept = 0;
+    std::vector<type_pilotaNum> numbers;
+    std::vector<type_pilotaTesti> texts;
     bool reloadRecalc = false;
     int32_t lastProg = 0;
     QString progRaceId;
@@ -53,8 +79,14 @@ struct TDM_gara::Undo {
         int n = kMaxEntries;
         while (n > 0 && !g.entries[n - 1].used())
             --n;
-        n = std::min(n + 1, kMaxEntries);
-        entries.assign(g.entries.begin(), g.entries.begin() + n);
+        kept = std::min(n + 1, kMaxEntries);
+        numbers.resize(size_t(kept));
+        if (texts.size() < size_t(kept))
+            texts.resize(size_t(kept));
+        for (int i = 0; i < kept; ++i) {
+            numbers[size_t(i)] = g.entries[size_t(i)];
+            CopyChangedTexts(texts[size_t(i)], g.entries[size_t(i)]);
+        }
         reloadRecalc = m.r_.reloadRecalc;
         lastProg = m.lastProg;
         progRaceId = m.progRaceId;
@@ -69,7 +101,10 @@ struct TDM_gara::Undo {
     void restore(TDM_gara& m) const {
         type_gara& g = m.r_.gara;
         static_cast<type_garaHead&>(g) = head;
-        std::copy(entries.begin(), entries.end(), g.entries.begin());
+        for (int i = 0; i < kept; ++i) {
+            static_cast<type_pilotaNum&>(g.entries[size_t(i)]) = numbers[size_t(i)];
+            CopyChangedTexts(g.entries[size_t(i)], texts[size_t(i)]);
+        }
         m.r_.reloadRecalc = reloadRecalc;
         m.lastProg = lastProg;
         m.progRaceId = progRaceId;

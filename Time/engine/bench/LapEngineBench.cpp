@@ -443,6 +443,11 @@ void BM_PassingsOfA24HourRace(benchmark::State& state) {
         c["floor_ratio"] = floorMean / bareMean;
         c["floor_ratio_median_block"] = MedianBlockRatio(two, ref);
         c["p99_us"] = P99(us);
+        c["median_us"] = Median(us);
+        c["floor_median_us"] = Median(two.us);
+        c["ratio_floor_median"] = Median(us) / Median(two.us);
+        c["ratio_floor_median_block"] = MedianBlockRatio(eng, two);
+        c["p99_over_median"] = P99(us) / Median(us);
         c["bare_p99_us"] = P99(ref.us);
         c["floor_p99_us"] = P99(two.us);
         c["ratio_p99"] = P99(us) / P99(ref.us);
