@@ -4,6 +4,7 @@
 
 #include "TDM_gara.h"
 
+#include "Common/db/BoundStatement.h"
 #include "Common/db/Script.h"
 #include "Common/db/SqlFunctions.h"
 #include "Common/util/Error.h"
@@ -236,6 +237,15 @@ bool TDM_gara::exec(QSqlQuery& q, const char* statement) {
     if (q.exec())
         return true;
     failed(statement, q);
+    return false;
+}
+
+bool TDM_gara::exec(kvl::BoundStatement& s, const char* statement) {
+    if (passingFailed())
+        return false;
+    if (s.exec())
+        return true;
+    failed(QString::fromLatin1(statement), s.errorText());
     return false;
 }
 
