@@ -7,6 +7,7 @@
 #include "Common/db/BoundStatement.h"
 #include "Common/db/Script.h"
 #include "Common/db/SqlFunctions.h"
+#include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/MessageLog.h"
 #include "Common/util/Translation.h"
@@ -22,11 +23,14 @@ namespace kvltime {
 
 namespace {
 
-// The log is copied into the database and started again once it holds this much, so a race of
-// any length keeps it at a few MB. The passing after which that copy runs pays for two syncs
-// more (a few ms): at 6 MB, about 110 passings of a busy race apart, that is under one passing
-// in a hundred, at 4 MB it was one in a hundred, and the slowest hundredth was made of them.
+// Past this much, the background checkpointer is asked to copy the log whole, so that the next
+// commit starts it again: a race of any length keeps it at a few MB. A log that grows on to
+// kWalLastResort times this much all the same has the committing thread wait for a round.
 constexpr qint64 kWalLimitBytes = 6 * 1024 * 1024;
+// Only commits with no gap between them, for longer than a checkpoint round, grow the log past its
+// limit (a replay, never a race: a round takes a few ms, passings come far apart); the bound keeps
+// such a burst from growing it without end, and the few ms of its copy off the passings of a race.
+constexpr int kWalLastResort = 4;
 
 QString EngineText(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
@@ -119,12 +123,15 @@ struct TDM_gara::Undo {
     }
 };
 
-// Copies the log of the engine's connection into the database, between passings, once it has
-// grown past the limit: the next commit then writes it again from its start. The background
-// checkpointer has usually copied most of it already, so little is left to do here.
+// Keeps the log of the engine's connection short. Once it has grown past the limit, the background
+// checkpointer is asked for a round at once: it copies what is left on its own thread, and the
+// first commit after it writes the log again from its start. Only a log that reaches the last
+// resort all the same (a reader holding the restart back, or commits so close together that no
+// round ends between two of them) makes the committing thread wait for a round, between passings.
 class TDM_gara::WalLimit {
 public:
-    WalLimit(sqlite3* db, qint64 limitBytes) : db_(db) {
+    WalLimit(sqlite3* db, kvl::WalCheckpointer* checkpointer, qint64 limitBytes)
+        : db_(db), checkpointer_(checkpointer) {
         sqlite3_stmt* st = nullptr;
         int pageSize = 4096;
         if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK &&
@@ -133,13 +140,14 @@ public:
         sqlite3_finalize(st);
         frameBytes_ = pageSize + 24;
         limitFrames_ = int(limitBytes / frameBytes_);
-        nextTry_ = limitFrames_;
-        // A log started again is cut back on disk to the most it grows to between two restarts (a
-        // passing past the limit, or a quarter more when a reader held a restart back), not to
-        // the limit itself: a file that has to grow again makes each commit that grows it write
-        // the file's size and blocks too, at the price of another round trip to the disk.
+        lastFrames_ = kWalLastResort * limitFrames_;
+        nextAsk_ = limitFrames_;
+        nextCopy_ = lastFrames_;
+        // A log started again is cut back on disk to the most it grows to between two restarts,
+        // not to the limit itself: a file that has to grow again makes each commit that grows it
+        // write the file's size and blocks too, at the price of another round trip to the disk.
         const QByteArray limit =
-            "PRAGMA journal_size_limit = " + QByteArray::number(limitBytes + limitBytes / 4);
+            "PRAGMA journal_size_limit = " + QByteArray::number(kWalLastResort * limitBytes);
         sqlite3_exec(db_, limit.constData(), nullptr, nullptr, nullptr);
         sqlite3_wal_hook(db_, &WalLimit::hook, this);
     }
@@ -148,41 +156,49 @@ public:
     WalLimit& operator=(const WalLimit&) = delete;
 
     void afterCommit() {
-        if (frames_ < nextTry_)
+        if (frames_ >= nextCopy_) {
+            // Between passings, so the round copies the log whole unless a reader still in it
+            // holds it back: then again when the log has grown by another quarter of the limit.
+            checkpointer_->roundNow();
+            nextCopy_ = frames_ + std::max(1, limitFrames_ / 4);
             return;
-        int logFrames = 0, copied = 0;
-        const int rc =
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        // A reader still in the old log (or the background checkpointer at work) holds the restart
-        // back: try again when the log has grown by another quarter of the limit, not at every
-        // commit.
-        const bool whole = rc == SQLITE_OK && logFrames == copied;
-        nextTry_ = whole ? limitFrames_ : frames_ + std::max(1, limitFrames_ / 4);
+        }
+        if (frames_ < nextAsk_)
+            return;
+        checkpointer_->requestRound();
+        // Asked again when the log has grown by another tenth and still not started again.
+        nextAsk_ = frames_ + std::max(1, limitFrames_ / 10);
     }
     qint64 bytes() const { return qint64(frames_) * frameBytes_; }
 
 private:
     static int hook(void* self, sqlite3*, const char*, int frames) {
         auto* me = static_cast<WalLimit*>(self);
-        if (frames < me->frames_)
-            me->nextTry_ = me->limitFrames_; // the log was started again
+        if (frames < me->frames_) { // the log was started again
+            me->nextAsk_ = me->limitFrames_;
+            me->nextCopy_ = me->lastFrames_;
+        }
         me->frames_ = frames;
         return SQLITE_OK;
     }
 
     sqlite3* db_;
+    kvl::WalCheckpointer* checkpointer_;
     qint64 frameBytes_ = 4120;
     int limitFrames_ = 0;
+    int lastFrames_ = 0;
     int frames_ = 0;
-    int nextTry_ = 0;
+    int nextAsk_ = 0;
+    int nextCopy_ = 0;
 };
 
-void TDM_gara::setUpCommit(bool checkpointerRunning) {
+void TDM_gara::setUpCommit() {
     undo_ = std::make_shared<Undo>();
-    if (!checkpointerRunning)
+    if (!checkpointer_)
         return;
     try {
-        walLimit_ = std::make_shared<WalLimit>(kvl::SqliteHandle(db_), kWalLimitBytes);
+        walLimit_ =
+            std::make_shared<WalLimit>(kvl::SqliteHandle(db_), checkpointer_.get(), kWalLimitBytes);
     } catch (const kvl::Error&) {
         // Not a local file: the log is the server's business.
     }

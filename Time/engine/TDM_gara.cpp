@@ -7,16 +7,15 @@
 
 #include "Common/db/BoundStatement.h"
 #include "Common/db/Script.h"
+#include "Common/db/SqlFunctions.h"
 #include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QSqlError>
 #include <QTime>
-#include <QUuid>
 #include <QVariant>
 #include <cstdlib>
 #include <utility>
@@ -28,28 +27,6 @@ using namespace kvl;
 namespace {
 
 const QString kEmptyGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
-
-// A GUID whose text grows with time (48 bits of milliseconds, then a counter within the
-// millisecond, then random bits): the rows of a race go to the end of the indexes on idx and
-// idPass instead of anywhere in them, so a passing's commit and the checkpoints after it touch a
-// few pages that stay the same.
-QString NewGuid() {
-    static qint64 lastMs = 0;
-    static quint16 sequence = 0;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    if (ms > lastMs) {
-        lastMs = ms;
-        sequence = 0;
-    } else if (++sequence > 0x0fff) {
-        ++lastMs; // more than 4096 in one millisecond: borrow the next one
-        sequence = 0;
-    }
-    QUuid u = QUuid::createUuid();
-    u.data1 = uint(lastMs >> 16);
-    u.data2 = ushort(lastMs & 0xffff);
-    u.data3 = ushort(0x7000 | sequence);
-    return u.toString(QUuid::WithBraces).toUpper();
-}
 
 // One code of an assignment text: "d" is decoder d, its first input; "d.i" decoder d, input i.
 int AssignmentCode(const QString& part) {
@@ -99,7 +76,7 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
         if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
             checkpointer_ = std::move(checkpointer);
     }
-    setUpCommit(checkpointer_ != nullptr);
+    setUpCommit();
     auto& s = *st_;
     const auto prepare = [this](QSqlQuery& q, const char* name, const QString& sql) {
         if (!q.prepare(sql))
@@ -227,7 +204,7 @@ void TDM_gara::StorePassing(const TDatiDecoder& p) {
         lastBatLow = p.batLow;
         return;
     }
-    lastPassingIdx = NewGuid();
+    lastPassingIdx = NewRisingGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
         // Whole days from the hours, then the time of day.
@@ -562,7 +539,7 @@ int32_t TDM_gara::nextProg() {
 QString TDM_gara::AddLapRow(int slot, int transponder, LapRowFlags flags, const QString& note,
                             int kind, int giro, double tempo, int64_t usRx) {
     auto& g = r_.gara;
-    const QString idx = NewGuid();
+    const QString idx = NewRisingGuid();
     const bool withSlot = slot >= 0 && slot < kMaxEntries;
     type_pilota* e = withSlot ? &g.entries[slot] : nullptr;
     if (e)

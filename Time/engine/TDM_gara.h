@@ -223,7 +223,7 @@ private:
     // Whether a lap row may have sector or speed rows to take: some such loop is assigned, or
     // rows were left open before.
     bool mayHaveOpenRows();
-    void setUpCommit(bool checkpointerRunning);
+    void setUpCommit();
 
     RaceRecords& r_;
     QSqlDatabase db_;

@@ -560,6 +560,28 @@ TEST_F(LapEngine, APassingRefusedAtAnyWriteLeavesTheRaceInMemoryAsItWas) {
     }
 }
 
+// A replay with no gap between its passings keeps the log bounded all the same: with no moment
+// for the background checkpointer to copy it whole, the committing thread waits for a round at
+// the last resort.
+TEST_F(LapEngine, TheLogOfPassingsWithNoGapStaysBoundedAndLosesNothing) {
+    constexpr int kKarts = 20, kPassings = 2500;
+    constexpr qint64 kLastResort = 4 * 6 * 1024 * 1024;
+    Race(Grid(), kKarts);
+    Green(0);
+    qint64 largest = 0;
+    int restarts = 0;
+    for (int i = 0; i < kPassings; ++i) {
+        const qint64 before = m().walBytes();
+        Pass(101 + i % kKarts, (60 + 3 * int64_t(i)) * kSec);
+        restarts += m().walBytes() < before;
+        largest = std::max(largest, m().walBytes());
+    }
+    EXPECT_GE(restarts, 1) << largest;
+    EXPECT_LE(largest, kLastResort + 256 * 1024);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), kPassings);
+    EXPECT_EQ(int(Rows(QStringLiteral("tipo = 0")).size()), kPassings);
+}
+
 // A view that throws while it shows a record does not stop the passing, nor passes unseen: it is
 // counted and told in the message log once a minute for each kind, with the count of the minute.
 TEST_F(LapEngine, AFailingViewIsCountedAndLoggedOnceAMinuteAndThePassingIsStored) {
