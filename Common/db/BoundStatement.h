@@ -40,8 +40,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
-    QSqlQuery query_;       // when the connection is not local
-    QStringList names_;     // its placeholders in order
+    QSqlQuery query_;   // when the connection is not local
+    QStringList names_; // its placeholders in order
     bool prepared_ = false;
     QString error_;
 };

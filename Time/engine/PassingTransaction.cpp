@@ -37,7 +37,6 @@ QString EngineText(const QSqlQuery& q) {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-
 // The same text, not only an equal one: one data block. A text kept aside shares its block with
 // the live one until either changes, so a pointer comparison tells whether it changed.
 bool SameText(const QString& a, const QString& b) {
@@ -45,10 +44,9 @@ bool SameText(const QString& a, const QString& b) {
 }
 
 using T = type_pilotaTesti;
-constexpr QString T::*kEntryTexts[] = {&T::numGara, &T::nome,  &T::nick,        &T::classe,
-                                       &T::categ,   &T::user1, &T::user2,       &T::naz,
-                                       &T::mezzo,   &T::gruppo, &T::team,       &T::club,
-                                       &T::campoQValue, &T::lastGiriIdx};
+constexpr QString T::*kEntryTexts[] = {
+    &T::numGara, &T::nome,  &T::nick,   &T::classe, &T::categ, &T::user1,       &T::user2,
+    &T::naz,     &T::mezzo, &T::gruppo, &T::team,   &T::club,  &T::campoQValue, &T::lastGiriIdx};
 static_assert(sizeof(T) == std::size(kEntryTexts) * sizeof(QString), "a text of a slot is missing");
 
 // Makes `to` hold the texts of `from`, copying only those that are not already the same.

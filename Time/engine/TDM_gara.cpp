@@ -120,7 +120,7 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
             vals += QStringLiteral(", :I1, :I2, :I3, :I4, :V1, :V2");
         }
         prepareBound(s.insGiro[size_t(v)], "TAB_giri",
-                QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
+                     QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
     }
     prepare(s.maxProg, "Q_maxProgGiri",
             QStringLiteral("SELECT COALESCE(MAX(prog), 0) FROM giri WHERE idBatt = :idBatt"));

@@ -511,8 +511,8 @@ void BM_FloorKeys(benchmark::State& state) {
             for (int k = 0; k < 3; ++k)
                 sides[(round + k) % 3]->runBlock(total);
         auto& out = state.counters;
-        for (const auto& [name, side] : {std::pair{"engine_keys", &e}, {"counting_keys", &c},
-                                         {"random_keys", &r}}) {
+        for (const auto& [name, side] :
+             {std::pair{"engine_keys", &e}, {"counting_keys", &c}, {"random_keys", &r}}) {
             const std::string n = name;
             out[n + "_median_us"] = Median(side->us);
             out[n + "_p99_us"] = P99(side->us);

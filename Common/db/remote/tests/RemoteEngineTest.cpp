@@ -156,8 +156,8 @@ TEST_F(RemoteEngineTest, AStatementBoundByPositionWritesAlikeLocallyAndRemotely)
         ASSERT_TRUE(s.isPrepared()) << s.errorText().toStdString();
         s.bind(1, key).bind(2, 7).bind(3, qint64(1) << 40).bind(4, 0.25).bind(5, text);
         ASSERT_TRUE(s.exec()) << s.errorText().toStdString();
-        QSqlQuery q = Exec(local_, QStringLiteral("SELECT i, big, r, t FROM bound WHERE k = '%1'")
-                                       .arg(key));
+        QSqlQuery q =
+            Exec(local_, QStringLiteral("SELECT i, big, r, t FROM bound WHERE k = '%1'").arg(key));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 7);
         EXPECT_EQ(q.value(1).toLongLong(), qint64(1) << 40);
@@ -165,7 +165,8 @@ TEST_F(RemoteEngineTest, AStatementBoundByPositionWritesAlikeLocallyAndRemotely)
         EXPECT_EQ(q.value(3).toString(), QStringLiteral(":x") + text);
 
         EXPECT_FALSE(s.exec()); // the same key again
-        EXPECT_TRUE(s.errorText().contains(QStringLiteral("UNIQUE"))) << s.errorText().toStdString();
+        EXPECT_TRUE(s.errorText().contains(QStringLiteral("UNIQUE")))
+            << s.errorText().toStdString();
         s.bind(1, key + QStringLiteral("2"));
         EXPECT_TRUE(s.exec()) << s.errorText().toStdString(); // and it runs on after a failure
     }
