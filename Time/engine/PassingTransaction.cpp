@@ -27,9 +27,9 @@ namespace {
 // commit starts it again: a race of any length keeps it at a few MB. A log that grows on to
 // kWalLastResort times this much all the same has the committing thread wait for a round.
 constexpr qint64 kWalLimitBytes = 6 * 1024 * 1024;
-// Only commits with no gap between them, for longer than a checkpoint round, grow the log past its
-// limit (a replay, never a race: a round takes a few ms, passings come far apart); the bound keeps
-// such a burst from growing it without end, and the few ms of its copy off the passings of a race.
+// Only commits with no gap between them as long as a checkpoint round (a replay; in a race the
+// passings come far apart and a round takes a few ms) grow the log past its limit: this bound
+// keeps such a burst from growing it without end.
 constexpr int kWalLastResort = 4;
 
 QString EngineText(const QSqlQuery& q) {
@@ -58,7 +58,7 @@ void CopyChangedTexts(type_pilotaTesti& to, const type_pilotaTesti& from) {
 
 } // namespace
 
-// What a passing may change besides the rows: the race record, the kept in use (and the free
+// What a passing may change besides the rows: the race record, the slots in use (and the free
 // slot a new transponder would take) and the engine's own members. A slot's numbers are copied
 // whole; its texts rarely change (a lap row's id, a new entry's names), so the copy kept from the
 // last passing is brought up to date text by text, and only the changed ones cost a copy.
