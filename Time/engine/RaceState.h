@@ -125,7 +125,8 @@ struct type_pilotaNum {
 };
 static_assert(std::is_trivially_copyable_v<type_pilotaNum>, "a text belongs in type_pilotaTesti");
 
-// The texts of an entry slot. Nothing but texts: the lap engine walks them as an array.
+// The texts of an entry slot, nothing else: the lap engine keeps aside only those that changed, by
+// a list of them it checks against the size of this struct.
 struct type_pilotaTesti {
     QString numGara;
     QString nome;
