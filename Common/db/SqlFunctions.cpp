@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QUuid>
@@ -13,6 +14,24 @@ namespace kvl {
 
 QString NewGuid() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QString NewRisingGuid() {
+    static qint64 lastMs = 0;
+    static quint16 sequence = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms > lastMs) {
+        lastMs = ms;
+        sequence = 0;
+    } else if (++sequence > 0x0fff) {
+        ++lastMs; // more than 4096 in one millisecond: borrow the next one
+        sequence = 0;
+    }
+    QUuid u = QUuid::createUuid();
+    u.data1 = uint(lastMs >> 16);
+    u.data2 = ushort(lastMs & 0xffff);
+    u.data3 = ushort(0x7000 | sequence);
+    return u.toString(QUuid::WithBraces).toUpper();
 }
 
 QString ZeroGuid() {

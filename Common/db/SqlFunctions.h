@@ -17,6 +17,11 @@ namespace kvl {
 
 // A new GUID in the stored form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 QString NewGuid();
+// A new GUID in the same form whose text grows with time (48 bits of milliseconds, then a counter
+// within the millisecond, then random bits): rows keyed by it go to the end of their indexes
+// instead of anywhere in them, so a commit and the checkpoints after it touch a few pages that
+// stay the same. For one thread's rows.
+QString NewRisingGuid();
 // The all-zero GUID that marks sector and speed rows not yet bound to a lap.
 QString ZeroGuid();
 // True for a text in the stored GUID form.

@@ -55,6 +55,16 @@ void WalCheckpointer::roundNow() {
     roundDone_.wait(lock, [&] { return served_ >= asked || stop_; });
 }
 
+void WalCheckpointer::requestRound() {
+    if (!running_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        ++requested_; // requests made before a round starts are served by that one round
+    }
+    wake_.notify_all();
+}
+
 void WalCheckpointer::run(std::promise<bool>* opened) {
     std::unique_ptr<PrivateConnection> conn;
     try {

@@ -35,6 +35,9 @@ public:
     // Runs a round at once and returns when it is done: a round that starts after this call, so
     // it sees every commit made before (a schedule of the caller's own, for tests).
     void roundNow();
+    // Asks for a round at once and returns without waiting for it (a writer whose log has grown
+    // past its limit, so that the log is copied whole and the writer's next commit restarts it).
+    void requestRound();
 
 private:
     void run(std::promise<bool>* opened);

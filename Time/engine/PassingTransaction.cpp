@@ -4,8 +4,10 @@
 
 #include "TDM_gara.h"
 
+#include "Common/db/BoundStatement.h"
 #include "Common/db/Script.h"
 #include "Common/db/SqlFunctions.h"
+#include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/MessageLog.h"
 #include "Common/util/Translation.h"
@@ -15,29 +17,56 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kvltime {
 
 namespace {
 
-// The log is copied into the database and started again once it holds this much, so a race of
-// any length keeps it at a few MB. The passing after which that copy runs pays for two syncs
-// more (a few ms): at 6 MB, about 110 passings of a busy race apart, that is under one passing
-// in a hundred, at 4 MB it was one in a hundred, and the slowest hundredth was made of them.
+// Past this much, the background checkpointer is asked to copy the log whole, so that the next
+// commit starts it again: a race of any length keeps it at a few MB. A log that grows on to
+// kWalLastResort times this much all the same has the committing thread wait for a round.
 constexpr qint64 kWalLimitBytes = 6 * 1024 * 1024;
+// Only commits with no gap between them as long as a checkpoint round (a replay; in a race the
+// passings come far apart and a round takes a few ms) grow the log past its limit: this bound
+// keeps such a burst from growing it without end.
+constexpr int kWalLastResort = 4;
 
 QString EngineText(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+// The same text, not only an equal one: one data block. A text kept aside shares its block with
+// the live one until either changes, so a pointer comparison tells whether it changed.
+bool SameText(const QString& a, const QString& b) {
+    return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
+}
+
+using T = type_pilotaTesti;
+constexpr QString T::*kEntryTexts[] = {
+    &T::numGara, &T::nome,  &T::nick,   &T::classe, &T::categ, &T::user1,       &T::user2,
+    &T::naz,     &T::mezzo, &T::gruppo, &T::team,   &T::club,  &T::campoQValue, &T::lastGiriIdx};
+static_assert(sizeof(T) == std::size(kEntryTexts) * sizeof(QString), "a text of a slot is missing");
+
+// Makes `to` hold the texts of `from`, copying only those that are not already the same.
+void CopyChangedTexts(type_pilotaTesti& to, const type_pilotaTesti& from) {
+    for (QString T::*text : kEntryTexts)
+        if (!SameText(to.*text, from.*text))
+            to.*text = from.*text;
+}
+
 } // namespace
 
 // What a passing may change besides the rows: the race record, the slots in use (and the free
-// slot a new transponder would take) and the engine's own members.
+// slot a new transponder would take) and the engine's own members. A slot's numbers are copied
+// whole; its texts rarely change (a lap row's id, a new entry's names), so the copy kept from the
+// last passing is brought up to date text by text, and only the changed ones cost a copy.
 struct TDM_gara::Undo {
     type_garaHead head;
-    std::vector<type_pilota> entries;
+    int kept = 0;
+    std::vector<type_pilotaNum> numbers;
+    std::vector<type_pilotaTesti> texts;
     bool reloadRecalc = false;
     int32_t lastProg = 0;
     QString progRaceId;
@@ -53,8 +82,14 @@ struct TDM_gara::Undo {
         int n = kMaxEntries;
         while (n > 0 && !g.entries[n - 1].used())
             --n;
-        n = std::min(n + 1, kMaxEntries);
-        entries.assign(g.entries.begin(), g.entries.begin() + n);
+        kept = std::min(n + 1, kMaxEntries);
+        numbers.resize(size_t(kept));
+        if (texts.size() < size_t(kept))
+            texts.resize(size_t(kept));
+        for (int i = 0; i < kept; ++i) {
+            numbers[size_t(i)] = g.entries[size_t(i)];
+            CopyChangedTexts(texts[size_t(i)], g.entries[size_t(i)]);
+        }
         reloadRecalc = m.r_.reloadRecalc;
         lastProg = m.lastProg;
         progRaceId = m.progRaceId;
@@ -69,7 +104,10 @@ struct TDM_gara::Undo {
     void restore(TDM_gara& m) const {
         type_gara& g = m.r_.gara;
         static_cast<type_garaHead&>(g) = head;
-        std::copy(entries.begin(), entries.end(), g.entries.begin());
+        for (int i = 0; i < kept; ++i) {
+            static_cast<type_pilotaNum&>(g.entries[size_t(i)]) = numbers[size_t(i)];
+            CopyChangedTexts(g.entries[size_t(i)], texts[size_t(i)]);
+        }
         m.r_.reloadRecalc = reloadRecalc;
         m.lastProg = lastProg;
         m.progRaceId = progRaceId;
@@ -83,12 +121,15 @@ struct TDM_gara::Undo {
     }
 };
 
-// Copies the log of the engine's connection into the database, between passings, once it has
-// grown past the limit: the next commit then writes it again from its start. The background
-// checkpointer has usually copied most of it already, so little is left to do here.
+// Keeps the log of the engine's connection short. Once it has grown past the limit, the background
+// checkpointer is asked for a round at once: it copies what is left on its own thread, and the
+// first commit after it writes the log again from its start. Only a log that reaches the last
+// resort all the same (a reader holding the restart back, or commits so close together that no
+// round ends between two of them) makes the committing thread wait for a round, between passings.
 class TDM_gara::WalLimit {
 public:
-    WalLimit(sqlite3* db, qint64 limitBytes) : db_(db) {
+    WalLimit(sqlite3* db, kvl::WalCheckpointer* checkpointer, qint64 limitBytes)
+        : db_(db), checkpointer_(checkpointer) {
         sqlite3_stmt* st = nullptr;
         int pageSize = 4096;
         if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK &&
@@ -97,13 +138,14 @@ public:
         sqlite3_finalize(st);
         frameBytes_ = pageSize + 24;
         limitFrames_ = int(limitBytes / frameBytes_);
-        nextTry_ = limitFrames_;
-        // A log started again is cut back on disk to the most it grows to between two restarts (a
-        // passing past the limit, or a quarter more when a reader held a restart back), not to
-        // the limit itself: a file that has to grow again makes each commit that grows it write
-        // the file's size and blocks too, at the price of another round trip to the disk.
+        lastFrames_ = kWalLastResort * limitFrames_;
+        nextAsk_ = limitFrames_;
+        nextCopy_ = lastFrames_;
+        // A log started again is cut back on disk to the most it grows to between two restarts,
+        // not to the limit itself: a file that has to grow again makes each commit that grows it
+        // write the file's size and blocks too, at the price of another round trip to the disk.
         const QByteArray limit =
-            "PRAGMA journal_size_limit = " + QByteArray::number(limitBytes + limitBytes / 4);
+            "PRAGMA journal_size_limit = " + QByteArray::number(kWalLastResort * limitBytes);
         sqlite3_exec(db_, limit.constData(), nullptr, nullptr, nullptr);
         sqlite3_wal_hook(db_, &WalLimit::hook, this);
     }
@@ -112,41 +154,49 @@ public:
     WalLimit& operator=(const WalLimit&) = delete;
 
     void afterCommit() {
-        if (frames_ < nextTry_)
+        if (frames_ >= nextCopy_) {
+            // Between passings, so the round copies the log whole unless a reader still in it
+            // holds it back: then again when the log has grown by another quarter of the limit.
+            checkpointer_->roundNow();
+            nextCopy_ = frames_ + std::max(1, limitFrames_ / 4);
             return;
-        int logFrames = 0, copied = 0;
-        const int rc =
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        // A reader still in the old log (or the background checkpointer at work) holds the restart
-        // back: try again when the log has grown by another quarter of the limit, not at every
-        // commit.
-        const bool whole = rc == SQLITE_OK && logFrames == copied;
-        nextTry_ = whole ? limitFrames_ : frames_ + std::max(1, limitFrames_ / 4);
+        }
+        if (frames_ < nextAsk_)
+            return;
+        checkpointer_->requestRound();
+        // Asked again when the log has grown by another tenth and still not started again.
+        nextAsk_ = frames_ + std::max(1, limitFrames_ / 10);
     }
     qint64 bytes() const { return qint64(frames_) * frameBytes_; }
 
 private:
     static int hook(void* self, sqlite3*, const char*, int frames) {
         auto* me = static_cast<WalLimit*>(self);
-        if (frames < me->frames_)
-            me->nextTry_ = me->limitFrames_; // the log was started again
+        if (frames < me->frames_) { // the log was started again
+            me->nextAsk_ = me->limitFrames_;
+            me->nextCopy_ = me->lastFrames_;
+        }
         me->frames_ = frames;
         return SQLITE_OK;
     }
 
     sqlite3* db_;
+    kvl::WalCheckpointer* checkpointer_;
     qint64 frameBytes_ = 4120;
     int limitFrames_ = 0;
+    int lastFrames_ = 0;
     int frames_ = 0;
-    int nextTry_ = 0;
+    int nextAsk_ = 0;
+    int nextCopy_ = 0;
 };
 
-void TDM_gara::setUpCommit(bool checkpointerRunning) {
+void TDM_gara::setUpCommit() {
     undo_ = std::make_shared<Undo>();
-    if (!checkpointerRunning)
+    if (!checkpointer_)
         return;
     try {
-        walLimit_ = std::make_shared<WalLimit>(kvl::SqliteHandle(db_), kWalLimitBytes);
+        walLimit_ =
+            std::make_shared<WalLimit>(kvl::SqliteHandle(db_), checkpointer_.get(), kWalLimitBytes);
     } catch (const kvl::Error&) {
         // Not a local file: the log is the server's business.
     }
@@ -201,6 +251,15 @@ bool TDM_gara::exec(QSqlQuery& q, const char* statement) {
     if (q.exec())
         return true;
     failed(statement, q);
+    return false;
+}
+
+bool TDM_gara::exec(kvl::BoundStatement& s, const char* statement) {
+    if (passingFailed())
+        return false;
+    if (s.exec())
+        return true;
+    failed(QString::fromLatin1(statement), s.errorText());
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace kvltime {
 
@@ -23,11 +24,12 @@ constexpr int kPitZones = 12;
 // Competitor id of the rows written for the photocell and manual pseudo-transponders 1-3.
 constexpr int kPhotocellIdBase = -100000;
 
-struct type_pilota {
+// The numbers of an entry slot: plain memory, so that the lap engine keeps them aside for every
+// passing at the cost of a copy.
+struct type_pilotaNum {
     int32_t idNome = 0; // 0 = free slot, negative = placeholder for an unknown transponder
     std::array<int32_t, kTranspPerEntry> transp{};
     int32_t display = 0;
-    QString numGara;
     int32_t idPilotaT = 0;
     int32_t prevPilotaT = 0;
     int32_t stint = 0;
@@ -96,18 +98,6 @@ struct type_pilota {
     bool driverChanged = false;
     bool inPit = false;
     bool changeRowWritten = false;
-    QString nome;
-    QString nick;
-    QString classe;
-    QString categ;
-    QString user1;
-    QString user2;
-    QString naz;
-    QString mezzo;
-    QString gruppo;
-    QString team;
-    QString club;
-    QString campoQValue;
     bool cut = false;
     bool overdue = false;
     bool tooFast = false;
@@ -130,8 +120,33 @@ struct type_pilota {
     int32_t pursuitLoop = 0;
     std::array<int32_t, kDecoderLines> decoderLastTransp{};
     std::array<int64_t, kDecoderLines> decoderLastUs{};
+
+    bool operator==(const type_pilotaNum&) const = default;
+};
+static_assert(std::is_trivially_copyable_v<type_pilotaNum>, "a text belongs in type_pilotaTesti");
+
+// The texts of an entry slot, nothing else: the lap engine keeps aside only those that changed, by
+// a list of them it checks against the size of this struct.
+struct type_pilotaTesti {
+    QString numGara;
+    QString nome;
+    QString nick;
+    QString classe;
+    QString categ;
+    QString user1;
+    QString user2;
+    QString naz;
+    QString mezzo;
+    QString gruppo;
+    QString team;
+    QString club;
+    QString campoQValue;
     QString lastGiriIdx;
 
+    bool operator==(const type_pilotaTesti&) const = default;
+};
+
+struct type_pilota : type_pilotaNum, type_pilotaTesti {
     bool used() const { return idNome != 0; }
     bool holds(int32_t t) const {
         for (int32_t x : transp)
@@ -139,6 +154,8 @@ struct type_pilota {
                 return true;
         return false;
     }
+
+    bool operator==(const type_pilota&) const = default;
 };
 
 // The race record without its entry slots: what the lap engine keeps aside, with the slots in use,
@@ -196,6 +213,7 @@ struct type_garaHead {
     QString campoQ;
 
     bool has(kvl::HeatOption o) const { return (opzioni & o) != 0; }
+    bool operator==(const type_garaHead&) const = default;
 };
 
 struct type_gara : type_garaHead {

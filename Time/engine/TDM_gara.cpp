@@ -5,17 +5,17 @@
 
 #include "TDataB.h"
 
+#include "Common/db/BoundStatement.h"
 #include "Common/db/Script.h"
+#include "Common/db/SqlFunctions.h"
 #include "Common/db/WalCheckpointer.h"
 #include "Common/util/Error.h"
 #include "Common/util/TickCount.h"
 #include "Common/util/TimeConv.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QSqlError>
 #include <QTime>
-#include <QUuid>
 #include <QVariant>
 #include <cstdlib>
 #include <utility>
@@ -27,28 +27,6 @@ using namespace kvl;
 namespace {
 
 const QString kEmptyGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
-
-// A GUID whose text grows with time (48 bits of milliseconds, then a counter within the
-// millisecond, then random bits): the rows of a race go to the end of the indexes on idx and
-// idPass instead of anywhere in them, so a passing's commit and the checkpoints after it touch a
-// few pages that stay the same.
-QString NewGuid() {
-    static qint64 lastMs = 0;
-    static quint16 sequence = 0;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    if (ms > lastMs) {
-        lastMs = ms;
-        sequence = 0;
-    } else if (++sequence > 0x0fff) {
-        ++lastMs; // more than 4096 in one millisecond: borrow the next one
-        sequence = 0;
-    }
-    QUuid u = QUuid::createUuid();
-    u.data1 = uint(lastMs >> 16);
-    u.data2 = ushort(lastMs & 0xffff);
-    u.data3 = ushort(0x7000 | sequence);
-    return u.toString(QUuid::WithBraces).toUpper();
-}
 
 // One code of an assignment text: "d" is decoder d, its first input; "d.i" decoder d, input i.
 int AssignmentCode(const QString& part) {
@@ -70,16 +48,16 @@ int AssignmentCode(const QString& part) {
 
 } // namespace
 
-// The statements the engine runs on every passing are prepared once.
+// The statements the engine runs on every passing are prepared once. The two rows of a passing
+// are bound by position, in the order of their column lists.
 struct TDM_gara::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : insPass(db), insGiro{QSqlQuery(db), QSqlQuery(db), QSqlQuery(db), QSqlQuery(db)},
-          maxProg(db), hideFC(db), modInterm(db), modVeloci(db), findTransp(db), findTeam(db),
+        : maxProg(db), hideFC(db), modInterm(db), modVeloci(db), findTransp(db), findTeam(db),
           minPlaceholder(db), insLinkTransp(db), nomeRow(db), loadTransp(db), linkBattHas(db),
           linkBattAdd(db) {}
-    QSqlQuery insPass;
+    std::unique_ptr<kvl::BoundStatement> insPass;
     // Lap rows with or without an entry slot (sector and speed columns), with or without a note.
-    QSqlQuery insGiro[4];
+    std::array<std::unique_ptr<kvl::BoundStatement>, 4> insGiro;
     QSqlQuery maxProg, hideFC, modInterm, modVeloci;
     QSqlQuery findTransp, findTeam, minPlaceholder, insLinkTransp, nomeRow, loadTransp;
     QSqlQuery linkBattHas, linkBattAdd;
@@ -98,7 +76,7 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
         if (checkpointer->running() && kvl::WalCheckpointer::handOver(db_))
             checkpointer_ = std::move(checkpointer);
     }
-    setUpCommit(checkpointer_ != nullptr);
+    setUpCommit();
     auto& s = *st_;
     const auto prepare = [this](QSqlQuery& q, const char* name, const QString& sql) {
         if (!q.prepare(sql))
@@ -110,7 +88,13 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
     prepare(savepoint_, "SAVEPOINT", QStringLiteral("SAVEPOINT passing"));
     prepare(release_, "RELEASE", QStringLiteral("RELEASE passing"));
     prepare(rollbackTo_, "ROLLBACK", QStringLiteral("ROLLBACK TO passing"));
-    prepare(
+    const auto prepareBound = [this](std::unique_ptr<kvl::BoundStatement>& st, const char* name,
+                                     const QString& sql) {
+        st = std::make_unique<kvl::BoundStatement>(db_, sql);
+        if (!st->isPrepared())
+            failed(QString::fromLatin1(name), st->errorText());
+    };
+    prepareBound(
         s.insPass, "TAB_pass",
         QStringLiteral(
             "INSERT INTO passaggi (idx, tick, nDeco, progDeco, tempo, usRx, transp, hits, "
@@ -135,8 +119,8 @@ TDM_gara::TDM_gara(RaceRecords& records, const QSqlDatabase& db, TDataB* dataB)
             cols += QStringLiteral(", I1, I2, I3, I4, V1, V2");
             vals += QStringLiteral(", :I1, :I2, :I3, :I4, :V1, :V2");
         }
-        prepare(s.insGiro[v], "TAB_giri",
-                QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
+        prepareBound(s.insGiro[size_t(v)], "TAB_giri",
+                     QStringLiteral("INSERT INTO giri (%1) VALUES (%2)").arg(cols, vals));
     }
     prepare(s.maxProg, "Q_maxProgGiri",
             QStringLiteral("SELECT COALESCE(MAX(prog), 0) FROM giri WHERE idBatt = :idBatt"));
@@ -220,25 +204,25 @@ void TDM_gara::StorePassing(const TDatiDecoder& p) {
         lastBatLow = p.batLow;
         return;
     }
-    lastPassingIdx = NewGuid();
+    lastPassingIdx = NewRisingGuid();
     double tempo = 0;
     if (p.minute < 60 && p.second < 60 && p.milli < 1000)
         // Whole days from the hours, then the time of day.
         tempo = (p.hour / 24) + // NOLINT(bugprone-integer-division)
                 MsToDays((int64_t(p.hour % 24) * 3600 + p.minute * 60 + p.second) * 1000 + p.milli);
-    QSqlQuery& q = st_->insPass;
-    q.bindValue(QStringLiteral(":idx"), lastPassingIdx);
-    q.bindValue(QStringLiteral(":tick"), qint64(kvl::TickCount()));
-    q.bindValue(QStringLiteral(":nDeco"), p.nDeco);
-    q.bindValue(QStringLiteral(":progDeco"), p.progDeco);
-    q.bindValue(QStringLiteral(":tempo"), tempo);
-    q.bindValue(QStringLiteral(":usRx"), qint64(p.usRx));
-    q.bindValue(QStringLiteral(":transp"), p.transp);
-    q.bindValue(QStringLiteral(":hits"), p.hits);
-    q.bindValue(QStringLiteral(":strength"), p.strength);
-    q.bindValue(QStringLiteral(":volt"), double(p.volt));
-    q.bindValue(QStringLiteral(":temp"), double(p.temp));
-    q.bindValue(QStringLiteral(":batLow"), p.batLow ? 1 : 0);
+    kvl::BoundStatement& q = *st_->insPass;
+    q.bind(1, lastPassingIdx)
+        .bind(2, qint64(kvl::TickCount()))
+        .bind(3, p.nDeco)
+        .bind(4, p.progDeco)
+        .bind(5, tempo)
+        .bind(6, qint64(p.usRx))
+        .bind(7, p.transp)
+        .bind(8, p.hits)
+        .bind(9, p.strength)
+        .bind(10, double(p.volt))
+        .bind(11, double(p.temp))
+        .bind(12, p.batLow ? 1 : 0);
     if (!exec(q, "TAB_pass"))
         return;
     lastHits = p.hits;
@@ -555,45 +539,45 @@ int32_t TDM_gara::nextProg() {
 QString TDM_gara::AddLapRow(int slot, int transponder, LapRowFlags flags, const QString& note,
                             int kind, int giro, double tempo, int64_t usRx) {
     auto& g = r_.gara;
-    const QString idx = NewGuid();
+    const QString idx = NewRisingGuid();
     const bool withSlot = slot >= 0 && slot < kMaxEntries;
     type_pilota* e = withSlot ? &g.entries[slot] : nullptr;
     if (e)
         e->lastGiriIdx = idx;
 
     const int prog = nextProg();
-    QSqlQuery& q = st_->insGiro[(withSlot ? 1 : 0) | (note.isEmpty() ? 0 : 2)];
-    q.bindValue(QStringLiteral(":idx"), idx);
-    q.bindValue(QStringLiteral(":prog"), prog > 0 ? prog : 0);
-    q.bindValue(QStringLiteral(":giro"), giro);
-    q.bindValue(QStringLiteral(":posiz"),
-                kind == kvl::lkYellowLine ? g.yellowOrder : (e ? e->position : 0));
-    q.bindValue(QStringLiteral(":idNome"), e ? e->idNome : slot);
-    q.bindValue(QStringLiteral(":idBatt"), g.idBatt);
-    q.bindValue(QStringLiteral(":tempo"), tempo);
-    q.bindValue(QStringLiteral(":tipo"), kind);
-    q.bindValue(QStringLiteral(":idPass"), lastPassingIdx);
-    q.bindValue(QStringLiteral(":invalid"), flags.invalid ? 1 : 0);
-    q.bindValue(QStringLiteral(":noTime"), 0); // the engine's rows always count their time
-    q.bindValue(QStringLiteral(":manu"), flags.manu || manualRows ? 1 : 0);
-    q.bindValue(QStringLiteral(":hideFC"), flags.hideFC ? 1 : 0);
-    q.bindValue(QStringLiteral(":wup"), flags.wup ? 1 : 0);
-    q.bindValue(QStringLiteral(":usRx"), qint64(usRx));
-    q.bindValue(QStringLiteral(":hits"), lastHits);
-    q.bindValue(QStringLiteral(":strength"), lastStrength);
-    q.bindValue(QStringLiteral(":batLow"), lastBatLow ? 1 : 0);
+    kvl::BoundStatement& q = *st_->insGiro[(withSlot ? 1 : 0) | (note.isEmpty() ? 0 : 2)];
     const bool change = kind == kvl::lkChangeDriver;
-    q.bindValue(QStringLiteral(":transp"), change ? 0 : transponder);
-    q.bindValue(QStringLiteral(":idPilotaT"), change ? transponder : 0);
+    q.bind(1, idx)
+        .bind(2, prog > 0 ? prog : 0)
+        .bind(3, giro)
+        .bind(4, kind == kvl::lkYellowLine ? g.yellowOrder : (e ? e->position : 0))
+        .bind(5, e ? e->idNome : slot)
+        .bind(6, g.idBatt)
+        .bind(7, tempo)
+        .bind(8, kind)
+        .bind(9, lastPassingIdx)
+        .bind(10, flags.invalid ? 1 : 0)
+        .bind(11, 0) // noTime: the engine's rows always count their time
+        .bind(12, flags.manu || manualRows ? 1 : 0)
+        .bind(13, flags.hideFC ? 1 : 0)
+        .bind(14, flags.wup ? 1 : 0)
+        .bind(15, qint64(usRx))
+        .bind(16, lastHits)
+        .bind(17, lastStrength)
+        .bind(18, lastBatLow ? 1 : 0)
+        .bind(19, change ? 0 : transponder)
+        .bind(20, change ? transponder : 0);
+    int next = 21;
     if (!note.isEmpty())
-        q.bindValue(QStringLiteral(":nota"), note);
+        q.bind(next++, note);
     if (e) {
-        q.bindValue(QStringLiteral(":I1"), e->sector1);
-        q.bindValue(QStringLiteral(":I2"), e->sector2);
-        q.bindValue(QStringLiteral(":I3"), e->sector3);
-        q.bindValue(QStringLiteral(":I4"), e->sector4);
-        q.bindValue(QStringLiteral(":V1"), double(e->speed1));
-        q.bindValue(QStringLiteral(":V2"), double(e->speed2));
+        q.bind(next, e->sector1)
+            .bind(next + 1, e->sector2)
+            .bind(next + 2, e->sector3)
+            .bind(next + 3, e->sector4)
+            .bind(next + 4, double(e->speed1))
+            .bind(next + 5, double(e->speed2));
     }
     if (!exec(q, "TAB_giri")) {
         // The cached number may be wrong now (another writer); read it again next time.

@@ -30,6 +30,7 @@
 
 namespace kvl {
 class MessageLog;
+class BoundStatement;
 class WalCheckpointer;
 } // namespace kvl
 
@@ -203,6 +204,7 @@ private:
     // Runs a prepared statement; false (and reported) on failure, and without running it once the
     // passing under way has failed.
     bool exec(QSqlQuery& q, const char* statement);
+    bool exec(kvl::BoundStatement& s, const char* statement);
     // Prepares `sql` once per text, binds the values and runs it as exec() does; a SELECT also
     // moves to its first row (`row` false when there is none). The caller finishes a SELECT.
     using Values = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -221,7 +223,7 @@ private:
     // Whether a lap row may have sector or speed rows to take: some such loop is assigned, or
     // rows were left open before.
     bool mayHaveOpenRows();
-    void setUpCommit(bool checkpointerRunning);
+    void setUpCommit();
 
     RaceRecords& r_;
     QSqlDatabase db_;

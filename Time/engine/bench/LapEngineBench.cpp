@@ -4,7 +4,7 @@
 // - bare: one small row committed per transaction (WAL, synchronous FULL), the least a durable
 //   passing can cost;
 // - floor: a passing's two rows (passaggi and giri, with the schema's indexes) committed by plain
-//   SQLite, what the schema costs before the engine does anything.
+//   SQLite, keyed as the engine keys them, what the schema costs before the engine does anything.
 //
 // BM_PassingsOfA24HourRace: a 24-hour race of 70 teams (about 100,000 passings), each passing
 // timed from the decoder record to its committed rows and the new standings; ratios of the means
@@ -12,6 +12,7 @@
 // per passing the bytes, writes and syncs asked of the file system, by the committing thread and
 // by the others (the background checkpointer). Its total is the 24-hour replay, one commit per
 // passing.
+// BM_FloorKeys: the floor written with the engine's keys, with a counter and with random keys.
 // BM_Replay24h/N: the same race replayed with N passings per commit, end to end.
 // BM_Bare24h/N: the bare reference for as many rows, N rows per commit.
 
@@ -90,8 +91,12 @@ double Load1() {
     return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 
-// A GUID text that rises with each call, as the engine's do.
-QByteArray RisingGuid() {
+// Keys of the floor's rows. The engine's own: rising with time, random in their last bits.
+QByteArray EngineKey() {
+    return kvl::NewRisingGuid().toLatin1();
+}
+// A counter in GUID form: rising with each call, the rest the same.
+QByteArray CountingKey() {
     static quint64 n = 0x0190000000000000ULL;
     char text[40];
     ++n;
@@ -101,6 +106,11 @@ QByteArray RisingGuid() {
                   static_cast<unsigned long long>(n & 0xffffffffffffULL));
     return QByteArray(text);
 }
+// Random GUIDs, anywhere in the indexes.
+QByteArray RandomKey() {
+    return kvl::NewGuid().toLatin1();
+}
+using KeyMaker = QByteArray (*)();
 
 // Plain SQLite statements on a connection: stepped and reset, bound by position.
 class Statement {
@@ -177,7 +187,8 @@ private:
 // opened as the suite opens one, written by plain SQLite with no engine around it.
 class SchemaFloor {
 public:
-    SchemaFloor(const QString& file) : base_(OpenReplayDatabase(file)) {
+    explicit SchemaFloor(const QString& file, KeyMaker key = EngineKey)
+        : base_(OpenReplayDatabase(file)), key_(key), batt_(key()) {
         sqlite3* db = kvl::SqliteHandle(base_.db);
         begin_ = std::make_unique<Statement>(db, "BEGIN IMMEDIATE");
         pass_ = std::make_unique<Statement>(
@@ -203,11 +214,11 @@ public:
     void Commit() {
         const int team = n_ % kTeams, lap = n_ / kTeams + 1;
         const int64_t us = int64_t(n_) * 857000;
-        const QByteArray idPass = RisingGuid();
+        const QByteArray idPass = key_();
         begin_->step();
         pass_->bind(1, idPass).bind(2, int64_t(n_) + 1).bind(3, n_ / 86400.0).bind(4, us);
         pass_->bind(5, int64_t(team) + 1000).step();
-        lap_->bind(1, RisingGuid()).bind(2, int64_t(n_) + 1).bind(3, int64_t(lap));
+        lap_->bind(1, key_()).bind(2, int64_t(n_) + 1).bind(3, int64_t(lap));
         lap_->bind(4, int64_t(team) + 1).bind(5, int64_t(team) + 1).bind(6, batt_);
         lap_->bind(7, 60.0 / 86400).bind(8, idPass).bind(9, us).bind(10, int64_t(team) + 1000);
         lap_->step();
@@ -217,8 +228,9 @@ public:
 
 private:
     ReplayDatabase base_;
+    KeyMaker key_;
     std::unique_ptr<Statement> begin_, pass_, lap_, commit_;
-    QByteArray batt_ = RisingGuid();
+    QByteArray batt_;
     int n_ = 0;
 };
 
@@ -443,6 +455,11 @@ void BM_PassingsOfA24HourRace(benchmark::State& state) {
         c["floor_ratio"] = floorMean / bareMean;
         c["floor_ratio_median_block"] = MedianBlockRatio(two, ref);
         c["p99_us"] = P99(us);
+        c["median_us"] = Median(us);
+        c["floor_median_us"] = Median(two.us);
+        c["ratio_floor_median"] = Median(us) / Median(two.us);
+        c["ratio_floor_median_block"] = MedianBlockRatio(eng, two);
+        c["p99_over_median"] = P99(us) / Median(us);
         c["bare_p99_us"] = P99(ref.us);
         c["floor_p99_us"] = P99(two.us);
         c["ratio_p99"] = P99(us) / P99(ref.us);
@@ -472,6 +489,45 @@ void BM_PassingsOfA24HourRace(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PassingsOfA24HourRace)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The floor with three kinds of keys, in alternating blocks: the engine's (rising with time, the
+// floor of BM_PassingsOfA24HourRace), a counter, and random GUIDs. Per passing: the median, the
+// p99 and the mean, and the ratios of the others' medians to the engine keys' one.
+void BM_FloorKeys(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const double load0 = Load1();
+        SchemaFloor engine(QDir(dir.path()).filePath(QStringLiteral("engine.db")), EngineKey);
+        SchemaFloor counting(QDir(dir.path()).filePath(QStringLiteral("counting.db")), CountingKey);
+        SchemaFloor random(QDir(dir.path()).filePath(QStringLiteral("random.db")), RandomKey);
+        Side e([&] { engine.Commit(); }), c([&] { counting.Commit(); }),
+            r([&] { random.Commit(); });
+        e.file = engine.file();
+        c.file = counting.file();
+        r.file = random.file();
+        const size_t total = size_t(kLaps) * kTeams;
+        const std::array<Side*, 3> sides{&e, &c, &r};
+        for (int round = 0; e.us.size() < total; ++round)
+            for (int k = 0; k < 3; ++k)
+                sides[(round + k) % 3]->runBlock(total);
+        auto& out = state.counters;
+        for (const auto& [name, side] :
+             {std::pair{"engine_keys", &e}, {"counting_keys", &c}, {"random_keys", &r}}) {
+            const std::string n = name;
+            out[n + "_median_us"] = Median(side->us);
+            out[n + "_p99_us"] = P99(side->us);
+            out[n + "_mean_us"] = side->mean();
+            out[n + "_cpu_median_us"] = Median(side->cpu);
+        }
+        out["counting_over_engine_median"] = Median(c.us) / Median(e.us);
+        out["random_over_engine_median"] = Median(r.us) / Median(e.us);
+        out["counting_over_engine_median_block"] = MedianBlockRatio(c, e);
+        out["random_over_engine_median_block"] = MedianBlockRatio(r, e);
+        out["load_start"] = load0;
+        out["load_end"] = Load1();
+    }
+}
+BENCHMARK(BM_FloorKeys)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_Replay24h(benchmark::State& state) {
     for (auto _ : state) {

@@ -522,6 +522,66 @@ TEST_F(LapEngine, FailedPassingLeavesNoRowIsLoggedAndReplaysLater) {
     EXPECT_TRUE(m().unstoredPassings().isEmpty());
 }
 
+// A passing the database refuses at any of its writes leaves the race in memory as it was before
+// it: every slot's numbers and texts, the race record and the engine's own members.
+TEST_F(LapEngine, APassingRefusedAtAnyWriteLeavesTheRaceInMemoryAsItWas) {
+    struct Case {
+        const char* table;
+        int transp;
+    } cases[] = {
+        {"passaggi", 102},   // the first write, nothing counted yet
+        {"giri", 102},       // the lap counted, the field placed again, the row refused
+        {"linkTransp", 777}, // a new transponder: its placeholder
+        {"linkBatt", 777},   // its race entry, the slot filled with its names
+        {"giri", 777},       // everything but the lap row written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.transp));
+        Race(Grid(), 3);
+        Green(0);
+        Pass(101, 60 * kSec);
+        Pass(102, 61 * kSec);
+        Pass(103, 62 * kSec);
+        Pass(101, 120 * kSec);
+        const auto before = std::make_unique<type_gara>(g());
+        const QString lastPassing = m().lastPassingIdx;
+        const int lastHits = m().lastHits;
+        Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
+                            "SELECT RAISE(ABORT, 'disk refused the row'); END")
+                 .arg(QLatin1String(c.table)));
+        Pass(c.transp, 121 * kSec);
+        Exec(QStringLiteral("DROP TRIGGER refuse"));
+        ASSERT_EQ(m().TakeUnstoredPassings().size(), 1);
+        EXPECT_TRUE(static_cast<const type_garaHead&>(*before) == g());
+        for (int i = 0; i < kMaxEntries; ++i)
+            ASSERT_TRUE(before->entries[size_t(i)] == g().entries[size_t(i)]) << "slot " << i;
+        EXPECT_EQ(m().lastPassingIdx, lastPassing);
+        EXPECT_EQ(m().lastHits, lastHits);
+    }
+}
+
+// A replay with no gap between its passings keeps the log bounded all the same: with no moment
+// for the background checkpointer to copy it whole, the committing thread waits for a round at
+// the last resort.
+TEST_F(LapEngine, TheLogOfPassingsWithNoGapStaysBoundedAndLosesNothing) {
+    constexpr int kKarts = 20, kPassings = 2500;
+    constexpr qint64 kLastResort = 4 * 6 * 1024 * 1024;
+    Race(Grid(), kKarts);
+    Green(0);
+    qint64 largest = 0;
+    int restarts = 0;
+    for (int i = 0; i < kPassings; ++i) {
+        const qint64 before = m().walBytes();
+        Pass(101 + i % kKarts, (60 + 3 * int64_t(i)) * kSec);
+        restarts += m().walBytes() < before;
+        largest = std::max(largest, m().walBytes());
+    }
+    EXPECT_GE(restarts, 1) << largest;
+    EXPECT_LE(largest, kLastResort + 256 * 1024);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM passaggi")), kPassings);
+    EXPECT_EQ(int(Rows(QStringLiteral("tipo = 0")).size()), kPassings);
+}
+
 // A view that throws while it shows a record does not stop the passing, nor passes unseen: it is
 // counted and told in the message log once a minute for each kind, with the count of the minute.
 TEST_F(LapEngine, AFailingViewIsCountedAndLoggedOnceAMinuteAndThePassingIsStored) {

@@ -3,6 +3,7 @@
 
 #include "Common/db/remote/tests/RemoteFixture.h"
 
+#include "Common/db/BoundStatement.h"
 #include "Common/db/DbError.h"
 #include "Common/db/Schema.h"
 #include "Common/db/Script.h"
@@ -139,6 +140,40 @@ TEST_F(RemoteEngineTest, ErrorsKeepTheirKindsAndCodes) {
     EXPECT_TRUE(error.contains("#1004")) << error.toStdString();
     EXPECT_EQ(out.value("done").toInt(), 1);
     EXPECT_TRUE(Names(local_, "SELECT nome FROM giri WHERE idx = '{D}'").isEmpty());
+}
+
+// A statement bound by position writes the same values on the file itself and through a remote
+// session (where the position's placeholder is bound by name), and says why a row is refused.
+TEST_F(RemoteEngineTest, AStatementBoundByPositionWritesAlikeLocallyAndRemotely) {
+    Exec(local_, "CREATE TABLE bound (k TEXT PRIMARY KEY, i INTEGER, big INTEGER, r REAL, t TEXT)");
+    const QString text = QStringLiteral("\u00c9tape \u20ac 7");
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "local");
+        const QString key = remote ? QStringLiteral("{R}") : QStringLiteral("{L}");
+        BoundStatement s(remote ? session_->database() : local_,
+                         QStringLiteral("INSERT INTO bound (k, i, big, r, t) "
+                                        "VALUES (:k, :i, :big, :r, ':x' || :t)"));
+        ASSERT_TRUE(s.isPrepared()) << s.errorText().toStdString();
+        s.bind(1, key).bind(2, 7).bind(3, qint64(1) << 40).bind(4, 0.25).bind(5, text);
+        ASSERT_TRUE(s.exec()) << s.errorText().toStdString();
+        QSqlQuery q =
+            Exec(local_, QStringLiteral("SELECT i, big, r, t FROM bound WHERE k = '%1'").arg(key));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+        EXPECT_EQ(q.value(1).toLongLong(), qint64(1) << 40);
+        EXPECT_EQ(q.value(2).toDouble(), 0.25);
+        EXPECT_EQ(q.value(3).toString(), QStringLiteral(":x") + text);
+
+        EXPECT_FALSE(s.exec()); // the same key again
+        EXPECT_TRUE(s.errorText().contains(QStringLiteral("UNIQUE")))
+            << s.errorText().toStdString();
+        s.bind(1, key + QStringLiteral("2"));
+        EXPECT_TRUE(s.exec()) << s.errorText().toStdString(); // and it runs on after a failure
+    }
+    BoundStatement wrong(local_, QStringLiteral("INSERT INTO nowhere VALUES (:a)"));
+    EXPECT_FALSE(wrong.isPrepared());
+    EXPECT_FALSE(wrong.exec());
+    EXPECT_TRUE(wrong.errorText().contains(QStringLiteral("nowhere")));
 }
 
 TEST_F(RemoteEngineTest, NoRequestReachesOutsideTheServersStores) {
