@@ -9,8 +9,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
