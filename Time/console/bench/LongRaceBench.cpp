@@ -16,13 +16,13 @@
 #include "Time/console/ui/TimeProgram.h"
 #include "Time/link/TDataNet.h"
 
-#include "Time/replay/RaceReplay.h"
-
+#include "Common/db/Script.h"
 #include "Common/link/LinkClient.h"
 #include "Common/link/LinkProtocol.h"
 #include "Common/settings/Registry.h"
 #include "Common/testmain/PeakMemory.h"
 #include "Common/util/RaceCodes.h"
+#include "Common/util/TimeConv.h"
 #include "Decoders/TDatiDecoder.h"
 #include "Decoders/TThSeriale.h"
 
@@ -83,17 +83,34 @@ public:
         form.show();
         pump();
 
-        QString heat;
-        {
-            RaceReplay prepare(program_->dataB->database());
-            QList<int> ids;
-            for (int i = 0; i < kKarts; ++i)
-                ids << prepare.AddCompetitor(QStringLiteral("Kart"), QString::number(i + 1),
-                                             QString::number(i + 1), {1000 + i});
-            HeatParams spec;
-            spec.descriz = QStringLiteral("24 hours");
-            spec.tDurataMs = 25LL * 3600 * 1000; // the passings end before the time does
-            heat = prepare.PrepareHeat(spec, ids);
+        // The heat written as the management program writes it (a second lap engine on the
+        // program's connection would change the connection's settings).
+        const QString heat = QStringLiteral("{LONG-RACE}");
+        const QSqlDatabase db = program_->dataB->database();
+        kvl::Exec(db,
+                  QStringLiteral("INSERT INTO batt (idBatt, descriz, tipoG, opzioni, tDurata) "
+                                 "VALUES (:b, '24 hours', :t, :o, :d)"),
+                  {{QStringLiteral("b"), heat},
+                   {QStringLiteral("t"), int(kvl::htFinal)},
+                   {QStringLiteral("o"), kvl::EncodeHeatOptions(kvl::hoGridStart)},
+                   // The passings end before the time does.
+                   {QStringLiteral("d"), kvl::MsToDays(25LL * 3600 * 1000)}});
+        for (int i = 0; i < kKarts; ++i) {
+            kvl::Exec(db,
+                      QStringLiteral("INSERT INTO nomi (cognome, nome, numGara) VALUES ('Kart', "
+                                     ":n, :n)"),
+                      {{QStringLiteral("n"), QString::number(i + 1)}});
+            const int id = int(kvl::LastIdentity(db));
+            kvl::Exec(db,
+                      QStringLiteral("INSERT INTO linkTransp (idNome, transp, prog) VALUES (:i, "
+                                     ":t, 1)"),
+                      {{QStringLiteral("i"), id}, {QStringLiteral("t"), 1000 + i}});
+            kvl::Exec(db,
+                      QStringLiteral("INSERT INTO linkBatt (idBatt, idNome, nPilota) VALUES (:b, "
+                                     ":i, :n)"),
+                      {{QStringLiteral("b"), heat},
+                       {QStringLiteral("i"), id},
+                       {QStringLiteral("n"), i + 1}});
         }
         ConsoleCore& core = *program_->core;
         if (!decoder_)
