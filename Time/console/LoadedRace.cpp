@@ -339,7 +339,8 @@ bool LoadedRace::LoadRaceData(const QString& raceId) {
     g.fineGara = false;
     g.redPause = false;
     try {
-        if (!LoadRaceState(engine_, raceId)) {
+        std::vector<StoredLapRow> rows;
+        if (!LoadRaceState(engine_, raceId, &rows)) {
             if (!g.idBatt.isEmpty())
                 throw kvl::Error(QStringLiteral("the race could not be read"));
             return false;
@@ -348,7 +349,8 @@ bool LoadedRace::LoadRaceData(const QString& raceId) {
         if (g.tipoG == htTeamRace && g.entryCount == 0)
             return true;
         r_.reloadRecalc = true;
-        const int greens = RecalculateRace(-1);
+        // The rows the load read are replayed: one read of them for the whole load.
+        const int greens = recalculate(-1, std::move(rows));
         core_.views().ShowIntermediateColumns();
         // clang-format off
         if (g.has(hoGridStart) && greens >= 2 && core_.role() != ConsoleRole::Loop2)

@@ -11,11 +11,14 @@
 
 #include "Time/console/views/RaceTreeModel.h"
 
+#include "Time/engine/RaceLoad.h"
+
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace kvltime {
 
@@ -76,6 +79,8 @@ public:
     void ApplyCompetitorJson(const QString& text);
 
 private:
+    // The recalculation from the race's rows read already.
+    int32_t recalculate(int slot, std::vector<StoredLapRow> rows);
     bool loadSteps(const QString& raceId);
     void continueDecoderTimes(const QString& raceId);
     void armAfterLoad(const QString& raceId, bool sendLoop2);

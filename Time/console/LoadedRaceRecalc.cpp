@@ -6,6 +6,7 @@
 
 #include "ConsoleCore.h"
 
+#include "Time/engine/RaceLoad.h"
 #include "Time/engine/TDM_gara.h"
 #include "Time/engine/TDataB.h"
 
@@ -32,63 +33,17 @@ namespace {
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as a day number
 const QString kNilGuid = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 
-struct GiriRow {
-    qint64 rowid = 0;
-    int prog = 0;
-    int tipo = 0;
-    int idNome = 0;
-    int transp = 0;
-    int idPilotaT = 0;
-    int64_t usRx = 0;
-    double tempo = 0;
-    double v1 = 0, v2 = 0;
-    bool invalidMan = false;
-    bool noTime = false;
-    bool manu = false;
-    // As stored, and as the recalculation leaves them.
-    int giro = 0, newGiro = 0;
-    int posiz = 0, newPosiz = 0;
-    bool invalid = false, newInvalid = false;
+// A stored row and what the recalculation makes of it.
+struct GiriRow : StoredLapRow {
+    explicit GiriRow(StoredLapRow&& stored)
+        : StoredLapRow(std::move(stored)), newGiro(giro), newPosiz(posiz), newInvalid(invalid),
+          newTempo(tempo) {}
+    int newGiro = 0;
+    int newPosiz = 0;
+    bool newInvalid = false;
     double newTempo = 0;
-    QString nota;
     bool cut = false; // under the minimum lap time
 };
-
-std::vector<GiriRow> ReadRows(const QSqlDatabase& db, const QString& idBatt) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral(
-            "SELECT rowid, prog, tipo, idNome, transp, idPilotaT, usRx, tempo, V1, V2, invalidMan, "
-            "noTime, manu, giro, posiz, invalid, nota FROM giri WHERE idBatt = :idBatt ORDER BY "
-            "prog")))
-        throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
-    q.bindValue(QStringLiteral(":idBatt"), idBatt);
-    if (!q.exec())
-        throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
-    std::vector<GiriRow> rows;
-    while (q.next()) {
-        GiriRow r;
-        r.rowid = q.value(0).toLongLong();
-        r.prog = q.value(1).toInt();
-        r.tipo = q.value(2).toInt();
-        r.idNome = q.value(3).toInt();
-        r.transp = q.value(4).toInt();
-        r.idPilotaT = q.value(5).toInt();
-        r.usRx = q.value(6).toLongLong();
-        r.tempo = r.newTempo = q.value(7).toDouble();
-        r.v1 = q.value(8).toDouble();
-        r.v2 = q.value(9).toDouble();
-        r.invalidMan = q.value(10).toBool();
-        r.noTime = q.value(11).toBool();
-        r.manu = q.value(12).toBool();
-        r.giro = r.newGiro = q.value(13).toInt();
-        r.posiz = r.newPosiz = q.value(14).toInt();
-        r.invalid = r.newInvalid = q.value(15).toBool();
-        r.nota = q.value(16).toString();
-        rows.push_back(r);
-    }
-    return rows;
-}
 
 // Time from one decoder time to another as a day fraction of whole milliseconds.
 double Span(int64_t fromUs, int64_t toUs) {
@@ -224,6 +179,20 @@ int LoadedRace::MoveFlagRow(int progDA, int progA, int kind) {
 }
 
 int32_t LoadedRace::RecalculateRace(int slot) {
+    if (r_.gara.idBatt.isEmpty())
+        return 0;
+    std::vector<StoredLapRow> stored;
+    try {
+        stored = ReadStoredLapRows(dataB_.database(), r_.gara.idBatt);
+    } catch (const kvl::Error& e) {
+        //% "The race could not be recalculated."
+        core_.ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
+        return 0;
+    }
+    return recalculate(slot, std::move(stored));
+}
+
+int32_t LoadedRace::recalculate(int slot, std::vector<StoredLapRow> stored) {
     auto& g = r_.gara;
     if (g.idBatt.isEmpty())
         return 0;
@@ -235,13 +204,10 @@ int32_t LoadedRace::RecalculateRace(int slot) {
     const auto renumber = [&](const GiriRow& row) { return slot < 0 || row.idNome == targetId; };
 
     std::vector<GiriRow> rows;
-    try {
-        rows = ReadRows(dataB_.database(), g.idBatt);
-    } catch (const kvl::Error& e) {
-        //% "The race could not be recalculated."
-        core_.ReportError(qtTrId("time.recalcFailed") + QLatin1Char('\n') + e.message());
-        return 0;
-    }
+    rows.reserve(stored.size());
+    for (StoredLapRow& row : stored)
+        rows.emplace_back(std::move(row));
+    stored = {};
 
     // --- preparation ---
     const bool rebuildStarts = !g.inCorso || g.manualFlagUs != 0;

@@ -8,10 +8,15 @@
 #include "Common/util/TimeConv.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace kvltime {
@@ -52,55 +57,67 @@ const kvl::Script S_aggNomiMeno(QStringLiteral("S_aggNomiMeno"), [](kvl::ScriptR
     }
 });
 
-// S_hideFc: a backup photocell's lap row closer than `hidet` ms to a transponder's lap row, before
-// or after it, repeats that passing and is hidden; every other row is shown.
-const kvl::Script S_hideFc(QStringLiteral("S_hideFc"), [](kvl::ScriptRun& s) {
-    s.exec(
-        QStringLiteral("UPDATE giri SET hideFC = FALSE WHERE idBatt = :idBatt AND hideFC <> FALSE"),
-        s.inputs());
-    const int64_t windowUs = int64_t(s.in(QStringLiteral("hidet")).toInt()) * 1000;
-    if (windowUs <= 0)
+// S_hideFc: a backup photocell's lap row closer than `hidetMs` to a transponder's lap row, before
+// or after it, repeats that passing and is hidden; every other row is shown. Only the rows whose
+// flag changes are written, in one transaction.
+void HidePhotocellRepeats(const QSqlDatabase& db, std::vector<StoredLapRow>& all, int hidetMs) {
+    std::vector<bool> hide(all.size(), false);
+    const int64_t windowUs = int64_t(hidetMs) * 1000;
+    if (windowUs > 0) {
+        std::vector<size_t> rows;
+        for (size_t i = 0; i < all.size(); ++i)
+            if ((all[i].tipo == lkLap || all[i].tipo == lkPitLap) &&
+                (all[i].transp == TranspPhotocell1 || all[i].transp > 9))
+                rows.push_back(i);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](size_t a, size_t b) { return all[a].usRx < all[b].usRx; });
+        const auto photocell = [&](size_t i) { return all[i].transp == TranspPhotocell1; };
+        std::vector<int64_t> nextTranspUs(rows.size(), 0);
+        std::vector<bool> hasNext(rows.size(), false);
+        int64_t lastTranspUs = 0;
+        bool seenTransp = false;
+        for (size_t i = rows.size(); i-- > 0;) {
+            if (!photocell(rows[i])) {
+                lastTranspUs = all[rows[i]].usRx;
+                seenTransp = true;
+            } else if (seenTransp) {
+                nextTranspUs[i] = lastTranspUs;
+                hasNext[i] = true;
+            }
+        }
+        seenTransp = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int64_t us = all[rows[i]].usRx;
+            if (!photocell(rows[i])) {
+                lastTranspUs = us;
+                seenTransp = true;
+                continue;
+            }
+            const bool after = seenTransp && us - lastTranspUs < windowUs;
+            const bool before = hasNext[i] && nextTranspUs[i] - us < windowUs;
+            hide[rows[i]] = after || before;
+        }
+    }
+    bool changes = false;
+    for (size_t i = 0; i < all.size() && !changes; ++i)
+        changes = all[i].hideFC != hide[i];
+    if (!changes)
         return;
-    QSqlQuery q = s.exec(QStringLiteral("SELECT idx, transp, usRx FROM giri WHERE idBatt = :idBatt "
-                                        "AND tipo IN (0, 1) AND (transp = 1 OR transp > 9) "
-                                        "ORDER BY usRx"),
-                         s.inputs());
-    struct Passing {
-        QString idx;
-        bool photocell;
-        int64_t us;
-    };
-    std::vector<Passing> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toInt() == TranspPhotocell1,
-                        q.value(2).toLongLong()});
-    int64_t lastTranspUs = 0;
-    bool seenTransp = false;
-    std::vector<int64_t> nextTranspUs(rows.size(), 0);
-    std::vector<bool> hasNext(rows.size(), false);
-    for (size_t i = rows.size(); i-- > 0;) {
-        if (!rows[i].photocell) {
-            lastTranspUs = rows[i].us;
-            seenTransp = true;
-        } else if (seenTransp) {
-            nextTranspUs[i] = lastTranspUs;
-            hasNext[i] = true;
-        }
-    }
-    seenTransp = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].photocell) {
-            lastTranspUs = rows[i].us;
-            seenTransp = true;
+    kvl::Transaction t(db);
+    QSqlQuery u(db);
+    if (!u.prepare(QStringLiteral("UPDATE giri SET hideFC = :hide WHERE rowid = :rowid")))
+        throw kvl::Error(QStringLiteral("S_hideFc: %1").arg(u.lastError().text()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].hideFC == hide[i])
             continue;
-        }
-        const bool after = seenTransp && rows[i].us - lastTranspUs < windowUs;
-        const bool before = hasNext[i] && nextTranspUs[i] - rows[i].us < windowUs;
-        if (after || before)
-            s.exec(QStringLiteral("UPDATE giri SET hideFC = TRUE WHERE idx = :idx"),
-                   {{QStringLiteral("idx"), rows[i].idx}});
+        u.bindValue(QStringLiteral(":hide"), hide[i] ? 1 : 0);
+        u.bindValue(QStringLiteral(":rowid"), all[i].rowid);
+        if (!u.exec())
+            throw kvl::Error(QStringLiteral("S_hideFc: %1").arg(u.lastError().text()));
+        all[i].hideFC = hide[i];
     }
-});
+    t.commit();
+}
 
 // A transponder the slot does not hold yet, while it has room.
 void AddTransponder(type_pilota& e, int transp) {
@@ -113,86 +130,118 @@ void AddTransponder(type_pilota& e, int transp) {
         }
 }
 
+bool Counts(const StoredLapRow& row) {
+    return !row.invalid && !row.invalidMan;
+}
+
 // What the entries' rows add to them: transponders seen in the race's laps but not linked to the
 // competitor (Q_transpGiri), pit stops (Q_pitTot) and, in a team race, the driving member and
-// the stint counters (S_stintTot).
-bool LoadEntryExtras(TDM_gara& engine) {
+// the stint counters (S_stintTot). `linked` holds each entry's linked transponders.
+bool LoadEntryExtras(TDM_gara& engine, const std::vector<StoredLapRow>& rows,
+                     const QHash<int, QSet<int>>& linked) {
     type_gara& g = engine.records().gara;
-    QSqlDatabase db = engine.database();
     QHash<int, int> slotOf;
     for (int i = 0; i < g.entryCount; ++i)
         if (g.entries[i].used())
             slotOf.insert(g.entries[i].idNome, i);
-    const QVariantMap race{{QStringLiteral("idBatt"), g.idBatt}};
-    try {
-        QSqlQuery q =
-            kvl::Exec(db,
-                      QStringLiteral(
-                          "SELECT DISTINCT g.idNome, g.transp FROM giri g WHERE g.idBatt = "
-                          ":idBatt AND g.transp > 9 AND g.idNome <> 0 AND NOT EXISTS (SELECT 1 "
-                          "FROM linkTransp lt WHERE lt.idNome = g.idNome AND lt.transp = g.transp) "
-                          "ORDER BY g.idNome, g.transp"),
-                      race);
-        while (q.next()) {
-            const auto it = slotOf.constFind(q.value(0).toInt());
-            if (it != slotOf.constEnd())
-                AddTransponder(g.entries[*it], q.value(1).toInt());
-        }
-        q = kvl::Exec(db,
-                      QStringLiteral("SELECT idNome, COUNT(*) FROM giri WHERE idBatt = :idBatt AND "
-                                     "tipo = 12 AND COALESCE(invalid, 0) = 0 AND "
-                                     "COALESCE(invalidMan, 0) = 0 GROUP BY idNome"),
-                      race);
-        while (q.next()) {
-            const auto it = slotOf.constFind(q.value(0).toInt());
-            if (it != slotOf.constEnd())
-                g.entries[*it].pitStops = q.value(1).toInt();
-        }
-        if (!g.has(hoTeamRace))
-            return true;
-        for (auto it = slotOf.constBegin(); it != slotOf.constEnd(); ++it) {
-            type_pilota& e = g.entries[it.value()];
-            const QVariantMap team{{QStringLiteral("idBatt"), g.idBatt},
-                                   {QStringLiteral("idNome"), e.idNome}};
-            QSqlQuery last = kvl::Exec(
-                db,
-                QStringLiteral("SELECT g.idPilotaT, g.giro, n.cognome, n.nome FROM giri g "
-                               "LEFT JOIN nomi n ON n.idx = g.idPilotaT WHERE g.idBatt = :idBatt "
-                               "AND g.idNome = :idNome AND g.tipo = 14 AND "
-                               "COALESCE(g.invalid, 0) = 0 AND COALESCE(g.invalidMan, 0) = 0 "
-                               "ORDER BY g.prog DESC LIMIT 1"),
-                team);
-            if (!last.next())
-                continue;
-            e.idPilotaT = last.value(0).toInt();
-            e.stintLap = last.value(1).toInt();
-            if (!last.value(2).isNull())
-                e.nome = last.value(2).toString() + QLatin1Char(' ') + last.value(3).toString();
-            QSqlQuery counts = kvl::Exec(
-                db,
-                QStringLiteral(
-                    "SELECT COALESCE(SUM(CASE WHEN idPilotaT = :driver THEN 1 ELSE 0 END), 0), "
-                    "COALESCE(SUM(CASE WHEN idPilotaT = :driver THEN tempo ELSE 0 END), 0), "
-                    "COUNT(*) FROM giri WHERE idBatt = :idBatt AND idNome = :idNome AND tipo = 14 "
-                    "AND COALESCE(invalid, 0) = 0 AND COALESCE(invalidMan, 0) = 0"),
-                {{QStringLiteral("idBatt"), g.idBatt},
-                 {QStringLiteral("idNome"), e.idNome},
-                 {QStringLiteral("driver"), e.idPilotaT}});
-            if (counts.next()) {
-                e.stint = counts.value(0).toInt();
-                e.driverTime = counts.value(1).toDouble();
-                e.totStint = counts.value(2).toInt();
-            }
-        }
-    } catch (const kvl::Error&) {
+    std::set<std::pair<int, int>> unlinked; // by competitor, then transponder
+    QHash<int, int> pitStops;
+    QHash<int, std::vector<const StoredLapRow*>> changes; // driver changes that count, by prog
+    for (const StoredLapRow& row : rows) {
+        if (row.transp > 9 && row.idNome != 0 && !linked.value(row.idNome).contains(row.transp))
+            unlinked.emplace(row.idNome, row.transp);
+        if (row.tipo == lkPitIn && Counts(row))
+            ++pitStops[row.idNome];
+        if (row.tipo == lkChangeDriver && Counts(row))
+            changes[row.idNome].push_back(&row);
+    }
+    for (const auto& [idNome, transp] : unlinked) {
+        const auto it = slotOf.constFind(idNome);
+        if (it != slotOf.constEnd())
+            AddTransponder(g.entries[*it], transp);
+    }
+    for (auto it = pitStops.constBegin(); it != pitStops.constEnd(); ++it) {
+        const auto slot = slotOf.constFind(it.key());
+        if (slot != slotOf.constEnd())
+            g.entries[*slot].pitStops = it.value();
+    }
+    if (!g.has(hoTeamRace))
+        return true;
+    QSqlQuery name(engine.database());
+    if (!name.prepare(QStringLiteral("SELECT cognome, nome FROM nomi WHERE idx = :idx")))
         return false;
+    for (auto it = slotOf.constBegin(); it != slotOf.constEnd(); ++it) {
+        type_pilota& e = g.entries[it.value()];
+        const auto found = changes.constFind(e.idNome);
+        if (found == changes.constEnd() || found->empty())
+            continue;
+        const StoredLapRow& last = *found->back();
+        e.idPilotaT = last.idPilotaT;
+        e.stintLap = last.giro;
+        name.bindValue(QStringLiteral(":idx"), e.idPilotaT);
+        if (!name.exec())
+            return false;
+        if (name.next() && !name.value(0).isNull())
+            e.nome = name.value(0).toString() + QLatin1Char(' ') + name.value(1).toString();
+        name.finish();
+        int stint = 0;
+        double driverTime = 0;
+        for (const StoredLapRow* change : *found)
+            if (change->idPilotaT == e.idPilotaT) {
+                ++stint;
+                driverTime += change->tempo;
+            }
+        e.stint = stint;
+        e.driverTime = driverTime;
+        e.totStint = int(found->size());
     }
     return true;
 }
 
 } // namespace
 
-bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
+std::vector<StoredLapRow> ReadStoredLapRows(const QSqlDatabase& db, const QString& idBatt) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral(
+            "SELECT rowid, prog, tipo, idNome, transp, idPilotaT, usRx, tempo, V1, V2, invalidMan, "
+            "noTime, manu, giro, posiz, invalid, nota, hideFC FROM giri WHERE idBatt = :idBatt "
+            "ORDER BY prog")))
+        throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
+    q.bindValue(QStringLiteral(":idBatt"), idBatt);
+    if (!q.exec())
+        throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
+    std::vector<StoredLapRow> rows;
+    while (q.next()) {
+        StoredLapRow r;
+        r.rowid = q.value(0).toLongLong();
+        r.prog = q.value(1).toInt();
+        r.tipo = q.value(2).toInt();
+        r.idNome = q.value(3).toInt();
+        r.transp = q.value(4).toInt();
+        r.idPilotaT = q.value(5).toInt();
+        r.usRx = q.value(6).toLongLong();
+        r.tempo = q.value(7).toDouble();
+        r.v1 = q.value(8).toDouble();
+        r.v2 = q.value(9).toDouble();
+        r.invalidMan = q.value(10).toBool();
+        r.noTime = q.value(11).toBool();
+        r.manu = q.value(12).toBool();
+        r.giro = q.value(13).toInt();
+        r.posiz = q.value(14).toInt();
+        r.invalid = q.value(15).toBool();
+        r.nota = q.value(16).toString();
+        r.hideFC = q.value(17).toBool();
+        rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        throw kvl::Error(QStringLiteral("Q_tuttiGiri: %1").arg(q.lastError().text()));
+    return rows;
+}
+
+bool LoadRaceState(TDM_gara& engine, const QString& idBatt, std::vector<StoredLapRow>* out) {
+    if (out)
+        out->clear();
     RaceRecords& r = engine.records();
     type_gara& g = r.gara;
     QSqlDatabase db = engine.database();
@@ -200,22 +249,22 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
     g.currentFlag = 0;
     g.warmupOn = false;
 
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT MAX(giro) FROM giri WHERE idBatt = :idBatt AND tipo = :tipo"));
-    q.bindValue(QStringLiteral(":idBatt"), idBatt);
-    q.bindValue(QStringLiteral(":tipo"), int(lkYellowLine));
-    if (!q.exec())
-        return false;
-    // A race without yellow-line rows starts from 0, not from the race loaded before it.
-    g.yellowLapMax = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
+    std::vector<StoredLapRow> rows;
     try {
         S_aggNomiMeno.run(db, {{QStringLiteral("idBatt"), idBatt}});
-        S_hideFc.run(
-            db, {{QStringLiteral("idBatt"), idBatt}, {QStringLiteral("hidet"), r.setup.hideFC}});
+        rows = ReadStoredLapRows(db, idBatt);
+        HidePhotocellRepeats(db, rows, r.setup.hideFC);
     } catch (const kvl::Error&) {
         return false;
     }
+    // A race without yellow-line rows starts from 0, not from the race loaded before it.
+    bool yellow = false;
+    g.yellowLapMax = 0;
+    for (const StoredLapRow& row : rows)
+        if (row.tipo == lkYellowLine && (!yellow || row.giro > g.yellowLapMax)) {
+            g.yellowLapMax = row.giro;
+            yellow = true;
+        }
 
     QSqlQuery b(db);
     b.prepare(QStringLiteral(
@@ -269,20 +318,13 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
     r.wetRace = !b.value(19).toString().isEmpty();
 
     // Red-flag pauses of a timed race: from each pause row to the next flag, as live.
-    q.prepare(QStringLiteral(
-        "SELECT tipo, usRx FROM giri WHERE idBatt = :idBatt AND tipo BETWEEN 21 AND 27 "
-        "AND COALESCE(invalid, FALSE) = FALSE AND COALESCE(invalidMan, FALSE) = FALSE "
-        "ORDER BY prog"));
-    q.bindValue(QStringLiteral(":idBatt"), idBatt);
-    if (!q.exec())
-        return false;
     std::vector<std::pair<int, qint64>> flags;
-    while (q.next()) {
-        const int kind = q.value(0).toInt();
-        const int64_t us = q.value(1).toLongLong();
-        flags.emplace_back(kind, us);
-        if (kind == lkGreenFlag && g.firstStartUs == 0)
-            g.firstStartUs = us;
+    for (const StoredLapRow& row : rows) {
+        if (row.tipo < lkGreenFlag || row.tipo > lkFinishFlag || !Counts(row))
+            continue;
+        flags.emplace_back(row.tipo, row.usRx);
+        if (row.tipo == lkGreenFlag && g.firstStartUs == 0)
+            g.firstStartUs = row.usRx;
     }
     if (g.tDurata > 0)
         for (const PauseSpan& pause : RedFlagPauses(flags))
@@ -304,11 +346,14 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
         return false;
     int slot = -1;
     int previous = 0;
+    QHash<int, QSet<int>> linked;
     while (p.next()) {
         const int id = p.value(0).toInt();
         const int transp = p.value(1).toInt();
         if (id == 0)
             continue;
+        if (!p.value(1).isNull())
+            linked[id].insert(transp);
         if (id != previous) {
             if (slot + 1 >= kMaxEntries)
                 break;
@@ -338,7 +383,11 @@ bool LoadRaceState(TDM_gara& engine, const QString& idBatt) {
         }
         AddTransponder(g.entries[slot], transp);
     }
-    return LoadEntryExtras(engine);
+    if (!LoadEntryExtras(engine, rows, linked))
+        return false;
+    if (out)
+        *out = std::move(rows);
+    return true;
 }
 
 } // namespace kvltime

@@ -1,6 +1,7 @@
 // Speed of the console's work on a whole race: loading a replayed 24-hour race of 70 teams (about
 // 100,000 rows, grid start) with its full recalculation, the recalculation alone, saving the
-// results of 500 entries, and a lap inserted by hand near the start of the race.
+// results of 500 entries, and a lap inserted by hand near the start of the race. Beside the load,
+// its floor: one ordered read of the same rows.
 
 #include "Time/console/ConsoleCore.h"
 #include "Time/console/editing/LapEditCommands.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -94,6 +96,30 @@ void BM_Load24h(benchmark::State& state) {
     state.counters["rows"] = race.rows;
 }
 BENCHMARK(BM_Load24h)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of a load: one ordered read of the race's rows, every column the replay needs, from
+// the same database.
+void BM_Load24hOrderedRead(benchmark::State& state) {
+    Endurance& race = Race();
+    for (auto _ : state) {
+        QSqlQuery q(race.base.db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT rowid, prog, tipo, idNome, transp, idPilotaT, usRx, tempo, V1, V2, invalidMan, "
+            "noTime, manu, giro, posiz, invalid, nota FROM giri WHERE idBatt = :idBatt ORDER BY "
+            "prog"));
+        q.bindValue(QStringLiteral(":idBatt"), race.heat);
+        if (!q.exec())
+            state.SkipWithError("the rows could not be read");
+        int64_t n = 0;
+        while (q.next())
+            for (int c = 0; c < 17; ++c)
+                n += q.value(c).isNull() ? 0 : 1;
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["rows"] = race.rows;
+}
+BENCHMARK(BM_Load24hOrderedRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Recalculate24h(benchmark::State& state) {
     Endurance& race = Race();

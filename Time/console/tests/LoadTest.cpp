@@ -324,6 +324,60 @@ TEST_F(Loading, PlaceholdersAndPhotocellRepeats) {
     ASSERT_EQ(photocell.size(), 2u);
     EXPECT_TRUE(photocell[0].hideFC);
     EXPECT_FALSE(photocell[1].hideFC);
+    // Stored hidden, a photocell row that repeats no transponder's passing is shown again.
+    Exec(QStringLiteral("UPDATE giri SET hideFC = TRUE WHERE transp = 1"));
+    ASSERT_TRUE(core->race().LoadRaceData(heat));
+    const auto again = LapRows(1);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(again[0].hideFC);
+    EXPECT_FALSE(again[1].hideFC);
+}
+
+TEST_F(Loading, StintsAndPitStopsCountOnlyValidRows) {
+    const int rossi =
+        replay->AddCompetitor(QStringLiteral("Rossi"), QStringLiteral("Mario"), QString(), {});
+    const int verdi =
+        replay->AddCompetitor(QStringLiteral("Verdi"), QStringLiteral("Luca"), QString(), {});
+    const int team =
+        replay->AddCompetitor(QStringLiteral("Team"), QStringLiteral("Blue"), QStringLiteral("7"),
+                              {707}, true, QStringLiteral("Blue"));
+    HeatParams spec = Grid(0, 3600 * 1000);
+    spec.tipoG = htTeamRace;
+    spec.opzioni = hoGridStart | hoTeamRace;
+    heat = replay->PrepareHeat(spec, {rossi, verdi, team});
+    // Rossi, Verdi, Rossi again, then a change to Verdi struck out by hand; two pit stops and a
+    // third one found invalid.
+    struct Row {
+        int prog, tipo, driver, giro;
+        double tempo;
+        int invalid, invalidMan;
+    };
+    for (const Row& r : {Row{1, 14, rossi, 4, 0.01, 0, 0}, Row{2, 12, 0, 0, 0, 0, 0},
+                         Row{3, 14, verdi, 9, 0.02, 0, 0}, Row{4, 12, 0, 0, 0, 1, 0},
+                         Row{5, 14, rossi, 14, 0.03, 0, 0}, Row{6, 12, 0, 0, 0, 0, 0},
+                         Row{7, 14, verdi, 20, 0.04, 0, 1}})
+        Exec(QStringLiteral("INSERT INTO giri (idx, prog, idBatt, idNome, tipo, idPilotaT, giro, "
+                            "tempo, invalid, invalidMan) VALUES (CURRENT_GUID(), %1, '%2', %3, "
+                            "%4, %5, %6, %7, %8, %9)")
+                 .arg(r.prog)
+                 .arg(heat)
+                 .arg(team)
+                 .arg(r.tipo)
+                 .arg(r.driver)
+                 .arg(r.giro)
+                 .arg(r.tempo)
+                 .arg(r.invalid)
+                 .arg(r.invalidMan));
+    ASSERT_TRUE(core->race().LoadRaceData(heat));
+    ASSERT_EQ(g().entryCount, 1);
+    const auto& e = g().entries[0];
+    EXPECT_EQ(e.idPilotaT, rossi);
+    EXPECT_EQ(e.nome, QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(e.stintLap, 14);
+    EXPECT_EQ(e.stint, 2);
+    EXPECT_DOUBLE_EQ(e.driverTime, 0.04);
+    EXPECT_EQ(e.totStint, 3);
+    EXPECT_EQ(e.pitStops, 2);
 }
 
 TEST_F(Loading, TeamRaceSlotsAndRacesWithoutEntries) {
