@@ -37,7 +37,9 @@ bool WalCheckpointer::handOver(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")))
         return false;
-    q.exec(QStringLiteral("PRAGMA cache_size = -32768")); // a smaller cache only costs speed
+    // What one hour of passings touches: a larger cache only fills over a long race, the program
+    // growing all the while, and a page that falls out comes back from the system's file cache.
+    q.exec(QStringLiteral("PRAGMA cache_size = -4096"));
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
     // Prepares the writer's own connection: no checkpoints of its own (this class does them) and a
-    // page cache large enough for the indexes of a long race. False when `db` is not a local file
+    // page cache of 4 MB, which a long race does not outgrow. False when `db` is not a local file
     // connection, which then stays as it is.
     static bool handOver(QSqlDatabase& db);
 

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QSqlQuery>
 #include <QThread>
 
 namespace kvltime {
@@ -26,12 +25,6 @@ namespace kvltime {
 namespace {
 
 constexpr quint32 kSplashMinimumMs = 3000;
-// What the database engine may keep of the race file's pages for the program's connection. The
-// engine's hand-over to its checkpointer leaves 32 MB, which a 24-hour race fills only after ten
-// hours, the program growing all the while; 4 MB holds what one hour of passings touches, so the
-// program stays flat after the first hour, and a page that falls out is read again from the
-// system's file cache.
-constexpr int kPageCacheKiB = 4096;
 
 } // namespace
 
@@ -48,7 +41,6 @@ TimeProgram::TimeProgram(const Options& options) : records(std::make_unique<Race
                                                             link.maxClientsPerAddress);
     dataNet = std::make_unique<TDataNet>(*records, dataB->database(), link);
     engine = std::make_unique<TDM_gara>(*records, dataB->database(), dataB.get());
-    QSqlQuery(dataB->database()).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
     core = std::make_unique<ConsoleCore>(*records, *dataB, *engine, dataNet.get(), options.role);
     if (secondLoop) {
         loop2Link = std::make_unique<Loop2Client>(options.mainLinkPort);
