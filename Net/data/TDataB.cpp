@@ -176,6 +176,9 @@ bool TDataB::LoadLayouts(LayoutKind kind, QString* error) {
     QString reason;
     doc = ReadDocument(blob, &reason);
     names = LayoutNames(doc, kind);
+    // A document too large to read may still hold good layouts: a new one must not replace it.
+    if (blob.size() > MaxDocumentBytes)
+        readFailed = true;
     if (!reason.isEmpty()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(key, reason);
@@ -193,7 +196,16 @@ bool TDataB::StoreLayouts(LayoutKind kind, QString* error) {
             *error = QStringLiteral("no document to store");
         return false;
     }
-    return SetSettingBlob(LayoutArrayKey(kind), DocumentBytes(*doc), error);
+    const QByteArray bytes = DocumentBytes(*doc);
+    // What is stored must read back.
+    if (bytes.size() > MaxDocumentBytes) {
+        if (error)
+            *error = QStringLiteral("document of %1 bytes refused (at most %2)")
+                         .arg(bytes.size())
+                         .arg(MaxDocumentBytes);
+        return false;
+    }
+    return SetSettingBlob(LayoutArrayKey(kind), bytes, error);
 }
 
 bool TDataB::LoadTrackNames(QString* error) {

@@ -530,6 +530,20 @@ TEST_P(LayoutEditor, CreateWhileTheStoredLayoutsCannotBeReadReplacesNothing) {
     EXPECT_NE(blob(c.arrayKey), before);
 }
 
+// A stored document too large to read may hold good layouts: a create does not replace it.
+TEST_P(LayoutEditor, CreateOverADocumentTooLargeToReadReplacesNothing) {
+    const EditorCase c = GetParam();
+    QByteArray large = QByteArray("{\"") + c.arrayKey + "\":[{\"" + c.nameKey + "\":\"";
+    large += QByteArray(MaxDocumentBytes, 'x') + "\"}]}";
+    storeBlob(c.arrayKey, large);
+    EXPECT_FALSE(dataB->LoadLayouts(c.kind));
+    EXPECT_TRUE(dataB->LayoutReadFailed(c.kind));
+    answer = QStringLiteral("Night");
+    editor->ACT_creaExecute();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(blob(c.arrayKey), large);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPages, LayoutEditor,
                          ::testing::Values(EditorCase{LayoutKind::Styles, "stili", "stile", 25},
                                            EditorCase{LayoutKind::Pits, "pits", "pit", 7}),
