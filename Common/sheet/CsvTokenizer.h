@@ -9,6 +9,7 @@
 // the input is not valid UTF-8, Windows-1252: spreadsheets on Windows save CSV in that code page.
 
 #include "Common/util/Error.h"
+#include "Common/util/TextUtil.h"
 
 #include <QIODevice>
 #include <QList>
@@ -64,8 +65,5 @@ private:
     qsizetype pos_ = 0;
     qint64 record_ = 0;
 };
-
-// Windows-1252 bytes as text (the five unassigned bytes keep their C1 code points).
-QString FromWindows1252(QByteArrayView bytes);
 
 } // namespace kvl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -39,5 +40,8 @@ int ParseCommandTag(QString& text, QString& name, QStringList& values);
 // The text with the markup characters of the programs' small HTML (cells, tree nodes, hints)
 // written as entities, to put a database text into it.
 QString EscapeMiniHtml(const QString& text);
+
+// Windows-1252 bytes as text (the five unassigned bytes keep their C1 code points).
+QString FromWindows1252(QByteArrayView bytes);
 
 } // namespace kvl

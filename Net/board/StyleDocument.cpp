@@ -1,5 +1,7 @@
 #include "StyleDocument.h"
 
+#include "Common/util/TextUtil.h"
+
 #include <QCoreApplication>
 #include <QStringDecoder>
 
@@ -384,14 +386,6 @@ void write(QString& out, const JsonValue& v) {
     }
 }
 
-// Windows-1252 at 0x80..0x9F; the rest of the code page is Latin-1. Undefined bytes stay as the
-// control characters of that number, as the platform decodes them.
-constexpr std::array<char16_t, 32> Cp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 } // namespace
 
 std::optional<JsonValue> ParseJson(const QString& text, QString* error) {
@@ -412,13 +406,7 @@ QString DecodeDocumentBlob(const QByteArray& blob) {
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        text += QChar(u >= 0x80 && u < 0xA0 ? Cp1252High[u - 0x80] : char16_t(u));
-    }
-    return text;
+    return kvl::FromWindows1252(bytes);
 }
 
 std::optional<JsonValue> ReadDocument(const QByteArray& blob, QString* error) {
