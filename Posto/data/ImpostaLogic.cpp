@@ -42,13 +42,6 @@ int ImpostaLogic::ReceiverIndexOf(int type) {
     return -1;
 }
 
-int ImpostaLogic::ReceiverTypeOf(const QString& name) {
-    for (const Receiver& r : Receivers())
-        if (r.name == name)
-            return r.type;
-    return 0;
-}
-
 bool ImpostaLogic::IsX2(int receiverIndex) {
     return receiverIndex >= 0 && receiverIndex < Receivers().size() &&
            Receivers()[receiverIndex].type == kvl::decoders::dtX2;

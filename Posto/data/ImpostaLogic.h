@@ -26,8 +26,6 @@ public:
     // VLE_decoder, in the order of the list.
     static const QList<Receiver>& Receivers();
     static int ReceiverIndexOf(int type);
-    // The value of the name shown; 0 for a name that is not in the table.
-    static int ReceiverTypeOf(const QString& name);
     static bool IsX2(int receiverIndex);
     static const QStringList& LanguageNames();
     static QString DefaultLoopName(int line);

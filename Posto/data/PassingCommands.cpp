@@ -1,5 +1,7 @@
 #include "PassingCommands.h"
 
+#include "PassingEditor.h"
+
 #include "Common/db/Script.h"
 #include "Common/util/Error.h"
 #include "Common/util/Translation.h"
@@ -37,8 +39,8 @@ QString PassingCommands::CompetitorText(int idNome) {
                                                "idx = :idx"),
                                 {{QStringLiteral("idx"), idNome}});
         if (q.next())
-            return QStringLiteral("[%1] %2 %3")
-                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+            return PassingEditorLogic::CompetitorEntry(q.value(0).toString(), q.value(1).toString(),
+                                                       q.value(2).toString());
     } catch (const kvl::Error&) {
     }
     return QString();
@@ -102,8 +104,11 @@ CommandResult PassingCommands::ACT_inValidExecute(const QList<int>& selected) {
             ids << model_.row(r).idx;
     prompts_.busy(true);
     try {
+        // The selection flips whole or not at all.
+        kvl::Transaction tx(gara_.database());
         for (const QString& idx : ids)
             gara_.Q_invalida(idx);
+        tx.commit();
     } catch (const kvl::Error& e) {
         prompts_.busy(false);
         prompts_.error(e.message());

@@ -1,5 +1,7 @@
 #include "PassingsModel.h"
 
+#include "PassingEditor.h"
+
 #include "Common/db/Script.h"
 #include "Common/util/Error.h"
 #include "Common/util/TextUtil.h"
@@ -146,12 +148,10 @@ void PassingsModel::ReloadCompetitors() {
     try {
         QSqlQuery q = kvl::Exec(db_(), QStringLiteral("SELECT idx, numGara, nome, cognome FROM "
                                                       "nomi"));
-        while (q.next()) {
-            const QString num = q.value(1).toString();
-            const QString name = q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString();
+        while (q.next())
             names.insert(q.value(0).toInt(),
-                         num.trimmed().isEmpty() ? name : QStringLiteral("[%1] %2").arg(num, name));
-        }
+                         PassingEditorLogic::CompetitorEntry(
+                             q.value(1).toString(), q.value(2).toString(), q.value(3).toString()));
     } catch (const kvl::Error&) {
     }
     names_ = std::move(names);

@@ -81,7 +81,6 @@ public:
     // asked; reloads at once.
     void SetFilter(const QString& heatId, bool hideInvalid);
     const QString& heatId() const { return heat_; }
-    bool hideInvalid() const { return hideInvalid_; }
     // Reloads every row of the filter (after commands and copies); a frozen view too.
     void Refresh();
     // Takes the rows the intake appended since the last look; nothing while frozen.

@@ -86,8 +86,8 @@ void QuickNumber::SetText(const QString& text) {
                                 {{QStringLiteral("key"), PassingEditorLogic::RaceNumberKey(text)}});
         if (q.next()) {
             found_ = q.value(0).toInt();
-            name_ = QStringLiteral("[%1] %2 %3")
-                        .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+            name_ = PassingEditorLogic::CompetitorEntry(
+                q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
         }
     } catch (const kvl::Error&) {
     }
