@@ -488,7 +488,7 @@ int TDMstampa::WeatherIndex(const QString& meteo) {
 }
 
 QImage TDMstampa::WeatherPicture(int number) {
-    return QImage(WeatherPicturePath(number >= 1 && number <= WeatherPictureCount ? number : 0));
+    return QImage(WeatherPicturePath(number));
 }
 
 QString TDMstampa::WeatherFile() const {

@@ -231,7 +231,7 @@ int RunManagerProgram(int& argc, char** argv, Role role) {
     // The webcam of "Nuova Foto"; KORVALIN_TEST_CAMERA=1 adds a generated picture to its inputs.
     TFormFoto foto(dataB, SystemCamera(qEnvironmentVariable("KORVALIN_TEST_CAMERA") == u"1"),
                    &main);
-    static_cast<TFormNomi*>(main.PageWidget(TFormMain::pgNomi))->SetPhotoCapture(foto.Capture());
+    nomi->SetPhotoCapture(foto.Capture());
 
     const PageDialogs heatListDialogs = PageDialogs::Standard(&main);
     main.InstallHeatListActions([&] { ExportHeatListAction(dataB, heatListDialogs); },

@@ -412,7 +412,6 @@ int TFormImportaNomi::ImportRows() {
 }
 
 void TFormImportaNomi::ACT_importaExecute() {
-    SaveColumnChoices();
     if (CHB_azzera->isChecked()) {
         // A file that cannot be imported must not cost the races.
         if (!HasNameColumn(FindImportColumns(grid_.Choices(), MappingList))) {

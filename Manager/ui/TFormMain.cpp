@@ -272,9 +272,13 @@ void TFormMain::ShowPage(int page) {
 }
 
 void TFormMain::SetProgress(int value) {
-    const bool bar = value > 0 && value < 100;
-    progressBar_->setValue(qBound(0, value, 100));
-    progressPanel_->setCurrentWidget(bar ? static_cast<QWidget*>(progressBar_) : progressText_);
+    const int bounded = qBound(0, value, 100);
+    QWidget* shown = value > 0 && value < 100 ? static_cast<QWidget*>(progressBar_) : progressText_;
+    // Long runs report every row: the status bar is painted again only when what it shows changes.
+    if (bounded == progressBar_->value() && progressPanel_->currentWidget() == shown)
+        return;
+    progressBar_->setValue(bounded);
+    progressPanel_->setCurrentWidget(shown);
     statusBar()->repaint();
 }
 
