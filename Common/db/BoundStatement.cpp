@@ -1,7 +1,6 @@
 #include "BoundStatement.h"
 
 #include "SqlFunctions.h"
-#include "SqlLexer.h"
 
 #include "Common/util/Error.h"
 
@@ -12,27 +11,6 @@
 namespace kvl {
 
 namespace {
-
-// The `:name` placeholders of a text in order, leaving out what quotes and comments hold.
-QStringList Placeholders(const QString& sql) {
-    QStringList names;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        qsizetype end = i;
-        if (sqllex::skip(sql, i, end) != sqllex::Part::None) {
-            i = end;
-            continue;
-        }
-        if (sql.at(i) != u':')
-            continue;
-        qsizetype j = i + 1;
-        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))
-            ++j;
-        if (j > i + 1)
-            names.append(sql.mid(i, j - i));
-        i = j - 1;
-    }
-    return names;
-}
 
 QString QueryError(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
@@ -56,7 +34,6 @@ BoundStatement::BoundStatement(const QSqlDatabase& db, const QString& sql) {
         return;
     }
     query_ = QSqlQuery(db);
-    names_ = Placeholders(sql);
     prepared_ = query_.prepare(sql);
     if (!prepared_)
         error_ = QueryError(query_);
@@ -73,16 +50,16 @@ BoundStatement& BoundStatement::bind(int position, int value) {
 BoundStatement& BoundStatement::bind(int position, qint64 value) {
     if (st_)
         sqlite3_bind_int64(st_, position, value);
-    else if (position >= 1 && position <= names_.size())
-        query_.bindValue(names_[position - 1], value);
+    else
+        query_.bindValue(position - 1, value);
     return *this;
 }
 
 BoundStatement& BoundStatement::bind(int position, double value) {
     if (st_)
         sqlite3_bind_double(st_, position, value);
-    else if (position >= 1 && position <= names_.size())
-        query_.bindValue(names_[position - 1], value);
+    else
+        query_.bindValue(position - 1, value);
     return *this;
 }
 
@@ -90,8 +67,8 @@ BoundStatement& BoundStatement::bind(int position, const QString& value) {
     if (st_)
         sqlite3_bind_text16(st_, position, value.utf16(), int(value.size() * sizeof(char16_t)),
                             SQLITE_TRANSIENT);
-    else if (position >= 1 && position <= names_.size())
-        query_.bindValue(names_[position - 1], value);
+    else
+        query_.bindValue(position - 1, value);
     return *this;
 }
 

@@ -3,7 +3,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -15,7 +14,7 @@ namespace kvl {
 // A writing statement prepared once and run many times, its values bound by position (1 is the
 // first placeholder of the text). On a local connection it runs on SQLite itself, sparing the
 // placeholder look-ups and value copies of QSqlQuery on a path that runs for every passing; on any
-// other connection it runs through QSqlQuery, binding the placeholder of that position by name.
+// other connection it runs through QSqlQuery, binding by the same positions.
 // The text names each placeholder once (`:name`).
 class BoundStatement {
 public:
@@ -40,8 +39,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
-    QSqlQuery query_;   // when the connection is not local
-    QStringList names_; // its placeholders in order
+    QSqlQuery query_; // when the connection is not local
     bool prepared_ = false;
     QString error_;
 };

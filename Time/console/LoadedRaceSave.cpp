@@ -1,6 +1,5 @@
 // Saving the results of the loaded race into gara, with its qualification rule, and ending a
-// running race: end time, automatic backup, FINE_GARA. Also the results a management program asks
-// for while the race runs.
+// running race: end time, automatic backup, FINE_GARA.
 
 #include "LoadedRace.h"
 

@@ -66,8 +66,7 @@ void HidePhotocellRepeats(const QSqlDatabase& db, std::vector<StoredLapRow>& all
     if (windowUs > 0) {
         std::vector<size_t> rows;
         for (size_t i = 0; i < all.size(); ++i)
-            if ((all[i].tipo == lkLap || all[i].tipo == lkPitLap) &&
-                (all[i].transp == TranspPhotocell1 || all[i].transp > 9))
+            if (IsLapRow(all[i].tipo) && (all[i].transp == TranspPhotocell1 || all[i].transp > 9))
                 rows.push_back(i);
         std::stable_sort(rows.begin(), rows.end(),
                          [&](size_t a, size_t b) { return all[a].usRx < all[b].usRx; });
